@@ -177,6 +177,7 @@ std::vector<detail::BackendEvent> HeadlessBackend::wait(double timeout) {
   if (queue_.empty() && !woken_) {
     if (timeout < 0) {
       ++blocking_waits_;
+      blocked_.notify_all();
       cv_.wait(lock, [&] { return !queue_.empty() || woken_; });
     } else if (timeout > 0) {
       // Fake time: the wait ends at once, with the clock at its end.
@@ -188,6 +189,11 @@ std::vector<detail::BackendEvent> HeadlessBackend::wait(double timeout) {
                                         std::make_move_iterator(queue_.end()));
   queue_.clear();
   return out;
+}
+
+void HeadlessBackend::await_blocking_waits(std::size_t n) const {
+  std::unique_lock lock(mutex_);
+  blocked_.wait(lock, [&] { return blocking_waits_.load() >= n; });
 }
 
 void HeadlessBackend::wake() {

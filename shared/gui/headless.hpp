@@ -45,6 +45,9 @@ class HeadlessBackend final : public detail::Backend {
 
   // --- what happened: test seams for what a display would show ---
   std::size_t blocking_waits() const { return blocking_waits_.load(); }
+  // Test seam: returns once the loop has waited for input without a time
+  // limit `n` times (it is blocked then, or has been).
+  void await_blocking_waits(std::size_t n) const;
   std::vector<std::uint8_t> texture_pixels(std::uintptr_t id) const;
   std::size_t live_textures() const;
   // Test seam: the zones a window system would hit-test.
@@ -102,6 +105,7 @@ class HeadlessBackend final : public detail::Backend {
   std::atomic<double> time_{0};
   mutable std::mutex mutex_;
   std::condition_variable cv_;
+  mutable std::condition_variable blocked_;
   std::deque<detail::BackendEvent> queue_;
   bool woken_ = false;
   std::atomic<std::size_t> blocking_waits_{0};

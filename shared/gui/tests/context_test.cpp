@@ -141,7 +141,7 @@ TEST(Context, RepaintFromAnotherThreadWakesIdleLoop) {
   auto* hb = ctx->headless_backend();
   std::thread other([&] {
     // Wait until the loop is blocked with nothing to do, then wake it.
-    while (hb->blocking_waits() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    hb->await_blocking_waits(1);
     waker.request_repaint();
   });
   ASSERT_TRUE(ctx->run(app).has_value());
@@ -220,7 +220,7 @@ TEST(Context, ACaretBlinksOverTheKeptFrameUnlessSomethingCoversIt) {
     EXPECT_EQ(ctx->frame_nr(kRootViewport) - first, covered ? 10u : 0u);
     // Then it rests: the loop waits for input without a time limit.
     std::thread wake([&, waker = ctx->waker()] {
-      while (hb->blocking_waits() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      hb->await_blocking_waits(1);
       waker.request_repaint();
     });
     ctx->run_once(app, true);

@@ -1,7 +1,9 @@
 #include "shared/talvo-konto/session.hpp"
 
 #include <atomic>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "shared/talvo-konto/tests/session_fixture.hpp"
@@ -305,16 +307,30 @@ TEST_F(SessionTest, SilentSignInThroughTheDesktopApp) {
 TEST_F(SessionTest, ReplacingTheCallbackWaitsForACallUnderWay) {
   auto gone = sessions_gone();
   auto session = open_session();
-  std::atomic<bool> entered = false, finished = false;
+  std::mutex lock;
+  std::condition_variable changed;
+  bool entered = false, replaced = false, finished = false;
   session->set_change_callback([&] {
+    std::unique_lock g(lock);
     entered = true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(300));  // a slow callback
+    changed.notify_all();
+    // A slow callback: it runs for the stretch measured, or until the
+    // replacement returns, which it must not do meanwhile.
+    changed.wait_for(g, std::chrono::milliseconds(300), [&] { return replaced; });
     finished = true;
   });
   std::thread caller([&] { session->notify_changed(); });
-  while (!entered) std::this_thread::yield();
+  {
+    std::unique_lock g(lock);
+    changed.wait(g, [&] { return entered; });
+  }
   session->set_change_callback({});
-  EXPECT_TRUE(finished) << "the callback still ran after it was replaced";
+  {
+    std::lock_guard g(lock);
+    replaced = true;
+    EXPECT_TRUE(finished) << "the callback still ran after it was replaced";
+  }
+  changed.notify_all();
   caller.join();
 }
 

@@ -232,7 +232,6 @@ TEST_F(CaretWindow, TheCaretBlinksWithoutAFrameOfTheProgram) {
   while (std::chrono::steady_clock::now() - clicked < std::chrono::seconds(4)) {
     other = grab();
     if (!first.empty() && !other.empty() && other != first) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
   ASSERT_EQ(first.size(), 120u * 60 * 3) << "the grab of the place clicked";
   ASSERT_EQ(other.size(), first.size());
