@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <optional>
 #include <thread>
 
 #include "orbisk/app/tests/harness.hpp"
@@ -686,11 +687,13 @@ TEST(OrbiskClientDemo, SavedAttachmentsAndMessagesAreWholeFiles) {
   ASSERT_TRUE(d.until([&] { return d.state->start_data && !d.state->threads.empty() && d.idle(); }));
   d.state->open_thread(d.state->mailbox_id, "t-wendt", d.state->folder);
   ASSERT_TRUE(d.until([&] { return d.state->open_conversation && !d.state->open_conversation->messages.empty(); }));
-  const Message* with_file = nullptr;
-  const Message* with_html = nullptr;
+  // Copies: a later load of the thread (its messages marked read) replaces
+  // the conversation's messages while the test waits.
+  std::optional<Message> with_file;
+  std::optional<Message> with_html;
   for (const auto& v : d.state->open_conversation->messages) {
-    if (!v.message.attachments.empty() && !with_file) with_file = &v.message;
-    if (v.message.id == "m3") with_html = &v.message;
+    if (!v.message.attachments.empty() && !with_file) with_file = v.message;
+    if (v.message.id == "m3") with_html = v.message;
   }
   ASSERT_TRUE(with_file && with_html);
   const Attachment file = with_file->attachments.front();

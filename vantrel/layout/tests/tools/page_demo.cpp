@@ -8,12 +8,14 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/picture.hpp"
@@ -119,13 +121,39 @@ struct DemoApp : gui::App {
     return *layout;
   }
 
+  // As the program's shortcuts do: Ctrl+A after typing in the same frame
+  // waits for the next one, or it would select before the typed text lands
+  // and that text would replace the selection.
+  void take_select_all(gui::Frame& f) {
+    std::vector<gui::Event>& events = f.input().events;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+      const auto* k = std::get_if<gui::KeyEvent>(&events[i]);
+      if (!k || !k->pressed) continue;
+      if (k->key != gui::Key::A || !k->modifiers.matches_logically(gui::Modifiers::cmd())) continue;
+      const bool earlier_input = std::any_of(events.begin(), events.begin() + std::ptrdiff_t(i), [](const gui::Event& e) {
+        const auto* key = std::get_if<gui::KeyEvent>(&e);
+        return (key && key->pressed) || std::holds_alternative<gui::TextEvent>(e) ||
+               std::holds_alternative<gui::PasteEvent>(e) || std::holds_alternative<gui::CopyEvent>(e) ||
+               std::holds_alternative<gui::CutEvent>(e);
+      });
+      if (earlier_input) {
+        gui::defer_input_from(f, i);
+        f.context().request_repaint();
+        return;
+      }
+      events.erase(events.begin() + std::ptrdiff_t(i));
+      editor.run_command("edit.select_all");
+      return;
+    }
+  }
+
   void update(gui::Frame& f) override {
     if (!installed) {
       install_document_fonts(f.context(), fonts);
       installed = true;
     }
     ++frames;
-    if (f.input().consume_key(gui::Modifiers::cmd(), gui::Key::A)) editor.run_command("edit.select_all");
+    take_select_all(f);
     if (f.input().consume_key(gui::Modifiers::none(), gui::Key::F12)) f12 = true;
     gui::CentralPanel().show(f, [&](const gui::Rect&) {
       page_widget(f, editor, lay_out(f.context()), view);
