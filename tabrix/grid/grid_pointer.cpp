@@ -188,8 +188,8 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
     }
   }
 
-  // While the button is held.
-  if (ptr.down && st.drag.kind != GridDrag::None) {
+  // While the button is held, and where it was let go.
+  if (ptr.dragging() && st.drag.kind != GridDrag::None) {
     const auto kind = st.drag.kind;
     if (kind == GridDrag::SelectCells || kind == GridDrag::Point || kind == GridDrag::Fill) {
       // Towards the frozen rows and columns only for a drag that began in
@@ -201,7 +201,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
       else if (p.x < x0 + geo.frozen_w && scrolled_x) dx = kAutoScrollFactor * (p.x - (x0 + geo.frozen_w));
       if (p.y > y1) dy = kAutoScrollFactor * (p.y - y1);
       else if (p.y < y0 + geo.frozen_h && scrolled_y) dy = kAutoScrollFactor * (p.y - (y0 + geo.frozen_h));
-      if (dx != 0 || dy != 0) {
+      if (ptr.down && (dx != 0 || dy != 0)) {
         sx = std::max(sx + dx, 0.0);
         sy = std::max(sy + dy, 0.0);
         frame.context().request_repaint();

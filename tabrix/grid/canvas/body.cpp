@@ -287,8 +287,8 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
       }
     }
 
-    // While the button is down.
-    if (ptr.down && st.drag.kind != CanvasDrag::None) {
+    // While the button is down, and where it was let go.
+    if (ptr.dragging() && st.drag.kind != CanvasDrag::None) {
       auto& live = doc.workbook.sheets[std::size_t(doc.active_sheet)];
       const std::size_t i = st.drag.index;
       switch (st.drag.kind) {

@@ -153,12 +153,18 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     auto cy = [&](std::uint32_t r) {
       return g->y + kViewTop + kNotice + 22 + int(sheet.row_offset(r) + sheet.row_height(r) / 2);
     };
-    // A selection dragged from D4 to E8.
+    // A selection dragged from D4 to E8. The last move comes with the
+    // release, as a busy machine delivers them: the program is held while
+    // the hand moves on and lets go.
     move(cx(3), cy(3));
     xdo({"mousedown", "1"});
     move(cx(4), cy(5));
-    move(cx(4), cy(7));
-    xdo({"mouseup", "1"});
+    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+    const bool sent = run({"xdotool", "mousemove", std::to_string(cx(4)), std::to_string(cy(7))}).has_value() &&
+                      run({"xdotool", "mouseup", "1"}).has_value();
+    ASSERT_EQ(::kill(pid, SIGCONT), 0);
+    ASSERT_TRUE(sent);
+    EXPECT_TRUE(answering());
     // The selection's tint covers D4:E8 and nothing next to it.
     auto tinted = [&](const gui::testing::Picture& p, int px, int py) {
       const auto [r, gr, b] = p.at(px, py);
