@@ -608,7 +608,9 @@ std::optional<gui::CursorIcon> drag_canvas(EditorHost& host, gui::Context& ctx, 
   }
   if (in.hovered && in.pressed) {
     press(host, ctx, st, in, view, p);
-  } else if (in.down && st.drag) {
+  } else if ((in.down || in.released) && st.drag) {
+    // Also where the button was let go: the last move often comes in one
+    // batch with the release.
     update_drag(host, ctx, st, in, view, p);
   }
   if (!in.down && st.drag) {

@@ -306,7 +306,10 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
           editor.selection = {a, b};
         }
       }
-    } else if (view.selecting && input.pointer_down(gui::PointerButton::Primary)) {
+    } else if (view.selecting && (input.pointer_down(gui::PointerButton::Primary) ||
+                                  input.pointer_released(gui::PointerButton::Primary))) {
+      // Also where the button was let go: the last move often comes in one
+      // batch with the release.
       editor.selection.head = pos;
     }
     if (hovered && secondary) {
@@ -340,12 +343,13 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
       ImGui::OpenPopup("vantrel-page-menu");
     }
   }
-  if (view.selecting && input.pointer_down(gui::PointerButton::Primary) && input.pointer) {
+  const bool held = input.pointer_down(gui::PointerButton::Primary);
+  if (view.selecting && (held || input.pointer_released(gui::PointerButton::Primary)) && input.pointer) {
     // Dragging beyond the visible part scrolls.
     gui::Vec2 p = *input.pointer;
     ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();
-    if (p.y - 2 < wp.y) ImGui::SetScrollY(ImGui::GetScrollY() - (wp.y - p.y + 2));
-    if (p.y + 2 > wp.y + ws.y) ImGui::SetScrollY(ImGui::GetScrollY() + (p.y + 2 - wp.y - ws.y));
+    if (held && p.y - 2 < wp.y) ImGui::SetScrollY(ImGui::GetScrollY() - (wp.y - p.y + 2));
+    if (held && p.y + 2 > wp.y + ws.y) ImGui::SetScrollY(ImGui::GetScrollY() + (p.y + 2 - wp.y - ws.y));
     if (!area.contains(p)) editor.selection.head = position_at(p).second;
   }
   if (input.pointer_released(gui::PointerButton::Primary)) view.selecting = false;

@@ -705,12 +705,15 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
     mouse({"mousemove", a[0], a[1]});
     answering(w);
     mouse({"mousedown", "1"});
-    for (const auto& step : {m, b}) {
-      answering(w);
-      mouse({"mousemove", step[0], step[1]});
-    }
     answering(w);
-    mouse({"mouseup", "1"});
+    mouse({"mousemove", m[0], m[1]});
+    answering(w);
+    // The last move comes with the release, as a busy machine delivers
+    // them: the program is held while the hand moves on and lets go.
+    ASSERT_EQ(::kill(program.pid, SIGSTOP), 0);
+    const bool sent = tool({"xdotool", "mousemove", b[0], b[1]}) && tool({"xdotool", "mouseup", "1"});
+    ASSERT_EQ(::kill(program.pid, SIGCONT), 0);
+    ASSERT_TRUE(sent);
     answering(w);
   };
 
