@@ -89,7 +89,7 @@ struct PointerInput {
   bool hovered = false;          // over the canvas, nothing in front of it
   bool pressed = false;          // went down this frame
   bool down = false;             // held at the end of the frame
-  bool released = false;         // went up this frame, where `pos` is
+  bool released_after_move = false;  // see gui::Input::pointer_released_after_move
   bool alt = false, shift = false, command = false;
   double time = 0;  // input clock
 };

@@ -357,7 +357,7 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   pin.hovered = hovered;
   pin.pressed = input.pointer_pressed(gui::PointerButton::Primary);
   pin.down = input.pointer_down(gui::PointerButton::Primary);
-  pin.released = input.pointer_released(gui::PointerButton::Primary);
+  pin.released_after_move = input.pointer_released_after_move(gui::PointerButton::Primary);
   pin.alt = input.modifiers.alt;
   pin.shift = input.modifiers.shift;
   pin.command = input.modifiers.command;

@@ -608,8 +608,8 @@ std::optional<gui::CursorIcon> drag_canvas(EditorHost& host, gui::Context& ctx, 
   }
   if (in.hovered && in.pressed) {
     press(host, ctx, st, in, view, p);
-  } else if ((in.down || in.released) && st.drag) {
-    // Also where the button was let go: the last move often comes in one
+  } else if ((in.down || in.released_after_move) && st.drag) {
+    // Also to where the button was let go: the last move may come in one
     // batch with the release.
     update_drag(host, ctx, st, in, view, p);
   }

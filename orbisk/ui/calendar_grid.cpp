@@ -277,18 +277,18 @@ void hours_grid(ClientState& c, gui::Frame& ui, const HoursGridInput& in, Calend
     const LocalDate sel_day = at != starts.end() - 1
                                   ? day_of(std::int32_t(at - starts.begin()))
                                   : orbisk_app::local_date_of(cal.grid_selection->day_start).value_or(in.first);
-    if (down) {
-      if (auto t = quarter_time(sel_day, quarter_at(mouse.y - top))) cal.grid_selection->end = *t;
-    } else {
+    // Also in the frame the button goes up: the last move often comes in
+    // one batch with the release.
+    if (auto t = quarter_time(sel_day, quarter_at(mouse.y - top))) cal.grid_selection->end = *t;
+    if (!down) {
       out.new_event_range = selection_range(*cal.grid_selection);
       cal.grid_selection.reset();
     }
   }
   if (cal.grid_drag) {
-    if (down) {
-      const std::int32_t d = column_at(mouse.x, left, cw, columns);
-      if (auto t = quarter_time(day_of(d), quarter_at(mouse.y - top))) drag_to(*cal.grid_drag, *t);
-    } else {
+    const std::int32_t d = column_at(mouse.x, left, cw, columns);
+    if (auto t = quarter_time(day_of(d), quarter_at(mouse.y - top))) drag_to(*cal.grid_drag, *t);
+    if (!down) {
       orbisk_app::GridDrag d = std::move(*cal.grid_drag);
       cal.grid_drag.reset();
       if (d.new_start != d.event.start || d.new_end != d.event.end) {

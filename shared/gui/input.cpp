@@ -84,6 +84,15 @@ bool Input::pointer_released(PointerButton b) const {
   return false;
 }
 
+bool Input::pointer_released_after_move(PointerButton b) const {
+  bool moved = false;
+  for (const auto& e : events) {
+    if (std::holds_alternative<PointerMovedEvent>(e)) moved = true;
+    if (auto* pb = std::get_if<PointerButtonEvent>(&e); pb && pb->button == b && !pb->pressed) return moved;
+  }
+  return false;
+}
+
 std::optional<Vec2> Input::press_origin(PointerButton b) const {
   for (const auto& e : events)
     if (auto* pb = std::get_if<PointerButtonEvent>(&e); pb && pb->button == b && pb->pressed)

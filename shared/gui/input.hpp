@@ -148,6 +148,10 @@ class Input {
   // Pressed (went down) in this frame.
   bool pointer_pressed(PointerButton b = PointerButton::Primary) const;
   bool pointer_released(PointerButton b = PointerButton::Primary) const;
+  // Released in this frame after the pointer moved in it: a drag's last
+  // move came in one batch with the release, and the drag still follows it.
+  // Without such a move the release stands where the last frame left it.
+  bool pointer_released_after_move(PointerButton b = PointerButton::Primary) const;
   bool pointer_down(PointerButton b = PointerButton::Primary) const {
     return buttons_down[int(b)];
   }

@@ -779,8 +779,12 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       }
       st.typing = false;
     }
-    if (in.pointer_down() && !in.pointer_pressed() && in.pointer && ImGui::IsItemActive())
-      st.cursor = laid->char_at(*in.pointer - origin);
+    // A drag selects while the button is held, and up to where it was let
+    // go when the last move came with the release; by then the field is no
+    // longer the active item.
+    const bool dragging = in.pointer_down() ? ImGui::IsItemActive()
+                                            : in.pointer_released_after_move() && ImGui::IsItemDeactivated();
+    if (dragging && !in.pointer_pressed() && in.pointer) st.cursor = laid->char_at(*in.pointer - origin);
 
     // Keys and text, in order: what the field uses is taken out of the
     // frame's input. Enter that submits ends the field's share; Tab hands

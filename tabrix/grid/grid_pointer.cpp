@@ -294,7 +294,16 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
   // Clicks.
   if (response.double_clicked) {
     if (in_col_header) {
-      if (auto target = geo.column_resize_target(p.x)) autofit_column(app, gui::text_engine(frame.context()), *target);
+      if (auto target = geo.column_resize_target(p.x)) {
+        autofit_column(app, gui::text_engine(frame.context()), *target);
+        // The fit ends the width drag the second press began: its release
+        // must not set the width to the pointer again.
+        if (st.drag.kind == GridDrag::ColumnWidth) {
+          if (st.pending) app.doc.push_undo(std::move(*st.pending));
+          st.pending.reset();
+          st.drag = {};
+        }
+      }
     } else if (in_cells && !chart_at(geo, p) && !app.cell_edit.open()) {
       app.begin_cell_edit(std::nullopt, false);
     }

@@ -34,7 +34,7 @@ GridViewState& grid_view_state(SheetApp& app) {
 
 PointerSnapshot pointer_snapshot(gui::Frame& frame) {
   const gui::Input& in = frame.input();
-  return {in.pointer, in.pointer_pressed(), in.pointer_down(), in.pointer_released(), in.modifiers.shift};
+  return {in.pointer, in.pointer_pressed(), in.pointer_down(), in.pointer_released_after_move(), in.modifiers.shift};
 }
 
 ScrollZoom scroll_zoom_input(gui::Frame& frame) {

@@ -76,11 +76,11 @@ struct PointerSnapshot {
   std::optional<gui::Vec2> pos;
   bool pressed = false;  // primary button went down this frame
   bool down = false;
-  bool released = false;  // went up this frame, where the pointer is now
+  bool released_after_move = false;  // see gui::Input::pointer_released_after_move
   bool shift = false;
-  // A drag follows the pointer while the button is held and in the frame it
-  // is let go: the last move often comes in one batch with the release.
-  bool dragging() const { return down || released; }
+  // A drag follows the pointer while the button is held, and to where it
+  // was let go when the last move came with the release.
+  bool dragging() const { return down || released_after_move; }
 };
 PointerSnapshot pointer_snapshot(gui::Frame& frame);
 

@@ -307,8 +307,8 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
         }
       }
     } else if (view.selecting && (input.pointer_down(gui::PointerButton::Primary) ||
-                                  input.pointer_released(gui::PointerButton::Primary))) {
-      // Also where the button was let go: the last move often comes in one
+                                  input.pointer_released_after_move(gui::PointerButton::Primary))) {
+      // Also to where the button was let go: the last move may come in one
       // batch with the release.
       editor.selection.head = pos;
     }
@@ -344,7 +344,7 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
     }
   }
   const bool held = input.pointer_down(gui::PointerButton::Primary);
-  if (view.selecting && (held || input.pointer_released(gui::PointerButton::Primary)) && input.pointer) {
+  if (view.selecting && (held || input.pointer_released_after_move(gui::PointerButton::Primary)) && input.pointer) {
     // Dragging beyond the visible part scrolls.
     gui::Vec2 p = *input.pointer;
     ImVec2 wp = ImGui::GetWindowPos(), ws = ImGui::GetWindowSize();

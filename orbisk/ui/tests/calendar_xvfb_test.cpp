@@ -92,16 +92,18 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   EXPECT_TRUE(moved) << "the Lauftreff does not reach into 19:00 - 19:30";
   if (moved) EXPECT_LT(s.count(*moved, tuesday, y_of(18.1), width, 10, "#EAE4F3"), 100) << "it starts at 18:30";
 
-  // A range drawn on Monday from 10:02 to 11:30, the moves right after the
-  // press as a quick hand makes them.
+  // A range drawn on Monday from 10:02 to 11:30, the move right after the
+  // press as a quick hand makes it, and the last move with the release, as
+  // a busy machine delivers them: the program is held while the hand moves
+  // on and lets go.
   const fs::path before = s.shot("calendar_drawn_before.png");
   const std::string mx = std::to_string(x_of(0));
   s.run({"xdotool", "mousemove", mx, std::to_string(y_of(10 + 2 / 60.0)), "mousedown", "1", "mousemove", mx,
-         std::to_string(y_of(10.6)), "mousemove", mx, std::to_string(y_of(11.5))});
+         std::to_string(y_of(10.6))});
   s.taken(500);
-  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5) + 1)});
-  s.taken(300);
-  s.run({"xdotool", "mouseup", "1"});
+  ASSERT_EQ(::kill(program, SIGSTOP), 0);
+  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5)), "mouseup", "1"});
+  ASSERT_EQ(::kill(program, SIGCONT), 0);
   ASSERT_TRUE(s.shot_until("calendar_drawn_editor.png", dimmed)) << "no new event";
   s.type("Baustellenrunde");
   s.run({"xdotool", "key", "ctrl+Return"});

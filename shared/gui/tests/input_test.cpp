@@ -88,6 +88,34 @@ TEST(Input, DerivedStateFollowsEventsAcrossFrames) {
   EXPECT_FALSE(d.pointer_down()) << "focus loss releases what we cannot see";
 }
 
+// A release ends a drag where the pointer is only when the pointer moved in
+// the release's own frame, before it; a double click without a move leaves
+// what its press selected.
+TEST(Input, AReleaseAfterAMoveInItsFrameIsToldApart) {
+  const auto up = [](PointerButton b) { return PointerButtonEvent{{5, 5}, b, false, 1, {}}; };
+  const PointerMovedEvent move{{5, 5}};
+  struct Row {
+    std::vector<Event> events;
+    bool after_move;
+    const char* why;
+  };
+  const Row rows[] = {
+      {{move, up(PointerButton::Primary)}, true, "the last move came with the release"},
+      {{up(PointerButton::Primary)}, false, "released where the last frame left it"},
+      {{up(PointerButton::Primary), move}, false, "moved after the release"},
+      {{move, up(PointerButton::Secondary)}, false, "another button"},
+      {{move}, false, "no release"},
+  };
+  for (const auto& r : rows) {
+    Input prev, in;
+    prev.buttons_down[int(PointerButton::Primary)] = true;
+    RawInput raw;
+    raw.events = r.events;
+    in.begin(prev, std::move(raw));
+    EXPECT_EQ(in.pointer_released_after_move(), r.after_move) << r.why;
+  }
+}
+
 TEST(Input, TextKeepsCharactersAboveBmp) {
   Input prev, in;
   RawInput raw;

@@ -1,7 +1,10 @@
 // Find and Replace in the real window, under a window manager: Replace All
 // replaces every match into the saved file, and the window's count line
 // then tells how many it replaced ("3 replaced" in place of "3 matches";
-// its text is checked in dialogs_test).
+// its text is checked in dialogs_test). A drag in a field selects up to
+// where the button was let go.
+
+#include <signal.h>
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -50,6 +53,44 @@ print(sum(1 for v in ImageChops.difference(a, b).getdata() if v > 40))
   const fs::path saved = home / "replaced.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"1 two 1 two 1"}));
+}
+
+// What is typed over a field's text selected by a drag from its end to
+// past its start replaces all of it, also when the last move reaches the
+// program in one batch with the release, as on a busy machine.
+TEST_F(FindReplaceWindow, ADragInAFieldSelectsUpToWhereTheButtonWasLetGo) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string window = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(window.empty());
+  type_keys("one two one");
+  key("ctrl+alt+f");
+  click_from_right(window, 139, 179);  // Find
+  type_keys("two");
+  click_from_right(window, 139, 213);  // Replace with, right of what is typed
+  type_keys("2 and more");
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  const auto xdo = [&](std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    test::run_output(args, xenv());
+  };
+  const std::string y = std::to_string(g.y + 213);
+  xdo({"mousedown", "1"});
+  settle();
+  xdo({"mousemove", std::to_string(g.x + g.w - 200), y});
+  settle();
+  // The program is held while the hand moves on past the field's start
+  // and lets go.
+  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
+  xdo({"mousemove", std::to_string(g.x + g.w - 600), y});
+  xdo({"mouseup", "1"});
+  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  settle();
+  type_keys("2");
+  click_from_right(window, 292, 291);  // Replace All
+  const fs::path saved = home / "dragged.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"one 2 one"}));
 }
 
 }  // namespace
