@@ -257,7 +257,9 @@ TEST(OrbiskProgramOnXvfb, TheCalendarInEveryViewWithTheEditorAndAnInvitation) {
   const auto line_seen = [&](const fs::path& p) {
     // The 1.5 px line is blended into two pixel rows at most heights; its
     // dot of radius 4 always has a solid core.
-    return s.count(p, page_left + 54, hours_top, right - page_left - 70, 1000 - hours_top - 120, "#C8861A") > 20;
+    // Down to the window's bottom: late in the evening the line sits just
+    // above it.
+    return s.count(p, page_left + 54, hours_top, right - page_left - 70, geometry["HEIGHT"] - hours_top, "#C8861A") > 20;
   };
   std::optional<fs::path> with_line;
   for (int i = 0; i < 40 && !with_line; ++i) {
