@@ -188,7 +188,7 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
     }
   }
 
-  // While the button is held, and where it was let go.
+  // While the button is held, and to where it was let go after a last move.
   if (ptr.dragging() && st.drag.kind != GridDrag::None) {
     const auto kind = st.drag.kind;
     if (kind == GridDrag::SelectCells || kind == GridDrag::Point || kind == GridDrag::Fill) {

@@ -287,7 +287,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
       }
     }
 
-    // While the button is down, and where it was let go.
+    // While the button is down, and to where it was let go after a last move.
     if (ptr.dragging() && st.drag.kind != CanvasDrag::None) {
       auto& live = doc.workbook.sheets[std::size_t(doc.active_sheet)];
       const std::size_t i = st.drag.index;
