@@ -117,6 +117,13 @@ bool Input::consume_key(const Modifiers& mods, Key key) {
   return false;
 }
 
+bool is_user_act(const Event& event) {
+  if (const auto* k = std::get_if<KeyEvent>(&event)) return k->pressed;
+  if (const auto* b = std::get_if<PointerButtonEvent>(&event)) return b->pressed;
+  return std::holds_alternative<TextEvent>(event) || std::holds_alternative<PasteEvent>(event) ||
+         std::holds_alternative<CopyEvent>(event) || std::holds_alternative<CutEvent>(event);
+}
+
 std::size_t frame_batch_size(const std::vector<Event>& queue) {
   bool changed[kPointerButtonCount] = {};
   bool released = false;

@@ -22,6 +22,11 @@ namespace gui {
 // order from the list, and a key's text stays with its press.
 std::size_t frame_batch_size(const std::vector<Event>& queue);
 
+// A user's act that later input waits behind: a press of a key or a pointer
+// button, text, or a clipboard event. A shortcut after one in the same frame
+// waits for the next frame, so that it acts on what came before it.
+bool is_user_act(const Event& event);
+
 // Hands the frame's events from `index` on back to the window's queue: the
 // next frame takes them first, before anything newer. ImGui gets the events
 // when the frame's interface starts (Frame::ui); pointer buttons handed back

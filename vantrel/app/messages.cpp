@@ -171,11 +171,7 @@ void DocApp::handle_messages(gui::Frame& frame) {
     }
     if (k && k->pressed) drop_text = false;
     if (!row) {
-      const auto* b = std::get_if<gui::PointerButtonEvent>(&e);
-      if ((k && k->pressed) || (b && b->pressed) || std::holds_alternative<gui::TextEvent>(e) ||
-          std::holds_alternative<gui::PasteEvent>(e) || std::holds_alternative<gui::CopyEvent>(e) ||
-          std::holds_alternative<gui::CutEvent>(e))
-        earlier_input = true;
+      earlier_input = earlier_input || gui::is_user_act(e);
       ++i;
       continue;
     }

@@ -710,10 +710,9 @@ TEST_F(LumivoXvfb, TypingDraggingAndTheShowWithThePresenterView) {
     answering(w);
     // The last move comes with the release, as a busy machine delivers
     // them: the program is held while the hand moves on and lets go.
-    ASSERT_EQ(::kill(program.pid, SIGSTOP), 0);
-    const bool sent = tool({"xdotool", "mousemove", b[0], b[1]}) && tool({"xdotool", "mouseup", "1"});
-    ASSERT_EQ(::kill(program.pid, SIGCONT), 0);
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(in_one_batch(program.pid, [&] {
+      return tool({"xdotool", "mousemove", b[0], b[1]}) && tool({"xdotool", "mouseup", "1"});
+    }));
     answering(w);
   };
 

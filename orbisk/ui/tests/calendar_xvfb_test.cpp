@@ -101,9 +101,9 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   s.run({"xdotool", "mousemove", mx, std::to_string(y_of(10 + 2 / 60.0)), "mousedown", "1", "mousemove", mx,
          std::to_string(y_of(10.6))});
   s.taken(500);
-  ASSERT_EQ(::kill(program, SIGSTOP), 0);
-  s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5)), "mouseup", "1"});
-  ASSERT_EQ(::kill(program, SIGCONT), 0);
+  ASSERT_TRUE(in_one_batch(program, [&] {
+    return s.run({"xdotool", "mousemove", mx, std::to_string(y_of(11.5)), "mouseup", "1"}).has_value();
+  }));
   ASSERT_TRUE(s.shot_until("calendar_drawn_editor.png", dimmed)) << "no new event";
   s.type("Baustellenrunde");
   s.run({"xdotool", "key", "ctrl+Return"});

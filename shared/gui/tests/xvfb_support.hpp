@@ -81,6 +81,17 @@ inline std::optional<int> wait_for(pid_t pid, int seconds) {
   return std::nullopt;
 }
 
+// Runs `steps` (input sent to the program, true when all of it was sent)
+// while `pid` is held, so that all of it reaches the program in one batch,
+// as a busy machine delivers it. True when every step was sent and the
+// program runs again.
+template <class Steps>
+bool in_one_batch(pid_t pid, const Steps& steps) {
+  if (kill(pid, SIGSTOP) != 0) return false;
+  const bool sent = steps();
+  return kill(pid, SIGCONT) == 0 && sent;
+}
+
 // Whether some X server holds display `n`: a lock file of a live server, or
 // a listening socket of that number (in the file system or the abstract
 // namespace, as /proc/net/unix lists them).

@@ -232,11 +232,9 @@ TEST_F(FrozenView, WheelsFilterButtonsAndHomeWithFrozenPanes) {
   // Shift with the wheel down moves the view right, not down; also when
   // Shift's release reaches the program with the steps, as on a busy
   // machine: the program is held while the hand acts.
-  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-  const bool sent = xdo({"keydown", "shift"}) && xdo({"click", "--repeat", "3", "--delay", "60", "5"}) &&
-                    xdo({"keyup", "shift"});
-  ASSERT_EQ(::kill(pid, SIGCONT), 0);
-  ASSERT_TRUE(sent);
+  ASSERT_TRUE(gt::in_one_batch(pid, [&] {
+    return xdo({"keydown", "shift"}) && xdo({"click", "--repeat", "3", "--delay", "60", "5"}) && xdo({"keyup", "shift"});
+  }));
   const gt::Picture sideways = shot_until("frozen_shift_wheel.png", [&](const gt::Picture& p) { return red_at(p, 3 * kLine); });
   EXPECT_TRUE(red_at(sideways, 3 * kLine)) << "Shift and three steps down: three steps right";
   EXPECT_FALSE(red_at(sideways, 0, 3 * kLine)) << "Shift and the wheel scrolled rows";

@@ -4,8 +4,6 @@
 // its text is checked in dialogs_test). A drag in a field selects up to
 // where the button was let go.
 
-#include <signal.h>
-
 #include "vantrel/app/tests/real_window.hpp"
 
 namespace vantrel_app {
@@ -70,21 +68,15 @@ TEST_F(FindReplaceWindow, ADragInAFieldSelectsUpToWhereTheButtonWasLetGo) {
   click_from_right(window, 139, 213);  // Replace with, right of what is typed
   type_keys("2 and more");
   const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
-  const auto xdo = [&](std::vector<std::string> args) {
-    args.insert(args.begin(), "xdotool");
-    test::run_output(args, xenv());
-  };
   const std::string y = std::to_string(g.y + 213);
-  xdo({"mousedown", "1"});
+  ASSERT_TRUE(xdotool({"mousedown", "1"}));
   settle();
-  xdo({"mousemove", std::to_string(g.x + g.w - 200), y});
+  ASSERT_TRUE(xdotool({"mousemove", std::to_string(g.x + g.w - 200), y}));
   settle();
   // The program is held while the hand moves on past the field's start
   // and lets go.
-  ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-  xdo({"mousemove", std::to_string(g.x + g.w - 600), y});
-  xdo({"mouseup", "1"});
-  ASSERT_EQ(::kill(pid, SIGCONT), 0);
+  ASSERT_TRUE(gui::testing::in_one_batch(
+      pid, [&] { return xdotool({"mousemove", std::to_string(g.x + g.w - 600), y}) && xdotool({"mouseup", "1"}); }));
   settle();
   type_keys("2");
   click_from_right(window, 292, 291);  // Replace All

@@ -171,6 +171,16 @@ class RealWindow : public ::testing::Test {
     run_output(argv, xenv());
     settle();
   }
+  // One xdotool step, without waiting for the window (which may be held);
+  // true when it ran.
+  bool xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    platform::RunOptions o;
+    o.time_limit = std::chrono::seconds(120);
+    o.extra_env = xenv();
+    auto r = platform::run_program(args, o);
+    return r && r->exit_code == 0;
+  }
   void type(const std::string& text) {
     run_output({"xdotool", "type", "--delay", "1", text}, xenv());
     settle();
@@ -220,9 +230,13 @@ class RealWindow : public ::testing::Test {
 };
 
 // The lines of text a screenshot shows in the middle half of the window,
-// below the ribbon and its ruler and above the status bar: the first and last row of each
-// band of rows with dark pixels, top to bottom.
-inline std::vector<std::pair<int, int>> text_rows(const fs::path& png) {
+// below the ribbon and its ruler and above the status bar: of each band of
+// rows with dark pixels, its first and last row and its leftmost and
+// rightmost dark column, top to bottom.
+struct TextLine {
+  int top = 0, bottom = 0, left = 0, right = 0;
+};
+inline std::vector<TextLine> text_lines(const fs::path& png) {
   std::string out = python(R"PY(
 import sys
 from PIL import Image
@@ -237,14 +251,20 @@ for y in rows:
     else:
         bands.append([y, y])
 for a, b in bands:
-    print(a, b)
+    xs = [x for x in range(w // 4, 3 * w // 4) if min(px[x, y] for y in range(a, b + 1)) < 140]
+    print(a, b, xs[0], xs[-1])
 )PY",
                            {png.string()});
-  std::vector<std::pair<int, int>> bands;
+  std::vector<TextLine> lines;
   std::istringstream in(out);
-  int a = 0, b = 0;
-  while (in >> a >> b) bands.emplace_back(a, b);
-  return bands;
+  for (TextLine l; in >> l.top >> l.bottom >> l.left >> l.right;) lines.push_back(l);
+  return lines;
+}
+// The first and last row of each line, as above.
+inline std::vector<std::pair<int, int>> text_rows(const fs::path& png) {
+  std::vector<std::pair<int, int>> rows;
+  for (const TextLine& l : text_lines(png)) rows.emplace_back(l.top, l.bottom);
+  return rows;
 }
 
 // The texts of a DOCX's body paragraphs, one per line.

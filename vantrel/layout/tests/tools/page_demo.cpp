@@ -130,13 +130,7 @@ struct DemoApp : gui::App {
       const auto* k = std::get_if<gui::KeyEvent>(&events[i]);
       if (!k || !k->pressed) continue;
       if (k->key != gui::Key::A || !k->modifiers.matches_logically(gui::Modifiers::cmd())) continue;
-      const bool earlier_input = std::any_of(events.begin(), events.begin() + std::ptrdiff_t(i), [](const gui::Event& e) {
-        const auto* key = std::get_if<gui::KeyEvent>(&e);
-        return (key && key->pressed) || std::holds_alternative<gui::TextEvent>(e) ||
-               std::holds_alternative<gui::PasteEvent>(e) || std::holds_alternative<gui::CopyEvent>(e) ||
-               std::holds_alternative<gui::CutEvent>(e);
-      });
-      if (earlier_input) {
+      if (std::any_of(events.begin(), events.begin() + std::ptrdiff_t(i), gui::is_user_act)) {
         gui::defer_input_from(f, i);
         f.context().request_repaint();
         return;
