@@ -153,17 +153,22 @@ TEST_F(GridProgram, FrozenPanesSelectionAndAFormulaWithColouredReferences) {
     auto cy = [&](std::uint32_t r) {
       return g->y + kViewTop + kNotice + 22 + int(sheet.row_offset(r) + sheet.row_height(r) / 2);
     };
+    // The workbook is read on a worker after the window shows: the drag
+    // waits until its cells are drawn (A2's number).
+    const gui::testing::Area a2{g->x + 44, cy(1) - 8, g->x + 44 + int(sheet.column_width(0)), cy(1) + 8};
+    const auto opened = shot_until(std::string("grid_opened_") + (dark ? "dark" : "light") + ".png",
+                                   [&](const auto& p) { return gui::testing::count_marks(p, a2) > 10; });
+    ASSERT_GT(gui::testing::count_marks(opened, a2), 10) << "the workbook never showed";
     // A selection dragged from D4 to E8. The last move comes with the
     // release, as a busy machine delivers them: the program is held while
     // the hand moves on and lets go.
     move(cx(3), cy(3));
     xdo({"mousedown", "1"});
     move(cx(4), cy(5));
-    ASSERT_EQ(::kill(pid, SIGSTOP), 0);
-    const bool sent = run({"xdotool", "mousemove", std::to_string(cx(4)), std::to_string(cy(7))}).has_value() &&
-                      run({"xdotool", "mouseup", "1"}).has_value();
-    ASSERT_EQ(::kill(pid, SIGCONT), 0);
-    ASSERT_TRUE(sent);
+    ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+      return run({"xdotool", "mousemove", std::to_string(cx(4)), std::to_string(cy(7))}) &&
+             run({"xdotool", "mouseup", "1"});
+    }));
     EXPECT_TRUE(answering());
     // The selection's tint covers D4:E8 and nothing next to it.
     auto tinted = [&](const gui::testing::Picture& p, int px, int py) {
