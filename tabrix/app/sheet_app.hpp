@@ -269,6 +269,8 @@ struct SheetApp {
   int entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc);
 
   // ---- keyboard (shortcuts.cpp) and row heights (row_fit.cpp)
+  // Routes every key, typed text and clipboard request of the frame, the
+  // shortcuts among them.
   void handle_shortcuts(gui::Frame& frame);
   void fit_row_heights(gui::Context& ctx);
 
