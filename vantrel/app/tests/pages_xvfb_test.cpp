@@ -1,5 +1,6 @@
 // Pages of the real program as its own PDF shows them: a header taller than
-// the top margin pushes the body down instead of covering it.
+// the top margin pushes the body down instead of covering it; a task list
+// shows its own boxes and keeps them when saved.
 
 #include "shared/gui/tests/mixed_line.hpp"
 #include "vantrel/app/tests/real_window.hpp"
@@ -84,6 +85,82 @@ for m in re.finditer(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<', 
   ASSERT_GT(header_bottom, 0) << boxes;
   ASSERT_GT(body_top, 0) << boxes;
   EXPECT_GE(body_top, header_bottom) << boxes;
+}
+
+// A task list as Word files hold it: one list whose level shows an empty
+// box, one a crossed box, and Symbol's and Wingdings' own bullets. The
+// page shows each item's own character (its PDF says which), and the saved
+// file keeps each level's text and font as they were.
+TEST_F(PagesWindow, ATaskListShowsAndKeepsItsBoxes) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path doc = home / "docs" / "tasks.docx";
+  fs::create_directories(doc.parent_path());
+  const std::string levels = python(R"PY(
+import copy, docx, sys
+from docx.oxml import parse_xml
+from docx.oxml.ns import nsdecls
+d = docx.Document()
+numbering = d.part.numbering_part.element
+kinds = [("\u2610", "MS Gothic"), ("\u2612", "MS Gothic"), ("\uf0b7", "Symbol"), ("\uf0fc", "Wingdings")]
+for i, (text, font) in enumerate(kinds):
+    numbering.append(parse_xml(
+        '<w:abstractNum %s w:abstractNumId="%d"><w:lvl w:ilvl="0"><w:start w:val="1"/><w:numFmt w:val="bullet"/>'
+        '<w:lvlText w:val="%s"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="720" w:hanging="360"/></w:pPr>'
+        '<w:rPr><w:rFonts w:ascii="%s" w:hAnsi="%s" w:hint="default"/></w:rPr></w:lvl></w:abstractNum>'
+        % (nsdecls("w"), 90 + i, text, font, font)))
+for i in range(len(kinds)):
+    numbering.append(parse_xml('<w:num %s w:numId="%d"><w:abstractNumId w:val="%d"/></w:num>'
+                               % (nsdecls("w"), 90 + i, 90 + i)))
+# abstractNum elements come before num elements.
+for a in numbering.findall(docx.oxml.ns.qn("w:abstractNum")):
+    numbering.remove(a)
+    numbering.insert(0, a)
+for word, num in (("todo", 90), ("done", 91), ("dot", 92), ("tick", 93)):
+    p = d.add_paragraph(word + "item")
+    p._p.get_or_add_pPr().append(parse_xml(
+        '<w:numPr %s><w:ilvl w:val="0"/><w:numId w:val="%d"/></w:numPr>' % (nsdecls("w"), num)))
+d.save(sys.argv[1])
+)PY",
+                                    {doc.string()});
+  ASSERT_TRUE(fs::exists(doc)) << levels;
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("tasks.docx - Vantrel").empty());
+  shot("task_list.png");
+  const fs::path pdf = home / "docs" / "tasks.pdf";
+  answer(pdf);
+  command("Export as PDF");
+  ASSERT_TRUE(wait_for_file(pdf));
+  const std::string text = python(R"PY(
+import subprocess, sys
+out = subprocess.run(["pdftotext", "-layout", sys.argv[1], "-"], capture_output=True, text=True).stdout
+for line in out.splitlines():
+    if "item" in line:
+        print(" ".join("%04X" % ord(c) if ord(c) > 127 else c for c in line.split()[0]), line.split()[-1])
+)PY",
+                                  {pdf.string()});
+  EXPECT_EQ(text, "2610 todoitem\n2612 doneitem\n2022 dotitem\n2714 tickitem\n") << "the labels the PDF shows";
+  const fs::path saved = home / "docs" / "saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  const std::string kept = python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+d = docx.Document(sys.argv[1])
+numbering = d.part.numbering_part.element
+abstracts = {a.get(qn("w:abstractNumId")): a for a in numbering.findall(qn("w:abstractNum"))}
+nums = {n.get(qn("w:numId")): n for n in numbering.findall(qn("w:num"))}
+for p in d.paragraphs:
+    if p._p.pPr is None or p._p.pPr.numPr is None:
+        continue
+    num = p._p.pPr.numPr
+    n = nums[num.numId.get(qn("w:val"))]
+    lvl = next((o.find(qn("w:lvl")) for o in n.findall(qn("w:lvlOverride")) if o.find(qn("w:lvl")) is not None), None)
+    if lvl is None:
+        lvl = abstracts[n.find(qn("w:abstractNumId")).get(qn("w:val"))].find(qn("w:lvl"))
+    fonts = lvl.find(qn("w:rPr") + "/" + qn("w:rFonts"))
+    print("%04X" % ord(lvl.find(qn("w:lvlText")).get(qn("w:val"))), fonts.get(qn("w:ascii")), p.text)
+)PY",
+                                  {saved.string()});
+  EXPECT_EQ(kept, "2610 MS Gothic todoitem\n2612 MS Gothic doneitem\nF0B7 Symbol dotitem\nF0FC Wingdings tickitem\n");
 }
 
 // A page's line with a Hebrew and an Arabic word shows each in its reading
