@@ -1,6 +1,7 @@
 // Pages of the real program as its own PDF shows them: a header taller than
-// the top margin pushes the body down instead of covering it; a task list
-// shows its own boxes and keeps them when saved.
+// the top margin pushes the body down instead of covering it; a picture
+// after a space stands where its run stands; a task list shows its own
+// boxes and keeps them when saved.
 
 #include "shared/gui/tests/mixed_line.hpp"
 #include "vantrel/app/tests/real_window.hpp"
@@ -85,6 +86,75 @@ for m in re.finditer(r'yMin="([\d.]+)" xMax="[\d.]+" yMax="([\d.]+)">([^<]*)<', 
   ASSERT_GT(header_bottom, 0) << boxes;
   ASSERT_GT(body_top, 0) << boxes;
   EXPECT_GE(body_top, header_bottom) << boxes;
+}
+
+// A picture as wide as the column after a run of one space: on screen it
+// is drawn under the text before it, and the PDF has it there too; one too
+// tall for the rest of the page is on the next page, with no blank page
+// before it.
+TEST_F(PagesWindow, APictureAfterASpaceStandsWhereItsRunStands) {
+  for (const char* tool : {"pdftotext", "pdfimages"})
+    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  struct Case {
+    const char* name;
+    int lines;         // paragraphs of text before the picture
+    double height_cm;  // the picture's height
+    const char* pages;  // the PDF's page of the picture, and its page count
+  } cases[] = {{"space_picture", 3, 10, "1 1"}, {"space_tall_picture", 12, 18, "2 2"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path doc = home / "docs" / (std::string(c.name) + ".docx");
+    fs::create_directories(doc.parent_path());
+    python(R"PY(
+import docx, io, sys
+from docx.shared import Cm
+from PIL import Image
+d = docx.Document()
+for i in range(int(sys.argv[2])):
+    d.add_paragraph("Text before the picture, line %d." % i)
+b = io.BytesIO()
+Image.new("RGB", (300, 200), (230, 0, 230)).save(b, "PNG")
+b.seek(0)
+p = d.add_paragraph()
+p.add_run(" ")
+section = d.sections[0]
+p.add_run().add_picture(b, width=section.page_width - section.left_margin - section.right_margin,
+                        height=Cm(float(sys.argv[3])))
+d.add_paragraph("AfterPicture")
+d.save(sys.argv[1])
+)PY",
+           {doc.string(), std::to_string(c.lines), std::to_string(c.height_cm)});
+    start({doc.string()}, "en");
+    ASSERT_FALSE(wait_for_window(std::string(c.name) + ".docx - Vantrel").empty());
+    if (c.lines == 3) {
+      // The magenta picture on the first page of the screen, below its text.
+      const std::string seen = python(R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+print(sum(1 for r, g, b in im.getdata() if r > 200 and g < 40 and b > 200))
+)PY",
+                                      {shot(std::string(c.name) + ".png").string()});
+      EXPECT_GT(std::atoi(seen.c_str()), 20000) << "magenta pixels on screen: " << seen;
+    }
+    const fs::path pdf = home / "docs" / (std::string(c.name) + ".pdf");
+    answer(pdf);
+    command("Export as PDF");
+    ASSERT_TRUE(wait_for_file(pdf));
+    settle();
+    const std::string pages = python(R"PY(
+import subprocess, sys
+listed = subprocess.run(["pdfimages", "-list", sys.argv[1]], capture_output=True, text=True).stdout.splitlines()[2:]
+info = subprocess.run(["pdfinfo", sys.argv[1]], capture_output=True, text=True).stdout
+count = next(l.split()[-1] for l in info.splitlines() if l.startswith("Pages:"))
+print(" ".join(sorted({l.split()[0] for l in listed})), count)
+)PY",
+                                     {pdf.string()});
+    EXPECT_EQ(pages, std::string(c.pages) + "\n") << "the picture's page and the page count";
+    kill(pid, SIGKILL);
+    gui::testing::wait_for(pid, 10);
+    pid = -1;
+  }
 }
 
 // A task list as Word files hold it: one list whose level shows an empty
