@@ -261,7 +261,7 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(holds_content(doc.footer), FormatLoss::Footer);
   add(page, FormatLoss::PageSetup);
   add(doc.watermark_text || doc.watermark_picture, FormatLoss::Watermark);
-  add(tables && (text || markdown), FormatLoss::Tables);
+  add(tables && text, FormatLoss::Tables);  // Markdown writes pipe tables
   add(lists && text, FormatLoss::Lists);
   add(numbers && !text, FormatLoss::ListNumbers);
   add(formats && text, FormatLoss::Formatting);

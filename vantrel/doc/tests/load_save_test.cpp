@@ -79,7 +79,8 @@ TEST(FileFormats, WhatAFormatCannotKeep) {
       {bullets, F::Html, {}, "bullets at any level"},
       {looks, F::Markdown, {L::CharacterLooks}, "underline, not bold"},
       {looks, F::Text, {L::Formatting}, "every format"},
-      {doc_with_table(), F::Markdown, {L::Tables}, "tables"},
+      {doc_with_table(), F::Text, {L::Tables}, "text has no tables"},
+      {doc_with_table(), F::Markdown, {}, "Markdown keeps tables, as pipe tables"},
       {marked, F::Html, {L::Watermark}, "the watermark"},
       {picture, F::Docx, {}, "Word files keep everything"},
   };
