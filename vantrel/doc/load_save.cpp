@@ -3,6 +3,8 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
+#include <optional>
 
 #include "shared/platform/files.hpp"
 #include "shared/platform/text_encoding.hpp"
@@ -236,10 +238,20 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   if (format != FileFormat::Text && format != FileFormat::Markdown && format != FileFormat::Html) return out;
   const bool text = format == FileFormat::Text, markdown = format == FileFormat::Markdown;
   bool pictures = false, tables = false, lists = false, numbers = false, formats = false, looks = false;
+  // The bullets of their own at each level: two of them tell items apart
+  // (ticked and open boxes), which the formats' plain bullets cannot.
+  std::array<std::optional<std::string>, 9> bullet_at;
+  bool bullets = false;
   for (const Paragraph& p : doc.body) {
     tables |= p.cell.has_value();
     lists |= p.list.has_value();
     numbers |= p.list && number_of_its_own(*p.list);
+    if (p.list && p.list->kind == ListKind::Bullet && p.list->own_bullet && !bullets) {
+      auto& seen = bullet_at[std::min<std::size_t>(p.list->level, 8)];
+      const std::string label = bullet_label(*p.list);
+      bullets = seen && *seen != label;
+      if (!seen) seen = label;
+    }
     formats |= p.style != ParagraphStyle::Normal || p.align != Alignment::Left;
     looks |= p.align != Alignment::Left;
     for (const TextRun& r : p.runs) {
@@ -264,6 +276,7 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(tables && text, FormatLoss::Tables);  // Markdown writes pipe tables
   add(lists && text, FormatLoss::Lists);
   add(numbers && !text, FormatLoss::ListNumbers);
+  add(bullets && !text, FormatLoss::OwnBullets);
   add(formats && text, FormatLoss::Formatting);
   add(looks && markdown, FormatLoss::CharacterLooks);
   return out;

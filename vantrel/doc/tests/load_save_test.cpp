@@ -62,6 +62,17 @@ TEST(FileFormats, WhatAFormatCannotKeep) {
   numbered.body[1].list = ListInfo{ListKind::Numbered, 1};
   Document bullets = doc_of({para("one"), para("two")});
   for (std::size_t i = 0; i < 2; ++i) bullets.body[i].list = ListInfo{ListKind::Bullet, std::uint8_t(i)};
+  // A task list: one list of open boxes, one of ticked ones.
+  Document tasks = doc_of({para("to do"), para("done")});
+  for (std::size_t i = 0; i < 2; ++i) {
+    ListInfo box;
+    box.own_bullet = true;
+    box.pattern = i == 0 ? "\u2610" : "\u2612";
+    box.instance = std::uint32_t(i + 1);
+    tasks.body[i].list = box;
+  }
+  Document dashes = tasks;
+  dashes.body[0].list->pattern = dashes.body[1].list->pattern = "-";
   Document looks = doc_of({para({run("b", bold()), run("u")})});
   looks.body[0].runs[1].format.underline = true;
   Document marked = plain();
@@ -77,6 +88,10 @@ TEST(FileFormats, WhatAFormatCannotKeep) {
       {numbered, F::Markdown, {L::ListNumbers}, "letters below the first level"},
       {numbered, F::Text, {L::Lists}, "text has no lists"},
       {bullets, F::Html, {}, "bullets at any level"},
+      {tasks, F::Markdown, {L::OwnBullets}, "which tasks are done"},
+      {tasks, F::Html, {L::OwnBullets}, "in HTML too"},
+      {tasks, F::Text, {L::Lists}, "text has no lists at all"},
+      {dashes, F::Markdown, {}, "bullets of their own that tell no items apart"},
       {looks, F::Markdown, {L::CharacterLooks}, "underline, not bold"},
       {looks, F::Text, {L::Formatting}, "every format"},
       {doc_with_table(), F::Text, {L::Tables}, "text has no tables"},
