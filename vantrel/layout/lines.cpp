@@ -219,7 +219,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   // Sections of the spaces that stand before a Word file's first inline
   // picture with nothing else before them (a run of one space is common).
   std::vector<std::size_t> blanks_before_picture;
-  bool before_picture = doc.file_styles.has_value();
+  bool before_picture = doc.file_styles.has_value(), picture_after_blanks = false;
 
   for (const auto& run : p.runs) {
     vantrel_doc::RunFormat own = run.format;
@@ -244,6 +244,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       continue;
     }
     if (run.picture) {
+      picture_after_blanks = picture_after_blanks || (before_picture && !blanks_before_picture.empty());
       before_picture = false;
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
@@ -397,7 +398,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
-  if (!blanks_before_picture.empty() && !before_picture) {
+  if (picture_after_blanks) {
     // A picture too wide to stand beside the spaces before it would leave
     // them a row of their own, and that blank row a page of its own when
     // the picture goes on to the next one. The spaces take no room then:
