@@ -183,6 +183,23 @@ void DocApp::handle_messages(gui::Frame& frame) {
     shortcut_ids.push_back(row->id);
     drop_text = row->ctrl || row->alt;
     events.erase(events.begin() + std::ptrdiff_t(i));
+    // A shortcut that puts the keys into a search field: what was typed
+    // after it waits for the next frame, where the field holds them, and
+    // does not land on the page.
+    if (row->id == "edit.find" || row->id == "edit.replace") {
+      for (std::size_t j = i; drop_text && j < events.size(); ++j) {
+        if (std::holds_alternative<gui::TextEvent>(events[j])) {
+          events.erase(events.begin() + std::ptrdiff_t(j));
+          break;
+        }
+        if (const auto* next = std::get_if<gui::KeyEvent>(&events[j]); next && next->pressed) break;
+      }
+      if (i < events.size()) {
+        gui::defer_input_from(frame, i);
+        ctx.request_repaint();
+      }
+      break;
+    }
   }
   for (auto id : shortcut_ids) dispatch_command(*this, ctx, id);
 

@@ -216,6 +216,10 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     blank_chars += run.text.size();
   }
   blanks_only = blanks_only && blank_chars > 0;
+  // Sections of the spaces that stand before a Word file's first inline
+  // picture with nothing else before them (a run of one space is common).
+  std::vector<std::size_t> blanks_before_picture;
+  bool before_picture = doc.file_styles.has_value(), picture_after_blanks = false;
 
   for (const auto& run : p.runs) {
     vantrel_doc::RunFormat own = run.format;
@@ -240,6 +244,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       continue;
     }
     if (run.picture) {
+      picture_after_blanks = picture_after_blanks || (before_picture && !blanks_before_picture.empty());
+      before_picture = false;
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
       float fit = w > width && w > 0 ? width / w : 1.f;
@@ -278,6 +284,8 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     }
     para_chars += stored;
     if (text.empty()) continue;
+    const bool spaces = !run.field && text.find_first_not_of(' ') == std::string_view::npos;
+    if (before_picture && !spaces) before_picture = false;
     const auto& fmt = run.format;
     if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
       // Text as it stands, tabs and all, in one section.
@@ -287,8 +295,10 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
         if ((c & 0xC0) != 0x80) ++k;
       }
       push(text, look.format);
+      if (before_picture) blanks_before_picture.push_back(job.sections.size() - 1);
       continue;
     }
+    if (before_picture) before_picture = false;
     std::u32string cps = platform::decode_utf8_lossy(text);
     for (std::size_t i = 0; i < cps.size(); ++i)
       if (cps[i] == U'\t') tabs.push_back(galley_chars + i);
@@ -388,6 +398,18 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
+  if (picture_after_blanks) {
+    // A picture too wide to stand beside the spaces before it would leave
+    // them a row of their own, and that blank row a page of its own when
+    // the picture goes on to the next one. The spaces take no room then:
+    // the picture stands in the paragraph's first row, as LibreOffice shows
+    // it.
+    const gui::LayoutSection& last = job.sections[blanks_before_picture.back()];
+    const std::size_t blanks = platform::char_count(std::string_view(job.text).substr(0, last.byte_end));
+    const auto probe = lay(job);
+    if (probe->rows.size() > 1 && probe->rows[1].char_start == blanks)
+      for (std::size_t k : blanks_before_picture) job.sections[k].box_width = 0.f;
+  }
   bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
   if (!tab_stops) {
     out.galley = lay(job);

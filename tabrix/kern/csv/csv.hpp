@@ -24,7 +24,8 @@ namespace tabrix_kern {
 
 using CsvRow = std::vector<std::string>;
 
-// A leading UTF-8 byte-order mark dropped; valid UTF-8 as it is, anything else
+// The text of a CSV file's bytes (platform::decode_text_bytes): UTF-8 or
+// UTF-16 after its byte-order mark, else valid UTF-8 as it is, anything else
 // read byte by byte as Windows-1252 (its five unassigned bytes as U+FFFD).
 std::string decode_csv_bytes(std::string_view bytes);
 
