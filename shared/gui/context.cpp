@@ -693,8 +693,9 @@ void Context::start_imgui(Viewport& vp) {
   // frame times, which a slow frame stretches past its double-click limit.
   int press_count[kPointerButtonCount] = {};
   // Where each button went down: ImGui takes the pointer's last place in the
-  // frame, which the moves after a press in the same frame have left behind
-  // (a drag would begin where it was recognised, not where it was pressed).
+  // frame, which moves after a press would have left behind (a drag would
+  // begin where it was recognised, not where it was pressed). The queue
+  // ends a frame before such a move; this is for events a program put in.
   std::optional<ImVec2> press_pos[kPointerButtonCount];
   auto set_mods = [&](const Modifiers& m) {
     io.KeyCtrl = m.ctrl;

@@ -1,6 +1,7 @@
 // Selecting with the pointer in the real window: a drag selects up to where
 // the button was let go, also when the last move reaches the program in one
-// batch with the release, as on a busy machine.
+// batch with the release, as on a busy machine; and keys, a click and keys
+// held back in one batch land where each was typed.
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -40,6 +41,27 @@ TEST_F(SelectionWindow, ADragSelectsUpToWhereTheButtonWasLetGo) {
   const fs::path saved = home / "selection.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Neu", "Dritte Zeile."}));
+}
+
+// The program held while the hand types at the end of the second line,
+// clicks behind the first and types on: each key lands where the caret was
+// when it was typed.
+TEST_F(SelectionWindow, KeysHeldBackWithAClickLandWhereTheCaretWas) {
+  window_manager();
+  start({"--leer"}, "de");
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
+  type_keys("Erste Zeile.\nZweite Zeile.");
+  const std::vector<test::TextLine> ink = test::text_lines(shot("order_typed.png"));
+  ASSERT_EQ(ink.size(), 2u) << "two lines of text";
+  ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+    return xdotool({"type", "--delay", "1", "Abc"}) &&
+           xdotool({"mousemove", std::to_string(ink[0].right + 40), std::to_string((ink[0].top + ink[0].bottom) / 2)}) &&
+           xdotool({"click", "1"}) && xdotool({"type", "--delay", "1", "Def"});
+  }));
+  settle();
+  const fs::path saved = home / "order.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Erste Zeile.Def", "Zweite Zeile.Abc"}));
 }
 
 }  // namespace
