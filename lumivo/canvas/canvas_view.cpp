@@ -262,9 +262,10 @@ void paint_comments(ImDrawList* dl, const lm::Slide& slide, const CanvasView& vi
 
 }  // namespace
 
-void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const CanvasState& state, double now,
+void paint_canvas(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const CanvasState& state,
                   float pixels_per_point) {
   if (!dl) return;
+  gui::Context& ctx = frame.context();
   const lm::Deck& deck = host.deck();
   const lm::Slide& slide = slide_of(host);
   const CanvasView& view = state.view;
@@ -301,7 +302,7 @@ void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const Can
   }
 
   if (host.text_edit())
-    paint_text_edit(dl, host, ctx, view, now);
+    paint_text_edit(dl, frame, host, view);
   else
     paint_selection(dl, host, view, palette);
   paint_cell_range(dl, ctx, host, view, palette);
@@ -417,7 +418,7 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   // 7. Painting, clipped to the area.
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(im(area.min), im(area.max), true);
-  paint_canvas(dl, ctx, host, state, input.time, frame.info().pixels_per_point);
+  paint_canvas(dl, frame, host, state, frame.info().pixels_per_point);
   dl->PopClipRect();
 
   // The input method's window follows the caret.
