@@ -48,8 +48,6 @@ gui::CaretBlink caret_blink(double caret_time) {
           .period = kCaretPeriod};
 }
 
-bool caret_visible(double now, double caret_time) { return caret_blink(caret_time).on_at(now); }
-
 gui::Color32 at_percent(gui::Color32 c, float o) {
   const auto ch = [o](float v) { return std::uint8_t(std::clamp(v * o + 0.5f, 0.0f, 255.0f)); };
   const float a = c.a / 255.0f;

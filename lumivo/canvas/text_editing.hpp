@@ -26,7 +26,6 @@ namespace lumivo_canvas {
 inline constexpr double kCaretPeriod = 1.06;
 inline constexpr double kCaretOn = 0.62;
 gui::CaretBlink caret_blink(double caret_time);
-bool caret_visible(double now, double caret_time);
 
 // Replaces the selection of the edited text by `text` in the typing style,
 // else in the style at the selection's start; caret and anchor go behind
