@@ -72,6 +72,30 @@ TEST(InputQueue, AFrameEndsBeforeAnEventItWouldMergeWithOrLetOvertakeAnEarlierOn
   for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.what;
 }
 
+// Presses that waited behind a busy frame come one to a frame, and each of
+// those frames knows when its input came: a program can tell presses made
+// while it was busy from later ones.
+TEST(InputQueue, InputSpreadOverFramesKeepsTheTimeItCame) {
+  gui::testing::Harness h;
+  std::vector<std::pair<double, double>> seen;  // (arrived, time) of frames with a press
+  h.whole = [&](Frame& f) {
+    if (f.input().key_pressed(Key::PageDown)) seen.emplace_back(f.input().arrived, f.input().time);
+    h.hb->advance(0.5);  // a slow frame
+  };
+  h.frames(1);
+  h.hb->set_time(10);
+  for (int i = 0; i < 3; ++i) h.hb->press_key(kRootViewport, Key::PageDown);
+  for (int i = 0; i < 4; ++i) h.ctx->run_once(h, false);
+  ASSERT_EQ(seen.size(), 3u) << "a press a frame";
+  for (const auto& [arrived, time] : seen) EXPECT_EQ(arrived, 10) << "at " << time;
+  EXPECT_GT(seen.back().second, seen.front().second);
+  h.hb->press_key(kRootViewport, Key::PageDown);
+  const double later = h.hb->now();
+  h.ctx->run_once(h, false);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.back().first, later);
+}
+
 TEST(InputQueue, DeferredEventsComeFirstInTheNextFrame) {
   gui::testing::Harness h;
   std::vector<std::string> seen;
