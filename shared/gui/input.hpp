@@ -139,6 +139,10 @@ class Input {
   std::vector<Event> events;
   std::vector<std::string> dropped_files;
   double time = 0;           // seconds on the input clock at the frame start
+  // When the frame's oldest event reached the program, on the input clock
+  // (the frame's time when it has none). Input that waited behind a busy
+  // frame keeps the time it came, however many frames it is spread over.
+  double arrived = 0;
   float stable_dt = 0;       // seconds since this window's previous frame
   Modifiers modifiers;       // as of the last event
   std::optional<Vec2> pointer;  // position in points, nullopt when outside

@@ -49,13 +49,13 @@ void close_window(DocApp& app, gui::Context& ctx) {
 
 void print_document(DocApp& app, gui::Context& ctx) {
   // The print runs in the frame: presses made meanwhile arrive right after
-  // it and would each open another viewer.
-  using Clock = std::chrono::steady_clock;
-  if (Clock::now() < app.print_quiet_until) return;
+  // it, in as many frames as they take, and would each open another viewer.
+  if (ctx.input_arrived() < app.print_quiet_until) return;
   struct Quiet {
     DocApp& app;
-    ~Quiet() { app.print_quiet_until = Clock::now() + std::chrono::seconds(1); }
-  } quiet{app};
+    gui::Context& ctx;
+    ~Quiet() { app.print_quiet_until = ctx.now() + 1; }
+  } quiet{app, ctx};
   const std::string name = file_stem_text(app.display_name());
   const vd::Document doc = app.editor.story_document();
   auto lead = [&](const std::string& error) {

@@ -199,7 +199,7 @@ struct DocApp {
        unsaved_open = false, closing = false;
   // Print presses before this time (those made while the last print was
   // being prepared) print nothing more.
-  std::chrono::steady_clock::time_point print_quiet_until{};
+  double print_quiet_until = 0;  // input clock: print presses that came before it are ignored
   bool about_licences = false;       // the About box shows the licences (kept across reopening)
   std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;

@@ -99,8 +99,13 @@ class CanvasKeys : public EditorTest {
 TEST_F(CanvasKeys, ArrowsChangeTheSlideWithoutASelectionAndNudgeWithOne) {
   host.deck_.slides.push_back(host.deck_.slides[0]);
   host.current = 1;
-  keys({gui::Key::ArrowLeft, gui::Key::PageDown});
-  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}, {command_code::kGoToSlide, 2}}));
+  const auto rest = keys({gui::Key::ArrowLeft, gui::Key::PageDown});
+  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}}));
+  ASSERT_EQ(rest.size(), 1u) << "Page Down waits for the slide Arrow Left goes to";
+  host.current = 0;  // the command ran
+  keys({gui::Key::PageDown});
+  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}, {command_code::kGoToSlide, 1}}));
+  host.current = 1;  // and that one too
 
   const std::uint64_t s = add_rect(host.deck_, {100, 100, 100, 50}, 1).id;
   auto& locked = add_rect(host.deck_, {300, 100, 100, 50}, 1);

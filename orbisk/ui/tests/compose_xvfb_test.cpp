@@ -420,4 +420,57 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   kill(wm, SIGTERM);
   wait_for(wm, 10);
 }
+// The program held while the hand types into a new mail's subject, clicks
+// its body and types on: each key lands in the field that had the caret when
+// it was typed. The fields are read back through the clipboard.
+TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("compose_order_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120)) << "the inbox never showed";
+  s.click(86, 159);  // a new mail
+  ASSERT_TRUE(s.shot_until("compose_order_new.png", [&](const fs::path& p) {
+    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
+  }, 60)) << "no compose card";
+  s.click(900, 207);  // the subject row
+
+  ASSERT_TRUE(in_one_batch(program, [&] {
+    return s.run({"xdotool", "type", "--delay", "1", "Abc"}) && s.run({"xdotool", "mousemove", "800", "275"}) &&
+           s.run({"xdotool", "click", "1"}) && s.run({"xdotool", "type", "--delay", "1", "Def"});
+  }));
+  s.taken(600);
+  s.shot("compose_order_typed.png");
+
+  // A field's whole text, copied.
+  const auto field_text = [&](int fx, int fy) -> std::string {
+    s.click(fx, fy);
+    s.run({"xdotool", "key", "ctrl+a"});
+    s.taken(300);
+    s.run({"xdotool", "key", "ctrl+c"});
+    s.taken(300);
+    return s.run({"xclip", "-o", "-selection", "clipboard"}).value_or("(nothing copied)");
+  };
+  EXPECT_EQ(field_text(900, 207), "Abc") << "the subject: typed before the click";
+  EXPECT_EQ(field_text(800, 275), "Def") << "the body: typed after it";
+
+  kill(program, SIGKILL);
+  wait_for(program, 60);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
 }  // namespace

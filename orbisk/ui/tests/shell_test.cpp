@@ -83,6 +83,36 @@ TEST(Shell, LetterKeysActOnTheSelection) {
   EXPECT_EQ(c.threads.size(), before - 2) << "archived out of the inbox";
 }
 
+// Keys that reach one frame act in the order they came, each on what the
+// one before left: E archives the conversation selected before Down moves
+// on, and two presses of Down go two conversations on.
+TEST(Shell, TheKeysOfOneFrameActInTheOrderTheyCame) {
+  Working fx;
+  auto& c = *fx.client;
+  ASSERT_GE(c.threads.size(), 4u);
+  const std::string first = c.threads[0].id, second = c.threads[1].id;
+  c.selected_thread = first;
+  c.multi_selection = {first};
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::E);
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.frames(4);
+  const auto in_list = [&](const std::string& id) {
+    return std::any_of(c.threads.begin(), c.threads.end(), [&](const auto& t) { return t.id == id; });
+  };
+  EXPECT_FALSE(in_list(first)) << "archived: the one selected when E was pressed";
+  EXPECT_TRUE(in_list(second));
+  ASSERT_TRUE(c.selected_thread);
+  const std::string from = *c.selected_thread;
+  std::size_t at = 0;
+  while (at < c.threads.size() && c.threads[at].id != from) ++at;
+  ASSERT_LT(at + 2, c.threads.size());
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.frames(4);
+  ASSERT_TRUE(c.selected_thread);
+  EXPECT_EQ(*c.selected_thread, c.threads[at + 2].id) << "two presses, two steps";
+}
+
 TEST(Shell, KeysInATextFieldAreNoShortcuts) {
   Working fx;
   auto& c = *fx.client;

@@ -180,7 +180,10 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   ctx->run_once(app, false);
   EXPECT_EQ(app.text, "Zo\xC3\xAB " + kAcute + kThumb + kFamily);
   EXPECT_TRUE(app.resp.changed);
-  // What the field used is gone from the frame's input; F5 is left for the program.
+  // What the field used is gone from the frame's input; F5, a command, comes
+  // in a frame of its own and is left for the program.
+  EXPECT_TRUE(app.left_over.empty());
+  ctx->run_once(app, false);
   ASSERT_EQ(app.left_over.size(), 1u);
   EXPECT_EQ(std::get<KeyEvent>(app.left_over[0]).key, Key::F5);
   EXPECT_TRUE(hb->ime_rect().has_value()) << "the input method learns where the caret is";
@@ -248,7 +251,8 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
       ctx->run_once(app, false);
       for (Key k : keys) hb->press_key(kRootViewport, k);
       hb->type_text(kRootViewport, "x\xF0\x9F\x98\x80");
-      ctx->run_once(app, false);
+      // The release, then the keys: a frame for each press of Down.
+      for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
     }
     EXPECT_EQ(app.plain, app.styled);
     EXPECT_EQ(app.a.cursor, app.b.cursor);
@@ -257,6 +261,7 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
   // A change lays out again only the line it touched.
   hb->click(kRootViewport, {400 + 30, 20});
   ctx->run_once(app, false);
+  ctx->run_once(app, false);  // the release
   app.styled_lines = 0;
   hb->type_text(kRootViewport, "y");
   ctx->run_once(app, false);
@@ -280,6 +285,7 @@ TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   ASSERT_TRUE(node && node->rect);
   hb->click(kRootViewport, node->rect->center());
   ctx->run_once(app, false);
+  ctx->run_once(app, false);  // the release
   focus_text_input(*ctx, "name");
   select_text_input(*ctx, "name", 5, 5);
   hb->type_text(kRootViewport, "geheim");

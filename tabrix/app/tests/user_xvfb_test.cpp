@@ -362,6 +362,26 @@ TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
   EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
 }
 
+// The program held while the hand types into A1, clicks C3 and types on:
+// each key lands in the cell that was chosen when it was typed.
+TEST_F(TabrixUser, KeysHeldBackWithAClickLandInTheCellsTheyWereTypedIn) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  const Box a1 = cell_cursor(shot("reihenfolge-a1.png"));
+  ASSERT_GT(a1.count, 100) << "no cell cursor on A1";
+  const int cw = a1.x1 - a1.x0, ch = a1.y1 - a1.y0;
+  const std::string c3x = std::to_string(a1.x0 + 2 * cw + cw / 2), c3y = std::to_string(a1.y0 + 2 * ch + ch / 2);
+  ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+    return run({"xdotool", "type", "--delay", "1", "Abc"}) && run({"xdotool", "mousemove", c3x, c3y}) &&
+           run({"xdotool", "click", "1"}) && run({"xdotool", "type", "--delay", "1", "Def"});
+  }));
+  ASSERT_TRUE(answering());
+  keys({"Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 C3 A2 B3"), "['Abc', 'Def', None, None]\n");
+}
+
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
 // format side panel opens and the value stays 1.5, for a number from the
 // file and for one the user typed as 2,5.
