@@ -391,6 +391,40 @@ TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   EXPECT_EQ(cells(file, "A1 A2"), "[1.5, 2.5]\n");
 }
 
+// Lookups over whole columns on a sheet that also holds a cell far down
+// (row 1048552): a number typed into the looked-up rows recalculates the
+// lookups at the cost of the filled rows, not of the million rows down to
+// that cell. The window answers the frames after the Return as it answers
+// at rest (gui::testing::Answering), and the saved file has the result.
+TEST_F(TabrixUser, WholeColumnLookupsCostTheFilledRowsWhenACellSitsFarDown) {
+  const fs::path file = workbook("nachschlagen.xlsx",
+                                 "for r in range(1, 301):\n"
+                                 "    ws.cell(r, 2, f'P{r}')\n"
+                                 "    ws.cell(r, 3, r)\n"
+                                 "for r in range(1, 41):\n"
+                                 "    ws.cell(r, 7, f'=VLOOKUP(\"P{r * 5}\",B:E,2,FALSE)')\n"
+                                 "ws['K1048552'] = 1\n");
+  start({file.string()}, "nachschlagen.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  // C5, which G1 looks up, gets 1000.
+  keys({"ctrl+Home", "Right", "Right", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", "1000"}));
+  ASSERT_TRUE(run({"xdotool", "key", "Return"}));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame and its recalculation.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+  save_and_wait(file);
+  auto out = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                          "print(repr([ws['C5'].value, ws['G1'].value, ws['G2'].value]))\n",
+                          {file.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "[1000, 1000, 10]\n");
+}
+
 // A workbook with macros: the notice names the macros, and a save under a
 // name the user gave the .xlsm extension writes an .xlsx copy and leaves
 // the original as it was.
