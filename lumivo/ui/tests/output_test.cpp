@@ -13,6 +13,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -144,7 +145,7 @@ TEST(ExportPictures, ImageMagickReadsQuality75AndWidth1920) {
   const fs::path file = folder.path() / out.files[0].first;
   ASSERT_TRUE(platform::replace_file(
       file, std::string_view(reinterpret_cast<const char*>(out.files[0].second.data()), out.files[0].second.size())));
-  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = std::chrono::seconds(60)});
+  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = platform::testing::patient(60)});
   if (!r || r->exit_code != 0) GTEST_SKIP() << "identify (ImageMagick) is not installed";
   EXPECT_NE(r->out.find("Quality: 75"), std::string::npos);
   EXPECT_NE(r->out.find("Geometry: 1920x1080"), std::string::npos);

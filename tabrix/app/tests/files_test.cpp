@@ -13,6 +13,7 @@
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -254,7 +255,7 @@ TEST(TabrixAppFiles, AFolderThatRefusesNewFilesRefusesTheSave) {
     argv.push_back(fs::read_symlink("/proc/self/exe").string());
     argv.push_back("--gtest_filter=TabrixAppFiles.LockedFolderChild");
     platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(60);
+    o.time_limit = platform::testing::patient(60);
     o.extra_env = {{"TABRIX_LOCKED_TARGET", target.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     auto r = platform::run_program(argv, o);
     return r ? r->exit_code : -1;

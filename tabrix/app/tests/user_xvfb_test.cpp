@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -409,6 +410,80 @@ TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   keys({"Return", "Up", "ctrl+1", "Return"});
   save_and_wait(file);
   EXPECT_EQ(cells(file, "A1 A2"), "[1.5, 2.5]\n");
+}
+
+// Lookups over whole columns on a sheet that also holds a cell far down
+// (row 1048552): a number typed into the looked-up rows recalculates the
+// lookups at the cost of the filled rows, not of the million rows down to
+// that cell. The window answers the frames after the Return as it answers
+// at rest (gui::testing::Answering), and the saved file has the result.
+TEST_F(TabrixUser, WholeColumnLookupsCostTheFilledRowsWhenACellSitsFarDown) {
+  const fs::path file = workbook("nachschlagen.xlsx",
+                                 "for r in range(1, 301):\n"
+                                 "    ws.cell(r, 2, f'P{r}')\n"
+                                 "    ws.cell(r, 3, r)\n"
+                                 "for r in range(1, 41):\n"
+                                 "    ws.cell(r, 7, f'=VLOOKUP(\"P{r * 5}\",B:E,2,FALSE)')\n"
+                                 "ws['K1048552'] = 1\n");
+  start({file.string()}, "nachschlagen.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  // C5, which G1 looks up, gets 1000.
+  keys({"ctrl+Home", "Right", "Right", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", "1000"}));
+  ASSERT_TRUE(run({"xdotool", "key", "Return"}));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame and its recalculation.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+  save_and_wait(file);
+  auto out = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                          "print(repr([ws['C5'].value, ws['G1'].value, ws['G2'].value]))\n",
+                          {file.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "[1000, 1000, 10]\n");
+}
+
+// The whole sheet selected on a sheet that also holds a cell far down
+// (row 1048552): a copy reads the filled rows, not each of the million, and
+// a one-cell paste over it writes the cell once instead of over the eleven
+// million positions down to that cell. The window answers the frames after
+// each key as it answers at rest (gui::testing::Answering).
+TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFarDown) {
+  const fs::path file = workbook("weit.xlsx",
+                                 "for r in range(1, 301):\n"
+                                 "    ws.cell(r, 2, f'P{r}')\n"
+                                 "    ws.cell(r, 3, r)\n"
+                                 "ws['K1048552'] = 1\n");
+  start({file.string()}, "weit.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame.
+  const auto answers_after = [&](const std::vector<std::string>& keys, const char* what) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(run(argv));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << what << ": " << answering.said();
+  };
+  answers_after({"ctrl+Home", "ctrl+a", "ctrl+c"}, "the copy of the whole sheet");
+  if (gui::testing::on_path("xclip")) {
+    const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_TRUE(copied->starts_with("\tP1\t1\t")) << copied->substr(0, 40);
+    EXPECT_EQ(std::count(copied->begin(), copied->end(), '\n'), 1048551) << "a line for each row down to the far cell";
+    EXPECT_TRUE(copied->ends_with("\t\t\t\t\t\t\t\t\t\t1") || copied->ends_with("\t\t\t\t\t\t\t\t\t\t1\n"))
+        << "the far cell in K";
+  }
+  // B1 copied, the whole sheet pasted over: B1's text lands in A1 alone.
+  answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
 }
 
 // A workbook with macros: the notice names the macros, and a save under a

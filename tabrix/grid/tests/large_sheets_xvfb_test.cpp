@@ -3,9 +3,10 @@
 // an array spilling over 10,000 rows, a CSV field of ten megabytes, and
 // wrapped cells aligned centre and right. Drawing costs what is visible: the
 // window answers the click after the copy within a second and the others
-// within two, Escape takes the copy's frame away, memory stays bounded, and
-// wrapped text keeps its alignment. Screenshots are kept under
-// build/test/artefacts/tabrix_grid/.
+// within two (on a quiet machine: gt::Answering stretches both as far as
+// the load of the moment stretches the control), Escape takes the copy's
+// frame away, memory stays bounded, and wrapped text keeps its alignment.
+// Screenshots are kept under build/test/artefacts/tabrix_grid/.
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,7 @@ class LargeSheets : public ::testing::Test {
     const auto deadline = gui::testing::deadline_in(180);
     for (int quick = 0; quick < 3 && Clock::now() < deadline;) {
       auto answer = probe->ping(window, 5);
-      quick = answer && *answer < 0.2 ? quick + 1 : 0;
+      quick = answer && *answer < gt::patient_now(0.1) ? quick + 1 : 0;
       pause(200);
     }
     g = gt::window_geometry(*found, env);
@@ -112,6 +113,8 @@ class LargeSheets : public ::testing::Test {
     const gt::Area header_a{column_left(0) + 30, g.y + kViewTop + 3, column_left(0) + 54, g.y + kViewTop + 19};
     const auto grid = shot_until("large_start.png", [&](const gt::Picture& p) { return gt::count_ink(p, header_a) > 5; }, 180);
     ASSERT_GT(gt::count_ink(grid, header_a), 5) << "the grid never showed";
+    answering = std::make_unique<gt::Answering>(*probe);
+    ASSERT_TRUE(answering->measure_control(window)) << "the window at rest is the control of its answers";
   }
 
   // Screen positions of the grid: column c's left edge, row r's top edge.
@@ -126,14 +129,18 @@ class LargeSheets : public ::testing::Test {
     return gt::run_tool(argv, env).has_value();
   }
 
-  // Whether the window answers within `limit` seconds.
-  bool answers(double limit) { return probe->ping(window, limit).has_value(); }
+  // Whether the window answers within `floor` seconds on a quiet machine
+  // (gt::Answering); the numbers go to the failure's message.
+  ::testing::AssertionResult answers(double floor) {
+    if (answering->answers(window, floor)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << answering->said();
+  }
 
   // Waits up to `seconds` for the window to answer at once again.
   bool answers_again(int seconds) {
     const auto deadline = gui::testing::deadline_in(seconds);
     while (Clock::now() < deadline)
-      if (auto a = probe->ping(window, 2); a && *a < 0.5) return true;
+      if (auto a = probe->ping(window, 2); a && *a < gt::patient_now(0.25)) return true;
     return false;
   }
 
@@ -154,6 +161,7 @@ class LargeSheets : public ::testing::Test {
   pid_t pid = -1, wm = -1;
   Window window = 0;
   std::unique_ptr<gt::PingProbe> probe;
+  std::unique_ptr<gt::Answering> answering;
   gt::WindowGeometry g;
   int notice = 0;  // the height of a notice bar above the grid
 };
@@ -186,13 +194,14 @@ TEST_F(LargeSheets, ACopiedColumnOfTwoHundredThousandRowsLeavesTheNextClickAnswe
   ASSERT_TRUE(xdo({"mousedown", "1"}));
   ASSERT_TRUE(xdo({"mouseup", "1"}));
   const auto clicked = Clock::now();
+  const double wait = gt::patient_now(5), quick = answering->limit(0.5);
   double seen = -1;
-  while (seen < 0 && seconds_since(clicked) < 10) {
+  while (seen < 0 && seconds_since(clicked) < wait) {
     if (probe->grab(hx, hy, 60, 14) != header_before) seen = seconds_since(clicked);
     else pause(5);
   }
   EXPECT_GE(seen, 0) << "the click on C5 never showed";
-  EXPECT_LT(seen, 1.0) << "the click after the copy took " << seen << " s to show";
+  EXPECT_LT(seen, quick) << "the click after the copy took " << seen << " s to show";
   EXPECT_TRUE(answers(1.0)) << "the window answers within a second";
 
   // The copy's frame: accent dashes along both sides of column A, about
