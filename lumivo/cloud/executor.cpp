@@ -24,13 +24,6 @@ const json* member(const json& args, std::string_view key) {
   return it == args.end() ? nullptr : &*it;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
-
 // Every edit: no merging with a preceding keyed edit, one snapshot.
 void begin_edit(EditState& s) { lumivo_edit::push_undo_snapshot_plain(s); }
 
@@ -76,7 +69,7 @@ ToolOutcome add_slide(CloudHost& host, const json& args) {
   if (deck.layouts.empty()) return std::unexpected("keine Layouts");
   const Layout* layout = nullptr;
   for (const Layout& l : deck.layouts)
-    if (ascii_iequal(l.name, wanted)) {
+    if (platform::equal_ignoring_ascii_case(l.name, wanted)) {
       layout = &l;
       break;
     }
@@ -146,7 +139,7 @@ ToolOutcome set_design(CloudHost& host, const json& args) {
   std::optional<std::string_view> found;
   if (wanted.size() <= 15)
     for (std::string_view d : kDesignNames)
-      if (ascii_iequal(d, wanted)) {
+      if (platform::equal_ignoring_ascii_case(d, wanted)) {
         found = d;
         break;
       }

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/cloud/workbook_context.hpp"
 #include "tabrix/kern/base/address.hpp"
@@ -77,12 +78,6 @@ std::optional<std::string> name_fault(std::string_view name) {
   if (tabrix_kern::parse_cell_ref(name) || std::isdigit(first) || name.find_first_of("!:;,()=+-*/&\"'<>[]{}") != std::string_view::npos)
     return fmt1("„{}“ ist als Name nicht erlaubt.", std::string(name));
   return std::nullopt;
-}
-
-bool equal_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 bool intersects(const Area& a, const Area& b) { return a.r0 <= b.r1 && b.r0 <= a.r1 && a.c0 <= b.c1 && b.c0 <= a.c1; }
@@ -212,9 +207,11 @@ ToolAnswer tabelle_erstellen(SheetDoc& doc, std::size_t sheet, const Json& a) {
     if (auto fault = name_fault(name)) return std::unexpected(*fault);
     for (const auto& sh : doc.workbook.sheets)
       for (const auto& t : sh.tables)
-        if (equal_ascii_case(t.name, name)) return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
+        if (platform::equal_ignoring_ascii_case(t.name, name))
+          return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
     for (const auto& n : doc.workbook.names)
-      if (equal_ascii_case(n.name, name)) return std::unexpected(fmt1("Den Namen „{}“ gibt es schon.", n.name));
+      if (platform::equal_ignoring_ascii_case(n.name, name))
+        return std::unexpected(fmt1("Den Namen „{}“ gibt es schon.", n.name));
   }
   for (const auto& t : doc.workbook.sheets[sheet].tables)
     if (intersects(t.area, *area)) return std::unexpected(fmt1("Der Bereich überschneidet die Tabelle „{}“.", t.name));
@@ -327,7 +324,8 @@ ToolAnswer name_definieren(SheetDoc& doc, std::size_t sheet, const Json& a) {
   if (auto fault = name_fault(name)) return std::unexpected(*fault);
   for (const auto& sh : doc.workbook.sheets)
     for (const auto& t : sh.tables)
-      if (equal_ascii_case(t.name, name)) return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
+      if (platform::equal_ignoring_ascii_case(t.name, name))
+        return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
   Json b = Json::object();
   b["name"] = name;
   b["bezug"] = tabrix_kern::quote_sheet_name(doc.workbook.sheets[sheet].name) + "!" + absolute_area_text(*area);

@@ -8,6 +8,7 @@
 
 #include <fmt/format.h>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/fragment.hpp"
 #include "vantrel/doc/markdown.hpp"
@@ -65,15 +66,6 @@ std::optional<double> arg_number(const json& args, std::string_view key) {
 }
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-bool equal_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lo = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lo(a[i]) != lo(b[i])) return false;
-  }
-  return true;
-}
 
 std::string replace_all_text(std::string s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -502,7 +494,8 @@ std::optional<vd::ListKind> parse_list_name(std::string_view s) {
 
 std::optional<vd::ParagraphStyle> parse_style_name(std::string_view s, const Host& host) {
   for (std::size_t i = 0; i < kStyleWordNames.size(); ++i)
-    if (equal_ascii_nocase(s, host.tr(kStyleKeys[i])) || equal_ascii_nocase(s, kStyleWordNames[i]))
+    if (platform::equal_ignoring_ascii_case(s, host.tr(kStyleKeys[i])) ||
+        platform::equal_ignoring_ascii_case(s, kStyleWordNames[i]))
       return vd::ParagraphStyle(i);
   return vd::style_from_name(s);
 }
