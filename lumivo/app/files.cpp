@@ -108,15 +108,13 @@ platform::Result<void> write_file_bytes(const fs::path& target, std::span<const 
 }
 
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {
+  using Kind = lumivo_pptx::PptxImportError::Kind;
   switch (kind) {
-    case PptxErrorKind::NotPowerPoint: return std::string(translate("Die Datei ist keine PowerPoint-Präsentation."));
-    case PptxErrorKind::Ole:
-      return std::string(
-          translate("Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in "
-                    "PowerPoint ohne Kennwort als .pptx und öffnen Sie sie dann erneut."));
+    case PptxErrorKind::NotPowerPoint: return std::string(translate(lumivo_pptx::import_error_sentence(Kind::NotPptx)));
+    case PptxErrorKind::Ole: return std::string(translate(lumivo_pptx::import_error_sentence(Kind::EncryptedOrLegacy)));
     case PptxErrorKind::Other: break;
   }
-  return translate_fill("Die PowerPoint-Datei ist beschädigt ({}).", {std::string(detail)});
+  return translate_fill(lumivo_pptx::import_error_sentence(Kind::Damaged), {std::string(detail)});
 }
 
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {

@@ -294,7 +294,7 @@ struct SheetWindow {
   std::unique_ptr<SheetApp> app;
 
   // The window factory: the first document from the start arguments, then
-  // SheetApp::create, drawing with `painters` (the stand-ins when none).
+  // SheetApp::create, drawing with `painters` (an empty table when none).
   static std::unique_ptr<SheetWindow> make(gui::Context& ctx, std::vector<std::string> args,
                                            std::shared_ptr<const SheetPainters> painters);
   static std::unique_ptr<SheetWindow> from_args(gui::Context& ctx, std::vector<std::string> args);

@@ -24,9 +24,9 @@ SystemClock& recalc_clock() {
   return clock;
 }
 
-RecalcFunction& recalc_function() {
-  static RecalcFunction function;
-  return function;
+std::function<void()>& recalc_probe() {
+  static std::function<void()> probe;
+  return probe;
 }
 
 auto logger() { return platform::log::get("tabrix_app::sheet_doc"); }
@@ -399,66 +399,31 @@ void SheetDoc::recalc() {
     return false;
   };
 
-  if (!recalc_function()) {
-    // The update changes the results in place only once everything is
-    // computed; a failure before that leaves them as they were.
-    bool done = false;
-    const std::function<void()> update = [&] {
-      try {
-        incremental.update(workbook, results, clock, shift ? &*shift : nullptr);
-        done = true;
-      } catch (const std::exception& e) {
-        incremental.reset();
-        logger()->warn("tabrix: recalculation failed: {}", e.what());
-      } catch (...) {
-        incremental.reset();
-        logger()->warn("tabrix: recalculation failed");
-      }
-    };
-    on_recalc_thread(update);
-    if (!done) update();  // once more on this thread; a second failure keeps the old results
-    return;
-  }
-  incremental.reset();
-  auto compute = [&]() -> RecalcResult { return recalc_thread_body(workbook, results, clock); };
-
-  // The thread reads the workbook and the previous results while this thread
-  // waits, so nothing is shared with a running thread.
-  std::optional<RecalcResult> fresh;
-  on_recalc_thread([&] {
+  // The update changes the results in place only once everything is
+  // computed; a failure before that leaves them as they were.
+  bool done = false;
+  const std::function<void()> update = [&] {
     try {
-      fresh = compute();
+      if (recalc_probe()) recalc_probe()();
+      incremental.update(workbook, results, clock, shift ? &*shift : nullptr);
+      done = true;
     } catch (const std::exception& e) {
-      logger()->warn("tabrix: recalculation failed on its thread: {}", e.what());
+      incremental.reset();
+      logger()->warn("tabrix: recalculation failed: {}", e.what());
     } catch (...) {
-      logger()->warn("tabrix: recalculation failed on its thread");
+      incremental.reset();
+      logger()->warn("tabrix: recalculation failed");
     }
-  });
-  if (!fresh) {
-    // Once more on this thread; a second failure keeps the old results.
-    try {
-      fresh = compute();
-    } catch (const std::exception& e) {
-      logger()->error("tabrix: recalculation failed, the previous results stay: {}", e.what());
-    } catch (...) {
-      logger()->error("tabrix: recalculation failed, the previous results stay");
-    }
-  }
-  if (fresh) results = std::move(*fresh);
-}
-
-RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
-                                const tabrix_kern::RecalcClock& clock) {
-  const RecalcFunction& custom = recalc_function();
-  if (custom) return custom(workbook, previous, clock);
-  return tabrix_kern::recalculate(workbook, previous, clock);
+  };
+  on_recalc_thread(update);
+  if (!done) update();  // once more on this thread; a second failure keeps the old results
 }
 
 void set_recalc_clock(SystemClock clock) {
   recalc_clock() = clock ? std::move(clock) : SystemClock([] { return std::chrono::system_clock::now(); });
 }
 
-void set_recalc_function(RecalcFunction function) { recalc_function() = std::move(function); }
+void set_recalc_probe(std::function<void()> probe) { recalc_probe() = std::move(probe); }
 
 std::uint64_t recalc_seed(std::chrono::system_clock::time_point now) {
   const auto since = now.time_since_epoch();

@@ -281,20 +281,13 @@ using SystemClock = std::function<std::chrono::system_clock::time_point()>;
 // Test seam: lets tests inject the clock; none restores the system clock.
 void set_recalc_clock(SystemClock clock);
 
-// The computation the recalculation runs; none restores the formula engine's.
-using RecalcFunction =
-    std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
-// Test seam: lets tests inject a failing or slow recalculation.
-void set_recalc_function(RecalcFunction function);
+// Test seam: lets tests run work at the start of every recalculation, on
+// the thread that computes it (to see that thread, or to make the
+// computation throw there); none removes it.
+void set_recalc_probe(std::function<void()> probe);
 
 // Everything a workbook holds, compared; formulas by their texts.
 bool same_workbook(const Workbook& a, const Workbook& b);
-
-// The work of the recalculation thread that SheetDoc::recalc starts with a
-// 512 MiB stack and waits for: the engine's recalculation of the captured
-// workbook (or the test's replacement).
-RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
-                                const tabrix_kern::RecalcClock& clock);
 
 // ---------------------------------------------------------------------------
 // Small document operations

@@ -9,6 +9,7 @@
 #include "shared/talvo-menue/menu_view.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/ui/dropdown_lists.hpp"
 
 namespace vantrel_app {
 
@@ -97,16 +98,10 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
   edit.push_back(b.p("find.previous", "Find Previous"));
   model.menus.push_back(Menu{b.menu_label("Edit"), std::move(edit)});
 
-  struct Look {
-    std::string_view label, id, value;
-  };
-  static constexpr Look kLooks[] = {{"Like the System", "view.look.system", "system"},
-                                    {"Light", "view.look.light", "light"},
-                                    {"White", "view.look.white", "white"},
-                                    {"Dark", "view.look.dark", "dark"}};
   std::vector<MenuEntry> looks;
-  for (const auto& l : kLooks)
-    looks.push_back(Builder::entry(l.id, Builder::program_label(l.label), std::nullopt, true, s.appearance == l.value));
+  for (const auto& l : vantrel_ui::kLookChoices)
+    looks.push_back(
+        Builder::entry(l.command, Builder::program_label(l.label), std::nullopt, true, s.appearance == l.value));
   MenuEntry fullscreen = b.m("view.fullscreen", "Enter Full Screen");
   std::get<MenuItem>(fullscreen.value).shortcut = Shortcut{K::F, false, false, true};
   model.menus.push_back(Menu{b.menu_label("View"),

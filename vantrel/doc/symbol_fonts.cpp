@@ -66,13 +66,11 @@ constexpr std::pair<unsigned char, char32_t> kWingdings[] = {
     {0xF2, 0x21E9}, {0xFB, 0x2717}, {0xFC, 0x2714}, {0xFD, 0x2612}, {0xFE, 0x2611},
 };
 
-bool equal_ascii_case(std::string_view a, std::string_view b) { return platform::equal_ignoring_ascii_case(a, b); }
-
 }  // namespace
 
 std::optional<std::string> symbol_font_text(std::string_view font, std::string_view text) {
-  const bool symbol = equal_ascii_case(font, "Symbol");
-  if (!symbol && !equal_ascii_case(font, "Wingdings")) {
+  const bool symbol = platform::equal_ignoring_ascii_case(font, "Symbol");
+  if (!symbol && !platform::equal_ignoring_ascii_case(font, "Wingdings")) {
     // The codes of a symbol font not known here (Wingdings 2, Webdings).
     for (const char32_t c : platform::decode_utf8_lossy(text))
       if (c >= 0xF000 && c <= 0xF0FF) return std::nullopt;

@@ -32,15 +32,22 @@ std::string_view lost_feature_label(LostFeature kind) {
   return {};
 }
 
-std::string PptxImportError::text() const {
+std::string_view import_error_sentence(PptxImportError::Kind kind) {
+  using Kind = PptxImportError::Kind;
   switch (kind) {
     case Kind::NotPptx: return "Die Datei ist keine PowerPoint-Präsentation.";
     case Kind::EncryptedOrLegacy:
       return "Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in PowerPoint "
              "ohne Kennwort als .pptx und öffnen Sie sie dann erneut.";
-    case Kind::Damaged: return "Die PowerPoint-Datei ist beschädigt (" + detail + ").";
+    case Kind::Damaged: return "Die PowerPoint-Datei ist beschädigt ({}).";
   }
   return {};
+}
+
+std::string PptxImportError::text() const {
+  std::string out(import_error_sentence(kind));
+  if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, detail);
+  return out;
 }
 
 std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes) {

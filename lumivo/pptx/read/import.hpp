@@ -66,6 +66,10 @@ struct PptxImportError {
   std::string text() const;
 };
 
+// The German sentence of an error kind, with "{}" where a Damaged error's
+// detail goes: the program translates it before filling it in.
+std::string_view import_error_sentence(PptxImportError::Kind kind);
+
 struct PptxImport {
   lumivo_model::Deck deck;
   LostList lost;

@@ -211,12 +211,19 @@ TEST_F(TabrixAppCommands, TablesSheetsRowsAndColumns) {
   run(w, "table.delete_rows");
   EXPECT_EQ(w.app->doc.selection, SheetSelection::at(2, 0));
 
-  // Without the grid's column fit there is nothing to measure with.
-  (void)set_cell_input(w.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
-  select(w, "A:XFD");
-  const std::size_t steps = w.app->doc.undo_stack.size();
-  run(w, "cols.autofit");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), steps);
+  // The grid's column fit measures the text, in one step; without the
+  // grid there is nothing to measure with.
+  for (const bool grid : {true, false}) {
+    test::Window f{SheetDoc(Workbook::new_blank())};
+    if (!grid) f.app->painters = default_painters();
+    (void)set_cell_input(f.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
+    select(f, "A:XFD");
+    const std::size_t steps = f.app->doc.undo_stack.size();
+    const float width = f.app->doc.sheet().column_width(0);
+    run(f, "cols.autofit");
+    EXPECT_EQ(f.app->doc.undo_stack.size(), steps + (grid ? 1 : 0)) << grid;
+    EXPECT_EQ(f.app->doc.sheet().column_width(0) != width, grid) << grid;
+  }
 
   run(w, "sheet.add");
   run(w, "sheet.add");

@@ -23,14 +23,6 @@ std::string ascii_upper(std::string_view text) {
   return out;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower_char(a[i]) != ascii_lower_char(b[i])) return false;
-  }
-  return true;
-}
-
 std::string upper_full(std::string_view text) {
   if (is_ascii(text)) return ascii_upper(text);
   return platform::to_upper(text);
@@ -73,7 +65,7 @@ std::size_t count_code_points(std::string_view text) {
 }
 
 bool sheet_names_equal(std::string_view a, std::string_view b) {
-  if (ascii_iequal(a, b)) return true;
+  if (platform::equal_ignoring_ascii_case(a, b)) return true;
   if (is_ascii(a) && is_ascii(b)) return false;
   return lower_full(a) == lower_full(b);
 }

@@ -16,7 +16,6 @@ std::string upper_full(std::string_view text);
 std::string lower_full(std::string_view text);
 // ASCII letters only; everything else unchanged.
 std::string ascii_upper(std::string_view text);
-bool ascii_iequal(std::string_view a, std::string_view b);
 
 // Letters and digits in the Unicode sense: the Alphabetic property or a
 // numeric general category (Nd, Nl, No).

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/registry.hpp"
 #include "tabrix/kern/input/coerce.hpp"
@@ -428,7 +429,7 @@ namespace {
 // exponentially.
 std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   for (auto it = ctx.scope.rbegin(); it != ctx.scope.rend(); ++it)
-    if (it->name.size() == name.size() && ascii_iequal(it->name.view(), name)) return it->value;
+    if (it->name.size() == name.size() && platform::equal_ignoring_ascii_case(it->name.view(), name)) return it->value;
   if (ctx.defined_names.empty()) return std::nullopt;
   std::string key = lower_full(name);
   auto it = ctx.defined_names.find(key);
