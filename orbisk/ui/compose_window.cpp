@@ -182,6 +182,7 @@ struct Card {
     const float width = std::max(cc_shown ? avail - 20 : avail - 20 - 86, 80.f);
     TextEdit edit{kSubjectId, draft().subject};
     edit.options.label = std::string(lang.text("Betreff", "Subject"));
+    edit.options.owner = compose_field_owner(cs());
     if (framed_text_edit(ui, std::move(edit), width).changed) requests.changed = true;
     if (!cc_shown) {
       ImGui::SameLine(0, 8);
@@ -231,7 +232,9 @@ struct Card {
     } else {
       a = z = gui::utf8_length(text);  // the body never had a cursor: at the end
     }
+    const std::string before = text;
     cs().pending_selection = oa::insert_markup(text, a, z, b.prefix, b.suffix, b.line_mode);
+    gui::record_text_input_edit(ctx(), kBodyId, before, text);  // one undo step
     requests.changed = true;
   }
 
@@ -262,6 +265,7 @@ struct Card {
     o.hint_color = straight(palette::kPlaceholder);
     o.selection_color = straight(palette::kSelection);
     o.line_styler = markup_sections;
+    o.owner = compose_field_owner(cs());
     const gui::TextInputResponse r = gui::text_input(ui, kBodyId, draft().text, o);
     if (r.changed) requests.changed = true;
     if (r.has_focus) cs().body_selection = std::pair{r.cursor, r.anchor};

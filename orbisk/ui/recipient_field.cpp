@@ -72,6 +72,10 @@ void person_mark(ImDrawList* dl, gui::Vec2 c, Color colour) {
 
 std::string recipient_field_id(std::uint8_t row) { return "recipient-" + std::to_string(int(row)); }
 
+gui::Id compose_field_owner(const oa::ComposeState& compose) {
+  return gui::Id::from_text("compose-window").with(compose.window);
+}
+
 void compose_row_label(gui::Frame& ui, std::string_view text) {
   const gui::Vec2 p = cursor();
   ImGui::Dummy(ImVec2(58, 30));
@@ -181,6 +185,7 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
     o.margin = {2, 2, m, m};
     o.selection_color = straight(palette::kSelection);
     o.label = std::string(label);
+    o.owner = compose_field_owner(cs);
     field = gui::text_input(ui, id, typed, o);
     ImGui::SetCursorScreenPos(ImVec2(start.x, y + kChipHeight));
     ImGui::Dummy(ImVec2(inner, 0));

@@ -374,6 +374,77 @@ TEST(ComposeWindow, DroppedFilesAreAttached) {
 // subject and on to the body; Shift+Tab goes back with the caret at the end
 // of the field's text. A typed address becomes a chip on Tab, and the
 // typing stays in To until a Tab in the empty field.
+// Each mail undoes only its own body: the draft to the building authority
+// is opened from the drafts, a line added, and then it is sent (its undo
+// time let pass) or, emptied, left for a new mail; the new mail's body,
+// typed, selected and pasted over, undoes back to empty and no further,
+// also when the compose card never left the screen in between.
+TEST(ComposeWindow, EachMailUndoesOnlyItsOwnBody) {
+  for (const std::string way : {"sent", "emptied and replaced"}) {
+    SCOPED_TRACE(way);
+    Window w;
+    gui::HeadlessBackend& hb = *w.h.hb;
+    w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+    w.settle();
+    const auto draft = std::find_if(w.client->threads.begin(), w.client->threads.end(),
+                                    [](const oe::ThreadSummary& t) { return t.draft_id == "entwurf-beispiel1"; });
+    ASSERT_NE(draft, w.client->threads.end());
+    const auto row = w.h.find(Role::Button, row_sender_text(*draft, w.client->folder, w.client->lang()) + ": " +
+                                                draft->subject);
+    ASSERT_TRUE(row);
+    w.h.click(row->rect->center());
+    w.settle();
+    ASSERT_TRUE(w.client->compose);
+    const std::string sent_text = w.cs().draft.text;
+    ASSERT_TRUE(sent_text.starts_with("Sehr geehrte Damen und Herren"));
+    gui::focus_text_input(*w.h.ctx, "compose-body");
+    gui::place_text_input_caret(*w.h.ctx, "compose-body", gui::utf8_length(sent_text));
+    w.h.frames(1);
+    hb.type_text(gui::kRootViewport, "Freitag.");
+    w.h.frames(2);
+    hb.press_key(gui::kRootViewport, gui::Key::Enter);
+    hb.type_text(gui::kRootViewport, "Mit freundlichen Grüßen");
+    w.h.frames(2);
+    if (way == "sent") {
+      hb.press_key(gui::kRootViewport, gui::Key::Enter, gui::Modifiers::cmd());
+      w.h.frames(2);
+      ASSERT_FALSE(w.client->compose);
+      w.h.advance(w.client->prefs.undo_send + 1.0, 20);
+      const auto calls = w.run_jobs();
+      ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& l) { return l.starts_with("send "); }));
+    } else {
+      hb.press_key(gui::kRootViewport, gui::Key::A, gui::Modifiers::cmd());
+      hb.press_key(gui::kRootViewport, gui::Key::Delete);
+      w.h.frames(2);
+      ASSERT_EQ(w.cs().draft.text, "");
+    }
+    const std::uint64_t before = w.client->compose_counter;
+    hb.press_key(gui::kRootViewport, gui::Key::N, gui::Modifiers::cmd());
+    w.h.frames(3);
+    ASSERT_TRUE(w.client->compose);
+    ASSERT_GT(w.cs().window, before) << "a new mail";
+    w.h.ctx->copy_text("eingefügt");
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.type_text(gui::kRootViewport, "Dritter Text C");
+    w.h.frames(4);
+    ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+    ASSERT_EQ(w.cs().draft.text, "Dritter Text C");
+    const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+    hb.press_key(gui::kRootViewport, gui::Key::A, ctrl);
+    hb.press_key(gui::kRootViewport, gui::Key::V, ctrl);
+    w.h.frames(2);
+    ASSERT_EQ(w.cs().draft.text, "eingefügt");
+    for (int i = 0; i < 5; ++i) {
+      hb.press_key(gui::kRootViewport, gui::Key::Z, gui::Modifiers::cmd());
+      w.h.frames(2);
+      EXPECT_EQ(w.cs().draft.text.find("Sehr geehrte"), std::string::npos) << "undo " << i << ": " << w.cs().draft.text;
+    }
+    EXPECT_EQ(w.cs().draft.text, "") << "the new mail opened empty";
+    EXPECT_TRUE(w.cs().draft.to.empty());
+  }
+}
+
 TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
   Window w;
   w.open_new();
