@@ -132,7 +132,12 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
                                 lang.text("Suchen (von:, betreff:, hat:anhang …)",
                                           "Search (from:, subject:, has:attachment …)"),
                                 width, kSearchBoxId);
-  if (field.submitted) c.run_search();
+  if (field.submitted) {
+    c.run_search();
+    // The box keeps the keys after Enter: a Backspace typed next edits the
+    // query, and acts on no conversation out of sight.
+    gui::focus_text_input(ctx, kSearchBoxId);
+  }
   if (field.changed && oe::text::trim(c.search_text).empty()) {
     c.search_hits.reset();
     c.searching = false;
