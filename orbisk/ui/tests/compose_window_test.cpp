@@ -14,6 +14,7 @@
 #include <fstream>
 
 #include "compose_recording.hpp"
+#include "orbisk/app/recipients.hpp"
 #include "orbisk/ui/message_rows.hpp"
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/reminders.hpp"
@@ -332,6 +333,69 @@ TEST(ComposeWindow, TheBodyIsNeverLowerThan120) {
   const auto body = w.h.find(Role::TextInput, "Ihre Nachricht");
   ASSERT_TRUE(body && body->rect);
   EXPECT_GE(body->rect->height(), 120);
+}
+
+// Many attachments, or a long list of recipients, leave the send row in the
+// window: the chips scroll within a few rows, Send is drawn inside the card
+// and a click on it sends; the body keeps its 120 px.
+TEST(ComposeWindow, ManyAttachmentsOrRecipientsLeaveSendInView) {
+  struct Case {
+    const char* name;
+    gui::Vec2 size;
+    int attachments;
+    int recipients;
+  };
+  for (const Case& k : {Case{"12 attachments at 1024 x 700", {1024, 700}, 12, 1},
+                        Case{"11 attachments at 1440 x 900", {1440, 900}, 11, 1},
+                        Case{"5 attachments at 1024 x 700", {1024, 700}, 5, 1},
+                        Case{"400 recipients at 1024 x 700", {1024, 700}, 0, 400},
+                        Case{"both at 980 x 600", {980, 600}, 12, 400}}) {
+    SCOPED_TRACE(k.name);
+    Window w({}, k.size);
+    std::vector<oe::Person> to;
+    for (int i = 0; i < k.recipients; ++i) to.push_back({"", "person" + std::to_string(i) + "@beispiel.de"});
+    w.client->compose_to(to, "Angebot");
+    for (int i = 0; i < k.attachments; ++i)
+      w.cs().draft.attachments.push_back({"u" + std::to_string(i), "Angebot Dach " + std::to_string(i) + ".docx", 48'000});
+    w.h.frames(4);
+    const auto send = w.h.find(Role::Button, "Senden");
+    const auto later = w.h.find(Role::Button, "Später senden");
+    const auto body = w.h.find(Role::TextInput, "Ihre Nachricht");
+    ASSERT_TRUE(send && send->rect && later && later->rect && body && body->rect);
+    EXPECT_LE(send->rect->max.y, k.size.y - 14) << "Send is inside the card";
+    EXPECT_LE(later->rect->max.y, k.size.y - 14);
+    EXPECT_GE(body->rect->height(), 120);
+    EXPECT_LE(body->rect->max.y, send->rect->min.y);
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Senden"));
+    EXPECT_FALSE(w.client->compose) << "the click sent the mail";
+    EXPECT_EQ(w.client->held_sends.size(), 1u);
+  }
+}
+
+// 400 lines pasted into To become 400 recipients; a line that is no
+// address stays typed, and past the limit the rest stays typed too.
+TEST(ComposeWindow, PastedLinesBecomeRecipients) {
+  Window w({}, {1024, 700});
+  w.open_new();
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "person" + std::to_string(i) + "@beispiel.de\r\n";
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{lines});
+  w.h.frames(3);
+  ASSERT_EQ(w.cs().draft.to.size(), 400u);
+  EXPECT_EQ(w.cs().draft.to[399].address, "person399@beispiel.de");
+  EXPECT_EQ(w.cs().to_input, "");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0)));
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{"anna@beispiel.de\nkein Name\nbernd@beispiel.de"});
+  w.h.frames(3);
+  EXPECT_EQ(w.cs().draft.to.size(), 402u);
+  EXPECT_EQ(w.cs().to_input, "kein Name");
+  w.cs().to_input.clear();
+  lines.clear();
+  for (int i = 0; i < 200; ++i) lines += "more" + std::to_string(i) + "@beispiel.de\n";
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{lines});
+  w.h.frames(3);
+  EXPECT_EQ(w.cs().draft.to.size(), oa::kMaxRecipients);
+  EXPECT_TRUE(w.cs().to_input.starts_with("more98@beispiel.de, more99@beispiel.de"));
 }
 
 TEST(ComposeWindow, AnswerTitleHistoryAndAttachments) {
