@@ -509,6 +509,53 @@ TEST(ComposeWindow, EachMailUndoesOnlyItsOwnBody) {
   }
 }
 
+// A reply or forward saved as a draft and opened again from the drafts
+// folder keeps its title: the demo's own reply to the building authority,
+// and ones written now.
+TEST(ComposeWindow, AnAnswerReopenedFromTheDraftsKeepsItsTitle) {
+  struct Case {
+    const char* name;
+    std::optional<oe::ReferenceKind> answer;  // none: the demo's draft
+    const char* title;
+  };
+  for (const Case& k : {Case{"the demo's draft", std::nullopt, "Antworten"},
+                        Case{"a reply", oe::ReferenceKind::Reply, "Antworten"},
+                        Case{"a forward", oe::ReferenceKind::Forward, "Weiterleiten"}}) {
+    SCOPED_TRACE(k.name);
+    Window w;
+    std::string draft_id = "entwurf-beispiel1";
+    if (k.answer) {
+      w.client->open_thread(w.client->mailbox_id, w.client->threads[0].id, w.client->folder);
+      w.settle();
+      w.client->compose_reply(*k.answer);
+      w.h.frames(2);
+      ASSERT_TRUE(w.client->compose);
+      EXPECT_TRUE(w.h.find(Role::Label, k.title));
+      draft_id = w.cs().draft.id;
+      gui::focus_text_input(*w.h.ctx, "compose-body");
+      w.h.frames(1);
+      w.type("Danke!");
+      ASSERT_TRUE(w.h.click_on(Role::Button, "Schließen (Entwurf bleibt)"));
+      w.settle();
+      ASSERT_FALSE(w.client->compose);
+    }
+    w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+    w.settle();
+    const auto draft = std::find_if(w.client->threads.begin(), w.client->threads.end(),
+                                    [&](const oe::ThreadSummary& t) { return t.draft_id == draft_id; });
+    ASSERT_NE(draft, w.client->threads.end());
+    const auto row = w.h.find(Role::Button, row_sender_text(*draft, w.client->folder, w.client->lang()) + ": " +
+                                                draft->subject);
+    ASSERT_TRUE(row);
+    w.h.click(row->rect->center());
+    w.settle();
+    ASSERT_TRUE(w.client->compose);
+    EXPECT_EQ(w.cs().draft.id, draft_id);
+    EXPECT_TRUE(w.h.find(Role::Label, k.title)) << "not \"" << k.title << "\"";
+    EXPECT_FALSE(w.h.find(Role::Label, "Neue E-Mail"));
+  }
+}
+
 TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
   Window w;
   w.open_new();
