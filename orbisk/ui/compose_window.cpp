@@ -24,6 +24,7 @@
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/snooze.hpp"
 #include "orbisk/ui/text.hpp"
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/text_edit.hpp"
 
 namespace orbisk_ui {
@@ -481,7 +482,38 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
 
 // ---- [WINDOW] ---------------------------------------------------------------------------
 
-void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& region) {
+namespace {
+
+// Bytes of a clipboard's HTML read for a paste.
+constexpr std::size_t kMaxPastedHtml = std::size_t(8) << 20;
+
+// Ctrl+V of a clipboard without plain text (a page or a mail copied as HTML
+// only) gives no paste event, only the key's release: the HTML's text goes
+// to the field that has the keys as a paste, or a toast says that there is
+// no text to paste.
+void paste_html_as_text(oa::ClientState& c, gui::Frame& frame, const HtmlToText& html_text, bool under_dialog) {
+  gui::Context& ctx = frame.context();
+  std::vector<gui::Event>& events = frame.input().events;
+  gui::PasteKeys& keys = ctx.store().get_or_default<gui::PasteKeys>(
+      gui::Id::from_text("compose-paste-keys").with(frame.viewport_id().value));
+  const std::optional<std::size_t> at = keys.note(events);
+  if (!at || under_dialog || !gui::any_text_input_has_focus(ctx)) return;
+  std::string text;
+  if (html_text) {
+    static constexpr std::string_view kTypes[] = {"text/html"};
+    if (auto data = gui::read_clipboard_data(kTypes, kMaxPastedHtml)) text = html_text(data->bytes);
+  }
+  if (text.empty()) {
+    c.show_toast(c.lang().text("Die Zwischenablage enthält keinen Text zum Einfügen.",
+                               "The clipboard holds no text to paste."));
+    return;
+  }
+  events.insert(events.begin() + std::ptrdiff_t(*at), gui::PasteEvent{std::move(text)});
+}
+
+}  // namespace
+
+void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& region, const HtmlToText& html_text) {
   if (!c.compose) return;
   frame.ui();
   gui::Context& ctx = frame.context();
@@ -505,6 +537,8 @@ void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& regi
       if (const auto* k = std::get_if<gui::KeyEvent>(&e))
         if (k->pressed && k->key == gui::Key::Enter && (k->modifiers.ctrl || k->modifiers.command)) requests.send = true;
   }
+
+  paste_html_as_text(c, frame, html_text, c.folder_dialog || c.settings);
 
   const std::vector<SnoozeChoice> suggestions = snooze_menu(c);
   ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));

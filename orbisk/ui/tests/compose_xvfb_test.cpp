@@ -420,4 +420,69 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   kill(wm, SIGTERM);
   wait_for(wm, 10);
 }
+
+// The programs a test started, ended however the test ends.
+struct Started {
+  std::vector<pid_t> pids;
+  ~Started() { kill_all(pids); }
+};
+
+// The real program on the demo, its inbox shown; false when it never showed.
+bool start_demo(Session& s, gui::testing::Xvfb& x, Started& started) {
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  if (wm <= 0 || !wait_for_window_manager(x.display)) return false;
+  started.pids.push_back(wm);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  if (program <= 0) return false;
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  if (!window) return false;
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  return s.shot_until("compose_start.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120).has_value();
+}
+
+// The text the clipboard holds once it is no longer `before`; empty when
+// it stays so.
+std::string clipboard_after(Session& s, const std::string& before) {
+  for (const auto until = deadline_in(30); std::chrono::steady_clock::now() < until;) {
+    const std::string now = s.run({"xclip", "-selection", "clipboard", "-o"}).value_or("");
+    if (now != before) return now;
+    pause(200);
+  }
+  return {};
+}
+
+// Ctrl+V in the body while the clipboard offers HTML only, as a browser's
+// copy of a page may (a small owner of the clipboard offers it; xclip would
+// offer its bytes as text too): the HTML's text arrives, read back through
+// the clipboard, its list as lines with "- ".
+TEST(OrbiskComposeOnXvfb, AClipboardOfHtmlOnlyPastesItsText) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+  s.click(86, 159);   // a new mail
+  s.click(1000, 420);  // its body
+  const fs::path html = s.home / "page.html";
+  std::ofstream(html, std::ios::binary) << "<meta charset=\"utf-8\"><p>Guten Tag,</p><ul><li>Dach</li>"
+                                           "<li>D\xC3\xA4mmung</li></ul>";
+  const pid_t owner = spawn({ORBISK_HTML_CLIPBOARD, html.string()}, s.env);
+  ASSERT_GT(owner, 0);
+  started.pids.push_back(owner);
+  ASSERT_TRUE(wait_for_file(html.string() + ".owned", 30)) << "the clipboard never offered the page";
+  ASSERT_TRUE(keys_fast({"ctrl+v"}, s.env));
+  s.taken(400);
+  s.shot("compose_html_pasted.png");
+  ASSERT_TRUE(keys_fast({"ctrl+a", "ctrl+c"}, s.env));
+  EXPECT_EQ(clipboard_after(s, ""), "Guten Tag,\n\n- Dach\n- D\xC3\xA4mmung");
+}
+
 }  // namespace
