@@ -361,7 +361,8 @@ struct Card {
         ImGui::SetCursorScreenPos(ImVec2(x, y + 6));
         spinner(ui, 18);
         paint_galley(ImGui::GetWindowDrawList(), ctx(), *chip.text, {x + 24, y + 15 - chip.text->size.y / 2});
-        ui.access().record({gui::Role::Label, chip.upload_name, true, gui::Rect::from_min_size({x, y}, {chip.w, 30}), {}});
+        ui.access().record(
+            {gui::Role::Label, chip.upload_name, true, gui::Rect::from_min_size({x, y}, {chip.w, 30}), {}});
         continue;
       }
       ImGui::SetCursorScreenPos(ImVec2(x, y));
@@ -501,7 +502,8 @@ void paste_html_as_text(oa::ClientState& c, gui::Frame& frame, const HtmlToText&
   std::string text;
   if (html_text) {
     static constexpr std::string_view kTypes[] = {"text/html"};
-    if (auto data = gui::read_clipboard_data(kTypes, kMaxPastedHtml)) text = html_text(data->bytes);
+    if (auto data = gui::read_clipboard_data(kTypes, kMaxPastedHtml))
+      text = html_text(gui::sanitize_utf8(data->bytes, kMaxPastedHtml));
   }
   if (text.empty()) {
     c.show_toast(c.lang().text("Die Zwischenablage enthält keinen Text zum Einfügen.",

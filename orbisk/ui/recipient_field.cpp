@@ -161,7 +161,8 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
   boxed(ui, std::max(ImGui::GetContentRegionAvail().x, 200.f), look, [&](float inner) {
     std::vector<float> widths;
     widths.reserve(list.size());
-    for (const oe::Person& p : list) widths.push_back(lay_out(ctx, p.label(), semibold_font(12.5f), palette::kInk)->size.x + 30);
+    for (const oe::Person& p : list)
+      widths.push_back(lay_out(ctx, p.label(), semibold_font(12.5f), palette::kInk)->size.x + 30);
     // The chips' rows, from the top left of the chip area.
     const auto rows_of = [&](float width) {
       std::vector<gui::Vec2> at;

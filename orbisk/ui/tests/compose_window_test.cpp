@@ -356,7 +356,8 @@ TEST(ComposeWindow, ManyAttachmentsOrRecipientsLeaveSendInView) {
     for (int i = 0; i < k.recipients; ++i) to.push_back({"", "person" + std::to_string(i) + "@beispiel.de"});
     w.client->compose_to(to, "Angebot");
     for (int i = 0; i < k.attachments; ++i)
-      w.cs().draft.attachments.push_back({"u" + std::to_string(i), "Angebot Dach " + std::to_string(i) + ".docx", 48'000});
+      w.cs().draft.attachments.push_back(
+          {"u" + std::to_string(i), "Angebot Dach " + std::to_string(i) + ".docx", 48'000});
     w.h.frames(4);
     const auto send = w.h.find(Role::Button, "Senden");
     const auto later = w.h.find(Role::Button, "Später senden");

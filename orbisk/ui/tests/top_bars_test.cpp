@@ -66,7 +66,8 @@ TEST(TopBars, AtTheSmallestWindowNoButtonCoversTheSearchField) {
     SCOPED_TRACE(std::to_string(int(k.reserve)) + " " + k.typed + (k.long_title ? " long title" : ""));
     orbisk_app::window_button_reserve = k.reserve;
     if (k.long_title)
-      c.start_data->mailboxes[0].folders.push_back({"lang", "Angebote und Rechnungen der Baustelle Lindenstraße 2026"});
+      c.start_data->mailboxes[0].folders.push_back(
+          {"lang", "Angebote und Rechnungen der Baustelle Lindenstraße 2026"});
     if (k.long_title) c.folder = "lang";
     const std::string typed = k.typed;
     c.search_text = typed;
