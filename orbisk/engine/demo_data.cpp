@@ -266,7 +266,6 @@ void seed_demo_data(DemoData& d, const DemoClock& clock) {
     m.message.follow_up = FollowUp{at(today, 2, 0, zone), false};
     m.message.categories = {"Baustelle", "Dringend"};
   }
-  std::string authority_request;  // the message the draft answers
   {
     auto& m = seed_message(d, clock, "p1", "t-amt", "eingang",
                            "Baugenehmigung Az. 63-2026-04417: Nachforderung von Unterlagen", c.authority,
@@ -276,7 +275,6 @@ void seed_demo_data(DemoData& d, const DemoClock& clock) {
                            93'600'000);
     m.message.pinned = true;
     attach_files(m, {sample_pdf_attachment("Nachforderung_63-2026-04417.pdf", 96'300)});
-    authority_request = m.message.id;
   }
   {
     struct Line {
@@ -404,7 +402,6 @@ void seed_demo_data(DemoData& d, const DemoClock& clock) {
     dr.from = c.me.address;
     dr.to = {c.authority};
     dr.subject = "AW: Baugenehmigung Az. 63-2026-04417: Nachforderung von Unterlagen";
-    dr.reference = Reference{authority_request, ReferenceKind::Reply};
     dr.text = "Sehr geehrte Damen und Herren,\n\nanbei übersenden wir den Standsicherheitsnachweis. Der "
               "Entwässerungsplan folgt bis ";
     dr.changed = clock.now() - 72'000'000;

@@ -511,35 +511,32 @@ TEST(ComposeWindow, EachMailUndoesOnlyItsOwnBody) {
 }
 
 // A reply or forward saved as a draft and opened again from the drafts
-// folder keeps its title: the demo's own reply to the building authority,
-// and ones written now.
+// folder keeps its title. (The demo's own draft to the building authority
+// is linked to no message and opens as a new mail.)
 TEST(ComposeWindow, AnAnswerReopenedFromTheDraftsKeepsItsTitle) {
   struct Case {
     const char* name;
-    std::optional<oe::ReferenceKind> answer;  // none: the demo's draft
+    oe::ReferenceKind answer;
     const char* title;
   };
-  for (const Case& k : {Case{"the demo's draft", std::nullopt, "Antworten"},
-                        Case{"a reply", oe::ReferenceKind::Reply, "Antworten"},
+  for (const Case& k : {Case{"a reply", oe::ReferenceKind::Reply, "Antworten"},
+                        Case{"a reply to all", oe::ReferenceKind::ReplyAll, "Allen antworten"},
                         Case{"a forward", oe::ReferenceKind::Forward, "Weiterleiten"}}) {
     SCOPED_TRACE(k.name);
     Window w;
-    std::string draft_id = "entwurf-beispiel1";
-    if (k.answer) {
-      w.client->open_thread(w.client->mailbox_id, w.client->threads[0].id, w.client->folder);
-      w.settle();
-      w.client->compose_reply(*k.answer);
-      w.h.frames(2);
-      ASSERT_TRUE(w.client->compose);
-      EXPECT_TRUE(w.h.find(Role::Label, k.title));
-      draft_id = w.cs().draft.id;
-      gui::focus_text_input(*w.h.ctx, "compose-body");
-      w.h.frames(1);
-      w.type("Danke!");
-      ASSERT_TRUE(w.h.click_on(Role::Button, "Schließen (Entwurf bleibt)"));
-      w.settle();
-      ASSERT_FALSE(w.client->compose);
-    }
+    w.client->open_thread(w.client->mailbox_id, w.client->threads[0].id, w.client->folder);
+    w.settle();
+    w.client->compose_reply(k.answer);
+    w.h.frames(2);
+    ASSERT_TRUE(w.client->compose);
+    EXPECT_TRUE(w.h.find(Role::Label, k.title));
+    const std::string draft_id = w.cs().draft.id;
+    gui::focus_text_input(*w.h.ctx, "compose-body");
+    w.h.frames(1);
+    w.type("Danke!");
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Schließen (Entwurf bleibt)"));
+    w.settle();
+    ASSERT_FALSE(w.client->compose);
     w.client->open_folder(w.client->mailbox_id, "entwuerfe");
     w.settle();
     const auto draft = std::find_if(w.client->threads.begin(), w.client->threads.end(),
