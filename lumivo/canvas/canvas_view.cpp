@@ -453,6 +453,9 @@ void notes_panel(gui::Frame& frame, EditorHost& host) {
         o.fill.reset();
         o.hint = host.translate(host.language(), "Klicken Sie, um Notizen hinzuzufügen");
         o.label = host.translate(host.language(), "Notizen");
+        // The field's undo is the slide's: a slide changed under it (a new
+        // one made with the keys) never gets the notes of the one before.
+        o.owner = gui::Id::from_text("slide-notes").with(slide.id);
         if (gui::text_input(frame, "##notizen", notes, o).changed) {
           host.push_undo_snapshot_keyed(slide.id);
           slide_of(host).notes = std::move(notes);

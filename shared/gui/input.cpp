@@ -56,6 +56,27 @@ void key_events(const KeyEvent& key, const std::function<std::string()>& clipboa
   out.push_back(key);
 }
 
+std::optional<std::size_t> PasteKeys::note(const std::vector<Event>& events) {
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (std::holds_alternative<PasteEvent>(events[i])) {
+      paste_pending = true;
+      continue;
+    }
+    const auto* k = std::get_if<KeyEvent>(&events[i]);
+    if (!k) continue;
+    if (k->key != Key::V) {
+      if (k->pressed) paste_pending = false;
+      continue;
+    }
+    const bool unpaired = !k->pressed && !v_down && !paste_pending;
+    v_down = k->pressed;
+    paste_pending = false;
+    if (unpaired && !found) found = i;
+  }
+  return found;
+}
+
 bool Modifiers::cmd_ctrl_matches(const Modifiers& p) const {
   if (p.mac_cmd) return mac_cmd && p.ctrl == ctrl;
   if (!p.ctrl && !p.command) return !ctrl && !command;

@@ -194,6 +194,18 @@ class Input {
 void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
                 std::vector<Event>& out);
 
+// That release, told apart from the end of a typed "v": its modifiers may be
+// gone by then, but it follows neither the key's press nor a paste event.
+// The keys of a window's frames go through `note` in order.
+struct PasteKeys {
+  bool v_down = false;         // V was pressed and not yet let go
+  bool paste_pending = false;  // a paste event came since the last press of V
+
+  // The index in `events` of the first release of V that ended a paste the
+  // clipboard had no text for; none when there is none.
+  std::optional<std::size_t> note(const std::vector<Event>& events);
+};
+
 // Text from the outside (clipboard, drag and drop) is untrusted: invalid UTF-8
 // becomes U+FFFD and a text longer than `max_bytes` is cut at a character
 // boundary.

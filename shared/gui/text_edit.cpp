@@ -498,10 +498,22 @@ void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, st
   st.typing = false;
 }
 
+void record_text_input_edit(Context& ctx, std::string_view id, std::string_view before, std::string_view after) {
+  TextEditState* st = ctx.store().get<TextEditState>(field_id(id));
+  // Not the text the field last held: its history ends when it is drawn.
+  if (!st || st->seen != before) return;
+  st->undo.push_back({std::string(before), st->cursor, st->anchor});
+  if (st->undo.size() > kMaxUndo) st->undo.erase(st->undo.begin());
+  st->redo.clear();
+  st->typing = false;
+  st->seen = std::string(after);
+}
+
 void forget_text_input(Context& ctx, std::string_view id) {
   if (TextEditState* st = ctx.store().get<TextEditState>(field_id(id))) {
     for (auto* list : {&st->undo, &st->redo})
       for (auto& snap : *list) std::fill(snap.text.begin(), snap.text.end(), '\0');
+    std::fill(st->seen.begin(), st->seen.end(), '\0');
     ctx.store().remove<TextEditState>(field_id(id));
   }
 }
@@ -675,6 +687,22 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   TextEngine& engine = text_engine(ctx);
   Id fid = field_id(id);
   TextEditState& st = ctx.store().get_or_default<TextEditState>(fid);
+  // The history belongs to the text the field holds and to its owner. A
+  // field reused for another text (the next mail, another cell, a dialog
+  // opened again) must not undo its way into the one before.
+  {
+    const std::uint64_t now = frame.frame_nr();
+    const bool returned = o.owner.value == 0 && (st.drawn_in != frame.viewport_id() || st.drawn_frame + 1 < now);
+    if (returned || st.owner != o.owner || text != st.seen) {
+      st.undo.clear();
+      st.redo.clear();
+      st.typing = false;
+      st.seen = text;
+    }
+    st.owner = o.owner;
+    st.drawn_in = frame.viewport_id();
+    st.drawn_frame = now;
+  }
   live_focus(ctx);
   FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
   TextInputResponse resp;
@@ -908,6 +936,12 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   }
   dl->PopClipRect();
   frame.access().record({Role::TextInput, o.label.empty() ? o.hint : o.label, o.enabled, rect, fid});
+  if (resp.changed) st.seen = text;
+  if (!resp.has_focus && o.owner.value == 0) {
+    st.undo.clear();
+    st.redo.clear();
+    st.typing = false;
+  }
   resp.cursor = st.cursor;
   resp.anchor = st.anchor;
   return resp;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/gui/text_edit.hpp"
+#include "tabrix/app/commands.hpp"
 #include "tabrix/grid/tests/view_harness.hpp"
 
 namespace tabrix_grid {
@@ -51,6 +52,35 @@ TEST(FormulaBar, ClickingIntoTheBarOpensTheEditor) {
   EXPECT_EQ(h.app.cell_edit.text, "41");
   h.type("2");
   EXPECT_EQ(h.app.cell_edit.text, "412");
+}
+
+// The bar's field serves every cell in turn: undo in it after a move to
+// another cell never brings back the cell edited before, whose text Enter
+// would then write into this one.
+TEST(FormulaBar, UndoInTheBarStaysWithTheCellItEdits) {
+  ViewHarness h(bar);
+  h.put("A1", "41");
+  h.put("B1", "Umsatz");
+  h.frame();
+  h.click({300, 17});
+  ASSERT_TRUE(h.app.cell_edit.open());
+  h.type("2");
+  ASSERT_EQ(h.app.cell_edit.text, "412");
+  // Enter as the program takes it: stored, the fields let go, on to B1.
+  ASSERT_TRUE(h.app.commit_cell_edit(0, 1));
+  tabrix_app::release_editor_focus(*h.ctx);
+  h.frame(2);
+  ASSERT_FALSE(h.app.cell_edit.open());
+  h.click({300, 17});
+  ASSERT_TRUE(h.app.cell_edit.open());
+  ASSERT_EQ(h.app.cell_edit.text, "Umsatz");
+  for (int i = 0; i < 3; ++i) {
+    h.hb->press_key(gui::kRootViewport, gui::Key::Z, gui::Modifiers::from_keys(false, true, false));
+    h.frame();
+  }
+  EXPECT_EQ(h.app.cell_edit.text, "Umsatz") << "A1's text came back into B1's edit";
+  h.type("!");
+  EXPECT_EQ(h.app.cell_edit.text, "Umsatz!");
 }
 
 }  // namespace
