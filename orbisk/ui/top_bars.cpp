@@ -17,6 +17,7 @@
 #include "orbisk/ui/text.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 
 // Index: [BAR] the strip and its handle · [MAIL] the mail bar's items ·
 // [TOOLBAR] · [LIST] the list's controls · [CALENDAR]
@@ -64,8 +65,7 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
   } else if (!ImGui::IsItemActive()) {
     moving = false;
   }
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
-    ui.send(gui::cmd::Maximized{!ui.info().maximized.value_or(false)});
+  const ImGuiID drag_area = ImGui::GetItemID();
   ImGui::PopClipRect();
 
   const float right = std::max(x1 - orbisk_app::window_button_reserve.load(), x0);
@@ -73,6 +73,10 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
   ImGui::PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
   if (items) items(area);
   ImGui::PopClipRect();
+  // Only the bar's empty part toggles: a double click on one of its buttons
+  // is two clicks on the button.
+  if (talvo_konto_ui::title_row_double_clicked({{x0 - 18, y0}, {x1 + 18, y1}}, drag_area))
+    ui.send(gui::cmd::Maximized{!ui.info().maximized.value_or(false)});
 }
 
 void mail_top_bar(ClientState& c, gui::Frame& ui) {

@@ -143,6 +143,21 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
   return kWindowButtonsWidth;
 }
 
+bool title_row_double_clicked(gui::Rect row, std::uint32_t drag_area) {
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  if (!g || !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) return false;
+  // Over this window or one inside it (a menu bar's), not over a pop-up or
+  // a dialog that lies on top of the row.
+  const ImGuiWindow* here = g->CurrentWindow;
+  const ImGuiWindow* over = g->HoveredWindow;
+  if (!here || !over || over->RootWindow != here->RootWindow) return false;
+  if (!ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false)) return false;
+  // A control placed after the drag area takes the hover from it (the area
+  // allows the overlap), a disabled one marks it; only bare row is left
+  // with the drag area or nothing.
+  return !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
+}
+
 void resize_border(gui::Frame& frame) {
   const gui::ViewportInfo& info = frame.info();
   if (info.maximized.value_or(false) || info.fullscreen.value_or(false)) return;

@@ -34,6 +34,15 @@ inline constexpr float kWindowButtonsWidth = 3 * kWindowButtonWidth;
 float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors& colors,
                      std::uint8_t language);
 
+// Whether the empty space of the title row `row` (window coordinates) was
+// double-clicked with the primary button in this frame. `drag_area` is the
+// ImGui id of the row's drag area, an item under the row's controls
+// (overlap allowed), or 0. Called in the window that holds the row, once
+// its controls are placed: over any of them it answers false, so that a
+// double click on a button is two clicks on the button and leaves the
+// window's size alone.
+bool title_row_double_clicked(gui::Rect row, std::uint32_t drag_area);
+
 inline constexpr float kResizeCorner = 12;
 inline constexpr float kResizeEdge = 5;
 

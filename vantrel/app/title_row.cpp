@@ -293,12 +293,12 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   const float y = row.min.y, yc = y + kTitleRowHeight / 2;
   const bool own = tk::use_own_title_bar();
 
-  // The whole row moves the window; a double click maximises or restores.
+  // The whole row moves the window; a double click on its empty space
+  // maximises or restores (asked once the row's items lie on top of it).
   ImGui::SetCursorScreenPos(iv(row.min));
   ImGui::InvisibleButton("##title-drag", ImVec2(row.width(), row.height()));
   ImGui::SetItemAllowOverlap();  // the row's own items lie on top of it
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0))
-    frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
+  const ImGuiID drag_area = ImGui::GetItemID();
   if (own) frame.add_hit_region(row, gui::HitRegion::Drag);
 
   float buttons = 0;
@@ -370,6 +370,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
 
   if (app.cloud) account_area(frame, {{right - kAccountAreaWidth, y}, {right - 10, row.max.y}}, pal, app);
   search_box(frame, {{search_left, yc - 12}, {search_left + kSearchBoxWidth, yc + 12}}, pal, app, memory);
+
+  if (tk::title_row_double_clicked(row, drag_area))
+    frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
 }
 
 }  // namespace vantrel_app
