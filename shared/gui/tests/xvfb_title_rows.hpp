@@ -46,10 +46,11 @@ inline bool double_click_at(int x, int y, const std::vector<std::string>& env) {
 }
 
 // The middle of a stretch `width` pixels wide in rows y0..y1 of `p`, between
-// x `from` and `to`, that shows nothing but the row's ground: bare title row.
+// x `from` and `to`, that shows nothing but the row's ground, not even a
+// field's faint border: bare title row.
 inline std::optional<int> bare_spot(const Picture& p, int y0, int y1, int from, int to, int width = 48) {
   for (int x = from; x + width <= to; x += 4)
-    if (count_marks(p, {x, y0, x + width, y1}, 30) == 0) return x + width / 2;
+    if (count_marks(p, {x, y0, x + width, y1}, 8) == 0) return x + width / 2;
   return std::nullopt;
 }
 
