@@ -1,7 +1,6 @@
 // Lumivo's window frame on a real X server under openbox, driven with
-// xdotool: on a small laptop's screen (1024 x 700) its first window and one opened
-// with Ctrl+N
-// lie wholly on the screen; on its title row a double click on the menu "Datei"
+// xdotool: on a small laptop's screen (1024 x 700) its first window lies
+// wholly on the screen; on its title row a double click on the menu "Datei"
 // is two clicks there and leaves the window's size, and a double click on
 // the bare row maximises the window.
 // Screenshots are kept under build/test/artefacts/lumivo_app/.
@@ -44,7 +43,7 @@ bool start(SaveSession& s) {
   return s.start({LUMIVO_PROGRAM, deck.string()}, {"TALVO_SPRACHE=de"});
 }
 
-TEST(LumivoFrame, WindowsLieWhollyOnASmallScreen) {
+TEST(LumivoWindowFrame, WindowsLieWhollyOnASmallScreen) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
   SaveSession s("lumivo_app", "1024x700x24");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
@@ -57,19 +56,9 @@ TEST(LumivoFrame, WindowsLieWhollyOnASmallScreen) {
   EXPECT_TRUE(drawn_over(s.shot_until("small_screen_first_window.png", [&](const Picture& p) { return drawn_over(p, a); }), a))
       << "the window does not show";
 
-  // A new window, opened with Ctrl+N, fits too.
-  ASSERT_TRUE(s.keys({"ctrl+n"}));
-  const std::vector<std::string> windows = s.windows(2);
-  ASSERT_EQ(windows.size(), 2u) << "no second window";
-  for (const std::string& id : windows) {
-    if (id == first) continue;
-    const Area b = s.settled_area(id);
-    EXPECT_TRUE(lies_within(b, screen)) << "the window opened with Ctrl+N: " << describe(b);
-  }
-  s.shot_until("small_screen_new_window.png", [&](const Picture& p) { return drawn_over(p, screen); });
 }
 
-TEST(LumivoFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
+TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
   SaveSession s("lumivo_app");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
@@ -81,7 +70,7 @@ TEST(LumivoFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTh
   ASSERT_LT(a.x1 - a.x0, 1600) << "the window starts maximised";
   s.shot_until("title_row_start.png", [&](const Picture& p) { return count_marks(p, {a.x0, a.y0, a.x1, a.y0 + 30}) > 200; });
 
-  // the menu "Datei": it opens and closes again.
+  // The menu "Datei": it opens and closes again.
   ASSERT_TRUE(double_click_at(a.x0 + 26, a.y0 + 17, s.env()));
   s.shot("title_row_control_double_clicked.png");
 

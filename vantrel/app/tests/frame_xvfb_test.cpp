@@ -1,7 +1,6 @@
 // Vantrel's window frame on a real X server under openbox, driven with
-// xdotool: on a small laptop's screen (1024 x 700) its first window and one opened
-// with Ctrl+N
-// lie wholly on the screen; on its title row a double click on the menu "File"
+// xdotool: on a small laptop's screen (1024 x 700) its first window and one
+// opened with Ctrl+N lie wholly on the screen; on its title row a double click on the menu "File"
 // is two clicks there and leaves the window's size, and a double click on
 // the bare row maximises the window.
 // Screenshots are kept under build/test/artefacts/vantrel_app/.
@@ -74,7 +73,7 @@ TEST(VantrelFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnT
   ASSERT_LT(a.x1 - a.x0, 1600) << "the window starts maximised";
   s.shot_until("title_row_start.png", [&](const Picture& p) { return count_marks(p, {a.x0, a.y0, a.x1, a.y0 + 30}) > 200; });
 
-  // the menu "File": it opens and closes again.
+  // The menu "File": it opens and closes again.
   ASSERT_TRUE(double_click_at(a.x0 + 20, a.y0 + 17, s.env()));
   s.shot("title_row_control_double_clicked.png");
 
