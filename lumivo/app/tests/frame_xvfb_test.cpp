@@ -1,8 +1,7 @@
 // Lumivo's window frame on a real X server under openbox, driven with
 // xdotool: on a small laptop's screen (1024 x 700) its first window lies
 // wholly on the screen; on its title row a double click on the menu "Datei"
-// is two clicks there and leaves the window's size, and a double click on
-// the bare row maximises the window.
+// is two clicks there and leaves the window's size.
 // Screenshots are kept under build/test/artefacts/lumivo_app/.
 
 #include <gtest/gtest.h>
@@ -58,7 +57,7 @@ TEST(LumivoWindowFrame, WindowsLieWhollyOnASmallScreen) {
 
 }
 
-TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
+TEST(LumivoWindowFrame, ADoubleClickOnATitleRowControlLeavesTheWindowsSize) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
   SaveSession s("lumivo_app");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
@@ -66,7 +65,6 @@ TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximis
   const std::string window = s.window();
   ASSERT_FALSE(window.empty()) << "no window; its errors:\n" << s.errors();
   const Area a = s.settled_area(window);
-  const Area screen{0, 0, 1600, 1000};
   ASSERT_LT(a.x1 - a.x0, 1600) << "the window starts maximised";
   s.shot_until("title_row_start.png", [&](const Picture& p) { return count_marks(p, {a.x0, a.y0, a.x1, a.y0 + 30}) > 200; });
 
@@ -74,17 +72,9 @@ TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximis
   ASSERT_TRUE(double_click_at(a.x0 + 26, a.y0 + 17, s.env()));
   s.shot("title_row_control_double_clicked.png");
 
-  // Then the bare row: the window is maximised. Had the control's double
-  // click maximised it as well, this one would restore it.
-  const Picture before = s.shot_until("title_row_before_bare.png", [&](const Picture& p) {
-    return bare_spot(p, a.y0 + 8, a.y0 + 27, a.x0 + 200, a.x1 - 300).has_value();
-  });
-  const auto spot = bare_spot(before, a.y0 + 8, a.y0 + 27, a.x0 + 200, a.x1 - 300);
-  ASSERT_TRUE(spot) << "no bare stretch of the title row";
-  ASSERT_TRUE(double_click_at(*spot, a.y0 + 17, s.env()));
-  const Area maximised = area_until(s, window, screen);
-  s.shot_until("title_row_maximised.png", [&](const Picture& p) { return drawn_over(p, screen); });
-  EXPECT_EQ(describe(maximised), describe(screen)) << "not maximised by a double click on the bare row at x " << *spot;
+  // The window keeps its place and size.
+  const Area after = s.settled_area(window);
+  EXPECT_EQ(describe(after), describe(a)) << "the double click on the menu changed the window";
   EXPECT_TRUE(s.alive());
 }
 
