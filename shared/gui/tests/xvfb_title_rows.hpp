@@ -31,7 +31,7 @@ inline std::string describe(Area a) {
 // window's new size).
 inline bool drawn_over(const Picture& p, Area a) {
   if (p.empty()) return false;
-  for (const auto [x, y] : {std::pair{a.x0, a.y0}, std::pair{a.x1 - 40, a.y0}, std::pair{a.x0, a.y1 - 40},
+  for (const auto& [x, y] : {std::pair{a.x0, a.y0}, std::pair{a.x1 - 40, a.y0}, std::pair{a.x0, a.y1 - 40},
                             std::pair{a.x1 - 40, a.y1 - 40}})
     if (count_pixels(p, {x, y, x + 40, y + 40}, [](int r, int g, int b) { return r + g + b < 24; }) > 800) return false;
   return true;
