@@ -176,15 +176,7 @@ void App::title_row(gui::Frame& f) {
       .show(f, [&](const gui::Rect& row) {
         // The row's bare space moves the window and takes a double click;
         // its menus, name and buttons lie on top.
-        ImGuiID drag_area = 0;
-        if (own) {
-          f.add_hit_region(row, gui::HitRegion::Drag);
-          ImGui::SetCursorScreenPos(ImVec2(row.min.x, row.min.y));
-          ImGui::InvisibleButton("title-drag", ImVec2(row.width(), row.height()),
-                                 ImGuiButtonFlags_AllowItemOverlap);
-          ImGui::SetItemAllowOverlap();
-          drag_area = ImGui::GetItemID();
-        }
+        const ImGuiID drag_area = own ? talvo_konto_ui::title_row_drag_area("title-drag", row) : 0;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddLine(ImVec2(row.min.x, row.max.y - 0.5f), ImVec2(row.max.x, row.max.y - 0.5f),
                     palette.outline().to_imgui());
@@ -227,8 +219,7 @@ void App::title_row(gui::Frame& f) {
                                              : gui::from_premultiplied(0, 0, 0, 0x1A);
           talvo_konto_ui::window_buttons(f, row, colors, current_language_byte());
         }
-        if (talvo_konto_ui::title_row_double_clicked(row, drag_area))
-          f.send(gui::cmd::Maximized{!f.info().maximized.value_or(false)});
+        if (own) talvo_konto_ui::title_row_handle(f, row, drag_area);
       });
 }
 

@@ -1,5 +1,6 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -143,19 +144,43 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
   return kWindowButtonsWidth;
 }
 
-bool title_row_double_clicked(gui::Rect row, std::uint32_t drag_area) {
+std::uint32_t title_row_drag_area(const char* id, gui::Rect row) {
+  ImGui::SetCursorScreenPos(ImVec2(row.min.x, row.min.y));
+  ImGui::InvisibleButton(id, ImVec2(std::max(row.width(), 1.0f), std::max(row.height(), 1.0f)),
+                         ImGuiButtonFlags_AllowItemOverlap);
+  ImGui::SetItemAllowOverlap();
+  return ImGui::GetItemID();
+}
+
+void title_row_handle(gui::Frame& frame, gui::Rect row, std::uint32_t drag_area) {
+  frame.ui();
   const ImGuiContext* g = ImGui::GetCurrentContext();
-  if (!g || !ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) return false;
-  // Over this window or one inside it (a menu bar's), not over a pop-up or
-  // a dialog that lies on top of the row.
-  const ImGuiWindow* here = g->CurrentWindow;
-  const ImGuiWindow* over = g->HoveredWindow;
-  if (!here || !over || over->RootWindow != here->RootWindow) return false;
-  if (!ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false)) return false;
-  // A control placed after the drag area takes the hover from it (the area
-  // allows the overlap), a disabled one marks it; only bare row is left
-  // with the drag area or nothing.
-  return !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
+  if (!g || !g->CurrentWindow) return;
+  // The press is handed on only once the pointer moves: a press given to
+  // the window manager at once would keep the second press of a double
+  // click from the program (the manager holds the pointer while it moves
+  // the window).
+  ImGui::PushID(int(drag_area));
+  bool& pressed = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("bare-press"), false);
+  ImGui::PopID();
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    // Over this window or one inside it (a menu bar's), not over a pop-up or
+    // a dialog on top of the row; a control placed after the drag area takes
+    // the hover from it, a disabled one marks it.
+    const ImGuiWindow* over = g->HoveredWindow;
+    pressed = over && over->RootWindow == g->CurrentWindow->RootWindow &&
+              ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false) &&
+              !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
+    if (pressed && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+      pressed = false;  // the second press of a double click moves nothing
+      frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
+    }
+  } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    pressed = false;
+  } else if (pressed && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+    pressed = false;
+    frame.send(gui::cmd::BeginMove{});
+  }
 }
 
 void resize_border(gui::Frame& frame) {

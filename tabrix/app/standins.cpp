@@ -43,7 +43,7 @@ gui::Rect text(gui::Frame& f, gui::Vec2 at, gui::Align h, std::string_view s, fl
 void title_row(SheetApp& app, gui::Frame& f, const gui::Rect& row) {
   const SheetPalette& p = ui_palette(f.context());
   const bool own = talvo_konto_ui::use_own_title_bar();
-  if (own) f.add_hit_region(row, gui::HitRegion::Drag);
+  const ImGuiID drag_area = talvo_konto_ui::title_row_drag_area("title-drag", row);
   text(f, {row.min.x + 16, row.center().y}, gui::Align::Left, "Tabrix", 13, "semibold", p.color(11));
   text(f, {row.center().x, row.center().y}, gui::Align::Center, app.title_text(), 13, "semibold", p.color(7));
   f.access().record(gui::Role::Label, app.title_text(), true, row);
@@ -51,6 +51,7 @@ void title_row(SheetApp& app, gui::Frame& f, const gui::Rect& row) {
     const gui::Color32 hover = p.color(4);
     talvo_konto_ui::window_buttons(f, row, {p.color(7), hover, p.color(10)}, static_cast<std::uint8_t>(ui_language()));
   }
+  talvo_konto_ui::title_row_handle(f, row, drag_area);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->AddLine(iv(row.min.x, row.max.y - 0.5f), iv(row.max.x, row.max.y - 0.5f), p.color(10).to_imgui());
 }

@@ -1,7 +1,6 @@
 #include "tabrix/ui/title_bar.hpp"
 
 #include <imgui.h>
-#include <imgui_internal.h>
 
 #include <cmath>
 
@@ -220,14 +219,9 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const float x0 = panel.min.x, y0 = panel.min.y, x1 = panel.max.x;
   const bool own = talvo_konto_ui::use_own_title_bar();
 
-  // Drag area (the window manager moves the window; a double click on its
-  // bare space maximises or restores, asked at the end), then the buttons on top.
-  if (own) frame.add_hit_region(panel, gui::HitRegion::Drag);
-  ImGui::SetCursorScreenPos({x0, y0});
-  ImGui::InvisibleButton("title-drag", {std::max(x1 - x0, 1.0f), std::max(panel.height(), 1.0f)},
-                         ImGuiButtonFlags_AllowItemOverlap);
-  ImGui::SetItemAllowOverlap();
-  const ImGuiID drag_area = ImGui::GetItemID();
+  // Drag area (its bare space moves and maximises the window, asked at the
+  // end), then the buttons on top.
+  const ImGuiID drag_area = talvo_konto_ui::title_row_drag_area("title-drag", panel);
   float buttons = 0;
   if (own) {
     const gui::Color32 first = p.dark() ? gui::Color32{255, 255, 255, 22} : gui::Color32{0, 0, 0, 15};
@@ -344,8 +338,7 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
 
   title_text(frame, title, panel, {x + 8, right - 8});
 
-  if (talvo_konto_ui::title_row_double_clicked(panel, drag_area))
-    frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
+  talvo_konto_ui::title_row_handle(frame, panel, drag_area);
 }
 
 }  // namespace tabrix_ui

@@ -1,14 +1,15 @@
 // Lumivo's window frame on a real X server under openbox, driven with
-// xdotool: on a small laptop's screen (1024 x 700) its first window lies
-// wholly on the screen; on its title row a double click on the menu "Datei"
-// is two clicks there and leaves the window's size.
+// xdotool: on a small laptop's screen (1024 x 700) its first window and one
+// opened with Ctrl+N (through the design chooser) lie wholly on the screen;
+// on its title row a double click on the menu "Lumivo" is two clicks there
+// and leaves the window as it was, a drag on the bare row moves the window
+// and a double click there maximises it.
 // Screenshots are kept under build/test/artefacts/lumivo_app/.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
@@ -47,35 +48,31 @@ TEST(LumivoWindowFrame, WindowsLieWhollyOnASmallScreen) {
   SaveSession s("lumivo_app", "1024x700x24");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
   ASSERT_TRUE(start(s));
-  const std::string first = s.window();
-  ASSERT_FALSE(first.empty()) << "no window; its errors:\n" << s.errors();
   const Area screen{0, 0, 1024, 700};
-  const Area a = s.settled_area(first);
-  EXPECT_TRUE(lies_within(a, screen)) << "the first window: " << describe(a);
-  EXPECT_TRUE(drawn_over(s.shot_until("small_screen_first_window.png", [&](const Picture& p) { return drawn_over(p, a); }), a))
-      << "the window does not show";
-
+  // Ctrl+N shows the design chooser over the window; Enter creates the new
+  // presentation, in a window of its own beside the deck.
+  check_windows_fit(s, screen, [&] {
+    const Picture before = s.shot("small_screen_before_chooser.png");
+    const Area middle{262, 200, 762, 500};
+    if (!s.keys({"ctrl+n"})) return false;
+    const Picture chooser = s.shot_until("small_screen_chooser.png",
+                                         [&](const Picture& p) { return count_changed(before, p, middle) > 20000; });
+    return count_changed(before, chooser, middle) > 20000 && s.keys({"Return"});
+  });
 }
 
-TEST(LumivoWindowFrame, ADoubleClickOnATitleRowControlLeavesTheWindowsSize) {
+TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
   SaveSession s("lumivo_app");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
   ASSERT_TRUE(start(s));
   const std::string window = s.window();
   ASSERT_FALSE(window.empty()) << "no window; its errors:\n" << s.errors();
-  const Area a = s.settled_area(window);
-  ASSERT_LT(a.x1 - a.x0, 1600) << "the window starts maximised";
-  s.shot_until("title_row_start.png", [&](const Picture& p) { return count_marks(p, {a.x0, a.y0, a.x1, a.y0 + 30}) > 200; });
-
-  // The menu "Datei": it opens and closes again.
-  ASSERT_TRUE(double_click_at(a.x0 + 26, a.y0 + 17, s.env()));
-  s.shot("title_row_control_double_clicked.png");
-
-  // The window keeps its place and size.
-  const Area after = s.settled_area(window);
-  EXPECT_EQ(describe(after), describe(a)) << "the double click on the menu changed the window";
-  EXPECT_TRUE(s.alive());
+  // The menu "Lumivo" at the row's left end; the bare row right of the
+  // menus, clear of the window buttons.
+  check_title_row(s, window, {.control_x = 26, .control_y = 17, .band_y0 = 8, .band_y1 = 27, .bare_from = 200,
+                              .bare_to_right = 300, .bare_y = 17},
+                  {0, 0, 1600, 1000});
 }
 
 }  // namespace

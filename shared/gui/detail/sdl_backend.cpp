@@ -17,7 +17,6 @@
 #include <optional>
 #include <string_view>
 #include <thread>
-#include <utility>
 
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
@@ -33,11 +32,6 @@ namespace {
 
 // The clipboard is outside input; bound what we take from it.
 constexpr std::size_t kMaxClipboardBytes = 64u << 20;
-
-// Two presses this close in time (milliseconds) and place (pixels) make a
-// double click, as SDL counts them.
-constexpr Uint32 kDoubleClickMs = 500;
-constexpr int kDoubleClickRadius = 6;
 
 std::optional<Key> key_from_sdl(SDL_Keycode k) {
   if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
@@ -628,10 +622,6 @@ class SdlBackend final : public Backend {
     Uint32 sdl_id = 0;
     std::mutex mutex;  // the hit test may run inside SDL's event pump
     std::vector<HitZone> zones;
-    std::optional<Uint32> drag_press_at;  // the last press the drag zones handed to the window manager
-    SDL_Point drag_point{};
-    SDL_Point drag_window{};  // where the window was at that press
-    bool double_press = false;  // the press on its way is the second of a double click
     bool composing = false;
     bool moving = false;      // BeginMove: following the pointer
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
@@ -726,36 +716,10 @@ class SdlBackend final : public Backend {
     SDL_SetWindowPosition(w->window, gx - w->grab_x, gy - w->grab_y);
   }
 
-  // SDL asks on each press of the primary button. A press on a drag zone
-  // goes to the window manager, which moves the window; the second press of
-  // a double click there goes to the program instead, as a double click,
-  // for it to maximise or restore the window as a title bar does.
-  static SDL_HitTestResult hit_test_cb(SDL_Window* window, const SDL_Point* p, void* data) {
+  static SDL_HitTestResult hit_test_cb(SDL_Window*, const SDL_Point* p, void* data) {
     auto* w = static_cast<Win*>(data);
     std::lock_guard lock(w->mutex);
-    const HitRegion region = hit_test(w->zones, {float(p->x), float(p->y)});
-    if (region == HitRegion::Drag) {
-      const Uint32 now = SDL_GetTicks();
-      // A window dragged away in between keeps the pointer's place in it:
-      // that was a move and a click, not a double click.
-      SDL_Point at{};
-      SDL_GetWindowPosition(window, &at.x, &at.y);
-      const bool second = w->drag_press_at && now - *w->drag_press_at <= kDoubleClickMs &&
-                          std::abs(p->x - w->drag_point.x) <= kDoubleClickRadius &&
-                          std::abs(p->y - w->drag_point.y) <= kDoubleClickRadius && at.x == w->drag_window.x &&
-                          at.y == w->drag_window.y;
-      if (second) {
-        w->drag_press_at.reset();
-        w->double_press = true;
-        return SDL_HITTEST_NORMAL;
-      }
-      w->drag_press_at = now;
-      w->drag_point = *p;
-      w->drag_window = at;
-    } else {
-      w->drag_press_at.reset();
-    }
-    return sdl_hit(region);
+    return sdl_hit(hit_test(w->zones, {float(p->x), float(p->y)}));
   }
 
   Win* win(ViewportId id) {
@@ -867,14 +831,6 @@ class SdlBackend final : public Backend {
         if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
           if (auto id = target(e.button.windowID))
             if (Win* w = win(*id)) w->moving = false;
-        int clicks = std::max<int>(1, e.button.clicks);
-        if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT)
-          if (auto id = target(e.button.windowID))
-            if (Win* w = win(*id)) {
-              // The window manager had the first press, so SDL counted none.
-              std::lock_guard lock(w->mutex);
-              if (std::exchange(w->double_press, false)) clicks = std::max(clicks, 2);
-            }
         PointerButton b;
         switch (e.button.button) {
           case SDL_BUTTON_LEFT: b = PointerButton::Primary; break;
@@ -885,7 +841,7 @@ class SdlBackend final : public Backend {
         }
         push(e.button.windowID,
              PointerButtonEvent{{float(e.button.x), float(e.button.y)}, b,
-                                e.type == SDL_MOUSEBUTTONDOWN, clicks,
+                                e.type == SDL_MOUSEBUTTONDOWN, std::max<int>(1, e.button.clicks),
                                 mods_from_sdl(mods_now())});
         break;
       }

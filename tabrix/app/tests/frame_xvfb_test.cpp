@@ -1,14 +1,15 @@
 // Tabrix's window frame on a real X server under openbox, driven with
 // xdotool: on a small laptop's screen (1024 x 700) its first window and one
 // opened with Ctrl+N lie wholly on the screen; on its title row a double
-// click on the menu "Datei" is two clicks there and leaves the window's size.
+// click on the menu "Datei" is two clicks there and leaves the window as it
+// was, a drag on the bare row moves the window and a double click there
+// maximises it.
 // Screenshots are kept under build/test/artefacts/tabrix_app/.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <string>
-#include <vector>
 
 #include "shared/gui/tests/xvfb_title_rows.hpp"
 #include "shared/platform/files.hpp"
@@ -39,45 +40,21 @@ TEST(TabrixFrame, WindowsLieWhollyOnASmallScreen) {
   SaveSession s("tabrix_app", "1024x700x24");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
   ASSERT_TRUE(start(s));
-  const std::string first = s.window();
-  ASSERT_FALSE(first.empty()) << "no window; its errors:\n" << s.errors();
-  const Area screen{0, 0, 1024, 700};
-  const Area a = s.settled_area(first);
-  EXPECT_TRUE(lies_within(a, screen)) << "the first window: " << describe(a);
-  EXPECT_TRUE(drawn_over(s.shot_until("small_screen_first_window.png", [&](const Picture& p) { return drawn_over(p, a); }), a))
-      << "the window does not show";
-
-  // A new window, opened with Ctrl+N, fits too.
-  ASSERT_TRUE(s.keys({"ctrl+n"}));
-  const std::vector<std::string> windows = s.windows(2);
-  ASSERT_EQ(windows.size(), 2u) << "no second window";
-  for (const std::string& id : windows) {
-    if (id == first) continue;
-    const Area b = s.settled_area(id);
-    EXPECT_TRUE(lies_within(b, screen)) << "the window opened with Ctrl+N: " << describe(b);
-  }
-  s.shot_until("small_screen_new_window.png", [&](const Picture& p) { return drawn_over(p, screen); });
+  check_windows_fit(s, {0, 0, 1024, 700}, [&] { return s.keys({"ctrl+n"}); });
 }
 
-TEST(TabrixFrame, ADoubleClickOnATitleRowControlLeavesTheWindowsSize) {
+TEST(TabrixFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
   SaveSession s("tabrix_app");
   if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
   ASSERT_TRUE(start(s));
   const std::string window = s.window();
   ASSERT_FALSE(window.empty()) << "no window; its errors:\n" << s.errors();
-  const Area a = s.settled_area(window);
-  ASSERT_LT(a.x1 - a.x0, 1600) << "the window starts maximised";
-  s.shot_until("title_row_start.png", [&](const Picture& p) { return count_marks(p, {a.x0, a.y0, a.x1, a.y0 + 30}) > 200; });
-
-  // The menu "Datei": it opens and closes again.
-  ASSERT_TRUE(double_click_at(a.x0 + 30, a.y0 + 20, s.env()));
-  s.shot("title_row_control_double_clicked.png");
-
-  // The window keeps its place and size.
-  const Area after = s.settled_area(window);
-  EXPECT_EQ(describe(after), describe(a)) << "the double click on the menu changed the window";
-  EXPECT_TRUE(s.alive());
+  // The menu "Datei" at the row's left end; the bare row between the
+  // search box, the title and the icons on the right.
+  check_title_row(s, window, {.control_x = 30, .control_y = 20, .band_y0 = 9, .band_y1 = 31, .bare_from = 200,
+                              .bare_to_right = 200, .bare_y = 20},
+                  {0, 0, 1600, 1000});
 }
 
 }  // namespace
