@@ -155,7 +155,9 @@ TEST_F(Wording, EverySaveFailureSpeaksTheInterfaceLanguageReasonIncluded) {
       Speaking other(l);
       const std::string said = c.fail();
       EXPECT_NE(said, english) << c.what << " in language " << int(l);
-      if (!reason.empty()) EXPECT_EQ(said.find(reason), std::string::npos) << said;
+      if (!reason.empty()) {
+        EXPECT_EQ(said.find(reason), std::string::npos) << said;
+      }
     }
   }
 }
