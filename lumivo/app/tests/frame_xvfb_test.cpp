@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
@@ -29,8 +30,8 @@ bool tools_here() {
   return true;
 }
 
-// Lumivo with a deck, in German, past its first-start question.
-bool start(SaveSession& s) {
+// Lumivo with a deck, in German, past its first-start question; `env` on top.
+bool start(SaveSession& s, std::vector<std::string> env = {}) {
   lumivo_edit::Prefs prefs;
   prefs.lang = "de";
   prefs.asked_layout = true;
@@ -40,25 +41,30 @@ bool start(SaveSession& s) {
   const fs::path deck = s.docs() / "Vortrag.lumivo";
   auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z"));
   if (!bytes || !platform::replace_file(deck, std::string(bytes->begin(), bytes->end()))) return false;
-  return s.start({LUMIVO_PROGRAM, deck.string()}, {"TALVO_SPRACHE=de"});
+  env.push_back("TALVO_SPRACHE=de");
+  return s.start({LUMIVO_PROGRAM, deck.string()}, env);
 }
 
+// With the program's own title bar and with the system's, whose frame too
+// must lie on the screen.
 TEST(LumivoWindowFrame, WindowsLieWhollyOnASmallScreen) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
-  SaveSession s("lumivo_app", "1024x700x24");
-  if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
-  ASSERT_TRUE(start(s));
-  const Area screen{0, 0, 1024, 700};
-  // Ctrl+N shows the design chooser over the window; Enter creates the new
-  // presentation, in a window of its own beside the deck.
-  check_windows_fit(s, screen, [&] {
-    const Picture before = s.shot("small_screen_before_chooser.png");
-    const Area middle{262, 200, 762, 500};
-    if (!s.keys({"ctrl+n"})) return false;
-    const Picture chooser = s.shot_until("small_screen_chooser.png",
-                                         [&](const Picture& p) { return count_changed(before, p, middle) > 20000; });
-    return count_changed(before, chooser, middle) > 20000 && s.keys({"Return"});
-  });
+  for (const bool system_bar : {false, true}) {
+    SCOPED_TRACE(system_bar ? "the system's title bar" : "the own title bar");
+    SaveSession s(system_bar ? "lumivo_app/system_title_bar" : "lumivo_app", "1024x700x24");
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    ASSERT_TRUE(start(s, {std::string("QUENLOFT_SYSTEMLEISTE=") + (system_bar ? "1" : "0")}));
+    // Ctrl+N shows the design chooser over the window; Enter creates the
+    // new presentation, in a window of its own beside the deck.
+    check_windows_fit(s, {0, 0, 1024, 700}, [&] {
+      const Picture before = s.shot("small_screen_before_chooser.png");
+      const Area middle{262, 200, 762, 500};
+      if (!s.keys({"ctrl+n"})) return false;
+      const Picture chooser = s.shot_until("small_screen_chooser.png",
+                                           [&](const Picture& p) { return count_changed(before, p, middle) > 20000; });
+      return count_changed(before, chooser, middle) > 20000 && s.keys({"Return"});
+    });
+  }
 }
 
 TEST(LumivoWindowFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {

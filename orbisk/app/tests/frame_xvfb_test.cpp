@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "shared/gui/tests/xvfb_title_rows.hpp"
 
@@ -25,15 +26,20 @@ bool tools_here() {
 
 const std::string kProgram = std::string(QUENLOFT_BINARY_DIR) + "/orbisk/orbisk";
 
-// Orbisk on its demo mailbox, in German.
-bool start(SaveSession& s) { return s.start({kProgram, "--demo"}); }
+// Orbisk on its demo mailbox, in German; `env` on top.
+bool start(SaveSession& s, const std::vector<std::string>& env = {}) { return s.start({kProgram, "--demo"}, env); }
 
+// With the program's own title bar and with the system's, whose frame too
+// must lie on the screen.
 TEST(OrbiskFrame, WindowsLieWhollyOnASmallScreen) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
-  SaveSession s("orbisk_app", "1024x700x24");
-  if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
-  ASSERT_TRUE(start(s));
-  check_windows_fit(s, {0, 0, 1024, 700});
+  for (const bool system_bar : {false, true}) {
+    SCOPED_TRACE(system_bar ? "the system's title bar" : "the own title bar");
+    SaveSession s(system_bar ? "orbisk_app/system_title_bar" : "orbisk_app", "1024x700x24");
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    ASSERT_TRUE(start(s, {std::string("QUENLOFT_SYSTEMLEISTE=") + (system_bar ? "1" : "0")}));
+    check_windows_fit(s, {0, 0, 1024, 700});
+  }
 }
 
 TEST(OrbiskFrame, ADoubleClickOnTheTopBarIsTwoClicksOnAButtonAndMaximisesOnItsBarePart) {

@@ -283,9 +283,13 @@ class SdlBackend final : public Backend {
     win->window = w;
     win->sdl_id = SDL_GetWindowID(w);
     if (!b.decorations) SDL_SetWindowHitTest(w, &SdlBackend::hit_test_cb, win.get());
+    if (b.decorations) {
+      win->frame_to_fit = true;
+      win->min_size = b.min_inner_size;
+      fit_frame(*win);
+    }
     by_sdl_id_[win->sdl_id] = id;
     windows_[id] = std::move(win);
-    if (b.decorations) keep_frame_on_screen(w, b.min_inner_size);
     refresh_info(id, info);
     return {};
   }
@@ -304,24 +308,6 @@ class SdlBackend final : public Backend {
         (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0))
       return Rect{{-1e6f, -1e6f}, {1e6f, 1e6f}};  // nothing known: nothing to fit
     return Rect::from_min_size({float(r.x), float(r.y)}, {float(r.w), float(r.h)});
-  }
-
-  // The system's title bar and borders come around the inner area once the
-  // window manager has framed the window; the frame too must fit.
-  static void keep_frame_on_screen(SDL_Window* w, const std::optional<Vec2>& min_size) {
-    int top = 0, left = 0, bottom = 0, right = 0;
-    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0) return;
-    int x = 0, y = 0, ww = 0, wh = 0;
-    SDL_GetWindowPosition(w, &x, &y);
-    SDL_GetWindowSize(w, &ww, &wh);
-    Rect work = work_area_at(Vec2{float(x), float(y)});
-    work.min = {work.min.x + float(left), work.min.y + float(top)};
-    work.max = {work.max.x - float(right), work.max.y - float(bottom)};
-    const Placement at = place_on(work, {float(ww), float(wh)}, Vec2{float(x), float(y)}, min_size);
-    const int nx = int(std::lround(at.position.x)), ny = int(std::lround(at.position.y));
-    const int nw = int(std::lround(at.size.x)), nh = int(std::lround(at.size.y));
-    if (nw != ww || nh != wh) SDL_SetWindowSize(w, nw, nh);
-    if (nx != x || ny != y) SDL_SetWindowPosition(w, nx, ny);
   }
 
   void close_window(ViewportId id) override {
@@ -623,6 +609,8 @@ class SdlBackend final : public Backend {
     std::mutex mutex;  // the hit test may run inside SDL's event pump
     std::vector<HitZone> zones;
     bool composing = false;
+    bool frame_to_fit = false;          // the system's frame is still to be fitted to the screen
+    std::optional<Vec2> min_size;       // the window's least inner size
     bool moving = false;      // BeginMove: following the pointer
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
     GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
@@ -702,6 +690,30 @@ class SdlBackend final : public Backend {
     return (SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK) != 0;
   }
 
+  // The system's title bar and borders come around the inner area once the
+  // window manager has framed the window, which may be after it is shown:
+  // asked again at the window's events until the frame is known, then
+  // fitted once, so that the frame too lies on the screen.
+  static void fit_frame(Win& win) {
+    if (!win.frame_to_fit) return;
+    SDL_Window* w = win.window;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0) return;
+    win.frame_to_fit = false;
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    int x = 0, y = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &ww, &wh);
+    Rect work = work_area_at(Vec2{float(x), float(y)});
+    work.min = {work.min.x + float(left), work.min.y + float(top)};
+    work.max = {work.max.x - float(right), work.max.y - float(bottom)};
+    const Placement at = place_on(work, {float(ww), float(wh)}, Vec2{float(x), float(y)}, win.min_size);
+    const int nx = int(std::lround(at.position.x)), ny = int(std::lround(at.position.y));
+    const int nw = int(std::lround(at.size.x)), nh = int(std::lround(at.size.y));
+    if (nw != ww || nh != wh) SDL_SetWindowSize(w, nw, nh);
+    if (nx != x || ny != y) SDL_SetWindowPosition(w, nx, ny);
+  }
+
   // One step of a window move: the window goes where the pointer keeps its
   // grab point; the move ends once the primary button is up.
   void follow_pointer(Uint32 sdl_id) {
@@ -758,6 +770,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT: {
         auto id = target(e.window.windowID);
         if (!id) break;
+        if (Win* w = win(*id)) fit_frame(*w);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

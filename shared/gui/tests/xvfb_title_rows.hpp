@@ -7,6 +7,9 @@
 // keys. Header-only, beside xvfb_saves.hpp.
 
 #include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <optional>
 #include <string>
@@ -99,14 +102,51 @@ inline Area area_moved_from(SaveSession& s, const std::string& window, Area was,
   return was;
 }
 
-// The session's first window lies wholly on `screen` and shows; so does
-// the one `open_another` opens (by a key, through a chooser) where given.
-// Screenshots under the names "small_screen_*.png".
+// Where window `id` lies with the window manager's frame around it: its
+// inner area as the server has it (xdotool counts the offset of a frame
+// twice) grown by its _NET_FRAME_EXTENTS; `a`, the inner area as xdotool
+// tells it, where the server does not say.
+inline Area framed(Area a, const std::string& id, const std::vector<std::string>& env) {
+  int x = 0, y = 0, w = 0, h = 0;
+  if (auto out = run_tool({"xwininfo", "-id", id}, env)) {
+    const auto number = [&](const char* label, int& v) {
+      const auto at = out->find(label);
+      if (at != std::string::npos) v = std::atoi(out->c_str() + at + std::strlen(label));
+    };
+    number("Absolute upper-left X:", x);
+    number("Absolute upper-left Y:", y);
+    number("Width:", w);
+    number("Height:", h);
+  }
+  if (w <= 0 || h <= 0) return a;
+  int left = 0, right = 0, top = 0, bottom = 0;
+  if (auto out = run_tool({"xprop", "-id", id, "_NET_FRAME_EXTENTS"}, env)) {
+    const auto eq = out->find('=');
+    if (eq != std::string::npos) std::sscanf(out->c_str() + eq + 1, " %d , %d , %d , %d", &left, &right, &top, &bottom);
+  }
+  return {x - left, y - top, x + w + right, y + h + bottom};
+}
+
+// Waits until window `id`, its frame included, lies wholly on `screen`
+// (the window manager frames a window some time after it shows); where it
+// lies last.
+inline Area framed_until(SaveSession& s, const std::string& id, Area screen, int seconds = 30) {
+  const auto deadline = deadline_in(seconds);
+  for (;;) {
+    const Area a = framed(s.settled_area(id), id, s.env());
+    if (lies_within(a, screen) || std::chrono::steady_clock::now() >= deadline) return a;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+}
+
+// The session's first window, its frame included, lies wholly on `screen`
+// and shows; so does the one `open_another` opens (by a key, through a
+// chooser) where given. Screenshots under the names "small_screen_*.png".
 inline void check_windows_fit(SaveSession& s, Area screen, const std::function<bool()>& open_another = {}) {
   const std::string first = s.window();
   ASSERT_FALSE(first.empty()) << "no window; its errors:\n" << s.errors();
-  const Area a = s.settled_area(first);
-  EXPECT_TRUE(lies_within(a, screen)) << "the first window: " << describe(a);
+  const Area a = framed_until(s, first, screen);
+  EXPECT_TRUE(lies_within(a, screen)) << "the first window, framed: " << describe(a);
   EXPECT_TRUE(drawn_over(s.shot_until("small_screen_first_window.png", [&](const Picture& p) { return drawn_over(p, a); }), a))
       << "the window does not show";
   if (!open_another) return;
@@ -116,8 +156,8 @@ inline void check_windows_fit(SaveSession& s, Area screen, const std::function<b
   ASSERT_EQ(windows.size(), 2u) << "no second window";
   for (const std::string& id : windows) {
     if (id == first) continue;
-    const Area b = s.settled_area(id);
-    EXPECT_TRUE(lies_within(b, screen)) << "the new window: " << describe(b);
+    const Area b = framed_until(s, id, screen);
+    EXPECT_TRUE(lies_within(b, screen)) << "the new window, framed: " << describe(b);
     EXPECT_TRUE(drawn_over(s.shot_until("small_screen_new_window.png", [&](const Picture& p) { return drawn_over(p, b); }), b))
         << "the new window does not show";
   }

@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "shared/gui/tests/xvfb_title_rows.hpp"
 #include "shared/platform/files.hpp"
@@ -26,21 +27,27 @@ bool tools_here() {
   return true;
 }
 
-// Tabrix with a blank workbook in German.
-bool start(SaveSession& s) {
+// Tabrix with a blank workbook in German; `env` on top.
+bool start(SaveSession& s, std::vector<std::string> env = {}) {
   fs::create_directories(s.home() / "appdata" / "Tabrix");
   if (!platform::replace_file(s.home() / "appdata" / "Tabrix" / "darstellung.json",
                               R"({"erscheinungsbild":"hell","sprache":"de"})"))
     return false;
-  return s.start({TABRIX_PROGRAM}, {"APPDATA=" + (s.home() / "appdata").string()});
+  env.push_back("APPDATA=" + (s.home() / "appdata").string());
+  return s.start({TABRIX_PROGRAM}, env);
 }
 
+// With the program's own title bar and with the system's, whose frame too
+// must lie on the screen.
 TEST(TabrixFrame, WindowsLieWhollyOnASmallScreen) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
-  SaveSession s("tabrix_app", "1024x700x24");
-  if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
-  ASSERT_TRUE(start(s));
-  check_windows_fit(s, {0, 0, 1024, 700}, [&] { return s.keys({"ctrl+n"}); });
+  for (const bool system_bar : {false, true}) {
+    SCOPED_TRACE(system_bar ? "the system's title bar" : "the own title bar");
+    SaveSession s(system_bar ? "tabrix_app/system_title_bar" : "tabrix_app", "1024x700x24");
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    ASSERT_TRUE(start(s, {std::string("QUENLOFT_SYSTEMLEISTE=") + (system_bar ? "1" : "0")}));
+    check_windows_fit(s, {0, 0, 1024, 700}, [&] { return s.keys({"ctrl+n"}); });
+  }
 }
 
 TEST(TabrixFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {

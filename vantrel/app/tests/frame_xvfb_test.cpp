@@ -10,6 +10,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/markdown.hpp"
@@ -28,20 +29,26 @@ bool tools_here() {
   return true;
 }
 
-// Vantrel with a letter, in English.
-bool start(SaveSession& s) {
+// Vantrel with a letter, in English; `env` on top.
+bool start(SaveSession& s, std::vector<std::string> env = {}) {
   const fs::path file = s.docs() / "letter.docx";
   if (!vantrel_doc::save_document(vantrel_doc::import_markdown("Dear reader,\n\nthe plan stands.\n"), file))
     return false;
-  return s.start({VANTREL_PROGRAM, file.string()}, {"TALVO_SPRACHE=en"});
+  env.push_back("TALVO_SPRACHE=en");
+  return s.start({VANTREL_PROGRAM, file.string()}, env);
 }
 
+// With the program's own title bar and with the system's, whose frame too
+// must lie on the screen.
 TEST(VantrelFrame, WindowsLieWhollyOnASmallScreen) {
   if (!tools_here()) GTEST_SKIP() << "Xvfb, xdotool, ImageMagick or openbox is missing";
-  SaveSession s("vantrel_app", "1024x700x24");
-  if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
-  ASSERT_TRUE(start(s));
-  check_windows_fit(s, {0, 0, 1024, 700}, [&] { return s.keys({"ctrl+n"}); });
+  for (const bool system_bar : {false, true}) {
+    SCOPED_TRACE(system_bar ? "the system's title bar" : "the own title bar");
+    SaveSession s(system_bar ? "vantrel_app/system_title_bar" : "vantrel_app", "1024x700x24");
+    if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    ASSERT_TRUE(start(s, {std::string("QUENLOFT_SYSTEMLEISTE=") + (system_bar ? "1" : "0")}));
+    check_windows_fit(s, {0, 0, 1024, 700}, [&] { return s.keys({"ctrl+n"}); });
+  }
 }
 
 TEST(VantrelFrame, ADoubleClickOnTheTitleRowIsTwoClicksOnAControlAndMaximisesOnTheBareRow) {
