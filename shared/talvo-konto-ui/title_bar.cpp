@@ -103,7 +103,8 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
     std::string_view tip = kTooltips[kind == Maximise && maximised ? 3 : kind][lang];
     gui::Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
     frame.access().record(gui::Role::Button, std::string(tip), true, rect);
-    // In a borderless window the title row is a drag area; the buttons are not.
+    // A shell may hand its title row to the window manager as a drag zone
+    // (gui::HitRegion::Drag); the buttons stay out of it.
     frame.add_hit_region(rect, gui::HitRegion::Normal);
     if (hovered) {
       // Through the text engine: ImGui's own font lacks letters such as

@@ -30,8 +30,8 @@ inline constexpr float kWindowButtonsWidth = 3 * kWindowButtonWidth;
 // title row, window coordinates), inside the current ImGui window; acts on
 // clicks by sending the window's own viewport commands. `language`: 0
 // English, 1 German, 2 Turkish, 3 Polish. Returns the width used (138).
-// A shell that marks its title row as a drag area does so before this call,
-// so the buttons stay clickable on top of it.
+// A shell that hands its title row to the window manager as a drag zone
+// does so before this call, so the buttons stay clickable on top of it.
 float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors& colors,
                      std::uint8_t language);
 
