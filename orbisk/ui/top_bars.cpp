@@ -17,6 +17,7 @@
 #include "orbisk/ui/text.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 
 // Index: [BAR] the strip and its handle · [MAIL] the mail bar's items ·
 // [TOOLBAR] · [LIST] the list's controls · [CALENDAR]
@@ -45,27 +46,14 @@ bool search_mode(const ClientState& c) { return c.search_hits.has_value(); }
 
 void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::function<void(const gui::Rect&)>& items) {
   ui.ui();
-  gui::Context& ctx = ui.context();
   const float x0 = content.min.x, y0 = content.min.y, x1 = content.max.x, y1 = content.max.y;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImGui::PushClipRect(ImVec2(x0 - 18, y0), ImVec2(x1 + 18, y1), false);
   dl->AddLine(ImVec2(x0 - 18, y1 - 0.5f), ImVec2(x1 + 18, y1 - 0.5f), col(scoped(palette::kHairline)), 1);
 
   // The window handle under everything the bar shows.
-  ImGui::SetCursorScreenPos(ImVec2(x0 - 18, y0));
-  ImGui::InvisibleButton("drag", ImVec2(std::max(x1 - x0 + 36, 1.f), std::max(y1 - y0, 1.f)),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_AllowItemOverlap);
-  ImGui::SetItemAllowOverlap();
-  const gui::Id key = gui::Id::from_text("top-bar-drag").with(std::uint64_t(ImGui::GetItemID()));
-  bool& moving = ctx.store().get_or_default<bool>(key);
-  if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-    if (!moving) ui.send(gui::cmd::BeginMove{});
-    moving = true;
-  } else if (!ImGui::IsItemActive()) {
-    moving = false;
-  }
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
-    ui.send(gui::cmd::Maximized{!ui.info().maximized.value_or(false)});
+  const gui::Rect handle{{x0 - 18, y0}, {x1 + 18, y1}};
+  const ImGuiID drag_area = talvo_konto_ui::title_row_drag_area("drag", handle);
   ImGui::PopClipRect();
 
   const float right = std::max(x1 - orbisk_app::window_button_reserve.load(), x0);
@@ -73,6 +61,9 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
   ImGui::PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
   if (items) items(area);
   ImGui::PopClipRect();
+  // Only the bar's empty part moves and toggles the window: a double click
+  // on one of its buttons is two clicks on the button.
+  talvo_konto_ui::title_row_handle(ui, handle, drag_area);
 }
 
 void mail_top_bar(ClientState& c, gui::Frame& ui) {

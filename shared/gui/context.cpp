@@ -19,6 +19,7 @@
 #include "shared/gui/focus.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/gui/input_queue.hpp"
+#include "shared/platform/dialogs.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
@@ -277,6 +278,8 @@ Vec2 inner_size(const Viewport& vp) {
 platform::Result<std::unique_ptr<Context>> Context::create(const Options& options) {
   std::unique_ptr<Context> ctx(new Context());
   ctx->options_ = options;
+  // The desktop's dialogs the program opens carry its name, not the helper's.
+  if (!options.app_name.empty()) platform::dialogs::set_program_title(options.app_name);
   if (options.headless) {
     ctx->backend_ = std::make_unique<HeadlessBackend>(options.headless_screen,
                                                       options.headless_pixels_per_point);

@@ -10,6 +10,7 @@
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/ui/dropdown_lists.hpp"
+#include "vantrel/ui/maker.hpp"
 
 namespace vantrel_app {
 
@@ -169,7 +170,9 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
        Builder::entry("tools.autoformat", Builder::program_label("Automatic Lists"), std::nullopt, true, s.autoformat)}});
 
   model.app_menu.push_back(b.p("help.shortcuts", "Keyboard Shortcuts"));
-  model.app_menu.push_back(Builder::entry("help.web", "Vantrel " + Builder::program_label("on") + " www.quenloft.com"));
+  // The same words as the About window's link, translated as one text: the
+  // languages put the name and the address in different orders.
+  model.app_menu.push_back(Builder::entry("help.web", Builder::program_label(vantrel_ui::web_link_key())));
   return model;
 }
 

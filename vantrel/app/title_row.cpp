@@ -300,13 +300,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   const float y = row.min.y, yc = y + kTitleRowHeight / 2;
   const bool own = tk::use_own_title_bar();
 
-  // The whole row moves the window; a double click maximises or restores.
-  ImGui::SetCursorScreenPos(iv(row.min));
-  ImGui::InvisibleButton("##title-drag", ImVec2(row.width(), row.height()));
-  ImGui::SetItemAllowOverlap();  // the row's own items lie on top of it
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0))
-    frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
-  if (own) frame.add_hit_region(row, gui::HitRegion::Drag);
+  // The row's empty space moves the window and takes a double click (asked
+  // once the row's items lie on top of it).
+  const ImGuiID drag_area = tk::title_row_drag_area("##title-drag", row);
 
   float buttons = 0;
   if (own) {
@@ -377,6 +373,8 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
 
   if (app.cloud) account_area(frame, {{right - kAccountAreaWidth, y}, {right - 10, row.max.y}}, pal, app);
   search_box(frame, {{search_left, yc - 12}, {search_left + kSearchBoxWidth, yc + 12}}, pal, app, memory);
+
+  tk::title_row_handle(frame, row, drag_area);
 }
 
 }  // namespace vantrel_app
