@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -215,6 +216,27 @@ class TabrixUser : public ::testing::Test {
   }
 
   void filter_and_sort(const std::string& name, bool table);
+
+  // A command chosen by typing its words into the command search (Alt+Q).
+  void command(const std::string& words) {
+    keys({"alt+q"});
+    type(words);
+    keys({"Return"});
+  }
+
+  // The sheet exported as PDF (through the command search and the file
+  // dialog) into `file`, or as CSV; the file's bytes (it is renamed into
+  // place whole).
+  std::string export_as(const std::string& words, const fs::path& file) {
+    answer(file);
+    command(words);
+    EXPECT_TRUE(gui::testing::wait_for_file(file, 60)) << "nothing was written for " << words;
+    return test::read_text(file);
+  }
+  std::string pdf_text(const fs::path& pdf) {
+    auto out = run({"pdftotext", "-layout", pdf.string(), "-"});
+    return out.value_or("");
+  }
 
   gui::testing::Xvfb x;
   test::TempDir dir;
@@ -440,6 +462,56 @@ TEST_F(TabrixUser, EnglishDollarAmountsAreNumbers) {
   auto format = test::python("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['A1'].number_format)\n",
                              {(dir / "neu.xlsx").string()});
   EXPECT_NE(format.value_or("").find('$'), std::string::npos) << format.value_or("");
+}
+
+// A workbook whose styles give the built-in General format an empty code,
+// as a widely used .NET library writes it: its numbers and the formula's
+// result are in the PDF and the CSV, and the save writes General again, no
+// custom format of an empty code.
+TEST_F(TabrixUser, AnEmptyGeneralCodeShowsTheNumbersInThePdfAndTheCsv) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path file = workbook("leer.xlsx", "ws['A1'] = 1\nws['A2'] = 2.5\nws['A3'] = '=A1+A2'\n");
+  // The one line the library writes, in place of openpyxl's number formats.
+  auto edited = test::python(
+      "import re, shutil, sys, zipfile\n"
+      "src = sys.argv[1]\n"
+      "with zipfile.ZipFile(src) as zin, zipfile.ZipFile(src + '.neu', 'w', zipfile.ZIP_DEFLATED) as zout:\n"
+      "    for item in zin.infolist():\n"
+      "        data = zin.read(item.filename)\n"
+      "        if item.filename == 'xl/styles.xml':\n"
+      "            text = re.sub(r'<numFmts[^>]*/>|<numFmts.*?</numFmts>', '', data.decode(), flags=re.S)\n"
+      "            at = text.index('>', text.index('<styleSheet')) + 1\n"
+      "            data = (text[:at] + '<numFmts count=\"1\"><numFmt numFmtId=\"0\" formatCode=\"\"/></numFmts>' + text[at:]).encode()\n"
+      "        zout.writestr(item, data)\n"
+      "shutil.move(src + '.neu', src)\n"
+      "print(re.findall(r'<numFmt [^>]*>', zipfile.ZipFile(src).read('xl/styles.xml').decode()))\n",
+      {file.string()});
+  ASSERT_EQ(edited.value_or(""), "['<numFmt numFmtId=\"0\" formatCode=\"\"/>']\n");
+  start({file.string()}, "leer.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+
+  const fs::path pdf = dir / "leer.pdf";
+  const std::string bytes = export_as("pdf export", pdf);
+  ASSERT_TRUE(bytes.starts_with("%PDF-")) << "no PDF";
+  std::vector<std::string> words;
+  std::stringstream text(pdf_text(pdf));
+  for (std::string w; text >> w;) words.push_back(w);
+  for (const char* n : {"1", "2,5", "3,5"})
+    EXPECT_NE(std::find(words.begin(), words.end(), n), words.end()) << n << " is not in the PDF";
+
+  EXPECT_EQ(export_as("csv export", dir / "leer.csv"), "\xEF\xBB\xBF" "1\r\n2,5\r\n3,5\r\n");
+
+  keys({"ctrl+Home"});
+  type("4");
+  keys({"Return"});
+  save_and_wait(file);
+  auto saved = test::python(
+      "import re, sys, zipfile, openpyxl\n"
+      "styles = zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml').decode()\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(re.findall(r'<numFmt [^>]*>', styles), [ws[c].number_format for c in ('A1', 'A2', 'A3')])\n",
+      {file.string()});
+  EXPECT_EQ(saved.value_or(""), "[] ['General', 'General', 'General']\n");
 }
 
 // Closing the window ends the process at once.
