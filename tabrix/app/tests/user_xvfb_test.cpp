@@ -514,6 +514,44 @@ TEST_F(TabrixUser, AnEmptyGeneralCodeShowsTheNumbersInThePdfAndTheCsv) {
   EXPECT_EQ(saved.value_or(""), "[] ['General', 'General', 'General']\n");
 }
 
+// Bold over a whole row (its number clicked, Ctrl+B) above a small table:
+// the PDF shows the table in text of its size, where the row's 16,384 bold
+// cells once widened the page until its text shrank to nothing.
+TEST_F(TabrixUser, ABoldRowKeepsThePdfReadable) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path file = workbook("fett.xlsx",
+                                 "ws['A1'] = 'Monat'\nws['B1'] = 'Umsatz'\n"
+                                 "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for r in range(2, 8):\n    ws.cell(r, 1, 'M' + str(r))\n    ws.cell(r, 2, r * 100)\n");
+  start({file.string()}, "fett.xlsx");
+  const fs::path opened = shot_showing("fett.png", 255, 255, 0, 200);
+  const Box a1 = find_colour(opened, 255, 255, 0);
+  ASSERT_GT(a1.count, 200) << "the yellow cell A1 is not on the screen";
+  click(a1.x0 - 18, (a1.y0 + a1.y1) / 2);  // the number of row 1
+  keys({"ctrl+b"});
+  const fs::path pdf = dir / "fett.pdf";
+  const std::string bytes = export_as("pdf export", pdf);
+  ASSERT_TRUE(bytes.starts_with("%PDF-")) << "no PDF";
+  // Every text of the page in a size one can read.
+  std::size_t texts = 0;
+  for (std::size_t at = bytes.find("BT /F"); at != std::string::npos; at = bytes.find("BT /F", at + 1)) {
+    std::stringstream op(bytes.substr(at + 5, 40));
+    int font = 0;
+    double size = 0;
+    op >> font >> size;
+    EXPECT_GE(size, 6) << "a text of size " << size << ": " << bytes.substr(at, 40);
+    ++texts;
+  }
+  EXPECT_GE(texts, 14u) << "the table's texts";
+  const std::string text = pdf_text(pdf);
+  for (const char* w : {"Monat", "Umsatz", "M7", "700"}) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+  save_and_wait(file);
+  auto bold = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "print(ws['A1'].font.b, ws['Z1'].font.b, ws['A2'].font.b)\n",
+                           {file.string()});
+  EXPECT_EQ(bold.value_or(""), "True True False\n") << "the whole row is bold";
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
