@@ -12,6 +12,7 @@
 #include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/csv/csv.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_app {
@@ -64,6 +65,11 @@ SheetDoc::SheetDoc(Workbook wb, std::optional<std::filesystem::path> origin)
   if (workbook.sheets.empty()) workbook = Workbook::new_blank();
   doc_id = g_next_doc_id.fetch_add(1);
   save_as_copy = !workbook.import_codes.empty();
+  // Texts the reader had to cut: a save over the file would lose their ends.
+  if (workbook.cut_cell_texts) {
+    save_as_copy = true;
+    load_notice = tabrix_kern::csv_cut_message(workbook.cut_cell_texts);
+  }
   recalc();
 }
 
