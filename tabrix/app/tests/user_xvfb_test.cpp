@@ -552,6 +552,27 @@ TEST_F(TabrixUser, ABoldRowKeepsThePdfReadable) {
   EXPECT_EQ(bold.value_or(""), "True True False\n") << "the whole row is bold";
 }
 
+// A workbook in a file whose name is no UTF-8 (an "ä" from an older system):
+// the window is titled by the name, the byte shown as a replacement
+// character, and Ctrl+S writes into that file.
+TEST_F(TabrixUser, AFileNameThatIsNoUtf8TitlesTheWindow) {
+  const fs::path made = workbook("alt.xlsx", "ws['A1'] = 1\n");
+  const fs::path file = dir / "Bericht-\xE4.xlsx";
+  fs::rename(made, file);
+  start({file.string()}, "Bericht-.*\\.xlsx");
+  auto name = run({"xdotool", "getwindowname", window});
+  EXPECT_EQ(name.value_or(""), "Bericht-\xEF\xBF\xBD.xlsx\n");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  type("2");
+  keys({"Return"});
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1"), "[2]\n");
+  int workbooks = 0;
+  for (const auto& e : fs::directory_iterator(dir.path)) workbooks += e.path().extension() == ".xlsx";
+  EXPECT_EQ(workbooks, 1) << "Save wrote another file";
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
