@@ -573,6 +573,29 @@ TEST_F(TabrixUser, AFileNameThatIsNoUtf8TitlesTheWindow) {
   EXPECT_EQ(workbooks, 1) << "Save wrote another file";
 }
 
+// A workbook with a hidden sheet: the program shows it and saves it hidden
+// again, so nothing is named as lost and Ctrl+S writes into the file itself.
+TEST_F(TabrixUser, AHiddenSheetIsKeptWithoutANotice) {
+  const fs::path file = workbook("versteckt.xlsx",
+                                 "ws['A1'] = 1\nws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "h = wb.create_sheet('Geheim')\nh['A1'] = 'x'\nh.sheet_state = 'hidden'\n");
+  start({file.string()}, "versteckt.xlsx");
+  const fs::path opened = shot_showing("versteckt.png", 255, 255, 0, 200);
+  EXPECT_LT(find_colour(opened, 0xD9, 0x8E, 0x04, 10).count, 5) << "a notice names a loss";
+  const Box a1 = find_colour(opened, 255, 255, 0);
+  click((a1.x0 + a1.x1) / 2, (a1.y0 + a1.y1) / 2);
+  keys({"Down"});
+  type("5");
+  keys({"Return"});
+  save_and_wait(file);
+  auto out = test::python("import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print(wb.sheetnames, wb['Geheim'].sheet_state, wb['Sheet']['A2'].value)\n",
+                          {file.string()});
+  EXPECT_EQ(out.value_or(""), "['Sheet', 'Geheim'] hidden 5\n");
+  const std::string calls = fs::exists(dir / "aufrufe") ? test::read_text(dir / "aufrufe") : "";
+  EXPECT_EQ(calls.find("--file-selection"), std::string::npos) << "Save asked for another file: " << calls;
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");

@@ -278,8 +278,9 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     std::vector<Job> jobs;
     for (const XmlElement* s : sheets->children_named("sheet")) {
       auto state = s->attr("state");
+      // A hidden sheet is shown and saved hidden again: nothing of it is
+      // lost, so it is named among no losses.
       const bool hidden = state && (*state == "hidden" || *state == "veryHidden");
-      if (hidden) add_loss(losses, ImportLoss::HiddenSheets);
       const Relationship* rel = rel_by_id(*rels, *s);
       if (!rel || !rel->rel_type.ends_with("/worksheet")) {
         add_loss(losses, ImportLoss::Charts);

@@ -89,7 +89,9 @@ TEST(XlsxOpen, ChartSheetsAndHiddenSheets) {
   auto wb = open(mixed);
   ASSERT_TRUE(wb);
   EXPECT_EQ(wb->sheets.size(), 1u);
-  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2, 16}));
+  // The chart sheet is lost; the hidden worksheet is kept hidden, so it is no loss.
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2}));
+  EXPECT_EQ(wb->sheets[0].file_settings.state, 2);
 }
 
 // Every text a cell holds is cut to the 32,767 UTF-16 units a cell holds,
