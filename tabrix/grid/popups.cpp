@@ -195,7 +195,8 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
       bool all = all_checked(f->entries);
       if (gui::checkbox(frame, std::string(tabrix_app::translate_ui("(Alle auswählen)")), all).clicked)
         for (auto& e : f->entries) e.checked = all;
-      ImGui::BeginChild("values", {0, std::min(260.f, 4 + 24.f * float(f->entries.size()))});
+      // As high as its entries, up to a limit past which the list scrolls.
+      ImGui::BeginChild("values", {0, std::min(260.f, 4 + ImGui::GetFrameHeightWithSpacing() * float(f->entries.size()))});
       for (std::size_t i = 0; i < f->entries.size(); ++i) {
         ImGui::PushID(int(i));
         auto& e = f->entries[i];

@@ -238,6 +238,44 @@ class TabrixUser : public ::testing::Test {
     return out.value_or("");
   }
 
+  // The bands of rows holding text (darker than grey) inside a box, top to
+  // bottom: the lines of a list. Gaps of a few pixels (below a "g") stay
+  // inside a line; marks less than five pixels high are no line.
+  std::vector<Box> text_lines(const fs::path& png, int x0, int y0, int x1, int y1) {
+    std::vector<Box> lines;
+    for (const Box& b : ink_bands(png, x0, y0, x1, y1)) {
+      if (!lines.empty() && b.y0 - lines.back().y1 <= 4) {
+        Box& l = lines.back();
+        l = Box{std::min(l.x0, b.x0), l.y0, std::max(l.x1, b.x1), b.y1, l.count + b.count};
+      } else {
+        lines.push_back(b);
+      }
+    }
+    std::erase_if(lines, [](const Box& l) { return l.y1 - l.y0 < 4; });
+    return lines;
+  }
+  std::vector<Box> ink_bands(const fs::path& png, int x0, int y0, int x1, int y1) {
+    const gui::testing::Picture p = gui::testing::read_picture(png);
+    std::vector<Box> lines;
+    bool open = false;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y) {
+      int lo = 1 << 30, hi = -1;
+      for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
+        const auto c = p.at(x, y);
+        if (gui::testing::grey_level(c[0], c[1], c[2]) < 120) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+      if (hi < 0) {
+        open = false;
+        continue;
+      }
+      if (!open) lines.push_back(Box{lo, y, hi, y, 0});
+      Box& b = lines.back();
+      b = Box{std::min(b.x0, lo), b.y0, std::max(b.x1, hi), y, b.count + 1};
+      open = true;
+    }
+    return lines;
+  }
+
   gui::testing::Xvfb x;
   test::TempDir dir;
   std::vector<std::string> env;
@@ -594,6 +632,40 @@ TEST_F(TabrixUser, AHiddenSheetIsKeptWithoutANotice) {
   EXPECT_EQ(out.value_or(""), "['Sheet', 'Geheim'] hidden 5\n");
   const std::string calls = fs::exists(dir / "aufrufe") ? test::read_text(dir / "aufrufe") : "";
   EXPECT_EQ(calls.find("--file-selection"), std::string::npos) << "Save asked for another file: " << calls;
+}
+
+// The value list of a column of numbers lists them by value, 2 before 10:
+// with "(Alle auswählen)" cleared and the second value ticked, the saved
+// file shows only the row of 2.
+TEST_F(TabrixUser, TheFilterListSortsNumbersByValue) {
+  const fs::path file = workbook("zahlen.xlsx",
+                                 "ws['A1'] = 'Zahl'\nws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for i, v in enumerate([10, 2, 1]): ws.cell(i + 2, 1, v)\n");
+  start({file.string()}, "zahlen.xlsx");
+  const fs::path plain = shot_showing("zahlen-ohne.png", 255, 255, 0, 200);
+  const Box head = find_colour(plain, 255, 255, 0);
+  ASSERT_GT(head.count, 200);
+  click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
+  keys({"ctrl+shift+l"});
+  auto arrow = [&](const fs::path& p) { return changed_pixels(plain, p, head.x1 - 18, head.y0, head.x1 + 1, head.y1 + 1); };
+  const fs::path on = shot_until("zahlen-an.png", [&](const fs::path& p) { return arrow(p) > 20; });
+  ASSERT_GT(arrow(on), 20) << "no filter arrow on the header";
+  click(head.x1 - 9, (head.y0 + head.y1) / 2);
+  // Two sort buttons, "(Alle auswählen)", the three values and OK.
+  std::vector<Box> lines;
+  shot_until("zahlen-liste.png", [&](const fs::path& p) {
+    lines = text_lines(p, head.x0 + 2, head.y1 + 3, head.x0 + 168, head.y1 + 320);
+    return lines.size() >= 7;
+  });
+  ASSERT_GE(lines.size(), 7u) << "the value list did not open";
+  click((lines[2].x0 + lines[2].x1) / 2, (lines[2].y0 + lines[2].y1) / 2);  // (Alle auswählen): none
+  click((lines[4].x0 + lines[4].x1) / 2, (lines[4].y0 + lines[4].y1) / 2);  // the second value
+  click((lines[6].x0 + lines[6].x1) / 2, (lines[6].y0 + lines[6].y1) / 2);  // OK
+  save_and_wait(file);
+  auto hidden = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "print([ws.row_dimensions[r].hidden for r in (2, 3, 4)])\n",
+                             {file.string()});
+  EXPECT_EQ(hidden.value_or(""), "[True, False, True]\n") << "the row of 2 alone stays shown";
 }
 
 // Closing the window ends the process at once.
