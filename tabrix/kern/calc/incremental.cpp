@@ -860,8 +860,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     return false;
   }
 
-  // Everything that may read a changed cell, transitively.
-  CellHashMap<char> dirty;
+  // Everything that may read a changed cell, transitively; laid out by
+  // position like the cells, which are marked and read in runs.
+  CellTable<char> dirty;
   std::vector<CellKey> dirty_list;
   std::vector<CellKey> queue;
   // Past this share of the workbook's formulas the whole pass is cheaper:
