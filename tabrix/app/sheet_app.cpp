@@ -8,6 +8,7 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/folders.hpp"
 #include "shared/platform/json.hpp"
+#include "shared/platform/large_buffer.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
@@ -118,6 +119,9 @@ std::unique_ptr<SheetApp> SheetApp::create(gui::Context& ctx, SheetDoc doc, cons
 
 void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
   doc = std::move(replacement);
+  // Reading and computing a large workbook freed as much as it keeps, and
+  // the document it replaces is gone.
+  platform::release_free_memory();
   cell_edit = CellEditorState{};
   notice_dismissed = false;
   notice.reset();
