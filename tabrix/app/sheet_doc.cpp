@@ -197,7 +197,13 @@ void SheetDoc::clamp_active_sheet() {
   active_sheet = std::min<std::uint64_t>(active_sheet, workbook.sheets.size() - 1);
 }
 
-UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_sheet, selection}; }
+UndoSnapshot SheetDoc::snapshot() const {
+  UndoSnapshot out;
+  out.workbook = workbook;
+  out.active_sheet = active_sheet;
+  out.selection = selection;
+  return out;
+}
 
 void SheetDoc::push_undo(UndoSnapshot before) {
   undo_stack.push_back(std::move(before));

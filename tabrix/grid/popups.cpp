@@ -14,8 +14,6 @@ namespace tabrix_grid {
 
 namespace {
 
-ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
-
 // The first cell of the map (key order) whose rectangle holds the point.
 std::optional<tabrix_kern::Pos> hovered_in(const tabrix_kern::TextMap& map, CellRectFn rect_of, gui::Vec2 p) {
   for (const auto& [pos, text] : map) {
