@@ -680,6 +680,20 @@ ControlFocus focus_control(Frame& frame, Rect rect, bool enabled) {
   return out;
 }
 
+namespace {
+// The layout of a field's long text, kept while neither the text nor its
+// look changes: a field holding a cell of 30,000 characters would otherwise
+// lay all of them out in every frame.
+struct KeptLongLayout {
+  std::string text;
+  TextFormat format;
+  float wrap_width = 0;
+  bool password = false;
+  std::shared_ptr<const Galley> galley;
+};
+constexpr std::size_t kKeptLayoutBytes = 4096;
+}  // namespace
+
 TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
                              const TextInputOptions& o) {
   frame.ui();
@@ -781,7 +795,21 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   const bool by_lines = o.line_styler && o.edit.multiline && !o.edit.password;
   auto lay_out_text = [&]() -> std::shared_ptr<const Galley> {
     if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width());
-    return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+    if (text.size() < kKeptLayoutBytes) {
+      ctx.store().remove<KeptLongLayout>(fid);
+      return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+    }
+    KeptLongLayout& kept = ctx.store().get_or_default<KeptLongLayout>(fid);
+    const float wrap = o.edit.multiline ? inner.width() : 0;
+    if (!kept.galley || kept.text != text || !(kept.format == o.format) || kept.wrap_width != wrap ||
+        kept.password != o.edit.password) {
+      kept.galley = std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+      kept.text = text;
+      kept.format = o.format;
+      kept.wrap_width = wrap;
+      kept.password = o.edit.password;
+    }
+    return kept.galley;
   };
   std::shared_ptr<const Galley> laid = lay_out_text();
   Vec2 origin{inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};

@@ -12,6 +12,7 @@
 #include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/csv/csv.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_app {
@@ -64,6 +65,11 @@ SheetDoc::SheetDoc(Workbook wb, std::optional<std::filesystem::path> origin)
   if (workbook.sheets.empty()) workbook = Workbook::new_blank();
   doc_id = g_next_doc_id.fetch_add(1);
   save_as_copy = !workbook.import_codes.empty();
+  // Texts the reader had to cut: a save over the file would lose their ends.
+  if (workbook.cut_cell_texts) {
+    save_as_copy = true;
+    load_notice = tabrix_kern::csv_cut_message(workbook.cut_cell_texts);
+  }
   recalc();
 }
 
@@ -191,7 +197,13 @@ void SheetDoc::clamp_active_sheet() {
   active_sheet = std::min<std::uint64_t>(active_sheet, workbook.sheets.size() - 1);
 }
 
-UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_sheet, selection}; }
+UndoSnapshot SheetDoc::snapshot() const {
+  UndoSnapshot out;
+  out.workbook = workbook;
+  out.active_sheet = active_sheet;
+  out.selection = selection;
+  return out;
+}
 
 void SheetDoc::push_undo(UndoSnapshot before) {
   undo_stack.push_back(std::move(before));

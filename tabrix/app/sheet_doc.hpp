@@ -147,14 +147,15 @@ struct SheetDoc {
   bool cloud_pending = false;  // changes not yet uploaded to the cloud file
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
-  std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet or cut)
+  std::string load_notice;     // what the window tells about the opened file (fields beyond the sheet or cut)
   // Keeps `results` current across edits, computing only what an edit
   // touches where it can.
   tabrix_kern::IncrementalRecalc incremental;
 
   // A new document: the next id of the process, empty stacks, first sheet,
   // A1 selected, clean flags, `save_as_copy` when the reader reported
-  // content a save would lose, and the first recalculation.
+  // content a save would lose or cut texts (with the notice that says so),
+  // and the first recalculation.
   explicit SheetDoc(Workbook workbook, std::optional<std::filesystem::path> path = std::nullopt);
 
   // The edit entry (see the file comment).

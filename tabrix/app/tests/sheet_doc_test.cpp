@@ -49,6 +49,16 @@ TEST(TabrixAppSheetDoc, ANewDocumentIsCleanAndComputed) {
   Workbook lossy = Workbook::new_blank();
   lossy.import_codes = {9};
   EXPECT_TRUE(SheetDoc(std::move(lossy)).save_as_copy);
+  EXPECT_TRUE(next.load_notice.empty());
+
+  // Texts the reader cut: a save over the file would lose their ends, and
+  // the window says why.
+  Workbook cut = Workbook::new_blank();
+  cut.cut_cell_texts = 2;
+  const SheetDoc cut_doc(std::move(cut));
+  EXPECT_TRUE(cut_doc.save_as_copy);
+  EXPECT_EQ(cut_doc.load_notice,
+            "2 fields of the file were longer than the 32,767 characters a cell holds and were cut.");
 }
 
 // The cell contents, formula texts and sheet lists that matter after undo.

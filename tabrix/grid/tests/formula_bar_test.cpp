@@ -83,5 +83,42 @@ TEST(FormulaBar, UndoInTheBarStaysWithTheCellItEdits) {
   EXPECT_EQ(h.app.cell_edit.text, "Umsatz!");
 }
 
+// The bar lays out no more than it can show: a cell's first line, cut where
+// even the narrowest characters no longer fit.
+TEST(FormulaBar, ShowsTheFirstLineAsFarAsItFits) {
+  const std::string long_line(10000, 'i');
+  const std::string umlauts = std::string(3000, 'a') + "\xC3\xA4\xC3\xA4";  // "ää" at the cut
+  struct Case {
+    std::string text;
+    float width;
+    std::string shown;
+  } cases[] = {
+      {"kurz", 500, "kurz"},
+      {"erste\nzweite", 500, "erste"},
+      {long_line, 131, std::string(58, 'i')},  // 131 / (13 * 0.2) + 8 characters
+      {umlauts, 7782, std::string(3000, 'a') + "\xC3\xA4"},  // cut between the two, not inside one
+      {"", 500, ""},
+  };
+  for (const Case& c : cases) EXPECT_EQ(bar_shown_part(c.text, c.width, 13), c.shown) << c.text.substr(0, 20);
+}
+
+// Clicking into the bar on a long text edits all of it, with what is typed
+// where the caret went, though the bar showed only its start.
+TEST(FormulaBar, ClickingIntoALongTextEditsAllOfIt) {
+  ViewHarness h(bar);
+  const std::string text = std::string(20000, 'a') + "\nzweite Zeile";
+  h.sheet().set_content(0, 0, tabrix_kern::CellContent(tabrix_kern::Value::text(tabrix_kern::SharedText(text))));
+  h.app.doc.recalc();
+  h.frame();
+  h.click({300, 17});
+  ASSERT_TRUE(h.app.cell_edit.open());
+  EXPECT_EQ(h.app.cell_edit.text, text);
+  h.type("x");
+  const std::string& edited = h.app.cell_edit.text;
+  EXPECT_EQ(edited.size(), text.size() + 1);
+  EXPECT_NE(edited.find('x'), std::string::npos);
+  EXPECT_TRUE(edited.ends_with("a\nzweite Zeile"));
+}
+
 }  // namespace
 }  // namespace tabrix_grid

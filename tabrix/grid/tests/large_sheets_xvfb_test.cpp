@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -284,6 +285,94 @@ TEST_F(LargeSheets, ACsvFieldOfTenMegabytesLeavesTheWindowAnsweringInBoundedMemo
   });
   EXPECT_GT(gt::count_ink(shown, b1), 40) << "B1 shows the start of its text";
   EXPECT_GT(gt::count_marks(shown, status), 400) << "the notice says the field was cut";
+  const double peak = peak_resident_mb(pid);
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 1500) << "peak resident memory in MB";
+}
+
+// A workbook of one sheet whose B1 holds `text` as an inline string, as
+// other programs write them (our own writer cuts texts to what a cell holds).
+void write_inline_workbook(const fs::path& file, const std::string& text) {
+  const std::string sheet =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+      "<c r=\"A1\" t=\"inlineStr\"><is><t>Kurz</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>" +
+      text + "</t></is></c></row></sheetData></worksheet>";
+  const std::string script =
+      "import sys, zipfile\n"
+      "ns = 'http://schemas.openxmlformats.org/'\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+      "z.writestr('[Content_Types].xml', '<Types xmlns=\"' + ns + 'package/2006/content-types\">'\n"
+      "  '<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>'\n"
+      "  '<Default Extension=\"xml\" ContentType=\"application/xml\"/>'\n"
+      "  '<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>'\n"
+      "  '<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>')\n"
+      "z.writestr('_rels/.rels', '<Relationships xmlns=\"' + ns + 'package/2006/relationships\"><Relationship Id=\"rId1\" '\n"
+      "  'Type=\"' + ns + 'officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>')\n"
+      "z.writestr('xl/workbook.xml', '<workbook xmlns=\"' + ns + 'spreadsheetml/2006/main\" xmlns:r=\"' + ns + "
+      "'officeDocument/2006/relationships\"><sheets><sheet name=\"Blatt1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+      "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"' + ns + 'package/2006/relationships\"><Relationship '\n"
+      "  'Id=\"rId1\" Type=\"' + ns + 'officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+      "z.writestr('xl/worksheets/sheet1.xml', open(sys.argv[2], encoding='utf-8').read())\n"
+      "z.close()\n";
+  const fs::path part = file.parent_path() / (file.stem().string() + "-sheet1.xml");
+  std::ofstream(part, std::ios::binary) << sheet;
+  const fs::path py = file.parent_path() / "package.py";
+  std::ofstream(py) << script;
+  ASSERT_TRUE(gt::run_tool({"/usr/bin/python3", py.string(), file.string(), part.string()}, {}, 120));
+  ASSERT_TRUE(fs::exists(file));
+}
+
+// An XLSX cell of ten megabytes, an inline string in B1: the cell keeps what
+// a cell holds and the bar says so, and with B1 selected by the arrow key
+// the window answers the keys that follow (moving, extending the selection,
+// editing the cell and leaving the editor) about as soon as the same program
+// does on a workbook whose B1 holds one letter, measured in the same run.
+// The formula bar once laid the whole text out in every frame: the window
+// froze for minutes.
+TEST_F(LargeSheets, AnXlsxCellOfTenMegabytesLeavesTheNextKeysAnswered) {
+  // Seconds until the window answers each key after B1 was selected.
+  const auto answer_times = [&] {
+    std::vector<double> out;
+    if (!gt::hand_click(cell_x(0), cell_y(0), env) || !answers_again(60)) return out;
+    for (const char* key : {"Right", "shift+Right", "shift+Left", "F2", "Escape", "Left", "Right"}) {
+      if (!xdo({"key", key})) return std::vector<double>{};
+      const auto answer = probe->ping(window, 60);
+      out.push_back(answer ? *answer : 1e9);
+      if (!answer) break;  // frozen: the keys after it tell nothing more
+    }
+    return out;
+  };
+  const fs::path small = dir / "Eine Zelle.xlsx";
+  write_inline_workbook(small, "x");
+  start(small);
+  const std::vector<double> control = answer_times();
+  ASSERT_EQ(control.size(), 7u) << "the control does not answer";
+  gt::kill_all({pid});
+  pid = -1;
+
+  const fs::path file = dir / "Langer Text.xlsx";
+  std::string text;
+  const std::string word = "Textbaustein ";
+  while (text.size() < 10'000'000) text += word;
+  write_inline_workbook(file, text);
+  start(file);
+  notice = 30;  // the bar that says the text was cut
+  const std::vector<double> times = answer_times();
+  ASSERT_FALSE(times.empty()) << "the window does not answer";
+  // Each key against the slowest of the control's: a loaded machine slows
+  // both alike.
+  const double slowest = *std::max_element(control.begin(), control.end());
+  for (std::size_t i = 0; i < times.size(); ++i) std::printf("key %zu: %.3f s, control %.3f s\n", i, times[i], control[i]);
+  const double limit = 20 * std::max(slowest, 0.05);
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_LT(times[i], limit) << "key " << i << " took " << times[i] << " s, the control at most " << slowest << " s";
+  const gt::Area status{g.x + 4, g.y + kViewTop + 4, g.x + g.w / 2, g.y + kViewTop + notice - 4};
+  const gt::Area b1{column_left(1) + 2, row_top(0) + 3, column_left(2) - 2, row_top(1) - 3};
+  const auto shown = shot_until("large_xlsx_cell.png", [&](const gt::Picture& p) {
+    return gt::count_ink(p, b1) > 40 && gt::count_marks(p, status) > 400;
+  });
+  EXPECT_GT(gt::count_ink(shown, b1), 40) << "B1 shows the start of its text";
+  EXPECT_GT(gt::count_marks(shown, status), 400) << "the notice says the text was cut";
   const double peak = peak_resident_mb(pid);
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, 1500) << "peak resident memory in MB";

@@ -264,7 +264,7 @@ void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& ar
       if (!v.is_empty()) return fn(r, c, v);
       // An empty constant may sit under a spilled array.
     }
-    Value v = ctx.cell_value(sheet, r, c);
+    Value v = ctx.cell_value(sheet, r, c, stored);
     return v.is_empty() ? true : fn(r, c, v);
   });
 }

@@ -152,21 +152,12 @@ constexpr Localized4 kCutFields{
 };
 
 // Cuts the field to what a cell holds, at a character's start; whether it
-// had to. The text is valid UTF-8 (decode_csv_bytes made it so).
+// had to.
 bool cut_to_cell(std::string& field) {
-  if (field.size() <= kMaxCsvFieldUnits) return false;  // never more units than bytes
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < field.size();) {
-    const std::size_t length = platform::utf8_sequence_length(field, at);
-    const std::size_t need = length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
-    if (units + need > kMaxCsvFieldUnits) {
-      field.resize(at);
-      return true;
-    }
-    units += need;
-    at += std::max<std::size_t>(length, 1);
-  }
-  return false;
+  auto cut = cut_to_utf16_units(field, kMaxCsvFieldUnits);
+  if (!cut) return false;
+  field = std::move(*cut);
+  return true;
 }
 
 // The cell a field typed into an empty, unstyled position becomes, as

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
@@ -36,8 +37,8 @@ char csv_delimiter(std::string_view text);
 // a peer parser; an empty text gives none, a final line feed adds none.
 std::vector<CsvRow> parse_csv(std::string_view text);
 
-// The longest text a cell holds, in UTF-16 units, as in Excel.
-inline constexpr std::size_t kMaxCsvFieldUnits = 32767;
+// The longest text a cell holds, in UTF-16 units (unicode.hpp).
+inline constexpr std::size_t kMaxCsvFieldUnits = kMaxCellTextUnits;
 
 struct CsvImport {
   Workbook workbook;

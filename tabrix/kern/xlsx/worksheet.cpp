@@ -352,12 +352,23 @@ class CellStore {
   void finish() { take_built_cells(); }
   // Whether a cell uses a format with parts the model cannot hold.
   bool formats_lost() const { return formats_lost_; }
+  // Cells whose text was longer than a cell holds, kept cut.
+  std::uint64_t cut_texts() const { return cut_texts_; }
 
  private:
-  Value decode_value(CellType type, std::string_view text) const {
+  // `cut` is set when the text was longer than a cell holds and is cut.
+  Value decode_value(CellType type, std::string_view text, bool& cut) const {
     if (type == CellType::Text) {
-      if (text.find("_x") == std::string_view::npos) return Value::text(SharedText(text));
-      return Value::text(SharedText(decode_x_escapes(text)));
+      std::string decoded;
+      if (text.find("_x") != std::string_view::npos) {
+        decoded = decode_x_escapes(text);
+        text = decoded;
+      }
+      if (auto shortened = cut_to_utf16_units(text, kMaxCellTextUnits)) {
+        cut = true;
+        return Value::text(SharedText(*shortened));
+      }
+      return Value::text(SharedText(text));
     }
     std::string_view t = trim_unicode(text);
     if (type == CellType::Bool) return Value::boolean(is_true_text(t));
@@ -365,6 +376,7 @@ class CellStore {
     if (type == CellType::Shared) {
       auto index = parse_u64(t);
       if (!index || *index >= context_.shared_strings.size()) return Value();
+      cut = *index < context_.cut_shared_strings.size() && context_.cut_shared_strings[*index];
       return Value::text(context_.shared_strings[*index]);
     }
     if (t.empty()) return Value();
@@ -386,7 +398,8 @@ class CellStore {
     if (raw.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw.style_index];
     const auto& unheld = context_.styles.unheld_cell_formats;
     if (raw.style_index < unheld.size() && unheld[raw.style_index]) formats_lost_ = true;
-    Value value = decode_value(raw.type, value_text);
+    bool cut = false;
+    Value value = decode_value(raw.type, value_text, cut);
     if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
         context_.date_formats[raw.style_index])
       value = Value::number(value.as_number() + 1462);
@@ -403,6 +416,7 @@ class CellStore {
     if (!is_formula) {
       bool in_array = formulas_.array_cover.covers(row, col);
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
+      if (cut && !in_array) ++cut_texts_;
     }
     // Into the map as they come: in file order that is ascending, where
     // they are appended to the leaves without a search, and no second list
@@ -438,6 +452,7 @@ class CellStore {
   CellMap::Builder built_;  // the cells while they come in ascending order
   bool building_ = sheet_.cells.empty();
   bool formats_lost_ = false;
+  std::uint64_t cut_texts_ = 0;
   std::optional<Pos> last_pos_;
 };
 
@@ -574,6 +589,7 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
     formulas_.cached_sorted = true;
   }
   bool formats_lost() const { return store_.formats_lost(); }
+  std::uint64_t cut_texts() const { return store_.cut_texts(); }
 
  private:
   void start(const XmlEvent& e) {
@@ -1477,7 +1493,7 @@ Read<void> scanned_event_loop(const std::function<std::string_view()>& next, Xml
 
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
                            const SheetReadContext& context, LossList& losses, CachedValues* cached,
-                           std::vector<Pos>* lost_cells) {
+                           std::vector<Pos>* lost_cells, std::uint64_t* cut_texts) {
   auto index = package.find_part(part_name);
   if (!index) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
@@ -1494,6 +1510,7 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   reader.finish_cells();
   // Cell formats are kept as far as the model holds them and named beyond.
   if (reader.formats_lost()) add_loss(losses, ImportLoss::RichText);
+  if (cut_texts) *cut_texts = reader.cut_texts();
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));
 
