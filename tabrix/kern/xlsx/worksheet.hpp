@@ -3,7 +3,8 @@
 // becomes a tree, cells are collected in file order and put into the cell map
 // in one ordered build. Everything outside sheetData becomes a small tree for
 // the later steps (columns, view, merges, validations, conditional formats,
-// auto filter, hyperlinks, tables, drawing, notes, and the losses).
+// auto filter, hyperlinks, tables, drawing, notes, and the losses), each in
+// its own file (see detail/worksheet_sections.hpp).
 //
 // Formula cells carry no value after reading; the caller recalculates. The
 // reader itself never evaluates anything, so functions that reach outside the
