@@ -234,6 +234,7 @@ constexpr TranslationRow kRows[] = {
     {"SmartArt-Grafiken", "SmartArt graphics", "SmartArt grafikleri", "grafiki SmartArt"},
     {"eingebettete Objekte", "embedded objects", "katıştırılmış nesneler", "osadzone obiekty"},
     {"ActiveX-Steuerelemente", "ActiveX controls", "ActiveX denetimleri", "formanty ActiveX"},
+    {"Bilder als Aufzählungszeichen", "pictures as bullets", "madde işareti olarak resimler", "obrazy jako punktory"},
     {"Videos und Audios", "video and audio", "video ve ses", "wideo i dźwięk"},
     {"Freihandzeichnungen", "ink drawings", "mürekkep çizimleri", "rysunki odręczne"},
     {"Formeln", "equations", "denklemler", "równania"},

@@ -174,6 +174,7 @@ StyledText TextBody::to_styled_chars() const {
         StyledChar item;
         item.ch = ch;
         item.style = r.style;
+        item.field = r.field;
         flat.chars.push_back(std::move(item));
       }
     }
@@ -199,12 +200,13 @@ void TextBody::from_styled_chars(StyledText flat) {
       out.push_back(std::move(p));
       continue;
     }
-    if (!runs.empty() && runs.back().style == item.style) {
+    if (!runs.empty() && runs.back().style == item.style && runs.back().field == item.field) {
       platform::append_utf8(runs.back().text, item.ch);
     } else {
       Run r;
       platform::append_utf8(r.text, item.ch);
       r.style = std::move(item.style);
+      r.field = std::move(item.field);
       runs.push_back(std::move(r));
     }
   }
@@ -230,7 +232,7 @@ void normalise(Para& p) {
   for (size_t i = 0; i < p.runs.size(); ++i) {
     lumivo_model::Run& r = p.runs[i];
     if (r.text.empty()) continue;
-    if (out > 0 && p.runs[out - 1].style == r.style) {
+    if (out > 0 && p.runs[out - 1].style == r.style && p.runs[out - 1].field == r.field) {
       p.runs[out - 1].text += r.text;
     } else {
       if (out != i) p.runs[out] = std::move(r);
@@ -241,7 +243,8 @@ void normalise(Para& p) {
   if (!p.runs.empty()) p.end = p.runs.back().style;
 }
 
-// Appends the characters [from, to) of `src` to `dst`, run by run.
+// Appends the characters [from, to) of `src` to `dst`, run by run. A field
+// cut into is plain text from then on: it no longer shows what it would.
 void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_model::Run>& src, size_t from,
                   size_t to) {
   size_t c = 0;
@@ -253,7 +256,8 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
     if (a < b) {
       const size_t ba = platform::byte_offset_of_char(r.text, a - c);
       const size_t bb = platform::byte_offset_of_char(r.text, b - c);
-      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style});
+      const bool whole = ba == 0 && bb == r.text.size();
+      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style, whole ? r.field : std::string()});
     }
     c += n;
   }
@@ -264,7 +268,8 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
 // The result is that of flattening the body to styled characters, splicing
 // the new items in and rebuilding (to_styled_chars / from_styled_chars), but
 // only the touched paragraphs are taken apart: typing into a long body must
-// not copy every character per keystroke.
+// not copy every character per keystroke. Unlike that, a field the range cuts
+// into becomes plain text.
 size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style) {
   // A body the model did not build may have lost its paragraph; give it the
   // one every body has instead of failing.

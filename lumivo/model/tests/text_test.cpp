@@ -156,6 +156,44 @@ TEST(TextReplace, SetTextKeepsUnchangedStyles) {
   EXPECT_EQ(b.paras[0].runs[1].style, sized(20));
 }
 
+// A field keeps its run while its text stays as it is: typing beside it
+// writes plain text, typing into it or cutting into it makes it plain text
+// (it would no longer show what the field does), and formatting it keeps it.
+TEST(TextFields, AFieldStaysWhileItsTextDoes) {
+  const auto dated = [] {
+    TextBody b;
+    b.paras[0].runs = {lumivo_model::Run{"Am ", {}}, lumivo_model::Run{"3/5/2024", {}, "datetime1"},
+                       lumivo_model::Run{" gut", {}}};
+    TextBody::sync_end_styles(b.paras);
+    return b;
+  };
+  const auto fields = [](const TextBody& b) {
+    std::vector<std::string> out;
+    for (const auto& r : b.paras[0].runs) out.push_back(r.field.empty() ? "-" : r.text);
+    return out;
+  };
+  TextBody after = dated();
+  after.replace_range(11, 11, "!", after.style_at(11));
+  EXPECT_EQ(fields(after), (std::vector<std::string>{"-", "3/5/2024", "-"}));
+  EXPECT_EQ(after.plain_text(), "Am 3/5/2024! gut");
+  TextBody before = dated();
+  before.replace_range(3, 3, "x", before.style_at(3));
+  EXPECT_EQ(fields(before), (std::vector<std::string>{"-", "3/5/2024", "-"}));
+  TextBody into = dated();
+  into.replace_range(5, 5, "x", into.style_at(5));
+  EXPECT_EQ(fields(into), (std::vector<std::string>{"-"}));
+  TextBody cut = dated();
+  cut.replace_range(9, 13, "", {});
+  EXPECT_EQ(fields(cut), (std::vector<std::string>{"-"}));
+  TextBody bolded = dated();
+  StyledText flat = bolded.to_styled_chars();
+  for (auto& c : flat.chars) c.style = bold();
+  bolded.from_styled_chars(std::move(flat));
+  ASSERT_EQ(bolded.paras[0].runs.size(), 3u);
+  EXPECT_EQ(bolded.paras[0].runs[1].field, "datetime1");
+  EXPECT_EQ(bolded.paras[0].runs[1].style, bold());
+}
+
 TEST(TextBuild, EmptyAndPlain) {
   const TextBody e = TextBody::empty();
   ASSERT_EQ(e.paras.size(), 1u);

@@ -28,6 +28,7 @@ std::string_view lost_feature_label(LostFeature kind) {
     case LostFeature::DamagedPart: return "beschädigte oder zu große Teile der Datei";
     case LostFeature::CustomProperties: return "benutzerdefinierte Dateieigenschaften";
     case LostFeature::Control: return "ActiveX-Steuerelemente";
+    case LostFeature::PictureBullet: return "Bilder als Aufzählungszeichen";
   }
   return {};
 }

@@ -42,8 +42,9 @@ enum class LostFeature : uint8_t {
   DamagedPart = 17,
   CustomProperties = 18,  // docProps/custom.xml and customXml/ items, not kept
   Control = 19,           // ActiveX controls (p:controls): neither drawn nor kept
+  PictureBullet = 20,     // picture bullets (a:buBlip), drawn and written as "•"
 };
-inline constexpr int kLostFeatureCount = 20;
+inline constexpr int kLostFeatureCount = 21;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the
