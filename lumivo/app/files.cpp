@@ -66,10 +66,12 @@ FileDialog save_dialog_spec(std::string_view name, const std::optional<fs::path>
   return d;
 }
 
-FileDialog export_dialog_spec(std::string_view name, std::string_view extension) {
+FileDialog export_dialog_spec(std::string_view name, std::string_view extension,
+                              const std::optional<fs::path>& folder) {
   FileDialog d;
   d.title = std::string(translate("Exportieren"));
   d.suggested_name = std::string(name) + "." + std::string(extension);
+  d.start_folder = folder;
   std::string upper(extension);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   d.filters.push_back({upper, {std::string(extension)}});
@@ -96,8 +98,9 @@ std::optional<fs::path> picture_file_dialog(std::string* failure) {
   return chosen(platform::dialogs::open_file(picture_dialog_spec()), failure);
 }
 
-std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
-  return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension)), failure);
+std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension,
+                                           const std::optional<fs::path>& folder, std::string* failure) {
+  return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension, folder)), failure);
 }
 
 
@@ -212,6 +215,58 @@ std::optional<ClipboardPicture> clipboard_image_png() {
   if (!data) return std::nullopt;
   return clipboard_picture_from_bytes(
       std::span(reinterpret_cast<const std::uint8_t*>(data->bytes.data()), data->bytes.size()));
+}
+
+std::vector<fs::path> local_files_of_uri_list(std::string_view text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<fs::path> out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#' || !line.starts_with("file://")) continue;
+    line.remove_prefix(7);
+    // file:///path, or file://localhost/path; another machine's file is not here.
+    const std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos) continue;
+    if (const std::string_view host = line.substr(0, slash); !host.empty() && host != "localhost") continue;
+    std::string path;
+    bool ok = true;
+    for (std::size_t i = slash; i < line.size(); ++i) {
+      if (line[i] != '%') {
+        path += line[i];
+        continue;
+      }
+      const int a = i + 2 < line.size() ? hex(line[i + 1]) : -1, b = a >= 0 ? hex(line[i + 2]) : -1;
+      if (b < 0 || (a == 0 && b == 0)) {
+        ok = false;
+        break;
+      }
+      path += char(a * 16 + b);
+      i += 2;
+    }
+    if (ok) out.emplace_back(std::move(path));
+  }
+  return out;
+}
+
+std::vector<fs::path> clipboard_files() {
+  static constexpr std::string_view kTypes[] = {"text/uri-list", "x-special/gnome-copied-files"};
+  auto data = gui::read_clipboard_data(kTypes, 1u << 20);
+  if (!data) return {};
+  std::string_view text = data->bytes;
+  // GNOME's list starts with the action, "copy" or "cut", on a line of its own.
+  if (data->type == "x-special/gnome-copied-files") {
+    const std::size_t nl = text.find('\n');
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  }
+  return local_files_of_uri_list(text);
 }
 
 void new_window_with_design(std::string_view design) {

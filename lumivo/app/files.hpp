@@ -31,7 +31,9 @@ inline constexpr std::string_view kNativeExtension = "lumivo";
 platform::dialogs::FileDialog open_dialog_spec();
 platform::dialogs::FileDialog save_dialog_spec(std::string_view name, const std::optional<std::filesystem::path>& folder,
                                                bool powerpoint);
-platform::dialogs::FileDialog export_dialog_spec(std::string_view name, std::string_view extension);
+// Exports start in `folder` (the deck's), as saving under a new name does.
+platform::dialogs::FileDialog export_dialog_spec(std::string_view name, std::string_view extension,
+                                                 const std::optional<std::filesystem::path>& folder);
 platform::dialogs::FileDialog picture_dialog_spec();
 
 // The native dialogs; none when cancelled. A dialog program that cannot be
@@ -41,6 +43,7 @@ std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                       const std::optional<std::filesystem::path>& folder,
                                                       bool powerpoint, std::string* failure = nullptr);
 std::optional<std::filesystem::path> export_file_dialog(std::string_view name, std::string_view extension,
+                                                        const std::optional<std::filesystem::path>& folder,
                                                         std::string* failure = nullptr);
 
 // Replaces the target through a temporary sibling and a rename, so a reader
@@ -90,6 +93,13 @@ struct ClipboardPicture {
 std::optional<ClipboardPicture> clipboard_image_png();
 // The same for picture bytes already read (what the clipboard reader uses).
 std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes);
+
+// The local files a file manager put on the clipboard (text/uri-list, or
+// GNOME's x-special/gnome-copied-files), in their order; empty for none.
+std::vector<std::filesystem::path> clipboard_files();
+// The local files of a uri-list text: file:// addresses of this machine,
+// percent-decoded; comments, other schemes and other hosts are left out.
+std::vector<std::filesystem::path> local_files_of_uri_list(std::string_view text);
 
 // Further windows through the window host's queue: ["--neu", design] and
 // [absolute path].

@@ -118,6 +118,8 @@ void remove_equal_strings(std::vector<std::string>& list, std::string_view text)
   std::erase_if(list, [&](const std::string& e) { return e == text; });
 }
 
+std::optional<fs::path> document_folder(const Document& doc) { return doc.folder; }
+
 bool source_protected(const Document& doc) {
   return !doc.lost_content.empty() || (doc.cloud_owner && !doc.shared_can_edit);
 }
@@ -151,6 +153,7 @@ bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span
   doc.is_pptx = powerpoint;
   // A template or show file is never overwritten; the next save asks.
   if (ext != "potx" && ext != "ppsx") doc.file_path = path;
+  if (path.has_parent_path()) doc.folder = path.parent_path();
   s.doc = std::move(doc);
   s.current_slide = 0;
   s.selection.clear();
@@ -194,9 +197,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   if (!save_as && s.doc.file_path && !was_protected) {
     chosen = *s.doc.file_path;
   } else {
-    std::optional<fs::path> folder;
-    if (s.doc.file_path) folder = s.doc.file_path->parent_path();
-    auto picked = host.save_file_dialog(copy_name(s, host), folder, s.doc.is_pptx);
+    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
     if (!picked) return false;
     chosen = absolute_path(*picked);
   }
@@ -248,6 +249,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   }
 
   s.doc.file_path = target;
+  s.doc.folder = target.parent_path();
   s.doc.disk_stamp = stamp;
   s.doc.is_pptx = as_pptx;
   s.doc.dirty = false;

@@ -294,6 +294,63 @@ TEST_F(LumivoXvfb, OpensSavesAsAndReopensAnEqualDeck) {
   EXPECT_EQ(recent(), (std::vector<std::string>{copy.string(), original.string()}));
 }
 
+// A template keeps no path of its own, so saving asks for a name: the dialog
+// starts in the template's folder, not in the folder the program started in.
+TEST_F(LumivoXvfb, SavingATemplateStartsInItsFolder) {
+  const fs::path folder = dir.path() / "Vorlagen";
+  fs::create_directories(folder);
+  const fs::path file = folder / "Angebot.potx";
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/present1.pptx", file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty()) << "the template opened without a name of its own";
+  keys(w, "ctrl+s");  // the dialog is cancelled: no answer
+  const fs::path log = dir.path() / "dialogs.log";
+  const auto deadline = gui::testing::deadline_in(60);
+  while (std::chrono::steady_clock::now() < deadline && platform::read_file(log, 1 << 16).value_or("").find("--save") == std::string::npos)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string asked = platform::read_file(log, 1 << 16).value_or("");
+  EXPECT_NE(asked.find("--filename=" + folder.string() + "/"), std::string::npos) << asked;
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
+// Two Lumivo programs write the one settings file: a window that closes
+// keeps the file another program opened meanwhile in the recent list.
+TEST_F(LumivoXvfb, TwoProgramsKeepEachOthersRecentFiles) {
+  const fs::path first = dir.path() / "Erste.lumivo", second = dir.path() / "Zweite.lumivo";
+  write_deck(lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z"), first);
+  write_deck(lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z"), second);
+  const auto recent_becomes = [&](const std::vector<std::string>& want) {
+    const auto deadline = gui::testing::deadline_in(60);
+    while (std::chrono::steady_clock::now() < deadline && recent() != want)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return recent() == want;
+  };
+  Running one(start({first.string()}));
+  std::string w1 = wait_for_window("Erste");
+  ASSERT_FALSE(w1.empty());
+  ASSERT_TRUE(recent_becomes({first.string()}));
+  Running two(start({second.string()}));
+  std::string w2 = wait_for_window("Zweite");
+  ASSERT_FALSE(w2.empty());
+  ASSERT_TRUE(recent_becomes({second.string(), first.string()}));
+  // The first program closes and writes its settings once more.
+  keys(w1, "ctrl+w");
+  auto rc = one.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+  EXPECT_EQ(recent(), (std::vector<std::string>{second.string(), first.string()}))
+      << "the file the other program opened is still listed";
+  keys(w2, "ctrl+w");
+  rc = two.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(recent(), (std::vector<std::string>{second.string(), first.string()}));
+}
+
 TEST_F(LumivoXvfb, NewInDesignNachtSavesANachtDeck) {
   pid_t pid = start({"--neu", "Nacht"});
   ASSERT_GT(pid, 0);
@@ -1078,8 +1135,9 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
-  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=Quartal.pdf"), std::string::npos)
-      << "the dialog proposed the document's name";
+  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=" + (dir.path() / "Quartal.pdf").string()),
+            std::string::npos)
+      << "the dialog proposed the document's name in its folder";
 
   for (const char* peer : {"pdfinfo", "pdftotext", "pdftoppm"})
     if (!on_path(peer)) GTEST_SKIP() << peer << " is not installed; the PDF is not looked into";
