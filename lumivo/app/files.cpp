@@ -11,6 +11,7 @@
 #include "shared/gui/clipboard.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
+#include "shared/platform/memory.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -132,8 +133,17 @@ std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {
   return lines;
 }
 
-std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) {
-  auto imported = lumivo_pptx::import_pptx(bytes);
+lumivo_pptx::ImportLimits pptx_import_limits() {
+  // The import may take half of what is left; the other half stays for the
+  // window's work with the deck (undo, saving, pictures).
+  lumivo_pptx::ImportLimits limits;
+  if (auto room = platform::memory_headroom()) limits.max_bytes = *room / 2;
+  return limits;
+}
+
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes,
+                                                                     const lumivo_pptx::ImportLimits& limits) {
+  auto imported = lumivo_pptx::import_pptx(bytes, limits);
   if (!imported) {
     using Kind = lumivo_pptx::PptxImportError::Kind;
     const auto& e = imported.error();
@@ -142,6 +152,7 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<c
       case Kind::NotPptx: return std::unexpected(pptx_error_text(PptxErrorKind::NotPowerPoint, {}));
       case Kind::EncryptedOrLegacy: return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
       case Kind::Damaged: return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
+      case Kind::TooLarge: return std::unexpected(std::string(translate("Die Präsentation ist zu groß, um sie zu öffnen.")));
     }
     return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
   }

@@ -54,9 +54,13 @@ platform::Result<void> write_file_bytes(const std::filesystem::path& target, std
 // The PowerPoint reader's three kinds of failure.
 enum class PptxErrorKind : std::uint8_t { NotPowerPoint, Ole, Other };
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail);
-// Reads a PowerPoint file; the text says why it does not open. What the
-// model could not keep comes as "{label} ({count})" lines, translated.
-std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes);
+// What an import may hold: half of the memory the process may still take.
+lumivo_pptx::ImportLimits pptx_import_limits();
+// Reads a PowerPoint file; the text says why it does not open (one too large
+// for the memory among them). What the model could not keep comes as
+// "{label} ({count})" lines, translated.
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(
+    std::span<const std::uint8_t> bytes, const lumivo_pptx::ImportLimits& limits = pptx_import_limits());
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
 // The deck as a PowerPoint package; the user text when none could be made.
 std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <fstream>
 #include <system_error>
 
@@ -129,20 +130,27 @@ bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span
   const bool powerpoint = is_powerpoint_extension(ext);
   Document doc;
   std::string failure;
-  if (powerpoint) {
-    auto imported = host.open_pptx_file(bytes);
-    if (imported) {
-      doc.deck = std::move(imported->deck);
-      doc.lost_content = std::move(imported->lost_content);
+  // A deck the memory does not suffice for is refused as one too large; the
+  // open document stays.
+  try {
+    if (powerpoint) {
+      auto imported = host.open_pptx_file(bytes);
+      if (imported) {
+        doc.deck = std::move(imported->deck);
+        doc.lost_content = std::move(imported->lost_content);
+      } else {
+        failure = imported.error();
+      }
     } else {
-      failure = imported.error();
+      auto deck = lumivo_model::load_native(bytes);
+      if (deck)
+        doc.deck = std::move(*deck);
+      else
+        failure = native_error_text(host, deck.error());
     }
-  } else {
-    auto deck = lumivo_model::load_native(bytes);
-    if (deck)
-      doc.deck = std::move(*deck);
-    else
-      failure = native_error_text(host, deck.error());
+  } catch (const std::bad_alloc&) {
+    doc = Document{};
+    failure = std::string(host.translate("Die Präsentation ist zu groß, um sie zu öffnen."));
   }
   if (!failure.empty()) {
     logger()->info("lumivo: {} did not open", path_text(path));

@@ -626,6 +626,11 @@ struct Slide {
   bool operator==(const Slide&) const = default;
 };
 
+// About the bytes a shape or slide holds in memory, text and nested shapes
+// with it: what undo history and the readers count against their limits.
+size_t approximate_bytes(const Shape& shape);
+size_t approximate_bytes(const Slide& slide);
+
 struct Props {
   std::string title, author, created, modified;
   bool operator==(const Props&) const = default;

@@ -181,6 +181,17 @@ TEST(LumivoOpenPptxFile, ReadsARealFileAndRefusesWhatIsNone) {
   const std::string text = "PK but no archive";
   EXPECT_EQ(open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).error(),
             "Die Datei ist keine PowerPoint-Präsentation.");
+
+  // More than the memory left gives: refused as too large, in the language of the moment.
+  const auto room_for = [&](std::uint64_t bytes_left) {
+    return open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                          {.max_bytes = bytes_left});
+  };
+  EXPECT_EQ(room_for(1000).error(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  set_ui_language(kEnglish);
+  EXPECT_EQ(room_for(1000).error(), "The presentation is too large to open.");
+  set_ui_language(kGerman);
+  EXPECT_TRUE(pptx_import_limits().max_bytes) << "this system tells what memory is left";
 }
 
 TEST(LumivoPptxBytes, TheWritersPackageReadsBack) {

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -59,6 +60,7 @@ struct PptxImportError {
     NotPptx,            // no zip archive, or no presentation part in it
     EncryptedOrLegacy,  // a compound file: encrypted, or the old .ppt format
     Damaged,            // the presentation part cannot be read
+    TooLarge,           // the deck needs more memory than there is
   };
   Kind kind = Kind::NotPptx;
   std::string detail;  // Damaged: the part, "presentation.xml"
@@ -72,7 +74,15 @@ struct PptxImport {
   LostList lost;
 };
 
-// Reads a whole PowerPoint package.
-std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes);
+// What an import may hold in memory at most: the package's parts and the deck
+// read so far, counted as they are read. None: as much as the system gives.
+struct ImportLimits {
+  std::optional<uint64_t> max_bytes;
+};
+
+// Reads a whole PowerPoint package. A package the limits, or the memory,
+// do not suffice for is refused as TooLarge; nothing of it is kept.
+std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes,
+                                                       const ImportLimits& limits = {});
 
 }  // namespace lumivo_pptx
