@@ -625,6 +625,55 @@ TEST_F(LumivoXvfb, AScatterChartShowsItsSeriesInTheFirstAccent) {
 // A PowerPoint deck with a table in a built-in style, edited elsewhere and
 // saved: the table keeps its style as read, and no cell gets the fill the
 // program draws for that style written into the file.
+// A title bar drawn by the layout's title placeholder through the theme's
+// style matrix (p:style, fillRef and fontRef), a decoration of the layout and
+// a shape of the slide filled the same way: on screen, and in the copy
+// saved without an edit as LibreOffice shows it.
+TEST_F(LumivoXvfb, ShapesFilledByTheThemesStyleMatrixShowAndAreSaved) {
+  const fs::path file = dir.path() / "Stile.pptx";
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/style-matrix.pptx", file);
+  // The fill the style gives, as the import reads it.
+  auto read = platform::read_file(file, 1 << 20);
+  ASSERT_TRUE(read);
+  auto imported =
+      lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(read->data()), read->size()));
+  ASSERT_TRUE(imported);
+  const auto& title = imported->deck.slides.at(0).shapes.at(0);
+  const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&title.fill.v);
+  ASSERT_TRUE(solid) << "the title bar is filled";
+  const auto rgba = solid->color.resolve(imported->deck.theme);
+  const std::array<int, 3> bar{rgba.r, rgba.g, rgba.b};
+  EXPECT_NE(bar, (std::array<int, 3>{255, 255, 255}));
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Stile");
+  ASSERT_FALSE(w.empty());
+  // The bar across the top, the layout's strip at the foot and the shape:
+  // a good share of the slide in the style's colour.
+  auto filled = [&](const Picture& p) { return count_colour(p, slide_area(w), bar, 12) > 12000; };
+  const Picture shown = screenshot_until("13_stilmatrix.png", filled);
+  EXPECT_TRUE(filled(shown)) << count_colour(shown, slide_area(w), bar, 12) << " pixels in the style's colour";
+
+  const fs::path saved = dir.path() / "Stile-Kopie.pptx";
+  answer(saved);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(saved));
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  if (!on_path("soffice")) GTEST_SKIP() << "LibreOffice is not installed; the saved copy is not looked at";
+  const fs::path png = dir.path() / "Stile-Kopie.png";
+  auto made = tool({"soffice", "-env:UserInstallation=file://" + (dir.path() / "lo").string(), "--headless",
+                    "--convert-to", "png", "--outdir", dir.path().string(), saved.string()});
+  ASSERT_TRUE(made && made->exit_code == 0 && fs::exists(png)) << "LibreOffice made no picture of the copy";
+  fs::copy_file(png, artefacts() / "14_stilmatrix_libreoffice.png", fs::copy_options::overwrite_existing);
+  const Picture theirs = gui::testing::read_picture(png);
+  const Area whole{0, 0, theirs.width, theirs.height};
+  EXPECT_GT(count_colour(theirs, whole, bar, 12) * 8, long(theirs.width) * theirs.height)
+      << "LibreOffice shows the copy's bars and shape in the colour drawn here";
+}
+
 TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
   const fs::path file = dir.path() / "Tabelle.pptx";
   fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/table-with-theme.pptx", file);

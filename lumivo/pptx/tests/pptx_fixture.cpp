@@ -206,6 +206,18 @@ std::vector<uint8_t> kept_as_read_deck() {
       R"(</p:graphicFrame>)";
   d.add_slide(slide_xml(title + text_box(3, "Text", paras, 50, 120, 400, 60) + shape + table));
   d.finish();
+  // Every part named with its type, so that other programs open it too.
+  std::string& types = d.parts["[Content_Types].xml"];
+  const auto pml = [](std::string_view kind) {
+    return "application/vnd.openxmlformats-officedocument.presentationml." + std::string(kind) + "+xml";
+  };
+  std::string overrides = R"(<Override PartName="/ppt/slides/slide1.xml" ContentType=")" + pml("slide") + R"("/>)" +
+                          R"(<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType=")" +
+                          pml("slideLayout") + R"("/>)" + R"(<Override PartName="/ppt/slideMasters/slideMaster1.xml" )" +
+                          R"(ContentType=")" + pml("slideMaster") + R"("/>)" +
+                          R"(<Override PartName="/ppt/theme/theme1.xml" )"
+                          R"(ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)";
+  types.insert(types.find("</Types>"), overrides);
   return d.zip();
 }
 
