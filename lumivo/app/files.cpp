@@ -152,7 +152,8 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<c
       case Kind::NotPptx: return std::unexpected(pptx_error_text(PptxErrorKind::NotPowerPoint, {}));
       case Kind::EncryptedOrLegacy: return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
       case Kind::Damaged: return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
-      case Kind::TooLarge: return std::unexpected(std::string(translate("Die Präsentation ist zu groß, um sie zu öffnen.")));
+      case Kind::TooLarge:
+        return std::unexpected(std::string(translate("Die Präsentation ist zu groß, um sie zu öffnen.")));
     }
     return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
   }

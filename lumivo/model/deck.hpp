@@ -293,7 +293,7 @@ struct StyledChar {
   bool is_break = false;
   char32_t ch = 0;    // character item
   RunStyle style;     // character item
-  std::string field;  // character item: the field of its run
+  std::string field;  // character item: its run's field and text ("type\ntext")
   Para para;          // break item: the properties of the paragraph it ends
 };
 

@@ -174,7 +174,9 @@ StyledText TextBody::to_styled_chars() const {
         StyledChar item;
         item.ch = ch;
         item.style = r.style;
-        item.field = r.field;
+        // The field with the text it showed: rebuilt, a run keeps it only
+        // while the text is still that.
+        if (!r.field.empty()) item.field = r.field + '\n' + r.text;
         flat.chars.push_back(std::move(item));
       }
     }
@@ -189,12 +191,40 @@ StyledText TextBody::to_styled_chars() const {
   return flat;
 }
 
+namespace {
+
+// A rebuilt run is a field while it shows the whole text the field showed;
+// cut, extended or changed it is plain text, one run with plain neighbours
+// of its style.
+void settle_fields(std::vector<Run>& runs) {
+  size_t out = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& r = runs[i];
+    const size_t cut = r.field.find('\n');
+    if (cut != std::string::npos) {
+      if (std::string_view(r.field).substr(cut + 1) == r.text) r.field.resize(cut);
+      else r.field.clear();
+    }
+    Run* prev = out > 0 ? &runs[out - 1] : nullptr;
+    if (prev && r.field.empty() && prev->field.empty() && prev->style == r.style) {
+      prev->text += r.text;
+    } else {
+      if (out != i) runs[out] = std::move(r);
+      ++out;
+    }
+  }
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(out), runs.end());
+}
+
+}  // namespace
+
 void TextBody::from_styled_chars(StyledText flat) {
   std::vector<Para> out;
   std::vector<Run> runs;
   for (StyledChar& item : flat.chars) {
     if (item.is_break) {
       Para p = std::move(item.para);
+      settle_fields(runs);
       p.runs = std::move(runs);
       runs.clear();
       out.push_back(std::move(p));
@@ -211,6 +241,7 @@ void TextBody::from_styled_chars(StyledText flat) {
     }
   }
   Para last = std::move(flat.last);
+  settle_fields(runs);
   last.runs = std::move(runs);
   out.push_back(std::move(last));
   sync_end_styles(out);

@@ -308,7 +308,8 @@ TEST_F(LumivoXvfb, SavingATemplateStartsInItsFolder) {
   keys(w, "ctrl+s");  // the dialog is cancelled: no answer
   const fs::path log = dir.path() / "dialogs.log";
   const auto deadline = gui::testing::deadline_in(60);
-  while (std::chrono::steady_clock::now() < deadline && platform::read_file(log, 1 << 16).value_or("").find("--save") == std::string::npos)
+  const auto asked_to_save = [&] { return platform::read_file(log, 1 << 16).value_or("").find("--save") != std::string::npos; };
+  while (std::chrono::steady_clock::now() < deadline && !asked_to_save())
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::string asked = platform::read_file(log, 1 << 16).value_or("");
   EXPECT_NE(asked.find("--filename=" + folder.string() + "/"), std::string::npos) << asked;
@@ -1184,8 +1185,8 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
-  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=" + (dir.path() / "Quartal.pdf").string()),
-            std::string::npos)
+  const std::string in_folder = "--filename=" + (dir.path() / "Quartal.pdf").string();
+  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find(in_folder), std::string::npos)
       << "the dialog proposed the document's name in its folder";
 
   for (const char* peer : {"pdfinfo", "pdftotext", "pdftoppm"})

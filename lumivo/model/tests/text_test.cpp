@@ -192,6 +192,22 @@ TEST(TextFields, AFieldStaysWhileItsTextDoes) {
   ASSERT_EQ(bolded.paras[0].runs.size(), 3u);
   EXPECT_EQ(bolded.paras[0].runs[1].field, "datetime1");
   EXPECT_EQ(bolded.paras[0].runs[1].style, bold());
+  // Rebuilt with part of its text changed (a replacement, a change of case)
+  // or only part of it formatted, it is plain text.
+  TextBody changed = dated();
+  StyledText chars = changed.to_styled_chars();
+  chars.chars[10].ch = U'5';
+  chars.chars[10].field.clear();
+  changed.from_styled_chars(std::move(chars));
+  EXPECT_EQ(changed.plain_text(), "Am 3/5/2025 gut");
+  EXPECT_EQ(fields(changed), (std::vector<std::string>{"-"}));
+  TextBody half = dated();
+  chars = half.to_styled_chars();
+  for (size_t i = 3; i < 6; ++i) chars.chars[i].style = bold();
+  half.from_styled_chars(std::move(chars));
+  ASSERT_EQ(fields(half), (std::vector<std::string>{"-", "-", "-"}));
+  EXPECT_EQ(half.paras[0].runs[1].text, "3/5");
+  EXPECT_EQ(half.paras[0].runs[2].text, "/2024 gut");
 }
 
 TEST(TextBuild, EmptyAndPlain) {

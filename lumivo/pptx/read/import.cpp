@@ -56,8 +56,10 @@ std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> 
   try {
     bool too_large = false;
     auto pkg = open_package(bytes, &too_large);
-    if (!pkg)
-      return std::unexpected(PptxImportError{too_large ? PptxImportError::Kind::TooLarge : PptxImportError::Kind::NotPptx, {}});
+    if (!pkg) {
+      using Kind = PptxImportError::Kind;
+      return std::unexpected(PptxImportError{too_large ? Kind::TooLarge : Kind::NotPptx, {}});
+    }
     auto main = find_presentation_part(*pkg);
     if (!main) {
       log->info("pptx: no presentation part");

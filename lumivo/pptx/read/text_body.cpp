@@ -325,8 +325,8 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
       }
       for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
       if (text.empty()) continue;
-      runs.push_back({std::move(text), with_file_language(RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc), eff.run)),
-                      std::move(field)});
+      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc), eff.run);
+      runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }
     RunStyle end = end_rpr ? RunStyle::inherit(read_pptx_run_props(end_rpr, pc), eff.run)
                    : !runs.empty() ? runs.back().style

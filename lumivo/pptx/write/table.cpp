@@ -121,7 +121,8 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
       // paragraph keeps the language the cell's had.
       if (e.covered) {
         lumivo_model::TextBody covered = default_cell().text;
-        if (!cell.text.paras.empty() && !covered.paras.empty()) covered.paras.front().end.lang = cell.text.paras.front().end.lang;
+        if (!cell.text.paras.empty() && !covered.paras.empty())
+          covered.paras.front().end.lang = cell.text.paras.front().end.lang;
         write_pptx_text_body(w, out, "a:txBody", covered, std::nullopt);
       } else {
         write_pptx_text_body(w, out, "a:txBody", cell.text, std::nullopt);
