@@ -623,9 +623,6 @@ TEST_F(LumivoXvfb, AScatterChartShowsItsSeriesInTheFirstAccent) {
   EXPECT_EQ(*rc, 0);
 }
 
-// A PowerPoint deck with a table in a built-in style, edited elsewhere and
-// saved: the table keeps its style as read, and no cell gets the fill the
-// program draws for that style written into the file.
 // A title bar drawn by the layout's title placeholder through the theme's
 // style matrix (p:style, fillRef and fontRef), a decoration of the layout and
 // a shape of the slide filled the same way: on screen, and in the copy
@@ -675,6 +672,9 @@ TEST_F(LumivoXvfb, ShapesFilledByTheThemesStyleMatrixShowAndAreSaved) {
       << "LibreOffice shows the copy's bars and shape in the colour drawn here";
 }
 
+// A PowerPoint deck with a table in a built-in style, edited elsewhere and
+// saved: the table keeps its style as read, and no cell gets the fill the
+// program draws for that style written into the file.
 TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
   const fs::path file = dir.path() / "Tabelle.pptx";
   fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/table-with-theme.pptx", file);

@@ -26,7 +26,10 @@ OutputServices default_services() {
   OutputServices s;
   s.pick_folder = [](std::string_view title, const std::optional<std::filesystem::path>& start)
       -> std::expected<std::optional<std::filesystem::path>, std::string> {
-    auto r = platform::dialogs::pick_folder({.title = std::string(title), .start_folder = start});
+    platform::dialogs::FileDialog dialog;
+    dialog.title = std::string(title);
+    dialog.start_folder = start;
+    auto r = platform::dialogs::pick_folder(dialog);
     if (!r) return std::unexpected(r.error().message);
     return *r;
   };
