@@ -270,19 +270,23 @@ TEST(ExportPicturesDialog, ExportsIntoTheChosenFolderAndCounts) {
   ServicesGuard guard;
   auto folder = *platform::make_temp_folder("lumivo-ui-export-");
   int asked = 0;
-  output_services().pick_folder = [&](std::string_view title)
+  std::optional<fs::path> started_in;
+  output_services().pick_folder = [&](std::string_view title, const std::optional<fs::path>& start)
       -> std::expected<std::optional<fs::path>, std::string> {
     ++asked;
+    started_in = start;
     EXPECT_EQ(title, "Ordner für die Bilder");
     return folder.path();
   };
   DialogWindow w;
+  w.app->doc.folder = "/home/ana/Vorträge";
   w.open(code::kExportImages);
   ASSERT_TRUE(w.dialog<Dialog::ExportPictures>());
   ASSERT_TRUE(w.tap(gui::Role::RadioButton, "JPEG"));
   ASSERT_TRUE(w.press_button("Exportieren …"));
   w.frames(1);
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(started_in, fs::path("/home/ana/Vorträge")) << "the chooser starts in the deck's folder";
   EXPECT_TRUE(w.find(gui::Role::ProgressBar, "Die Bilder werden exportiert …"));
   w.frames(2);
   EXPECT_FALSE(w.app->dialog);
@@ -296,7 +300,7 @@ TEST(ExportPicturesDialog, ExportsIntoTheChosenFolderAndCounts) {
 TEST(ExportPicturesDialog, CancelledFolderSaysNothingAndAHiddenSlideNamesTheCause) {
   ServicesGuard guard;
   std::optional<fs::path> answer;
-  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [&](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     return answer;
   };
   DialogWindow w;
@@ -323,7 +327,7 @@ TEST(ExportPicturesDialog, CancelledFolderSaysNothingAndAHiddenSlideNamesTheCaus
 
 TEST(ExportPicturesDialog, NoChooserIsReported) {
   ServicesGuard guard;
-  output_services().pick_folder = [](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     return std::unexpected(std::string("zenity fehlt"));
   };
   DialogWindow w;
@@ -350,7 +354,7 @@ TEST(OutputHosted, PrintAndPicturesGoToTheHostsFileCallback) {
     ++printed;
     return {};
   };
-  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [&](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     ++folders;
     return std::optional<fs::path>{};
   };
