@@ -44,19 +44,9 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-calendar");
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
-  const pid_t program = spawn({kProgram, "--demo"}, s.env);
-  ASSERT_GT(program, 0);
-  std::optional<std::string> window = s.wait_for_window("Orbisk");
-  ASSERT_TRUE(window) << "no window";
-  s.run({"xdotool", "windowmove", *window, "0", "0"});
-  ASSERT_TRUE(s.shot_until("calendar_series_start.png", [&](const fs::path& p) {
-    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
-    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
-    return false;
-  })) << "the inbox never showed";
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "calendar_series_start.png")) << "the inbox never showed";
+  const pid_t program = started.program();
 
   // The work week, scrolled to half an hour before the working day: 08:00
   // at y 164, 48 px an hour; five columns from x 286.
@@ -132,8 +122,6 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
-  kill(wm, SIGTERM);
-  wait_for(wm, 10);
 }
 
 // At the smallest window (980 x 600) the calendar's top bar shows every

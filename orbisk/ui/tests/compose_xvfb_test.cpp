@@ -329,19 +329,9 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
-  const pid_t program = spawn({kProgram, "--demo"}, s.env);
-  ASSERT_GT(program, 0);
-  std::optional<std::string> window = s.wait_for_window("Orbisk");
-  ASSERT_TRUE(window) << "no window";
-  s.run({"xdotool", "windowmove", *window, "0", "0"});
-  ASSERT_TRUE(s.shot_until("compose_keys_inbox.png", [&](const fs::path& p) {
-    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
-    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
-    return false;
-  }, 120)) << "the inbox never showed";
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "compose_keys_inbox.png")) << "the inbox never showed";
+  const pid_t program = started.program();
 
   // The card (its navy send button) and its rows: To, the subject and the
   // body's first line.
@@ -417,32 +407,6 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
 
   kill(program, SIGKILL);
   wait_for(program, 60);
-  kill(wm, SIGTERM);
-  wait_for(wm, 10);
-}
-
-// The programs a test started, ended however the test ends.
-struct Started {
-  std::vector<pid_t> pids;
-  ~Started() { kill_all(pids); }
-};
-
-// The real program on the demo, its inbox shown; false when it never showed.
-bool start_demo(Session& s, gui::testing::Xvfb& x, Started& started) {
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  if (wm <= 0 || !wait_for_window_manager(x.display)) return false;
-  started.pids.push_back(wm);
-  const pid_t program = spawn({kProgram, "--demo"}, s.env);
-  if (program <= 0) return false;
-  started.pids.push_back(program);
-  std::optional<std::string> window = s.wait_for_window("Orbisk");
-  if (!window) return false;
-  s.run({"xdotool", "windowmove", *window, "0", "0"});
-  return s.shot_until("compose_start.png", [&](const fs::path& p) {
-    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
-    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
-    return false;
-  }, 120).has_value();
 }
 
 // The text the clipboard holds once it is no longer `before`; empty when
@@ -496,7 +460,7 @@ TEST(OrbiskComposeOnXvfb, UndoInANewMailNeverBringsBackTheMailSentBefore) {
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+  ASSERT_TRUE(start_demo(s, x, started, "compose_start.png")) << "the inbox never showed";
 
   // The drafts folder: one row, the rest of the list empty.
   s.click(71, 294);
@@ -553,7 +517,7 @@ TEST(OrbiskComposeOnXvfb, SendStaysInViewWithTwelveAttachments) {
   fs::permissions(dialog, fs::perms::owner_all);
   s.env.push_back("QUENLOFT_DIALOGS=" + dialog.string());
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+  ASSERT_TRUE(start_demo(s, x, started, "compose_start.png")) << "the inbox never showed";
 
   // A new mail with a recipient and a subject, then the twelve files.
   s.click(86, 159);
@@ -603,7 +567,7 @@ TEST(OrbiskComposeOnXvfb, AClipboardOfHtmlOnlyPastesItsText) {
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+  ASSERT_TRUE(start_demo(s, x, started, "compose_start.png")) << "the inbox never showed";
   s.click(86, 159);   // a new mail
   s.click(1000, 420);  // its body
   const fs::path html = s.home / "page.html";
@@ -630,19 +594,9 @@ TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) 
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
-  const pid_t program = spawn({kProgram, "--demo"}, s.env);
-  ASSERT_GT(program, 0);
-  std::optional<std::string> window = s.wait_for_window("Orbisk");
-  ASSERT_TRUE(window) << "no window";
-  s.run({"xdotool", "windowmove", *window, "0", "0"});
-  ASSERT_TRUE(s.shot_until("compose_order_inbox.png", [&](const fs::path& p) {
-    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
-    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
-    return false;
-  }, 120)) << "the inbox never showed";
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "compose_order_inbox.png")) << "the inbox never showed";
+  const pid_t program = started.program();
   s.click(86, 159);  // a new mail
   ASSERT_TRUE(s.shot_until("compose_order_new.png", [&](const fs::path& p) {
     return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
@@ -670,8 +624,6 @@ TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) 
 
   kill(program, SIGKILL);
   wait_for(program, 60);
-  kill(wm, SIGTERM);
-  wait_for(wm, 10);
 }
 
 }  // namespace

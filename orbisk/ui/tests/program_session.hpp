@@ -177,4 +177,30 @@ struct Session {
   }
 };
 
+// The programs a test started, ended however the test ends.
+struct Started {
+  std::vector<pid_t> pids;
+  pid_t program() const { return pids.size() > 1 ? pids[1] : -1; }
+  ~Started() { gui::testing::kill_all(pids); }
+};
+
+// openbox and the real program on the demo, its window moved to the
+// screen's corner; true once the inbox shows (the picture kept as `shot`).
+inline bool start_demo(Session& s, gui::testing::Xvfb& x, Started& started, const std::string& shot) {
+  const pid_t wm = gui::testing::spawn({"openbox", "--sm-disable"}, s.env);
+  if (wm <= 0 || !gui::testing::wait_for_window_manager(x.display)) return false;
+  started.pids.push_back(wm);
+  const pid_t program = gui::testing::spawn({kProgram, "--demo"}, s.env);
+  if (program <= 0) return false;
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  if (!window) return false;
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  return s.shot_until(shot, [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120).has_value();
+}
+
 }  // namespace orbisk_ui::test

@@ -138,19 +138,9 @@ TEST(OrbiskProgramOnXvfb, BackspaceAfterASearchDeletesNoConversationOutOfSight) 
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-program");
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
-  const pid_t program = spawn({kProgram, "--demo"}, s.env);
-  ASSERT_GT(program, 0);
-  std::optional<std::string> window = s.wait_for_window("Orbisk");
-  ASSERT_TRUE(window) << "no window";
-  s.run({"xdotool", "windowmove", *window, "0", "0"});
-  ASSERT_TRUE(s.shot_until("search_inbox.png", [&](const fs::path& p) {
-    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
-    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
-    return false;
-  })) << "the inbox never showed";
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "search_inbox.png")) << "the inbox never showed";
+  const pid_t program = started.program();
 
   // The pinned conversation, open and lit in the list; the pointer then
   // out of the list, so that no hover light differs between the pictures.
@@ -190,8 +180,6 @@ TEST(OrbiskProgramOnXvfb, BackspaceAfterASearchDeletesNoConversationOutOfSight) 
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);
-  kill(wm, SIGTERM);
-  wait_for(wm, 10);
 }
 
 // The calendar of the real program, driven with xdotool: each view from
