@@ -52,7 +52,7 @@ add_library(dep_stb INTERFACE)
 if(STB_LIBRARY)
   target_link_libraries(dep_stb INTERFACE ${STB_LIBRARY})
 endif()
-target_include_directories(dep_stb INTERFACE /usr/include/stb)
+target_include_directories(dep_stb SYSTEM INTERFACE /usr/include/stb)
 add_library(dep::stb ALIAS dep_stb)
 
 find_package(spdlog REQUIRED)

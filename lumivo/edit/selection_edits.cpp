@@ -397,16 +397,4 @@ void set_picture_crop_keyed(EditState& s, std::array<float, 4> crop) {
   });
 }
 
-// ============================================================================
-// [SECTION] run-property actions
-// ============================================================================
-
-namespace {
-
-void run_change_on_selected(EditState& s, const RunChange& change) {
-  edit_selected_shapes(s, [&](Shape& shape) { apply_run_change_to_shape(shape, change); });
-}
-
-}  // namespace
-
 }  // namespace lumivo_edit

@@ -117,7 +117,7 @@ gui::Rect label(gui::Frame& ui, std::string_view text, ou::FontId font, Color co
 
 // A box with a fill (and border) behind content laid out in `inner` width.
 template <class Body>
-void framed(gui::Frame& ui, float width, gui::Margin m, Color fill, std::optional<Color> border, float radius,
+void framed(float width, gui::Margin m, Color fill, std::optional<Color> border, float radius,
             bool shadow, Body&& body) {
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const gui::Vec2 p = cursor();
@@ -149,7 +149,7 @@ struct NoticeButton {
 
 void notice(gui::Frame& ui, float width, std::uint8_t icon, Color text, Color fill, std::string_view message,
             std::vector<NoticeButton> buttons) {
-  framed(ui, width, {12, 12, 7, 7}, fill, std::nullopt, 8, false, [&](float inner) {
+  framed(width, {12, 12, 7, 7}, fill, std::nullopt, 8, false, [&](float inner) {
     float buttons_w = 0;
     for (const auto& b : buttons) buttons_w += ou::button_width(ui.context(), b.kind, ou::kNoIcon, b.label) + 6;
     const gui::Vec2 p = cursor();
@@ -511,7 +511,7 @@ struct Pane {
 
   void invitation_card(const Message& m, float width) {
     const orbisk_engine::Invitation& inv = *m.invitation;
-    framed(ui, width, {14, 14, 12, 12}, ou::palette::kWhite, kFrameBorder, 8, false, [&](float inner) {
+    framed(width, {14, 14, 12, 12}, ou::palette::kWhite, kFrameBorder, 8, false, [&](float inner) {
       const gui::Vec2 p = cursor();
       ImDrawList* dl = ImGui::GetWindowDrawList();
       dl->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + 34, p.y + 34), im(rgb(0xe5eaee)), 8);
@@ -704,7 +704,7 @@ struct Pane {
   }
 
   void message_card(MessageView& v, float width) {
-    framed(ui, width - 4, {22, 22, 18, 18}, kCardFill, kCardBorder, 12, true, [&](float inner) {
+    framed(width - 4, {22, 22, 18, 18}, kCardFill, kCardBorder, 12, true, [&](float inner) {
       message_header(v, inner);
       space(12);
       notices(v, inner);

@@ -15,8 +15,6 @@
 namespace platform::json {
 namespace {
 
-constexpr std::string_view kReplacement = "\xef\xbf\xbd";
-
 template <class T>
 std::string format_shortest(T v) {
   if (!std::isfinite(v)) return "null";

@@ -36,7 +36,6 @@ constexpr gui::Color32 rgb(std::uint32_t hex) {
 
 constexpr float kStatusHeight = 26;
 constexpr float kRulerHeight = 22;
-constexpr float kPixelsPerPoint = 4.f / 3.f;
 
 struct Strip {
   gui::Color32 fill, fill_dark, text, text_dark;

@@ -79,7 +79,6 @@ gui::WidgetResponse dialog_button(gui::Frame& frame, const ChromePalette& pal, s
 
 gui::WidgetResponse dropdown_row(gui::Frame& frame, const ChromePalette& pal, std::string_view label, bool marked) {
   frame.ui();
-  gui::Context& ctx = frame.context();
   const float w = std::max(170.f, ImGui::GetContentRegionAvail().x);
   const ImVec2 p = ImGui::GetCursorScreenPos();
   ImGui::PushID(label.data(), label.data() + label.size());

@@ -290,7 +290,7 @@ TEST(LumivoSavedDesignColours, NewTablesAndChartsReadOnEveryDesign) {
     const lm::Fill behind_fill = deck.effective_background(slide);
     const auto* background = std::get_if<lm::Fill::Solid>(&behind_fill.v);
     const lm::Rgba behind = background ? background->color.resolve(deck.theme) : lm::Rgba{255, 255, 255, 255};
-    if (background) EXPECT_GE(lm::contrast_ratio(text, behind), 4.5) << "chart texts on the slide";
+    if (background) { EXPECT_GE(lm::contrast_ratio(text, behind), 4.5) << "chart texts on the slide"; }
   }
 }
 

@@ -117,7 +117,7 @@ TEST_F(LumivoFontCache, TheThreadDeliversOnceAndInterfaceFontsLeadTheProportiona
   interface_fonts(defs);
   const auto& prop = defs.families.at(std::string(gui::FontDefinitions::kProportional));
   ASSERT_FALSE(prop.empty());
-  if (defs.font_data.contains("ui")) EXPECT_EQ(prop.front(), "ui");
+  if (defs.font_data.contains("ui")) { EXPECT_EQ(prop.front(), "ui"); }
   EXPECT_EQ(prop.back(), "alt") << "the earlier list stays as fallbacks";
   EXPECT_EQ(defs.families.at("ui-bold").back(), "alt");
 }

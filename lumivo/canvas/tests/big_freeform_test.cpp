@@ -127,11 +127,11 @@ class BigFreeform : public CanvasTest {
  protected:
   // Frames until no worker is busy.
   ImDrawList* settled(const std::function<void(ImDrawList*)>& body) {
-    ImDrawList* dl = frame(body);
+    frame(body);
     const auto start = std::chrono::steady_clock::now();
     while (pictures.shapes.pending() && std::chrono::steady_clock::now() - start < std::chrono::seconds(180)) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-      dl = frame(body);
+      frame(body);
     }
     EXPECT_FALSE(pictures.shapes.pending()) << "the workers finish";
     return frame(body);

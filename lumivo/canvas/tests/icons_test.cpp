@@ -61,7 +61,7 @@ TEST(CanvasIcons, CornerRadiiAreWholePixels) {
     EXPECT_EQ(radii, c.frames) << c.icon << " at " << c.side;
   }
   for (const auto& p : icon_primitives("paint_chart_icon", {{0, 0}, {60, 60}}, kInk))
-    if (p.kind == K::Block) EXPECT_FLOAT_EQ(p.radius, 1) << "blocks keep 1 px";
+    if (p.kind == K::Block) { EXPECT_FLOAT_EQ(p.radius, 1) << "blocks keep 1 px"; }
 }
 
 TEST(CanvasIcons, NumeralsGrowAndTheBadgePlusStaysWhite) {

@@ -171,7 +171,7 @@ TEST_F(Manipulation, GuidesSnapFirstThenTheGridWinsAndCtrlTurnsBothOff) {
     move({250, 300}, {.command = r.ctrl});
     move({150 + 197, 125 + 305}, {.command = r.ctrl});
     EXPECT_EQ(state.guide_lines.size(), r.lines) << r.why;
-    if (r.lines) EXPECT_EQ(state.guide_lines.front(), (GuideLine{true, r.other_x})) << r.why;
+    if (r.lines) { EXPECT_EQ(state.guide_lines.front(), (GuideLine{true, r.other_x})) << r.why; }
     release({150 + 197, 125 + 305});
     time += 1;
     EXPECT_NEAR(shape(0).frame.x, r.expect.x, 1e-3) << r.why;

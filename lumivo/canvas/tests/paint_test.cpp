@@ -192,7 +192,7 @@ TEST_F(CanvasPaint, ThumbnailsFitTheSlide) {
   });
   EXPECT_GT(dl->VtxBuffer.Size, 0);
   for (const ImDrawCmd& c : dl->CmdBuffer)
-    if (c.ElemCount) EXPECT_GE(c.ClipRect.y, r.min.y - 0.01f) << "clipped to the slide";
+    if (c.ElemCount) { EXPECT_GE(c.ClipRect.y, r.min.y - 0.01f) << "clipped to the slide"; }
 }
 
 }  // namespace

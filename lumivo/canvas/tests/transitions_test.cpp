@@ -135,7 +135,7 @@ TEST_F(TransitionPaint, EveryKindPaintsBothSlidesOrOneAsItShould) {
     const auto s = paint_frame(K(k), lm::Dir::Left, 0.6f);
     const bool only_new = K(k) == K::Cut || K(k) == K::Flip || K(k) == K::Flash;
     EXPECT_FALSE(s.blue_x.empty()) << "kind " << k << " shows the new slide past halfway";
-    if (!only_new) EXPECT_FALSE(s.red_x.empty()) << "kind " << k << " still shows the old one";
+    if (!only_new) { EXPECT_FALSE(s.red_x.empty()) << "kind " << k << " still shows the old one"; }
   }
 }
 

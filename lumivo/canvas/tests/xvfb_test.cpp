@@ -107,8 +107,8 @@ TEST(CanvasXvfb, EveryLayoutOfTheEightDesigns) {
   for (const auto& t : lumivo_model::theme_templates()) {
     auto shot = read_png(artefacts() / ("design_" + std::string(t.name) + ".png"));
     ASSERT_TRUE(shot) << t.name;
-    if (std::string(t.name) == "Nacht") EXPECT_EQ(rgb(*shot, 300, 200), "22,27,38") << "the dark design's Dk2";
-    if (std::string(t.name) == "Talvo") EXPECT_EQ(rgb(*shot, 300, 200), "255,255,255");
+    if (std::string(t.name) == "Nacht") { EXPECT_EQ(rgb(*shot, 300, 200), "22,27,38") << "the dark design's Dk2"; }
+    if (std::string(t.name) == "Talvo") { EXPECT_EQ(rgb(*shot, 300, 200), "255,255,255"); }
     // Every design's layouts stand on its own ground (Dk2, or between Lt1
     // and Lt2 where it runs a gradient) with its accent's bars and lines.
     const gui::testing::Picture p = gui::testing::read_picture(artefacts() / ("design_" + std::string(t.name) + ".png"));
@@ -140,7 +140,9 @@ TEST(CanvasXvfb, ShowcaseDeckSlideBySlide) {
     ASSERT_FALSE(p.empty()) << i;
     const gui::testing::Area all{0, 0, p.width, p.height};
     EXPECT_GT(gui::testing::count_marks(p, all), 2000) << "slide " << i << " is blank";
-    if (!before.empty()) EXPECT_GT(gui::testing::count_changed(before, p, all), 5000) << "slide " << i << " repeats";
+    if (!before.empty()) {
+      EXPECT_GT(gui::testing::count_changed(before, p, all), 5000) << "slide " << i << " repeats";
+    }
     before = p;
   }
   auto table = read_png(artefacts() / "showcase_2.png");

@@ -160,12 +160,15 @@ TEST_F(LumivoCloudTransfer, RefusedUpdatesAreClassified) {
     route("PUT", "/api/dateien/f1/inhalt", Json::array({c.answer}));
     const TransferResult got = run(update("f1", 7));
     ASSERT_EQ(got.index(), c.expected.index());
-    if (auto* conflict = std::get_if<result::Conflict>(&got))
+    if (auto* conflict = std::get_if<result::Conflict>(&got)) {
       EXPECT_EQ(conflict->version, std::get<result::Conflict>(c.expected).version);
-    if (auto* refused = std::get_if<result::Refused>(&got))
+    }
+    if (auto* refused = std::get_if<result::Refused>(&got)) {
       EXPECT_EQ(refused->conflict, std::get<result::Refused>(c.expected).conflict);
-    if (auto* failed = std::get_if<result::SaveFailed>(&got))
+    }
+    if (auto* failed = std::get_if<result::SaveFailed>(&got)) {
       EXPECT_EQ(failed->text, std::get<result::SaveFailed>(c.expected).text);
+    }
   }
 }
 

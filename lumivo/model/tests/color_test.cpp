@@ -70,9 +70,10 @@ TEST(ColorContrast, RatiosAndTheReadableTextSlot) {
     const Deck deck = new_deck(design.name, "", "");
     const Slot slot = deck.text_slot(deck.slides[0]);
     const Fill background = deck.effective_background(deck.slides[0]);
-    if (const auto* solid = std::get_if<Fill::Solid>(&background.v))
+    if (const auto* solid = std::get_if<Fill::Solid>(&background.v)) {
       EXPECT_GE(contrast_ratio(Color::theme(slot, 0, 255).resolve(deck.theme), solid->color.resolve(deck.theme)), 4.5)
           << design.name;
+    }
   }
   const Deck night = new_deck("Nacht", "", "");
   EXPECT_EQ(night.text_slot(night.slides[0]), Slot::Lt1) << "a dark design writes light";

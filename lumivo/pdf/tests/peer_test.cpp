@@ -396,8 +396,9 @@ TEST(PdfPeers, WholeCorpusLooksAsInLibreOffice) {
     double sum = 0;
     for (const auto& p : pages) sum += p.get<double>();
     const std::string name = doc["name"].get<std::string>();
-    if (!pages.empty() && sum / pages.size() < 0.8)
+    if (!pages.empty() && sum / pages.size() < 0.8) {
       EXPECT_TRUE(known_low_decks().count(name)) << name << " is below 0.8 and its reason is not known";
+    }
   }
   // What the corpus reaches now (0.850, 0.492, 0.942 with the test's
   // fonts); a change that loses fidelity shows here.

@@ -210,7 +210,7 @@ TEST(PdfTextLayout, WithoutBulletTheFirstLineStartsAtTheIndent) {
     float first_x, second_x;
   };
   // 10 pt text, 5 pt a character; 60 pt of room right of the margin of 20.
-  for (const Case c : {Case{-20, {"aaaa bbbb cccc ", "dddd"}, 0, 20}, Case{20, {"aaaa ", "bbbb cccc ", "dddd"}, 40, 20},
+  for (const Case& c : {Case{-20, {"aaaa bbbb cccc ", "dddd"}, 0, 20}, Case{20, {"aaaa ", "bbbb cccc ", "dddd"}, 40, 20},
                        Case{0, {"aaaa bbbb ", "cccc dddd"}, 20, 20}}) {
     SCOPED_TRACE(c.indent);
     TextBody b = body("aaaa bbbb cccc dddd");
@@ -236,7 +236,7 @@ TEST(PdfTextLayout, AHangingIndentDeeperThanTheMarginStopsAtTheBoxEdge) {
     float first_x;
   };
   // 10 pt text, 5 pt a character, a box 60 pt wide.
-  for (const Case c : {Case{0, -27, false, {"aaaa bbbb ", "cccc dddd"}, 0},
+  for (const Case& c : {Case{0, -27, false, {"aaaa bbbb ", "cccc dddd"}, 0},
                        Case{10, -30, false, {"aaaa bbbb ", "cccc"}, 0}, Case{0, -27, true, {"\u2022aaaa bbbb ", "cccc dddd"}, 0},
                        Case{20, -20, false, {"aaaa bbbb ", "cccc"}, 0}}) {
     SCOPED_TRACE(testing::Message() << c.margin << " " << c.indent << " " << c.bulleted);
@@ -430,7 +430,7 @@ TEST(PdfTextLayout, MissingCharactersComeFromFallbackFaces) {
       for (const auto& g : r.glyphs) EXPECT_NE(g.glyph, 0u) << r.text << " in " << r.font->family;
     }
     EXPECT_TRUE(other_face) << "the bullet and the text the face lacks come from a fallback face";
-    if (!c.fallback) EXPECT_EQ(l.lines[0].runs.back().font->family, "Carlito");
+    if (!c.fallback) { EXPECT_EQ(l.lines[0].runs.back().font->family, "Carlito"); }
   }
 }
 

@@ -520,15 +520,17 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
     if (was.backgrounds.size() == opened->deck.slides.size() && is.backgrounds.size() == was.backgrounds.size())
       for (size_t i = 0; i < was.backgrounds.size(); ++i) {
         const auto& bg = opened->deck.slides[i].background;
-        if (bg && std::holds_alternative<lumivo_model::Fill::Picture>(bg->v) && !was.backgrounds[i].empty())
+        if (bg && std::holds_alternative<lumivo_model::Fill::Picture>(bg->v) && !was.backgrounds[i].empty()) {
           EXPECT_EQ(is.backgrounds[i], was.backgrounds[i]) << f.filename() << ": slide " << i + 1;
+        }
       }
     // Every gradient keeps its stops, colours with their modifiers, angle
     // or path, and the rest the file said of it.
-    if (is.gradients.size() == was.gradients.size())
+    if (is.gradients.size() == was.gradients.size()) {
       for (size_t i = 0; i < was.gradients.size(); ++i)
         for (const auto& g : was.gradients[i])
           EXPECT_TRUE(is.gradients[i].contains(g)) << f.filename() << ": slide " << i + 1 << " lost " << g;
+    }
     const fs::path before = dir / (f.stem().string() + "-opened.json"), after = dir / (f.stem().string() + "-saved.json");
     std::ofstream(before) << lumivo_model::write_deck_document(opened->deck);
     std::ofstream(after) << lumivo_model::write_deck_document(again->deck);
@@ -682,7 +684,7 @@ void expect_peer_deck(const lumivo_model::Deck& d, bool resaved) {
   EXPECT_EQ(d.slides[3].notes, "Shapes notes");
   std::set<std::string> layout_names;
   for (const auto& l : d.layouts) layout_names.insert(l.name);
-  if (!resaved) EXPECT_TRUE(layout_names.count("Peer Master")) << "layouts are named after pptxgenjs's masters";
+  if (!resaved) { EXPECT_TRUE(layout_names.count("Peer Master")) << "layouts are named after pptxgenjs's masters"; }
 
   auto find_kind = [&](size_t slide, auto pred) {
     for (const auto& s : d.slides[slide].shapes)

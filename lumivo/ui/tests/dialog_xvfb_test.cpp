@@ -87,8 +87,9 @@ class DialogXvfb : public lumivo_ui::test::ProgramOnXvfb {
       };
       const auto picture = screenshot_until("dialog_" + lang + "_" + look + "_" + kDialogs[i] + ".png", shown);
       EXPECT_TRUE(shows_dialog(picture, *at, fill)) << title << ": no card over the dimmed window";
-      if (!before.empty())
+      if (!before.empty()) {
         EXPECT_GT(gui::testing::count_changed(before, picture, window_area(*at)), 300) << title << " shows the dialog before";
+      }
       before = picture;
       if (i + 1 < std::size(kDialogs)) {
         ASSERT_TRUE(key(window, "F9"));

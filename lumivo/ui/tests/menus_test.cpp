@@ -43,7 +43,7 @@ TEST(LumivoMenus, CanvasEntriesByHowManyShapesAreSelected) {
     const auto rows = canvas_menu_rows(c.n);
     const auto it = std::ranges::find_if(rows, [&](const MenuRow& r) { return r.label == c.label; });
     ASSERT_EQ(it != rows.end(), c.present) << c.n << " " << c.label;
-    if (c.present) EXPECT_EQ(it->enabled, c.enabled) << c.n << " " << c.label;
+    if (c.present) { EXPECT_EQ(it->enabled, c.enabled) << c.n << " " << c.label; }
   }
   EXPECT_EQ(find_row(canvas_menu_rows(1), "Animieren …").commands,
             std::vector{Command::choice(code::kShowInspectorTab, 1)});
@@ -310,8 +310,9 @@ TEST(LumivoMenus, EveryLabelIsTranslated) {
     // Words that English writes the same way.
     const bool same_in_english = r.label == "Navigator" || r.label == "Zoom" || r.label == "Standard (4:3)";
     for (auto lang : {lumivo_app::kEnglish, lumivo_app::kTurkish, lumivo_app::kPolish})
-      if (!(same_in_english && lang == lumivo_app::kEnglish))
+      if (!(same_in_english && lang == lumivo_app::kEnglish)) {
         EXPECT_NE(tr(lang, r.label), r.label) << r.label << " " << int(lang);
+      }
   }
 }
 

@@ -50,8 +50,9 @@ class LumivoOutputXvfb : public lumivo_ui::test::ProgramOnXvfb {
   // right away) until it has taken them and drawn the frame after.
   void keys(const std::string& window, std::vector<std::string> args, bool watched = false) {
     ASSERT_TRUE(to_window(window, std::move(args)));
-    if (!watched)
+    if (!watched) {
       ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+    }
   }
 };
 

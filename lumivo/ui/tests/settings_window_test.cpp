@@ -115,8 +115,9 @@ TEST(LumivoSettingsWindow, EveryTextIsTranslated) {
   for (std::string_view t : kTexts)
     for (auto lang : {lumivo_app::kEnglish, lumivo_app::kTurkish, lumivo_app::kPolish})
       // "Dokument" reads the same in English and Polish, "Konto" in Polish.
-      if (!(lang != lumivo_app::kTurkish && t == "Dokument") && !(lang == lumivo_app::kPolish && t == "Konto"))
+      if (!(lang != lumivo_app::kTurkish && t == "Dokument") && !(lang == lumivo_app::kPolish && t == "Konto")) {
         EXPECT_NE(tr(lang, t), t) << t << " " << int(lang);
+      }
 }
 
 }  // namespace

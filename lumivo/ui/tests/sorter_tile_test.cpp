@@ -94,7 +94,7 @@ TEST(LumivoSorterTile, TilesCollectTheirRectanglesAndADragMovesTheSlide) {
     const gui::Vec2 p{from.center().x + (to.max.x - 10 - from.center().x) * t, from.center().y};
     w.hb->push(gui::kRootViewport, gui::PointerMovedEvent{p});
     w.frames(1);
-    if (step == 1) EXPECT_EQ(lumivo_app::dragged_slide(*w.ctx, gui::kRootViewport), 0u) << "the drag starts";
+    if (step == 1) { EXPECT_EQ(lumivo_app::dragged_slide(*w.ctx, gui::kRootViewport), 0u) << "the drag starts"; }
   }
   w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{{to.max.x - 10, to.center().y}, gui::PointerButton::Primary, false});
   w.frames(4);

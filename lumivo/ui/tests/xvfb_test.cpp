@@ -119,7 +119,7 @@ TEST_P(LumivoUiTabsXvfb, EveryTab) {
     };
     last = screenshot_until(run + "-" + file + ".png", chosen, *at);
     EXPECT_GT(highlighted(last, shot.tab), 40) << run << ": " << shot.name << " is not drawn chosen";
-    if (shot.tab != "Start") EXPECT_LT(highlighted(last, "Start"), 10) << run << ": Start is still chosen";
+    if (shot.tab != "Start") { EXPECT_LT(highlighted(last, "Start"), 10) << run << ": Start is still chosen"; }
   }
   // The status bar's tooltip, hovered.
   auto fit = layout.find(gui::Role::Button, tooltip_text("Folie an aktuelles Fenster anpassen"));

@@ -27,7 +27,7 @@ TEST(Dictionaries, ShareTheirKeysInOneOrder) {
     EXPECT_EQ(tr.overrides()[i].key, pl.overrides()[i].key);
     EXPECT_EQ(tr.overrides()[i].english, pl.overrides()[i].english);
     // Their English texts are no entries, except "From".
-    if (tr.overrides()[i].english != "From") EXPECT_FALSE(seen.contains(tr.overrides()[i].english));
+    if (tr.overrides()[i].english != "From") { EXPECT_FALSE(seen.contains(tr.overrides()[i].english)); }
   }
   EXPECT_EQ(tr.entries().front().english, "Inbox");
   EXPECT_EQ(tr.entries().back().english, "Mailbox connected. Its mail is being fetched now.");

@@ -72,7 +72,7 @@ TEST(Lang, Tags) {
   for (const Row& r : rows) {
     auto got = parse_lang_tag(r.tag);
     EXPECT_EQ(got.has_value(), r.expected.has_value()) << "'" << r.tag << "'";
-    if (got && r.expected) EXPECT_EQ(Lang::Value(*got), Lang::Value(*r.expected)) << "'" << r.tag << "'";
+    if (got && r.expected) { EXPECT_EQ(Lang::Value(*got), Lang::Value(*r.expected)) << "'" << r.tag << "'"; }
   }
 }
 

@@ -36,7 +36,7 @@ TEST(OrbiskMailApp, OnlyWebAndMailLinksAreOpened) {
     std::vector<std::string> passed;
     EXPECT_EQ(open_with_system(r.link, [&](const std::string& l) { passed.push_back(l); }), r.opened) << r.link;
     EXPECT_EQ(passed.size(), r.opened ? 1u : 0u) << r.link;
-    if (r.opened) EXPECT_EQ(passed[0], r.link);  // unchanged
+    if (r.opened) { EXPECT_EQ(passed[0], r.link); }  // unchanged
   }
 }
 

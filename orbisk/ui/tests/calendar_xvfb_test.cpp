@@ -80,7 +80,7 @@ TEST(OrbiskCalendarOnXvfb, AMovedStartKeepsTheLengthAndADrawnRangeStartsWhereItW
     return !dimmed(p) && s.count(p, tuesday, y_of(19.25), width, 10, "#EAE4F3") > 800;
   }, 60);
   EXPECT_TRUE(moved) << "the Lauftreff does not reach into 19:00 - 19:30";
-  if (moved) EXPECT_LT(s.count(*moved, tuesday, y_of(18.1), width, 10, "#EAE4F3"), 100) << "it starts at 18:30";
+  if (moved) { EXPECT_LT(s.count(*moved, tuesday, y_of(18.1), width, 10, "#EAE4F3"), 100) << "it starts at 18:30"; }
 
   // A range drawn on Monday from 10:02 to 11:30, the move right after the
   // press as a quick hand makes it, and the last move with the release, as

@@ -71,13 +71,13 @@ TEST(Shell, LetterKeysActOnTheSelection) {
   c.multi_selection = {unread_id, read_id};
   fx.h.key(gui::Key::U);
   for (const auto& t : c.threads)
-    if (t.id == unread_id || t.id == read_id) EXPECT_EQ(t.unread, 0u) << "one unread: all are marked read";
+    if (t.id == unread_id || t.id == read_id) { EXPECT_EQ(t.unread, 0u) << "one unread: all are marked read"; }
   fx.h.key(gui::Key::U);
   for (const auto& t : c.threads)
-    if (t.id == unread_id) EXPECT_GT(t.unread, 0u) << "all read: all are marked unread";
+    if (t.id == unread_id) { EXPECT_GT(t.unread, 0u) << "all read: all are marked unread"; }
   fx.h.key(gui::Key::Insert);
   for (const auto& t : c.threads)
-    if (t.id == read_id) EXPECT_TRUE(t.flagged);
+    if (t.id == read_id) { EXPECT_TRUE(t.flagged); }
   std::size_t before = c.threads.size();
   fx.h.key(gui::Key::E);
   EXPECT_EQ(c.threads.size(), before - 2) << "archived out of the inbox";

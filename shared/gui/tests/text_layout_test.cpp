@@ -444,8 +444,9 @@ TEST_F(TextLayout, ASoftHyphenShowsOnlyWhereTheRowBreaksAtIt) {
     }
     for (std::size_t r = 0; r < g.rows.size(); ++r)
       for (const PlacedGlyph& pg : g.rows[r].glyphs)
-        if (pg.glyph_id == dash.rows[0].glyphs[0].glyph_id)
+        if (pg.glyph_id == dash.rows[0].glyphs[0].glyph_id) {
           EXPECT_TRUE(pg.char_index + 1 == g.rows[r].char_end && r + 1 < g.rows.size()) << "a hyphen only at a break";
+        }
   }
 }
 
@@ -820,7 +821,9 @@ TEST_F(TextLayoutBoxes, ExtraAdvancesWidenCharactersAsLetterSpacingDoes) {
       LayoutJob none = one;
       none.extra_advances.clear();
       EXPECT_NE(none.hash(), one.hash());
-      if (!std::isfinite(wrap)) EXPECT_FLOAT_EQ(layout(fonts, none).rows[0].carets.back() + 82.5f, a.rows[0].carets.back());
+      if (!std::isfinite(wrap)) {
+        EXPECT_FLOAT_EQ(layout(fonts, none).rows[0].carets.back() + 82.5f, a.rows[0].carets.back());
+      }
     }
   }
 }

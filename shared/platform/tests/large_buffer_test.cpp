@@ -18,7 +18,7 @@ TEST(LargeBuffer, BlocksOfEverySizeHoldTheirBytes) {
     for (std::size_t i = 0; i < bytes; i += 4093) block[i] = static_cast<unsigned char>(i);
     if (bytes > 0) block[bytes - 1] = 0x5a;
     for (std::size_t i = 0; i + 1 < bytes; i += 4093) ASSERT_EQ(block[i], static_cast<unsigned char>(i)) << bytes;
-    if (bytes > 0) EXPECT_EQ(block[bytes - 1], 0x5a) << bytes;
+    if (bytes > 0) { EXPECT_EQ(block[bytes - 1], 0x5a) << bytes; }
     platform::free_large(block, bytes);
   }
   platform::LargeVector<std::uint64_t> grown;

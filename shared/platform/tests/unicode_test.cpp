@@ -217,9 +217,9 @@ TEST(Unicode, StrictReadingOfOneSequence) {
   for (const auto& r : rows) {
     auto got = platform::next_scalar(r.bytes, r.at);
     EXPECT_EQ(got.length, r.length) << r.why;
-    if (r.length > 0) EXPECT_EQ(got.value, r.value) << r.why;
+    if (r.length > 0) { EXPECT_EQ(got.value, r.value) << r.why; }
     EXPECT_EQ(platform::utf8_sequence_length(r.bytes, r.at), r.length) << r.why;
-    if (r.at == 0) EXPECT_EQ(platform::is_valid_utf8(r.bytes), r.length == r.bytes.size()) << r.why;
+    if (r.at == 0) { EXPECT_EQ(platform::is_valid_utf8(r.bytes), r.length == r.bytes.size()) << r.why; }
   }
 }
 

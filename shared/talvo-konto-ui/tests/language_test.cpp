@@ -176,10 +176,10 @@ TEST(Lookup, TablesAreCompleteAndKeepTheirConventions) {
       std::string_view t = tr(l, key);
       EXPECT_FALSE(t.empty()) << key;
       bool ellipsis = key.ends_with("…");
-      if (ellipsis && l == L::German) EXPECT_TRUE(t.ends_with(" …")) << t;
-      if (ellipsis && l != L::German) EXPECT_TRUE(t.ends_with("…") && !t.ends_with(" …")) << t;
+      if (ellipsis && l == L::German) { EXPECT_TRUE(t.ends_with(" …")) << t; }
+      if (ellipsis && l != L::German) { EXPECT_TRUE(t.ends_with("…") && !t.ends_with(" …")) << t; }
       for (std::string_view name : {"Talvo", "Quenloft", "{new}", "{own}"})
-        if (key.find(name) != std::string_view::npos) EXPECT_NE(t.find(name), std::string_view::npos) << t;
+        if (key.find(name) != std::string_view::npos) { EXPECT_NE(t.find(name), std::string_view::npos) << t; }
     }
   };
   for (auto key : s) check(shared_tr, key);
@@ -242,7 +242,7 @@ TEST(Builders, PolishPluralsAgreeWithIcu) {
     kw.toUTF8String(k);
     std::string want = k == "one" ? "1 osoba" : k == "few" ? std::to_string(n) + " osoby" : std::to_string(n) + " osób";
     EXPECT_EQ(person_count_text(L::Polish, std::uint64_t(n)), want) << n;
-    if (n >= 2) EXPECT_EQ(polish_few(std::uint64_t(n)), k == "few") << n;
+    if (n >= 2) { EXPECT_EQ(polish_few(std::uint64_t(n)), k == "few") << n; }
   }
 }
 

@@ -121,7 +121,7 @@ TEST(AccountWindow, NoEnglishTextShowsThrough) {
       ASSERT_TRUE(h.find(gui::Role::Menu, account_button_label(in))) << "the pop-up is open";
       for (const auto& node : h.access().nodes())
         for (std::string_view key : account_keys())
-          if (account_tr(l, key) != key) EXPECT_NE(node.name, key) << int(l);
+          if (account_tr(l, key) != key) { EXPECT_NE(node.name, key) << int(l); }
     }
   }
 }

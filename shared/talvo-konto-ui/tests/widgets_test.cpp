@@ -98,7 +98,7 @@ TEST(ChoiceList, WritesTheChosenValueAndClosesThePopup) {
   float previous_bottom = -1;
   for (const auto& n : rows) {
     if (n.role != Role::MenuItem) continue;
-    if (previous_bottom >= 0) EXPECT_FLOAT_EQ(n.rect->min.y, previous_bottom) << "rows touch";
+    if (previous_bottom >= 0) { EXPECT_FLOAT_EQ(n.rect->min.y, previous_bottom) << "rows touch"; }
     previous_bottom = n.rect->max.y;
   }
   ASSERT_TRUE(h.click_on(Role::MenuItem, "Light"));

@@ -94,7 +94,7 @@ TEST(AccountUiOnXvfb, UpdateStripWithThePopupClosed) {
   EXPECT_EQ(*rc, 0);
   ASSERT_TRUE(std::filesystem::exists(shot));
   ShotFolder::keep(shot);
-  if (on_path("convert")) EXPECT_EQ(pixel(shot, 700, 45), "srgb(232,240,251)") << "the light strip's fill";
+  if (on_path("convert")) { EXPECT_EQ(pixel(shot, 700, 45), "srgb(232,240,251)") << "the light strip's fill"; }
 }
 
 }  // namespace

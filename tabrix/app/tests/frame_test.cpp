@@ -239,7 +239,7 @@ TEST_F(TabrixAppFrame, WorkbooksWithTablesShowTheSheetViewChartsKeepTheGrid) {
 // The update check's message reaches the window: a newer version shows the
 // banner, "Später" hides it for the window's life; no version shows nothing.
 TEST_F(TabrixAppFrame, TheUpdateCheckShowsItsBannerUntilLater) {
-  for (const std::optional<std::string> latest : {std::optional<std::string>("2026.12.5"), std::optional<std::string>()}) {
+  for (const std::optional<std::string>& latest : {std::optional<std::string>("2026.12.5"), std::optional<std::string>()}) {
     Window w{SheetDoc(build_sample_workbook())};
     auto [sender, receiver] = platform::make_channel<talvo_konto::UpdateMessage>();
     w.app->update_check = talvo_konto::UpdateCheck{std::move(receiver), std::string("2026.11.28"), std::nullopt};

@@ -140,7 +140,7 @@ TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
     EXPECT_EQ(theirs_kept, c.original == "theirs");
     EXPECT_EQ(fs::exists(copy), c.copied);
     EXPECT_EQ(app->doc.modified, !c.saved);
-    if (c.copied) EXPECT_EQ(app->doc.path, copy);
+    if (c.copied) { EXPECT_EQ(app->doc.path, copy); }
     if (!c.saved) continue;
     // The version just written is the document's own: the next save asks nothing.
     const int asked = dialogs.calls();

@@ -153,7 +153,7 @@ TEST(GridPointer, ResizingAColumnOfAWholeColumnSelectionSizesThemAll) {
       const bool expected = whole || c == 2;
       ASSERT_EQ(w != nullptr, expected) << c;
       // With B:D selected, B widens too, so C's left edge follows the drag.
-      if (w) EXPECT_EQ(*w, whole ? 104 : 124);
+      if (w) { EXPECT_EQ(*w, whole ? 104 : 124); }
     }
     EXPECT_EQ(g.app.doc.undo_stack.size(), steps + 1) << "one undo step";
   }

@@ -200,8 +200,8 @@ TEST_F(GridPaint, ALongTextCostsWhatFitsInItsCell) {
     EXPECT_LT(laid.size(), 20000u) << r.why << ": a pane 1,400 wide shows far less";
     EXPECT_GT(laid.size(), 100u) << r.why;
     const std::string_view all = text;
-    if (r.h_align == 3) EXPECT_TRUE(all.ends_with(laid)) << r.why;
-    else if (r.h_align != 2) EXPECT_TRUE(all.starts_with(laid)) << r.why;
+    if (r.h_align == 3) { EXPECT_TRUE(all.ends_with(laid)) << r.why; }
+    else if (r.h_align != 2) { EXPECT_TRUE(all.starts_with(laid)) << r.why; }
     if (r.h_align == 2) {
       const std::size_t at = all.find(laid);
       ASSERT_NE(at, std::string_view::npos);

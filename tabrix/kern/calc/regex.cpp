@@ -27,12 +27,6 @@ void append_valid(std::string& out, char32_t c) {
   append_utf8(out, c);
 }
 
-std::string encode(const std::vector<char32_t>& chars) {
-  std::string out;
-  for (char32_t c : chars) append_valid(out, c);
-  return out;
-}
-
 pcre2_code* compile(const std::string& pattern, bool caseless) {
   int error = 0;
   PCRE2_SIZE offset = 0;

@@ -254,7 +254,7 @@ TEST(SheetPdfRender, WrappedTextKeepsItsAlignment) {
     item.rect = {42.52f, 58.52f + 44 * row, 84, 44};
     layout_cell_text(ctx, item);
     ASSERT_FALSE(item.lines.empty());
-    if (row == 0) EXPECT_GE(item.lines.size(), 2u) << "the header wraps";
+    if (row == 0) { EXPECT_GE(item.lines.size(), 2u) << "the header wraps"; }
     const float left = 42.52f + 5, right = 42.52f + 84 - 5;
     for (const TextLine& line : item.lines) {
       if (aligns[row] == 2) EXPECT_NEAR(line.x - left, right - (line.x + line.width), 0.01f) << row;

@@ -52,7 +52,7 @@ TEST(CommandSearch, Queries) {
     EXPECT_EQ(hits[0].label, "formula.sum");
     EXPECT_TRUE(has(hits, "fn.SUM"));
     for (const auto& h : hits)
-      if (h.id == "fn.SUM") EXPECT_EQ(h.label, "Funktion SUMME einfügen");
+      if (h.id == "fn.SUM") { EXPECT_EQ(h.label, "Funktion SUMME einfügen"); }
   }
   EXPECT_TRUE(search_hits("").empty());
   EXPECT_TRUE(search_hits("   ").empty());

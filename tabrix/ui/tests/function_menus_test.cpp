@@ -67,7 +67,7 @@ TEST_F(FunctionMenus, GermanNamesInEnglishOrderAndAScrollingList) {
     if (tabrix_kern::german_function_name(e.name) == e.name) {
       ++same_in_german;
       EXPECT_EQ(function_menu_label(e.name), e.name);
-      if (e.category == 3) EXPECT_LT(index_of(list, e.name), list.size()) << e.name;
+      if (e.category == 3) { EXPECT_LT(index_of(list, e.name), list.size()) << e.name; }
     }
   EXPECT_GT(same_in_german, 0u);
 

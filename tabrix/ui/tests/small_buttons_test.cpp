@@ -57,7 +57,7 @@ TEST(Stepper, BoundsDisableTheButtons) {
     h.frame();
     h.frame();
     EXPECT_EQ(result.has_value(), c.plus);
-    if (result) EXPECT_EQ(*result, c.value + 1);
+    if (result) { EXPECT_EQ(*result, c.value + 1); }
   }
 }
 

@@ -74,7 +74,7 @@ TEST(TitleBar, TheTitleKeepsClearOfTheControls) {
     ASSERT_TRUE(search) << width;
     EXPECT_GE(title->rect->min.x, search->max.x) << width;
     // Where the middle is free, the title sits on it.
-    if (width > 1800) EXPECT_NEAR(title->rect->center().x, width / 2, 1);
+    if (width > 1800) { EXPECT_NEAR(title->rect->center().x, width / 2, 1); }
   }
 }
 

@@ -280,8 +280,9 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
     at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in(tabs[k].name, "tab"), 42, 146));
     const fs::path tab = t.shot("ribbon_" + std::to_string(k) + "_" + suffix + ".png", k == 0);
     // The first tab is the one the start showed.
-    if (k == 0)
+    if (k == 0) {
       EXPECT_LT(gui::testing::count_changed(main, gui::testing::read_picture(tab), ribbon), 50) << "not the first tab";
+    }
   }
   t.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));
   at.click(place(gui::Role::Tab, tabrix_app::translate_ui_in("Formeln", "tab"), 42, 146));

@@ -73,7 +73,7 @@ TEST(Workers, SaveAnswers) {
                                    : saved.result.error();
     EXPECT_EQ(got, row.expect) << row.status << " " << row.body;
     EXPECT_EQ(saved.conflict ? std::optional(saved.conflict->kind) : std::nullopt, row.conflict) << row.status;
-    if (row.conflict) EXPECT_EQ(s.fake.requests().back().query, "app=vantrel&name=Brief%20%28Kopie%29.docx");
+    if (row.conflict) { EXPECT_EQ(s.fake.requests().back().query, "app=vantrel&name=Brief%20%28Kopie%29.docx"); }
   }
 }
 

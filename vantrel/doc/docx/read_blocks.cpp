@@ -775,10 +775,11 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   if (grid_fits) {
     def.widths = std::move(grid);
     // Merged cells cover several grid columns; rows of one cell per column need no entry.
-    if (merged)
+    if (merged) {
       for (auto& r : spans)
         if (std::any_of(r.begin(), r.end(), [](std::uint32_t n) { return n != 1; })) def.spans.push_back(r);
         else def.spans.emplace_back();
+    }
     while (!def.spans.empty() && def.spans.back().empty()) def.spans.pop_back();
   } else {
     const float w = text_width(ctx.doc) / static_cast<float>(columns);

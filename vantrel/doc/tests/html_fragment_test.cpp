@@ -100,7 +100,7 @@ TEST(HtmlFragment, FormatsAndBlocksTable) {
   for (const auto& r : rows) {
     const Document d = read(r.html);
     EXPECT_EQ(texts(d), r.texts) << r.why;
-    if (!d.body.empty()) EXPECT_EQ(runs_of(d.body[0]), r.first_runs) << r.why;
+    if (!d.body.empty()) { EXPECT_EQ(runs_of(d.body[0]), r.first_runs) << r.why; }
     EXPECT_TRUE(check_invariants(d, false).empty()) << r.why;
   }
   EXPECT_EQ(read("<blockquote>q</blockquote>").body[0].style, ParagraphStyle::Quote);

@@ -50,12 +50,13 @@ TEST(FontSet, SystemFamiliesAreFoundByNameFirst) {
   EXPECT_EQ(classify_family(set, "DejaVu Sans"), "DejaVu Sans");
   EXPECT_TRUE(set.has("DejaVu Sans"));
   // A family nobody has: the one fontconfig gives unknown names, as LibreOffice shows it.
-  if (!set.default_sans.empty()) EXPECT_EQ(classify_family(set, "Franklin Gothic Book"), set.default_sans);
+  if (!set.default_sans.empty()) { EXPECT_EQ(classify_family(set, "Franklin Gothic Book"), set.default_sans); }
   // Seldom installed on Linux: the face fontconfig puts in its place.
   EXPECT_EQ(classify_family(set, "Tahoma"), "Tahoma");
   // Not installed: the metric-compatible stand-in LibreOffice also takes.
-  if (std::filesystem::exists("/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf"))
+  if (std::filesystem::exists("/usr/share/fonts/truetype/crosextra/Caladea-Regular.ttf")) {
     EXPECT_EQ(classify_family(set, "Cambria"), "Cambria");
+  }
 }
 
 TEST(FontSet, ResolvesSlotsWithFallbackAndSyntheticItalic) {
@@ -106,13 +107,14 @@ TEST(FontSet, EachFontFileIsHeldOnce) {
         ++total;
         if (holders[bytes.get()]++ == 0) distinct += bytes->size();
       }
-  if (set.has("Arial") && set.has("Liberation Sans"))
+  if (set.has("Arial") && set.has("Liberation Sans")) {
     EXPECT_EQ(set.families.at("Arial")[0], set.families.at("Liberation Sans")[0]);
+  }
   EXPECT_LT(holders.size(), total) << "some files serve more than one family";
   FontSet again = FontSet::discover();
   for (const auto& [family, faces] : again.families)
     for (const auto& bytes : faces)
-      if (bytes) EXPECT_TRUE(holders.contains(bytes.get())) << family << ": read a second time";
+      if (bytes) { EXPECT_TRUE(holders.contains(bytes.get())) << family << ": read a second time"; }
   // The engine's faces read from the set's bytes, one face per file and style.
   gui::FontSystem engine;
   ASSERT_TRUE(engine.set_definitions(register_fonts(set)));
@@ -121,8 +123,9 @@ TEST(FontSet, EachFontFileIsHeldOnce) {
     ASSERT_NE(f.face, nullptr) << family;
     EXPECT_EQ(gui::face_bytes(*f.face), faces[0]) << family;
   }
-  if (set.has("Arial") && set.has("Liberation Sans"))
+  if (set.has("Arial") && set.has("Liberation Sans")) {
     EXPECT_EQ(engine.primary("Arial#0", false, false).face, engine.primary("Liberation Sans#0", false, false).face);
+  }
   std::printf("%zu font files (%.1f MB) behind %zu faces\n", holders.size(), double(distinct) / 1e6, total);
 }
 

@@ -110,7 +110,7 @@ TEST(Lines, AWordFilesTabWithNoRoomLeftStartsTheNextRow) {
     const LaidLines w = lines(word, p), o = lines(own, p);
     EXPECT_EQ(w.galley->rows.size(), c.word_rows) << c.text;
     EXPECT_EQ(o.galley->rows.size(), c.own_rows) << c.text;
-    if (w.galley->rows[0].carets.size() > 5) EXPECT_NEAR(w.galley->rows[0].carets[5], 400, 0.05) << c.text;
+    if (w.galley->rows[0].carets.size() > 5) { EXPECT_NEAR(w.galley->rows[0].carets[5], 400, 0.05) << c.text; }
   }
 }
 

@@ -97,7 +97,7 @@ void expect_same(const PageLayout& a, const PageLayout& b) {
     }
     EXPECT_EQ(x.row_starts, y.row_starts);
     EXPECT_EQ(x.label.has_value(), y.label.has_value());
-    if (x.label && y.label) EXPECT_EQ(x.label->text, y.label->text);
+    if (x.label && y.label) { EXPECT_EQ(x.label->text, y.label->text); }
     EXPECT_EQ(x.left, y.left);
     EXPECT_EQ(x.right, y.right);
   }
@@ -174,9 +174,10 @@ TEST(Relayout, EqualsAWholeLayoutAfterEveryEdit) {
     e.apply(doc);
     relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, kept);
     expect_same(kept, layout_document(f.system, f.set, doc, scale, Story::Body, 0));
-    if (e.body_only && doc.body.size() > 20 && before.paragraphs.size() == kept.paragraphs.size())
+    if (e.body_only && doc.body.size() > 20 && before.paragraphs.size() == kept.paragraphs.size()) {
       EXPECT_EQ(kept.paragraphs[doc.body.size() - 3].galley, before.paragraphs[doc.body.size() - 3].galley)
           << "a paragraph far from the edit is not laid out again";
+    }
   }
 }
 

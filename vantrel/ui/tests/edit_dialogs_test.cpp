@@ -77,7 +77,7 @@ TEST(FontDialog, SubscriptReplacesSuperscriptAndSizeIsClamped) {
   w.hb->press_key(gui::kRootViewport, gui::Key::Tab);
   w.frames(2);
   ASSERT_TRUE(state);
-  if (state->size) EXPECT_LE(*state->size, 400.f);
+  if (state->size) { EXPECT_LE(*state->size, 400.f); }
   w.key(gui::Key::Escape);
   EXPECT_FALSE(state) << "Escape closes";
   EXPECT_EQ(ed.revision, 1u) << "and changes nothing";

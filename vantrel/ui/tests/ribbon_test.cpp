@@ -64,7 +64,7 @@ TEST(RibbonTabs, StripShowsTheContextualTabsOnlyWithTheirState) {
   for (const Row& r : rows) {
     auto tabs = visible_tabs(r.table, r.hf);
     EXPECT_EQ(tabs.size(), r.count);
-    if (r.table && !r.hf) EXPECT_EQ(tabs.back(), kTableTab);
+    if (r.table && !r.hf) { EXPECT_EQ(tabs.back(), kTableTab); }
   }
   EXPECT_EQ(strip_tab(kTableTab, false, true), kHomeTab);
   EXPECT_EQ(strip_tab(kHeaderFooterTab, true, false), kHomeTab);

@@ -65,7 +65,7 @@ void shoot(gui::testing::Xvfb& x, const char* program, const char* title, const 
   // The picture once the program has drawn its frames and the screen holds
   // still (a list fading or sliding in).
   if (shown) {
-    if (clicks) EXPECT_TRUE(gui::testing::wait_for_file(done, 60)) << panel << ": the sheet's click did not end";
+    if (clicks) { EXPECT_TRUE(gui::testing::wait_for_file(done, 60)) << panel << ": the sheet's click did not end"; }
     EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << panel << ": no answer";
     const auto g = gui::testing::window_geometry(window, env);
     EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << panel << ": never still";

@@ -170,7 +170,7 @@ TEST(IncrementalRecalc, RandomEditsOfCorpusWorkbooksMatchFullRecalculation) {
   if (std::getenv("TABRIX_INCREMENTAL_FILE")) return;
   EXPECT_GT(checked, 250u);
   // Long runs gather cycles and random numbers, which are computed in full.
-  if (!more) EXPECT_GT(std::size_t(incremental), counted_edits / 2);
+  if (!more) { EXPECT_GT(std::size_t(incremental), counted_edits / 2); }
 }
 
 TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {

@@ -378,7 +378,7 @@ TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
     ASSERT_TRUE(thread.has_value());
     thread->join();
     EXPECT_EQ(why, "") << c.what;
-    if (c.split) EXPECT_EQ(split, *c.split) << c.what;
+    if (c.split) { EXPECT_EQ(split, *c.split) << c.what; }
   }
 }
 

@@ -315,8 +315,9 @@ TEST(ShiftCells, FormulasMovedWholeReadAsTheirRewrite) {
       moved_whole += listed ? 0 : 1;
       const std::string text = formula_text(was, false, false);
       if (text.find("ROW(") != std::string::npos || text.find("COLUMN(") != std::string::npos ||
-          text.find("FORMULATEXT(") != std::string::npos)
+          text.find("FORMULATEXT(") != std::string::npos) {
         EXPECT_TRUE(listed) << text;
+      }
     }
     EXPECT_GT(moved_whole, 0u);
     if (c.count > 0) {

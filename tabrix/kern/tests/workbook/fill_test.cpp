@@ -373,7 +373,7 @@ TEST(SortRange, LongBlockKeepsRowsTogether) {
     const std::uint32_t old = expected[r - 1];
     ASSERT_EQ(s.content_at(r, 1).value().as_number(), double(old)) << r;
     ASSERT_EQ(s.content_at(r, 0).value().as_number(), double((old * 7919u) % 101)) << r;
-    if (old % 1000 == 0) ASSERT_EQ(shown(s, r, 2), "=B" + std::to_string(r + 1)) << r;
+    if (old % 1000 == 0) { ASSERT_EQ(shown(s, r, 2), "=B" + std::to_string(r + 1)) << r; }
     ASSERT_EQ(shown(s, r, 3), r % 5000 == 0 ? "beside" : "") << r;
   }
   EXPECT_EQ(s.cells.size(), cells.size());

@@ -77,7 +77,7 @@ TEST(CellScanner, GivesTheEventsExpatGives) {
       for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(17), std::size_t(1) << 20}) {
         CellScanStats stats;
         EXPECT_EQ(read_events(c.part, piece, true, &stats, threading), expat) << c.what << ", pieces of " << piece;
-        if (piece == std::size_t(1) << 20) EXPECT_EQ(stats.rows > 0, c.scanned) << c.what;
+        if (piece == std::size_t(1) << 20) { EXPECT_EQ(stats.rows > 0, c.scanned) << c.what; }
       }
   }
 }

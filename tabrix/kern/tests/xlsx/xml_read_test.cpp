@@ -55,7 +55,7 @@ TEST(XlsxXml, SecondRootIsDroppedOrRefused) {
   // Expat refuses a second top-level element outright; either way nothing
   // after the root is used.
   auto r = parse_xml("<a/><b/>");
-  if (r) EXPECT_EQ(r->name, "a");
+  if (r) { EXPECT_EQ(r->name, "a"); }
 }
 
 TEST(XlsxXml, DepthAndBudgetAreBounded) {

@@ -227,8 +227,9 @@ TEST(LegacyFormulas, ArrayFormulasFillTheirArea) {
         << sheet;
     // The other cells of the area hold the results other programs show.
     const std::string last = pos_text(area->r1, area->c1);
-    if (last != anchor)
+    if (last != anchor) {
       EXPECT_TRUE(save_testing::contains(sheet, "<c r=\"" + last + "\"")) << sheet;
+    }
     EXPECT_FALSE(parts.has("xl/metadata.xml"));
 
     // Opened again, the formula fills the same area.

@@ -402,7 +402,7 @@ TEST(DocxFileStyles, ALineRuleWithoutALineIsASingleLineUnderThatRule) {
     const Paragraph& p = d.body[0];
     // What the paragraph does not say itself, its style in the file gives.
     const float style_spacing = d.file_styles->styles[static_cast<std::size_t>(p.style)].line_spacing;
-    if (c.spacing) EXPECT_FLOAT_EQ(p.line_spacing.value_or(style_spacing), *c.spacing) << c.ppr;
+    if (c.spacing) { EXPECT_FLOAT_EQ(p.line_spacing.value_or(style_spacing), *c.spacing) << c.ppr; }
     EXPECT_EQ(p.line_height, c.height) << c.ppr;
     EXPECT_EQ(saved_and_read(d).body, d.body) << c.ppr;
   }

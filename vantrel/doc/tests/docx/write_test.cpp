@@ -43,8 +43,9 @@ Package write(const Document& d) {
   EXPECT_TRUE(bytes) << bytes.error();
   Package p = unpack(*bytes);
   for (const auto& [name, text] : p.parts) {
-    if (name.ends_with(".xml") || name.ends_with(".rels"))
+    if (name.ends_with(".xml") || name.ends_with(".rels")) {
       EXPECT_TRUE(platform::xml::parse_tree(text)) << name << " does not parse";
+    }
   }
   return p;
 }
@@ -294,7 +295,7 @@ TEST(DocxWrite, TheDocumentsLanguage) {
     Package p = write(d);
     const std::string& styles = p.parts["word/styles.xml"];
     EXPECT_EQ(contains(styles, "<w:lang"), *language != 0) << language;
-    if (*lang) EXPECT_TRUE(contains(styles, lang)) << styles;
+    if (*lang) { EXPECT_TRUE(contains(styles, lang)) << styles; }
     auto back = read_docx(*write_docx(d));
     ASSERT_TRUE(back);
     EXPECT_EQ(back->language, language);
@@ -436,7 +437,7 @@ TEST(DocxWrite, RoundTrip) {
   Package a = unpack(*first), b = unpack(*second);
   EXPECT_EQ(a.names, b.names);
   for (const auto& name : a.names)
-    if (name != "docProps/core.xml") EXPECT_EQ(a.parts[name], b.parts[name]) << name;
+    if (name != "docProps/core.xml") { EXPECT_EQ(a.parts[name], b.parts[name]) << name; }
 }
 
 }  // namespace
