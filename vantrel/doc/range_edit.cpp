@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 
@@ -135,17 +136,44 @@ std::uint8_t page_number_alignment(const ParagraphList& footer) {
   return kNoPageNumbers;
 }
 
+namespace {
+
+// A character's kind for counting words, ASCII by table: the word count is
+// made again over a paragraph of megabytes after every key typed into it.
+enum class Kind : std::uint8_t { Blank, Word, Other };
+Kind kind_of(char32_t c) {
+  if (c < 0x80) {
+    if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return Kind::Blank;
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    return alnum ? Kind::Word : Kind::Other;
+  }
+  if (is_white_space(c)) return Kind::Blank;
+  return is_alphanumeric(c) ? Kind::Word : Kind::Other;
+}
+
+}  // namespace
+
 std::size_t count_words(const ParagraphList& paragraphs) {
   std::size_t words = 0;
   for (const Paragraph& p : paragraphs) {
     bool in_piece = false, has_alnum = false;
-    for (char32_t c : detail::decode_utf8(p.text())) {
-      if (is_white_space(c)) {
+    const std::string text = p.text();
+    for (std::size_t i = 0; i < text.size();) {
+      char32_t c = static_cast<unsigned char>(text[i]);
+      if (c < 0x80) {
+        ++i;
+      } else {
+        const auto [cp, len] = platform::next_scalar(text, i);
+        c = len == 0 ? U'\uFFFD' : cp;
+        i += len == 0 ? 1 : len;
+      }
+      const Kind k = kind_of(c);
+      if (k == Kind::Blank) {
         if (in_piece && has_alnum) ++words;
         in_piece = has_alnum = false;
       } else {
         in_piece = true;
-        has_alnum = has_alnum || is_alphanumeric(c);
+        has_alnum = has_alnum || k == Kind::Word;
       }
     }
     if (in_piece && has_alnum) ++words;
@@ -155,9 +183,14 @@ std::size_t count_words(const ParagraphList& paragraphs) {
 
 std::size_t count_chars(const ParagraphList& paragraphs) {
   std::size_t n = 0;
+  constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
   for (const Paragraph& p : paragraphs) {
     for (const TextRun& r : p.runs) {
-      for (char32_t c : detail::decode_utf8(r.text)) n += (c != U'\n' && c != 0xFFFC) ? 1 : 0;
+      const std::string_view t = r.text;
+      std::size_t skipped = static_cast<std::size_t>(std::count(t.begin(), t.end(), '\n'));
+      for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
+        ++skipped;
+      n += detail::char_count(t) - skipped;
     }
   }
   return n;

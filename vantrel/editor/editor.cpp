@@ -130,13 +130,20 @@ std::pair<std::size_t, std::size_t> Editor::statistics() const {
   StatisticsCache& c = statistics_;
   if (c.made_for == std::pair{revision, story}) return c.totals;
   const ParagraphList& body = story == Story::Body ? document.body : story == Story::Header ? document.header : document.footer;
-  if (c.per_text.size() > 4 * body.size() + 1024) c.per_text.clear();
+  // Bounded by count and by the bytes of the texts: each key typed into a
+  // paragraph of megabytes makes another text.
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  if (c.per_text.size() > 4 * body.size() + 1024 || c.bytes > kMaxBytes) {
+    c.per_text.clear();
+    c.bytes = 0;
+  }
   std::pair<std::size_t, std::size_t> totals{0, 0};
   for (const Paragraph& p : body) {
     std::string text = p.text();
     auto it = c.per_text.find(text);
     if (it == c.per_text.end()) {
       ParagraphList one{p};
+      c.bytes += text.size();
       it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(one), vantrel_doc::count_chars(one)}).first;
     }
     totals.first += it->second.first;

@@ -32,6 +32,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -254,6 +255,7 @@ struct Editor {
   // A copied editor starts without counts: its document may go another way.
   struct StatisticsCache {
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> per_text;
+    std::size_t bytes = 0;  // of the texts kept
     std::optional<std::pair<std::uint64_t, Story>> made_for;
     std::pair<std::size_t, std::size_t> totals;
     StatisticsCache() = default;
@@ -261,12 +263,23 @@ struct Editor {
     StatisticsCache(StatisticsCache&&) = default;
     StatisticsCache& operator=(const StatisticsCache&) {
       per_text.clear();
+      bytes = 0;
       made_for.reset();
       return *this;
     }
     StatisticsCache& operator=(StatisticsCache&&) = default;
   };
   mutable StatisticsCache statistics_;
+  // The word around the caret and the format there, for the revision and
+  // caret they were found at: the ribbon asks for them every frame.
+  struct CaretLook {
+    std::optional<std::tuple<std::uint64_t, Story, DocPos, DocPos>> made_for;
+    std::optional<std::pair<DocPos, DocPos>> word;
+    RunFormat format;
+  };
+  mutable CaretLook caret_look_;
+  const CaretLook& caret_look() const;
+  friend std::optional<std::pair<DocPos, DocPos>> caret_word(const Editor& e);
   // Runs a page-level change with the real body in its slot.
   void with_body_in_place(const std::function<void()>& change);
 };
