@@ -81,7 +81,8 @@ void fit_zoom(DocApp& app, gui::Context& ctx, bool whole_page) {
 }
 
 void table_of_contents(DocApp& app, gui::Context& ctx, std::string_view id) {
-  if (!app.layout_current()) {
+  // Its page numbers need every page counted.
+  if (!app.layout_current() || !app.layout_cache.pages->complete) {
     app.editor.set_story(Story::Body, 0);
     app.pending_commands.emplace_back(id);
     ctx.request_repaint();

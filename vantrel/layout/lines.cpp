@@ -190,12 +190,12 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   return out;
 }
 
-LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
-                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
-                       std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
-  LaidLines out;
-  gui::LayoutJob job;
-  std::vector<std::size_t> tabs;  // galley chars that are tabs
+LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                 const vantrel_doc::Paragraph& p, float width, float scale, std::optional<PageNumbers> numbers,
+                 float first_row_lead) {
+  LineJob out;
+  gui::LayoutJob& job = out.job;
+  std::vector<std::size_t>& tabs = out.tabs;
   std::size_t galley_chars = 0, para_chars = 0;
   std::vector<float> drops;  // the line gap of each section's font
   float drop = 0;
@@ -385,11 +385,29 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       break;
     default: job.align = gui::Align::Left; break;
   }
+  out.tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
+  return out;
+}
+
+LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
+                       std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
+  LineJob built = line_job(fonts, set, doc, p, width, scale, numbers, first_row_lead);
+  const gui::LayoutJob& job = built.job;
+  const std::vector<std::size_t>& tabs = built.tabs;
+  LaidLines out;
+  out.fields = std::move(built.fields);
+  out.row_spacing = built.row_spacing;
+  if (long_lines(built)) {
+    // Not kept in the cache, and made changeable: an edit lays out again
+    // only its rows near the change, in this galley (page_layout.cpp).
+    out.galley = std::make_shared<gui::Galley>(gui::layout_in_parts(fonts, job));
+    return out;
+  }
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
-  bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
-  if (!tab_stops) {
+  if (!built.tab_stops) {
     out.galley = lay(job);
     return out;
   }
