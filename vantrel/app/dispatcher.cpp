@@ -185,7 +185,17 @@ bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id) 
   return true;
 }
 
+namespace {
+void run_command(DocApp& app, gui::Context& ctx, std::string_view id);
+}  // namespace
+
 void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
+  app.editor.within_memory([&] { run_command(app, ctx, id); });
+}
+
+namespace {
+
+void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   Editor& ed = app.editor;
   Settings& s = app.settings;
   auto save_settings = [&] { (void)s.save(); };
@@ -328,5 +338,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   // Any command but an edit one ends the running undo step.
   if (!id.starts_with("edit.")) app.editor.history.reset_merge();
 }
+
+}  // namespace
 
 }  // namespace vantrel_app

@@ -331,6 +331,8 @@ void DocApp::main_ui(gui::Frame& frame) {
     }
   }
   for (const auto& id : std::exchange(view.commands, {})) dispatch_command(*this, ctx, id);
+  if (std::exchange(editor.out_of_memory, false))
+    show_notice(ctx, tr("Not enough memory for this change. The document is as it was before."));
   if (layout_cache.revision != editor.revision) ctx.request_repaint();
 
   if (own_bar) tk::resize_border(frame);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <new>
 
 #include "shared/platform/files.hpp"
 #include "shared/platform/unicode.hpp"
@@ -127,7 +128,9 @@ void add_extension_notes(Document& doc, const std::filesystem::path& path) {
   });
 }
 
-std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+namespace {
+
+std::expected<Document, std::string> read_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
   auto bytes = platform::read_file(path, kMaxDocumentBytes, stamp);
   if (!bytes) return std::unexpected(bytes.error().message);
 
@@ -170,6 +173,18 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
   ensure_trailing_paragraph(doc);
   add_extension_notes(doc, path);
   return doc;
+}
+
+}  // namespace
+
+std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+  // A file within the size limit may still need more memory than the
+  // process may have (a limit on its address space): refused as too large.
+  try {
+    return read_document(path, stamp);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string(kTooLarge));
+  }
 }
 
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path) {

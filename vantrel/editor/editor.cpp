@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <new>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -58,6 +60,34 @@ bool Editor::undo_step(bool redo) {
   clamp_selection();
   mark_edited();
   return true;
+}
+
+bool Editor::within_memory(const std::function<void()>& edit) {
+  // Copies of the lists share their paragraphs: this costs pointers.
+  const Document before = document;
+  const Selection selection_before = selection;
+  const Story story_before = story;
+  const bool dirty_before = dirty;
+  const std::size_t steps = history.undo_steps.size();
+  const std::deque<vantrel_doc::Snapshot> redo_before = history.redo_steps;
+  const std::optional<RunFormat> pending_before = pending_format;
+  try {
+    edit();
+    return true;
+  } catch (const std::bad_alloc&) {
+    document = before;
+    selection = selection_before;
+    story = story_before;
+    dirty = dirty_before;
+    pending_format = pending_before;
+    while (history.undo_steps.size() > steps) history.undo_steps.pop_back();
+    history.redo_steps = redo_before;
+    history.reset_merge();
+    // Whatever was made from the half-done edit is made again.
+    ++revision;
+    out_of_memory = true;
+    return false;
+  }
 }
 
 void Editor::mark_edited() {

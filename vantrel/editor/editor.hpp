@@ -144,6 +144,12 @@ struct Editor {
   // was recorded in; false when there is none.
   bool undo_step(bool redo);
   void mark_edited();     // dirty, revision + 1, scroll to caret
+  // Runs a command or key that may edit. When memory runs out during it,
+  // the document, selection, story and undo steps are as before it,
+  // `out_of_memory` is set for the window to tell the user, and false is
+  // returned: a failed allocation never ends the process with unsaved work.
+  bool within_memory(const std::function<void()>& edit);
+  bool out_of_memory = false;
   std::string translate(std::string_view english) const;
   // The document as it will be saved: the body back in its slot.
   Document story_document() const;

@@ -103,6 +103,7 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
   // Page Up and Page Down move by the visible height less a little overlap.
   EditorLayout queries(layout, view.visible_height * 0.9f, layout.page_height + kGap);
   for (const auto& ev : events) {
+    editor.within_memory([&] {
     std::visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
@@ -134,6 +135,7 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
           }
         },
         ev);
+    });
   }
 }
 

@@ -20,7 +20,7 @@ constexpr Row kRows[] = {
 #include "texts_tsv.inc"
 };
 constexpr std::size_t kCount = std::size(kRows);
-static_assert(kCount == 443, "every table holds the same 443 keys");
+static_assert(kCount == 444, "every table holds the same 444 keys");
 
 constexpr std::size_t kMaxKey = [] {
   std::size_t m = 0;
