@@ -155,7 +155,8 @@ d.save(sys.argv[2])
     fs::remove(text);
     return file;
   }
-  static std::string stem(const fs::path& f) { return f.stem().string(); }
+  // The window's title: the file's name.
+  static std::string title_of(const fs::path& f) { return f.filename().string() + " - Vantrel"; }
 };
 
 // A document of many pages shows its first page within one and a half times
@@ -172,11 +173,20 @@ TEST_F(LongTexts, ALongDocumentShowsItsFirstPageAsSoonAsAShortOne) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const fs::path file = write_docx(c.name, pages_of_text(c.paragraphs));
-    // The short one just before, so that both meet the machine alike.
-    const Shown control = open_and_time(one, stem(one) + " - Vantrel");
-    ASSERT_GT(control.seconds, 0) << "the one-page document shows its page";
-    const Shown shown = open_and_time(file, stem(file) + " - Vantrel");
-    ASSERT_GT(shown.seconds, 0) << "the long document shows its first page";
+    // The short one just before, so that both meet the machine alike; each
+    // the quicker of two starts, so that one start held up by the other
+    // programs on the machine does not decide.
+    Shown control, shown;
+    for (int round = 0; round < 2; ++round) {
+      const Shown c_now = open_and_time(one, title_of(one));
+      ASSERT_GT(c_now.seconds, 0) << "the one-page document shows its page";
+      const Shown s_now = open_and_time(file, title_of(file));
+      ASSERT_GT(s_now.seconds, 0) << "the long document shows its first page";
+      if (round == 0 || c_now.seconds < control.seconds) control.seconds = c_now.seconds;
+      const double best = round == 0 ? s_now.seconds : std::min(shown.seconds, s_now.seconds);
+      shown = s_now;
+      shown.seconds = best;
+    }
     std::printf("%s: first page after %.2f s, one page after %.2f s\n", c.name, shown.seconds, control.seconds);
     EXPECT_LE(shown.seconds, 1.5 * control.seconds) << c.name;
     if (c.paragraphs == cases[std::size(cases) - 1].paragraphs) {
@@ -212,10 +222,10 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
     const std::string ext = fs::path(c.name).extension().string();
     const fs::path file = c.word ? write_docx(c.name, c.text) : write(c.name, c.text);
     const fs::path short_file = c.word ? write_docx("kurz" + ext, "Eine kurze Zeile.\n") : write("kurz" + ext, "Eine kurze Zeile.\n");
-    const Shown control = open_and_time(short_file, "kurz - Vantrel");
+    const Shown control = open_and_time(short_file, title_of(short_file));
     ASSERT_GT(control.seconds, 0);
     const double control_key = key_answer(control, "N");
-    const Shown shown = open_and_time(file, stem(file) + " - Vantrel");
+    const Shown shown = open_and_time(file, title_of(file));
     ASSERT_GT(shown.seconds, 0) << "the first page shows";
     const double worst = worst_answer(shown.window, 4);
     const double key = key_answer(shown, "N");
