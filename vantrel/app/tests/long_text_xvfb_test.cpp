@@ -209,13 +209,14 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
   };
   std::string marks = "a";
   for (int k = 0; k < 100'000; ++k) marks += "\xCC\x81";
-  marks += " Ende";
+  // Then a few lines of words, so that the page shows text beside the letter.
+  marks += " Ende " + words_line(2000);
   const std::vector<Case> cases = {
+      {"akzente.txt", marks + "\n", false},
       {"zeile1.txt", words_line(1u << 20) + "\n", false},
       {"zeile10.txt", words_line(10u << 20) + "\n", false},
       {"zeile4.md", words_line(4u << 20) + "\n", false},
       {"zeile4.docx", words_line(4u << 20) + "\n", true},
-      {"akzente.txt", marks + "\n", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
