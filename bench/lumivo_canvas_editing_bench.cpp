@@ -31,10 +31,10 @@ std::unique_ptr<gui::Context> headless() {
 }
 
 struct PaintApp : gui::App {
-  std::function<void(ImDrawList*, gui::Context&)> body;
+  std::function<void(ImDrawList*, gui::Frame&)> body;
   void update(gui::Frame& f) override {
     f.ui();
-    body(ImGui::GetBackgroundDrawList(), f.context());
+    body(ImGui::GetBackgroundDrawList(), f);
   }
 };
 
@@ -54,7 +54,8 @@ void BM_CanvasDragAmong200Shapes(benchmark::State& state) {
   std::int64_t frame = 0;
   gui::Vec2 press_at;
   PaintApp app;
-  app.body = [&](ImDrawList* dl, gui::Context& c) {
+  app.body = [&](ImDrawList* dl, gui::Frame& f) {
+    gui::Context& c = f.context();
     const std::int64_t k = frame % 30;
     lc::PointerInput in;
     in.hovered = true;
@@ -70,7 +71,7 @@ void BM_CanvasDragAmong200Shapes(benchmark::State& state) {
       in.down = k != 29;
     }
     lc::drag_canvas(host, c, canvas, in, canvas.view);
-    lc::paint_canvas(dl, c, host, canvas, in.time, 1);
+    lc::paint_canvas(dl, f, host, canvas, 1);
   };
   ctx->run_once(app, false);  // fonts and pictures loaded once, as in a running program
   for (auto _ : state) {
@@ -94,7 +95,8 @@ void BM_CheckerFrame200Shapes(benchmark::State& state) {
   const gui::Rect slide{{0, 50}, {1600, 950}};
   std::int64_t frame = 0;
   PaintApp app;
-  app.body = [&](ImDrawList* dl, gui::Context& c) {
+  app.body = [&](ImDrawList* dl, gui::Frame& f) {
+    gui::Context& c = f.context();
     const float o = 0.05f + 0.9f * float(frame % 42) / 41;
     lc::SlidePaint paint{.painter = dl, .ctx = c, .deck = deck, .host = host, .pictures = pictures,
                          .slide_number = 2, .origin = slide.min, .scale = kScale, .show_prompts = false};

@@ -3,12 +3,14 @@
 // workbook of the open benchmark (A = i, B = A*2+1, C = IF(B>N, B-A, A+B),
 // every 100th row D sums the last 100 C cells) at 100,000 and 300,000 rows,
 // beside the hyperformula npm package editing the same cell of the same
-// workbook in the same run (when ./dev installed it).
+// workbook in the same run (when ./dev installed it), and LibreOffice for
+// the edit that feeds a sum.
 // Counters: ms (median of the edits), first_ms (the first edit after the
 // workbook was computed, whose dependency index was built beside), full_ms (a whole recalculation for scale), hf_ms
 // (hyperformula's median edit) and ratio (hf_ms / ms).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,10 +22,13 @@
 
 #include "bench/hyperformula_peer.hpp"
 #include "bench/tabrix_formula_rows.hpp"
+#include "shared/platform/files.hpp"
+#include "shared/platform/process.hpp"
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/xlsx/save/package.hpp"
 
 namespace {
 
@@ -34,6 +39,14 @@ using tabrix_app::SheetDoc;
 
 double ms_since(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+// The processor time of every thread so far: on a loaded machine the wall
+// time also holds the waits for a free core.
+double cpu_ms() {
+  rusage u{};
+  getrusage(RUSAGE_SELF, &u);
+  return (u.ru_utime.tv_sec + u.ru_stime.tv_sec) * 1e3 + (u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e3;
 }
 
 // The first of `edit`'s timings (the one after the open), then the median
@@ -143,6 +156,72 @@ BENCHMARK(BM_EditFeedingFormulas)
     ->Unit(benchmark::kMillisecond)
     ->UseManualTime()
     ->Iterations(1);
+
+// The edit of BM_EditFeedingFormulas that feeds 200,000 formulas, with one
+// SUM over all of them in H1 (and without it, for scale), beside LibreOffice
+// doing the same edit on the same workbook, saved as a file, in the same run
+// (bench/tabrix_edit_recalc_libreoffice.py over python UNO). Counters: ms
+// (median of the edits), cpu_ms (their processor time, all threads), full
+// (the share of edits that computed the whole workbook), lo_ms
+// (LibreOffice's median, the edit until the last changed value is read) and
+// ratio (lo_ms / ms: above 1, the edit is quicker here).
+void BM_EditFeedingASum(benchmark::State& state) {
+  const bool with_sum = state.range(0) != 0;
+  constexpr std::uint32_t kRows = 10000, kFeeding = 200000;
+  constexpr int kEdits = 15;
+  Workbook wb = bench_data::fed_rows(kRows, kFeeding);
+  if (with_sum)
+    if (auto f = parse_formula("=SUM(F1:F" + std::to_string(kFeeding) + ")", false))
+      wb.sheets[0].set_content(0, 7, CellContent(*f));
+  SheetDoc doc(wb);
+  const CellKey last = with_sum ? CellKey{0, 0, 7} : CellKey{0, kFeeding - 1, 5};
+  std::vector<double> edits, cpu;
+  int full = 0;
+  auto edit = [&](int n) {
+    const std::string text = std::to_string(n + 1);
+    const double cpu_before = cpu_ms();
+    const auto start = std::chrono::steady_clock::now();
+    doc.edit([&](EditScope s) { (void)set_cell_input(s.workbook, 0, 0, 6, text, 2026); });
+    edits.push_back(ms_since(start));
+    cpu.push_back(cpu_ms() - cpu_before);
+    full += doc.incremental.stats().full ? 1 : 0;
+    benchmark::DoNotOptimize(doc.results.values.find(last));
+  };
+  for (auto _ : state) {
+    edit(0);  // the first, whose index was built beside the opening's recalculation
+    edits.clear();
+    cpu.clear();
+    full = 0;
+    for (int n = 1; n <= kEdits; ++n) edit(n);
+    std::sort(edits.begin(), edits.end());
+    state.SetIterationTime(edits[edits.size() / 2] / 1000.0);
+  }
+  const double ms = edits[edits.size() / 2];
+  std::sort(cpu.begin(), cpu.end());
+  state.counters["ms"] = ms;
+  state.counters["cpu_ms"] = cpu[cpu.size() / 2];
+  state.counters["full"] = double(full) / kEdits;
+  const double expected = with_sum ? double(kEdits + 1) * kFeeding + double(kRows) * (kRows + 2)
+                                   : double(kEdits + 1);
+  state.counters["right"] = cell_value(doc.results, doc.workbook, 0, last.row, last.col).as_number() == expected;
+  auto folder = platform::make_temp_folder("tabrix-edit-bench-");
+  if (!folder) return;
+  const auto file = folder->path() / "fed.xlsx";
+  auto saved = save_xlsx(wb, doc.results);
+  if (!saved || !platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()),
+                                                               saved->bytes.size())))
+    return;
+  std::vector<std::string> argv{"/usr/bin/python3", std::string(QUENLOFT_SOURCE_DIR) + "/bench/tabrix_edit_recalc_libreoffice.py",
+                                file.string(), std::to_string(kEdits), std::to_string(kFeeding)};
+  if (with_sum) argv.push_back("sum");
+  auto r = platform::run_program(argv, {.time_limit = std::chrono::minutes(20), .extra_env = {}});
+  const double lo = r && r->exit_code == 0 ? std::atof(r->out.c_str()) : 0;
+  if (lo > 0) {
+    state.counters["lo_ms"] = lo;
+    state.counters["ratio"] = lo / ms;
+  }
+}
+BENCHMARK(BM_EditFeedingASum)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 // The program's Enter in a workbook of 200,000 rows of 10 numbers where
 // every fourth row sums its numbers (50,000 formulas): the time from the

@@ -16,12 +16,14 @@
 // window draws, what one frame of this window costs here; xdotool_ms, what
 // sending the key with xdotool takes of shown_ms.
 // Prints nothing and skips without Xvfb, xdotool, ImageMagick's import or
-// the damage extension.
+// the damage extension. A second benchmark reads the program's memory with
+// the 1,000,000-row workbook of the open benchmark open.
 
 #include <benchmark/benchmark.h>
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cmath>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -223,5 +225,91 @@ void BM_EnterInLargeWorkbook(benchmark::State& state) {
   state.counters["xdotool_ms"] = median(sending);
 }
 BENCHMARK(BM_EnterInLargeWorkbook)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The memory of the real program with the open and edit benchmarks' workbook
+// of 1,000,000 rows open (A = i, B = A*2+1, C = IF(...), every 100th row D
+// sums the 100 C above: 3,010,000 cells), computed and with the dependency
+// index the edits use, once the window is idle. Counters: rss_MB (resident
+// then), peak_MB (the most it had while opening) and open_ms (from the start
+// to the idle window).
+void BM_MemoryWithMillionRowWorkbookOpen(benchmark::State& state) {
+  for (const char* tool : {"Xvfb", "xdotool"})
+    if (!gt::on_path(tool)) {
+      state.SkipWithError((std::string(tool) + " is missing").c_str());
+      return;
+    }
+  const char* chosen = std::getenv("TABRIX_ENTER_PROGRAM");
+  const std::string program_path = chosen && *chosen ? chosen : TABRIX_PROGRAM;
+  auto folder = platform::make_temp_folder("tabrix-memory-bench-");
+  if (!folder) {
+    state.SkipWithError("no temporary folder");
+    return;
+  }
+  const auto dir = folder->path();
+  const auto file = dir / "Zeilen.xlsx";
+  {
+    Workbook wb = bench_data::formula_rows(1'000'000);
+    RecalcResult result = recalculate_on_large_stack(wb, RecalcResult(), RecalcClock{45000, 1});
+    auto saved = save_xlsx(wb, result);
+    if (!saved || !platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(saved->bytes.data()),
+                                                                 saved->bytes.size()))) {
+      state.SkipWithError("the workbook cannot be saved");
+      return;
+    }
+  }
+  std::filesystem::create_directories(dir / "appdata" / "Tabrix");
+  std::filesystem::create_directories(dir / "home");
+  std::ofstream(dir / "appdata" / "Tabrix" / "darstellung.json") << R"({"erscheinungsbild":"hell","sprache":"de"})";
+  // VmRSS or VmHWM of the process, in MB.
+  const auto status_mb = [](pid_t pid, const std::string& field) {
+    std::ifstream in("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(in, line);)
+      if (line.rfind(field + ":", 0) == 0) return std::atof(line.c_str() + field.size() + 1) / 1024.0;
+    return -1.0;
+  };
+  double rss = 0, peak = 0, open_ms = 0;
+  for (auto _ : state) {
+    gt::Xvfb x;
+    if (!x.start()) {
+      state.SkipWithError("Xvfb did not start");
+      return;
+    }
+    std::vector<std::string> env = gt::display_env(x);
+    env.push_back("APPDATA=" + (dir / "appdata").string());
+    env.push_back("HOME=" + (dir / "home").string());
+    env.push_back("TALVO_KONTO_DIR=" + (dir / "konto").string());
+    env.push_back("QUENLOFT_KEINE_UPDATES=1");
+    const auto started = Clock::now();
+    gt::Program program(gt::spawn({program_path, file.string()}, env));
+    auto window = gt::find_window(".*Zeilen.*", 300, env);
+    if (!window) {
+      state.SkipWithError("no window showed the workbook");
+      return;
+    }
+    gt::PingProbe probe(x.display);
+    const auto id = std::stoul(*window);
+    // Open, computed and idle: the window answers at once a few times in a
+    // row, and what it holds stays put for a second.
+    for (double last = -1;;) {
+      for (int quick = 0; quick < 3;) {
+        auto answer = probe.ping(id, 120);
+        quick = answer && *answer < 0.05 ? quick + 1 : 0;
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      }
+      const double now = status_mb(program.pid, "VmRSS");
+      if (std::abs(now - last) < 1) break;
+      last = now;
+      std::this_thread::sleep_for(std::chrono::seconds(1));
+    }
+    open_ms = ms_since(started);
+    rss = status_mb(program.pid, "VmRSS");
+    peak = status_mb(program.pid, "VmHWM");
+    state.SetIterationTime(open_ms / 1000.0);
+  }
+  state.counters["rss_MB"] = rss;
+  state.counters["peak_MB"] = peak;
+  state.counters["open_ms"] = open_ms;
+}
+BENCHMARK(BM_MemoryWithMillionRowWorkbookOpen)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -24,6 +24,8 @@
 
 #include "bench/tabrix_formula_rows.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/threads.hpp"
+#include "tabrix/kern/calc/incremental.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/open.hpp"
@@ -36,6 +38,8 @@ namespace {
 using namespace tabrix_kern;
 
 constexpr const char* kChildVariable = "TABRIX_OPEN_RECALC_FILE";
+// Set for the child that opens as the program does, with the dependency index.
+constexpr const char* kIndexVariable = "TABRIX_OPEN_RECALC_INDEX";
 
 // The child: open and recalculate the file, then leave. Runs before the
 // benchmark library starts.
@@ -50,6 +54,17 @@ constexpr const char* kChildVariable = "TABRIX_OPEN_RECALC_FILE";
   bytes->clear();
   bytes->shrink_to_fit();
   if (std::getenv("TABRIX_OPEN_ONLY")) std::_Exit(0);
+  if (std::getenv(kIndexVariable)) {
+    // As the program opens a workbook: the first update computes it and
+    // builds the dependency index for the edits to come beside.
+    IncrementalRecalc incremental;
+    RecalcResult result;
+    auto thread = platform::start_thread({"tabrix-recalc", std::size_t(1) << 30},
+                                         [&] { incremental.update(*wb, result, RecalcClock{45000, 1}); });
+    if (!thread) std::_Exit(5);
+    thread->join();
+    std::_Exit(result.values.size() > 0 ? 0 : 4);
+  }
   RecalcResult result = recalculate_on_large_stack(*wb, RecalcResult(), RecalcClock{45000, 1});
   std::_Exit(result.values.size() > 0 ? 0 : 4);
 }();
@@ -187,5 +202,40 @@ void BM_OpenAndRecalculate(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OpenAndRecalculate)->Arg(100000)->Arg(300000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// The same files opened as the program opens them: computed by the first
+// update of the results, which builds the dependency index that edits use
+// beside the computation. Counters: ms, peak_MB (the program's memory with
+// the workbook open) and index_MB (what the index adds to the plain
+// recalculation's peak, measured in the same run).
+void BM_OpenWithDependencyIndex(benchmark::State& state) {
+  Files& f = files();
+  if (!f.error.empty()) {
+    state.SkipWithError(f.error.c_str());
+    return;
+  }
+  if (access("/usr/bin/time", X_OK) != 0) {
+    state.SkipWithError("GNU time (package time) is needed to read peak memory");
+    return;
+  }
+  const auto rows = std::uint32_t(state.range(0));
+  const auto& file = f.by_rows.at(rows);
+  const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  Measured indexed, plain;
+  for (auto _ : state) {
+    indexed = measure(f.folder->path(), {self},
+                      {std::string(kChildVariable) + "=" + file.string(), std::string(kIndexVariable) + "=1"});
+    plain = measure(f.folder->path(), {self}, {std::string(kChildVariable) + "=" + file.string()});
+    if (!indexed.ok || !plain.ok) {
+      state.SkipWithError("opening or recalculating failed");
+      return;
+    }
+    state.SetIterationTime(indexed.ms / 1000.0);
+  }
+  state.counters["ms"] = indexed.ms;
+  state.counters["peak_MB"] = indexed.peak_mb;
+  state.counters["index_MB"] = indexed.peak_mb - plain.peak_mb;
+}
+BENCHMARK(BM_OpenWithDependencyIndex)->Arg(300000)->Arg(1000000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

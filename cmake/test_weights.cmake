@@ -19,7 +19,7 @@ set(quenloft_test_weights
   "^CorpusPages\\. PROCESSORS 4"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
-  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|DialogXvfb)\\. PROCESSORS 2"
+  "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|LumivoMenuLooksXvfb|DialogXvfb)\\. PROCESSORS 2"
   "^Points/FreeformXvfb\\. PROCESSORS 2"
 )
 

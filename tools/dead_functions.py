@@ -55,7 +55,11 @@ def is_program(src):
     return not any(p in ("tests", "fuzz", "bench") for p in parts)
 
 
-def read_object(obj):
+def read_object(obj, program):
+    """What one object defines and names, reduced in the worker so that only
+    the few names it defines and the set of (target, referrer) pairs outlive
+    the tools' output: a sanitizer object holds hundreds of thousands of
+    relocations, most of them to the sanitizer's own hooks."""
     out = subprocess.run(["readelf", "-W", "-S", "-s", obj], capture_output=True, text=True,
                          errors="replace").stdout
     sections = {}  # index -> name
@@ -74,27 +78,50 @@ def read_object(obj):
                 sections[int(m.group(1))] = m.group(2)
         elif mode == "s":
             f = line.split()
-            if len(f) >= 8 and f[0].endswith(":") and f[6].isdigit():
+            if len(f) >= 8 and f[0].endswith(":") and f[6].isdigit() and f[3] == "FUNC":
                 symbols.append((f[7], int(f[6]), int(f[1], 16), int(f[2], 0), f[3], f[4]))
+    del out
+    funcs = {}
+    defined = []  # (family, section name, value, mangled)
+    for name, ndx, value, size, typ, bind in symbols:
+        funcs.setdefault(ndx, []).append((value, size, family(name) if bind != "LOCAL" else ""))
+        # The entry point is where the program starts, not a function nothing calls.
+        if program and bind == "GLOBAL" and name != "main":
+            defined.append((family(name), sections.get(ndx, ".text"), value, name))
+    by_name = {sections[i]: sorted(v) for i, v in funcs.items() if i in sections}
+    starts = {k: [v[0] for v in vs] for k, vs in by_name.items()}
     # Only the relocations of code and data: those of the debug information
     # are most of an object's and say nothing about calls.
     names = set(sections.values())
     wanted = [n for n in names if not IGNORED.match(n) and (".rela" + n) in names]
-    relocs = []  # (section name, offset, target)
+    refs = set()  # (target family, referrer family or "" for data)
     if wanted:
         args = ["objdump", "-r"]
         for n in wanted:
             args += ["-j", n]
-        out = subprocess.run(args + [obj], capture_output=True, text=True, errors="replace").stdout
+        proc = subprocess.Popen(args + [obj], stdout=subprocess.PIPE, text=True, errors="replace")
         section = None
-        for line in out.splitlines():
+        for line in proc.stdout:
             if line.startswith("RELOCATION RECORDS FOR ["):
-                section = line[len("RELOCATION RECORDS FOR ["):-2]
+                section = line.rstrip()[len("RELOCATION RECORDS FOR ["):-2]
                 continue
             f = line.split()
-            if section and len(f) == 3 and f[0][:1] in "0123456789abcdef" and f[1].startswith("R_"):
-                relocs.append((section, int(f[0], 16), re.sub(r"[+-]0x[0-9a-f]+$", "", f[2])))
-    return sections, symbols, relocs
+            if not (section and len(f) == 3 and f[0][:1] in "0123456789abcdef" and f[1].startswith("R_")):
+                continue
+            target = f[2]
+            if target.startswith(("__asan", "__ubsan", "__sanitizer", ".")):
+                continue
+            target = family(re.sub(r"[+-]0x[0-9a-f]+$", "", target).split("@")[0])
+            offset = int(f[0], 16)
+            referrer = ""
+            at = bisect.bisect_right(starts.get(section, ()), offset) - 1
+            if at >= 0:
+                value, size, name = by_name[section][at]
+                if offset < value + max(size, 1):
+                    referrer = name or "<local>"
+            refs.add((target, referrer))
+        proc.wait()
+    return defined, refs
 
 
 # Constructor and destructor variants (complete, base, deleting) are one
@@ -169,34 +196,17 @@ def object_pass(build):
                 src = source_of(build, obj)
                 if src:
                     objects.append((obj, src))
-    with ThreadPoolExecutor(max_workers=6) as pool:
-        parsed = list(pool.map(lambda o: read_object(o[0]), objects))
-
     defined = {}  # mangled -> (obj, src, section name, value)
     refs_program = {}  # target -> set of referrers (mangled function, or "" for data)
     refs_test = {}
-    for (obj, src), (sections, symbols, relocs) in zip(objects, parsed):
-        program = is_program(src)
-        funcs = {}
-        for name, ndx, value, size, typ, bind in symbols:
-            if typ != "FUNC":
-                continue
-            funcs.setdefault(ndx, []).append((value, size, family(name) if bind != "LOCAL" else ""))
-            # The entry point is where the program starts, not a function nothing calls.
-            if program and bind == "GLOBAL" and src.endswith(".cpp") and name != "main":
-                defined.setdefault(family(name), (obj, src, sections.get(ndx, ".text"), value, name))
-        by_name = {sections[i]: sorted(v) for i, v in funcs.items() if i in sections}
-        starts = {k: [v[0] for v in vs] for k, vs in by_name.items()}
-        refs = refs_program if program else refs_test
-        for section, offset, target in relocs:
-            target = family(target.split("@")[0])
-            referrer = ""
-            at = bisect.bisect_right(starts.get(section, ()), offset) - 1
-            if at >= 0:
-                value, size, name = by_name[section][at]
-                if offset < value + max(size, 1):
-                    referrer = name or "<local>"
-            refs.setdefault(target, set()).add(referrer)
+    with ThreadPoolExecutor(max_workers=6) as pool:
+        reduced = pool.map(lambda o: (o, read_object(o[0], is_program(o[1]) and o[1].endswith(".cpp"))), objects)
+        for (obj, src), (defs, refs) in reduced:
+            for fam, section, value, name in defs:
+                defined.setdefault(fam, (obj, src, section, value, name))
+            into = refs_program if is_program(src) else refs_test
+            for target, referrer in refs:
+                into.setdefault(target, set()).add(referrer)
 
     # Each function counts its users other than itself; one that has none is
     # dead, and its death takes one user from each function it names.
@@ -256,9 +266,69 @@ def program_sources():
 
 
 def strip_comments_and_strings(text):
-    text = re.sub(r"//[^\n]*", "", text)
-    text = re.sub(r"/\*.*?\*/", "", text, flags=re.S)
-    return re.sub(r'"(?:\\.|[^"\\\n])*"', '""', text)
+    """The source with comments gone and literals emptied, read in one pass
+    from the left, so that "//" inside a string ("https://...") or a quote
+    in a character literal ('"') hides nothing that follows."""
+    out = []
+    i, n = 0, len(text)
+    word_start = -1  # where the identifier or number before i began
+    while i < n:
+        c = text[i]
+        if c == "/" and text.startswith("//", i):
+            end = text.find("\n", i)
+            i = n if end < 0 else end
+            word_start = -1
+            continue
+        if c == "/" and text.startswith("/*", i):
+            end = text.find("*/", i + 2)
+            i = n if end < 0 else end + 2
+            out.append(" ")
+            word_start = -1
+            continue
+        if c == '"':
+            # A raw string: R"delim( ... )delim", with an optional prefix.
+            prefix = text[word_start:i] if word_start >= 0 else ""
+            if prefix.endswith("R") and prefix in ("R", "LR", "uR", "UR", "u8R"):
+                open_paren = text.find("(", i + 1)
+                if open_paren >= 0:
+                    close = ")" + text[i + 1:open_paren] + '"'
+                    end = text.find(close, open_paren + 1)
+                    i = n if end < 0 else end + len(close)
+                    out.append('""')
+                    word_start = -1
+                    continue
+            j = i + 1
+            while j < n and text[j] != '"' and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            i = j + 1
+            out.append('""')
+            word_start = -1
+            continue
+        if c == "'":
+            # A digit separator (1'000) is part of its number, not a literal.
+            if word_start >= 0 and text[word_start].isdigit():
+                out.append(c)
+                i += 1
+                continue
+            j = i + 1
+            while j < n and text[j] != "'" and text[j] != "\n":
+                j += 2 if text[j] == "\\" else 1
+            i = j + 1
+            out.append("''")
+            word_start = -1
+            continue
+        if c.isalnum() or c == "_":
+            if word_start < 0:
+                word_start = i
+        else:
+            word_start = -1
+        out.append(c)
+        i += 1
+    return "".join(out)
+
+
+# Members the standard library calls by name on the types we give it.
+STANDARD_HOOKS = {"allocate", "deallocate", "begin", "end", "swap"}
 
 
 def header_pass():
@@ -285,8 +355,9 @@ def header_pass():
         if len(f) < 4 or f[1] != "function":
             continue
         name, path, lineno = f[0], os.path.relpath(f[3], ROOT), int(f[2])
-        # Operators, destructors and lambdas are not called by name.
-        if name.startswith(("operator", "~", "__anon")) or name == "main":
+        # Operators, destructors and lambdas are not called by name, nor are
+        # the members the standard library calls on our types (an allocator's).
+        if name.startswith(("operator", "~", "__anon")) or name == "main" or name in STANDARD_HOOKS:
             continue
         defs.setdefault(name, []).append((path, lineno))
     nothing, tests_only = [], []

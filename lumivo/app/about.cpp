@@ -127,6 +127,10 @@ bool window_close_requested(gui::Frame& w, bool keys) {
   return close;
 }
 
+void follow_window_title(gui::Frame& w, const std::string& title) {
+  if (w.info().title != title) w.send(gui::cmd::Title{title});
+}
+
 void about_window(App& app, gui::Frame& f) {
   if (!app.about_open) {
     app.about_opened_at.reset();
@@ -145,6 +149,7 @@ void about_window(App& app, gui::Frame& f) {
   bool close = false;
   f.context().show_viewport_immediate(kAboutWindow, b, [&](gui::Frame& w) {
     close = window_close_requested(w, true);
+    follow_window_title(w, b.title);
     // The credits make the window taller; hiding them, shorter again.
     const float want = about_inner_height(app.credits_open);
     if (const auto r = w.info().inner_rect; r && std::abs(r->height() - want) > 0.5f) {

@@ -52,6 +52,10 @@ float about_inner_height(bool credits);
 // consumed.
 bool window_close_requested(gui::Frame& window, bool keys);
 
+// A separate window's title follows its text in the current language: the
+// title it opened with stays until it is told another.
+void follow_window_title(gui::Frame& window, const std::string& title);
+
 // The program's icon registered as the texture "app-icon"; none when the
 // stored picture does not decode. The about window asks on each opening and
 // keeps the handle until it closes.

@@ -55,6 +55,7 @@ std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesys
   });
   apply_ui_theme(ctx);
   app->prefs = load_prefs(data_dir);
+  app->recent_as_read = app->prefs.recent;
   const auto& lang = app->prefs.lang;
   set_ui_language(ui_language_for_code(lang ? std::optional<std::string_view>(*lang) : std::nullopt));
   app->doc.deck = lumivo_model::new_deck(app->prefs.design, app->prefs.author, lumivo_edit::utc_timestamp_now());
@@ -190,6 +191,8 @@ std::optional<lumivo_edit::ClipboardPicture> App::clipboard_image_png() {
   return lumivo_edit::ClipboardPicture{std::move(picture->png), picture->width, picture->height};
 }
 
+std::vector<std::filesystem::path> App::clipboard_files() { return lumivo_app::clipboard_files(); }
+
 std::optional<std::filesystem::path> App::picture_file_dialog() {
   std::string failure;
   auto path = lumivo_app::picture_file_dialog(&failure);
@@ -234,7 +237,7 @@ std::expected<std::vector<std::uint8_t>, std::string> App::pptx_bytes(const lumi
 
 void App::save_prefs() {
   if (!data_dir) return;
-  if (auto written = write_prefs(*data_dir, prefs); !written)
+  if (auto written = write_prefs_merged(*data_dir, prefs, recent_as_read); !written)
     logger()->warn("lumivo: the settings were not written: {}", written.error().message);
 }
 
@@ -251,7 +254,7 @@ void App::request_repaint() { ctx->request_repaint_of(viewport()); }
 void App::export_pptx_file() {
   const std::string name = lumivo_edit::copy_name(*this, *this);
   std::string failure;
-  auto path = export_file_dialog(name, "pptx", &failure);
+  auto path = export_file_dialog(name, "pptx", lumivo_edit::document_folder(doc), &failure);
   if (!failure.empty()) show_toast_owned(failure);
   if (!path) return;
   const auto target = lumivo_edit::absolute_path(*path);
@@ -272,7 +275,7 @@ void App::export_pptx_file() {
 void App::export_pdf_file(bool notes) {
   const std::string name = lumivo_edit::document_title(*this, *this);
   std::string failure;
-  auto path = export_file_dialog(name, "pdf", &failure);
+  auto path = export_file_dialog(name, "pdf", lumivo_edit::document_folder(doc), &failure);
   if (!failure.empty()) show_toast_owned(failure);
   if (!path) return;
   const auto target = lumivo_edit::absolute_path(*path);

@@ -139,6 +139,7 @@ class App : public lumivo_edit::EditState,
   std::optional<std::string> read_clipboard_text() override;
   void copy_text(std::string_view text) override;
   std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
+  std::vector<std::filesystem::path> clipboard_files() override;
   std::optional<std::filesystem::path> picture_file_dialog() override;
   std::uint8_t ui_language() const override;
   std::string share_label() const override;
@@ -191,6 +192,9 @@ class App : public lumivo_edit::EditState,
   UiPalette palette = kLightPalette;
   std::optional<Toast> toast;
   std::optional<std::filesystem::path> data_dir;  // the settings folder
+  // The recent list as this window last read or wrote it: what it opened
+  // since is what a write adds to another window's list.
+  std::vector<std::string> recent_as_read;
   talvo_menue::MenuBar menu_state;
   std::uint64_t menu_hash = 0;                    // of the last built menu model
   std::string last_title;                         // the title last sent to the window

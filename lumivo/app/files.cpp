@@ -11,6 +11,7 @@
 #include "shared/gui/clipboard.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
+#include "shared/platform/memory.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -66,10 +67,12 @@ FileDialog save_dialog_spec(std::string_view name, const std::optional<fs::path>
   return d;
 }
 
-FileDialog export_dialog_spec(std::string_view name, std::string_view extension) {
+FileDialog export_dialog_spec(std::string_view name, std::string_view extension,
+                              const std::optional<fs::path>& folder) {
   FileDialog d;
   d.title = std::string(translate("Exportieren"));
   d.suggested_name = std::string(name) + "." + std::string(extension);
+  d.start_folder = folder;
   std::string upper(extension);
   std::transform(upper.begin(), upper.end(), upper.begin(), [](unsigned char c) { return char(std::toupper(c)); });
   d.filters.push_back({upper, {std::string(extension)}});
@@ -96,8 +99,9 @@ std::optional<fs::path> picture_file_dialog(std::string* failure) {
   return chosen(platform::dialogs::open_file(picture_dialog_spec()), failure);
 }
 
-std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension, std::string* failure) {
-  return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension)), failure);
+std::optional<fs::path> export_file_dialog(std::string_view name, std::string_view extension,
+                                           const std::optional<fs::path>& folder, std::string* failure) {
+  return chosen(platform::dialogs::save_file(export_dialog_spec(name, extension, folder)), failure);
 }
 
 
@@ -108,15 +112,13 @@ platform::Result<void> write_file_bytes(const fs::path& target, std::span<const 
 }
 
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail) {
+  using Kind = lumivo_pptx::PptxImportError::Kind;
   switch (kind) {
-    case PptxErrorKind::NotPowerPoint: return std::string(translate("Die Datei ist keine PowerPoint-Präsentation."));
-    case PptxErrorKind::Ole:
-      return std::string(
-          translate("Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in "
-                    "PowerPoint ohne Kennwort als .pptx und öffnen Sie sie dann erneut."));
+    case PptxErrorKind::NotPowerPoint: return std::string(translate(lumivo_pptx::import_error_sentence(Kind::NotPptx)));
+    case PptxErrorKind::Ole: return std::string(translate(lumivo_pptx::import_error_sentence(Kind::EncryptedOrLegacy)));
     case PptxErrorKind::Other: break;
   }
-  return translate_fill("Die PowerPoint-Datei ist beschädigt ({}).", {std::string(detail)});
+  return translate_fill(lumivo_pptx::import_error_sentence(Kind::Damaged), {std::string(detail)});
 }
 
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {
@@ -129,8 +131,17 @@ std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost) {
   return lines;
 }
 
-std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) {
-  auto imported = lumivo_pptx::import_pptx(bytes);
+lumivo_pptx::ImportLimits pptx_import_limits() {
+  // The import may take half of what is left; the other half stays for the
+  // window's work with the deck (undo, saving, pictures).
+  lumivo_pptx::ImportLimits limits;
+  if (auto room = platform::memory_headroom()) limits.max_bytes = *room / 2;
+  return limits;
+}
+
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes,
+                                                                     const lumivo_pptx::ImportLimits& limits) {
+  auto imported = lumivo_pptx::import_pptx(bytes, limits);
   if (!imported) {
     using Kind = lumivo_pptx::PptxImportError::Kind;
     const auto& e = imported.error();
@@ -139,6 +150,7 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<c
       case Kind::NotPptx: return std::unexpected(pptx_error_text(PptxErrorKind::NotPowerPoint, {}));
       case Kind::EncryptedOrLegacy: return std::unexpected(pptx_error_text(PptxErrorKind::Ole, {}));
       case Kind::Damaged: return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
+      case Kind::TooLarge: return std::unexpected(std::string(translate(lumivo_pptx::import_error_sentence(e.kind))));
     }
     return std::unexpected(pptx_error_text(PptxErrorKind::Other, e.detail));
   }
@@ -212,6 +224,58 @@ std::optional<ClipboardPicture> clipboard_image_png() {
   if (!data) return std::nullopt;
   return clipboard_picture_from_bytes(
       std::span(reinterpret_cast<const std::uint8_t*>(data->bytes.data()), data->bytes.size()));
+}
+
+std::vector<fs::path> local_files_of_uri_list(std::string_view text) {
+  const auto hex = [](char c) -> int {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+  };
+  std::vector<fs::path> out;
+  while (!text.empty()) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    if (line.empty() || line.front() == '#' || !line.starts_with("file://")) continue;
+    line.remove_prefix(7);
+    // file:///path, or file://localhost/path; another machine's file is not here.
+    const std::size_t slash = line.find('/');
+    if (slash == std::string_view::npos) continue;
+    if (const std::string_view host = line.substr(0, slash); !host.empty() && host != "localhost") continue;
+    std::string path;
+    bool ok = true;
+    for (std::size_t i = slash; i < line.size(); ++i) {
+      if (line[i] != '%') {
+        path += line[i];
+        continue;
+      }
+      const int a = i + 2 < line.size() ? hex(line[i + 1]) : -1, b = a >= 0 ? hex(line[i + 2]) : -1;
+      if (b < 0 || (a == 0 && b == 0)) {
+        ok = false;
+        break;
+      }
+      path += char(a * 16 + b);
+      i += 2;
+    }
+    if (ok) out.emplace_back(std::move(path));
+  }
+  return out;
+}
+
+std::vector<fs::path> clipboard_files() {
+  static constexpr std::string_view kTypes[] = {"text/uri-list", "x-special/gnome-copied-files"};
+  auto data = gui::read_clipboard_data(kTypes, 1u << 20);
+  if (!data) return {};
+  std::string_view text = data->bytes;
+  // GNOME's list starts with the action, "copy" or "cut", on a line of its own.
+  if (data->type == "x-special/gnome-copied-files") {
+    const std::size_t nl = text.find('\n');
+    text = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+  }
+  return local_files_of_uri_list(text);
 }
 
 void new_window_with_design(std::string_view design) {

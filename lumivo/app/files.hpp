@@ -31,7 +31,9 @@ inline constexpr std::string_view kNativeExtension = "lumivo";
 platform::dialogs::FileDialog open_dialog_spec();
 platform::dialogs::FileDialog save_dialog_spec(std::string_view name, const std::optional<std::filesystem::path>& folder,
                                                bool powerpoint);
-platform::dialogs::FileDialog export_dialog_spec(std::string_view name, std::string_view extension);
+// Exports start in `folder` (the deck's), as saving under a new name does.
+platform::dialogs::FileDialog export_dialog_spec(std::string_view name, std::string_view extension,
+                                                 const std::optional<std::filesystem::path>& folder);
 platform::dialogs::FileDialog picture_dialog_spec();
 
 // The native dialogs; none when cancelled. A dialog program that cannot be
@@ -41,6 +43,7 @@ std::optional<std::filesystem::path> save_file_dialog(std::string_view name,
                                                       const std::optional<std::filesystem::path>& folder,
                                                       bool powerpoint, std::string* failure = nullptr);
 std::optional<std::filesystem::path> export_file_dialog(std::string_view name, std::string_view extension,
+                                                        const std::optional<std::filesystem::path>& folder,
                                                         std::string* failure = nullptr);
 
 // Replaces the target through a temporary sibling and a rename, so a reader
@@ -51,9 +54,13 @@ platform::Result<void> write_file_bytes(const std::filesystem::path& target, std
 // The PowerPoint reader's three kinds of failure.
 enum class PptxErrorKind : std::uint8_t { NotPowerPoint, Ole, Other };
 std::string pptx_error_text(PptxErrorKind kind, std::string_view detail);
-// Reads a PowerPoint file; the text says why it does not open. What the
-// model could not keep comes as "{label} ({count})" lines, translated.
-std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes);
+// What an import may hold: half of the memory the process may still take.
+lumivo_pptx::ImportLimits pptx_import_limits();
+// Reads a PowerPoint file; the text says why it does not open (one too large
+// for the memory among them). What the model could not keep comes as
+// "{label} ({count})" lines, translated.
+std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(
+    std::span<const std::uint8_t> bytes, const lumivo_pptx::ImportLimits& limits = pptx_import_limits());
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
 // The deck as a PowerPoint package; the user text when none could be made.
 std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);
@@ -90,6 +97,13 @@ struct ClipboardPicture {
 std::optional<ClipboardPicture> clipboard_image_png();
 // The same for picture bytes already read (what the clipboard reader uses).
 std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes);
+
+// The local files a file manager put on the clipboard (text/uri-list, or
+// GNOME's x-special/gnome-copied-files), in their order; empty for none.
+std::vector<std::filesystem::path> clipboard_files();
+// The local files of a uri-list text: file:// addresses of this machine,
+// percent-decoded; comments, other schemes and other hosts are left out.
+std::vector<std::filesystem::path> local_files_of_uri_list(std::string_view text);
 
 // Further windows through the window host's queue: ["--neu", design] and
 // [absolute path].

@@ -174,7 +174,9 @@ void App::title_row(gui::Frame& f) {
       .inner_margin({})
       .separator_line(false)
       .show(f, [&](const gui::Rect& row) {
-        if (own) f.add_hit_region(row, gui::HitRegion::Drag);
+        // The row's bare space moves the window and takes a double click;
+        // its menus, name and buttons lie on top.
+        const ImGuiID drag_area = own ? talvo_konto_ui::title_row_drag_area("title-drag", row) : 0;
         ImDrawList* dl = ImGui::GetWindowDrawList();
         dl->AddLine(ImVec2(row.min.x, row.max.y - 0.5f), ImVec2(row.max.x, row.max.y - 0.5f),
                     palette.outline().to_imgui());
@@ -217,6 +219,7 @@ void App::title_row(gui::Frame& f) {
                                              : gui::from_premultiplied(0, 0, 0, 0x1A);
           talvo_konto_ui::window_buttons(f, row, colors, current_language_byte());
         }
+        if (own) talvo_konto_ui::title_row_handle(f, row, drag_area);
       });
 }
 

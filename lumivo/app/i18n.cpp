@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shared/platform/wording.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 
@@ -70,6 +71,8 @@ std::string_view text_language_tag(std::uint8_t language) {
 void set_ui_language(std::uint8_t language) {
   g_language.store(language, std::memory_order_relaxed);
   talvo_menue::set_menu_language(language_code(language));
+  // What the platform says (a save that failed and why) follows the interface.
+  platform::set_message_language(language);
 }
 
 std::string_view translate(Language language, std::string_view key) {

@@ -14,6 +14,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
+#include "lumivo/app/theme.hpp"
 #include "lumivo/canvas/paint.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -28,15 +29,6 @@ namespace code = lumivo_edit::code;
 ImVec2 im(gui::Vec2 v) { return {v.x, v.y}; }
 
 gui::Id drag_id(gui::ViewportId viewport) { return gui::Id::from_text("nav-drag").with(viewport.value); }
-
-gui::TextFormat ui_text(gui::Color32 color, float size, bool bold = false) {
-  gui::TextFormat f;
-  f.family = std::string(gui::FontDefinitions::kProportional);
-  f.size = size;
-  f.color = color;
-  f.bold = bold;
-  return f;
-}
 
 }  // namespace
 

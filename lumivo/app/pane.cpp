@@ -22,15 +22,6 @@ namespace {
 
 namespace code = lumivo_edit::code;
 
-gui::TextFormat ui_text(gui::Color32 color, float size, bool bold = false) {
-  gui::TextFormat f;
-  f.family = std::string(gui::FontDefinitions::kProportional);
-  f.size = size;
-  f.color = color;
-  f.bold = bold;
-  return f;
-}
-
 lumivo_model::Slide* pane_slide(lumivo_edit::EditState& s) {
   if (s.doc.deck.slides.empty()) return nullptr;
   return &s.doc.deck.slides[std::min(s.current_slide, s.doc.deck.slides.size() - 1)];

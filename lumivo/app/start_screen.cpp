@@ -23,15 +23,6 @@ namespace code = lumivo_edit::code;
 
 ImVec2 im(gui::Vec2 v) { return {v.x, v.y}; }
 
-gui::TextFormat ui_text(gui::Color32 color, float size, bool bold = false) {
-  gui::TextFormat f;
-  f.family = std::string(gui::FontDefinitions::kProportional);
-  f.size = size;
-  f.color = color;
-  f.bold = bold;
-  return f;
-}
-
 // What the chooser's content reports.
 struct ChooserResult {
   std::optional<std::size_t> clicked;

@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/fonts.hpp"
+#include "shared/gui/text_layout.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -135,6 +137,15 @@ void draw_shadow(ImDrawList* dl, gui::Rect r, float radius, const ShadowVisuals&
                       ImVec2(r.max.x + s.offset_x + grow, r.max.y + s.offset_y + grow),
                       IM_COL32(s.color.r, s.color.g, s.color.b, int(a)), radius + grow);
   }
+}
+
+gui::TextFormat ui_text(gui::Color32 color, float size, bool bold) {
+  gui::TextFormat f;
+  f.family = std::string(gui::FontDefinitions::kProportional);
+  f.size = size;
+  f.color = color;
+  f.bold = bold;
+  return f;
 }
 
 }  // namespace lumivo_app

@@ -19,6 +19,7 @@ struct ImDrawList;
 
 namespace gui {
 class Context;
+struct TextFormat;
 }
 
 namespace lumivo_app {
@@ -69,5 +70,8 @@ void use_theme(gui::Context& ctx, bool dark);
 
 // A shadow drawn by hand under a rounded rectangle (ImGui has none).
 void draw_shadow(ImDrawList* dl, gui::Rect r, float radius, const ShadowVisuals& s);
+
+// Text of the panels in the interface's proportional face.
+gui::TextFormat ui_text(gui::Color32 color, float size, bool bold = false);
 
 }  // namespace lumivo_app

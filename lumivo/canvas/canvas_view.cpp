@@ -116,8 +116,9 @@ void tab_select(EditorHost& host, bool back) {
   selection = {shapes[next].id};
 }
 
-// One key press; true when it was used.
-bool canvas_key(EditorHost& host, const gui::KeyEvent& k) {
+// One key press; true when it was used. `queued` is set when its effect is
+// a command that runs at the start of the next frame.
+bool canvas_key(EditorHost& host, const gui::KeyEvent& k, bool& queued) {
   if (k.modifiers.command) return false;
   const bool selected = !host.selection().empty();
   const float step = k.modifiers.shift ? 10.0f : 1.0f;
@@ -129,6 +130,7 @@ bool canvas_key(EditorHost& host, const gui::KeyEvent& k) {
       const bool forward = k.key == gui::Key::ArrowRight || k.key == gui::Key::ArrowDown;
       if (!selected) {
         go_to(host, forward);
+        queued = true;
       } else if (k.key == gui::Key::ArrowLeft || k.key == gui::Key::ArrowRight) {
         nudge(host, forward ? step : -step, 0);
       } else {
@@ -137,11 +139,15 @@ bool canvas_key(EditorHost& host, const gui::KeyEvent& k) {
       return true;
     }
     case gui::Key::PageUp:
-    case gui::Key::PageDown: go_to(host, k.key == gui::Key::PageDown); return true;
+    case gui::Key::PageDown:
+      go_to(host, k.key == gui::Key::PageDown);
+      queued = true;
+      return true;
     case gui::Key::Delete:
     case gui::Key::Backspace:
       if (!selected) return false;
       host.queue_command(command_code::kDelete);
+      queued = true;
       return true;
     case gui::Key::Enter:
       if (const lm::Shape* shape = single_text_shape(host)) {
@@ -168,7 +174,11 @@ std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const
     // Enter or typing started the editor: the rest is its.
     if (host.text_edit()) return std::size_t(it - events.begin());
     if (const auto* k = std::get_if<gui::KeyEvent>(&*it); k && k->pressed) {
-      used = canvas_key(host, *k);
+      bool queued = false;
+      used = canvas_key(host, *k, queued);
+      // What follows acts on the slide the command leaves (the next Page
+      // Down on the slide this one went to): it waits for that frame.
+      if (queued) return std::size_t(events.erase(it) - events.begin());
     } else if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
       const bool altgr = modifiers.ctrl && modifiers.alt && !modifiers.mac_cmd;
       if (!(modifiers.command && !altgr) && !t->text.empty()) {
@@ -252,9 +262,10 @@ void paint_comments(ImDrawList* dl, const lm::Slide& slide, const CanvasView& vi
 
 }  // namespace
 
-void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const CanvasState& state, double now,
+void paint_canvas(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const CanvasState& state,
                   float pixels_per_point) {
   if (!dl) return;
+  gui::Context& ctx = frame.context();
   const lm::Deck& deck = host.deck();
   const lm::Slide& slide = slide_of(host);
   const CanvasView& view = state.view;
@@ -291,7 +302,7 @@ void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const Can
   }
 
   if (host.text_edit())
-    paint_text_edit(dl, host, ctx, view, now);
+    paint_text_edit(dl, frame, host, view);
   else
     paint_selection(dl, host, view, palette);
   paint_cell_range(dl, ctx, host, view, palette);
@@ -387,13 +398,16 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
     } else {
       const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
       // The keys typed in the same frame after the one that started the
-      // editor go into the text too.
+      // editor go into the text too; after a key whose command runs in the
+      // next frame they wait for it.
       if (host.text_edit() && from < input.events.size()) {
         std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
         input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
         const std::size_t left = text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
         input.events.insert(input.events.end(), rest.begin(), rest.end());
         defer_after_shortcut(frame, from + left);
+      } else {
+        defer_after_shortcut(frame, from);
       }
     }
   }
@@ -404,7 +418,7 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   // 7. Painting, clipped to the area.
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(im(area.min), im(area.max), true);
-  paint_canvas(dl, ctx, host, state, input.time, frame.info().pixels_per_point);
+  paint_canvas(dl, frame, host, state, frame.info().pixels_per_point);
   dl->PopClipRect();
 
   // The input method's window follows the caret.
@@ -439,6 +453,9 @@ void notes_panel(gui::Frame& frame, EditorHost& host) {
         o.fill.reset();
         o.hint = host.translate(host.language(), "Klicken Sie, um Notizen hinzuzufügen");
         o.label = host.translate(host.language(), "Notizen");
+        // The field's undo is the slide's: a slide changed under it (a new
+        // one made with the keys) never gets the notes of the one before.
+        o.owner = gui::Id::from_text("slide-notes").with(slide.id);
         if (gui::text_input(frame, "##notizen", notes, o).changed) {
           host.push_undo_snapshot_keyed(slide.id);
           slide_of(host).notes = std::move(notes);

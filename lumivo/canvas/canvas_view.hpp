@@ -54,12 +54,14 @@ void secondary_click(EditorHost& host, gui::Vec2 point, float zoom);
 // slide, Page Up/Down, Delete, Enter, Tab, Escape, typing into a selected
 // shape); consumes the events it used.
 // Returns where the text editor's part of `events` begins when a key
-// started editing (the size of `events` otherwise).
+// started editing, or where the part begins that waits for the next frame
+// after a key whose command runs there (a change of slide, Delete); the
+// size of `events` otherwise.
 std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const gui::Modifiers& modifiers,
                         double now);
 
 // Everything the canvas paints over and around the slide, in order.
-void paint_canvas(ImDrawList* dl, gui::Context& ctx, EditorHost& host, const CanvasState& state, double now,
+void paint_canvas(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const CanvasState& state,
                   float pixels_per_point);
 
 // One frame of the canvas in `area` (inside the central panel's window).

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include <imgui.h>
 
@@ -40,7 +41,12 @@ void delete_range(EditorHost& host, TextEditState edit, std::uint64_t a, std::ui
 
 }  // namespace
 
-bool caret_visible(double now, double caret_time) { return std::fmod(now - caret_time, kCaretPeriod) < kCaretOn; }
+gui::CaretBlink caret_blink(double caret_time) {
+  return {.start = caret_time,
+          .lasts = std::numeric_limits<double>::infinity(),
+          .on_fraction = kCaretOn / kCaretPeriod,
+          .period = kCaretPeriod};
+}
 
 gui::Color32 at_percent(gui::Color32 c, float o) {
   const auto ch = [o](float v) { return std::uint8_t(std::clamp(v * o + 0.5f, 0.0f, 255.0f)); };
@@ -256,7 +262,8 @@ bool autofit_edited_text(EditorHost& host, gui::Context& ctx, const CanvasView& 
 // [SECTION] drawing
 // ============================================================================
 
-void paint_text_edit(ImDrawList* dl, EditorHost& host, gui::Context& ctx, const CanvasView& view, double now) {
+void paint_text_edit(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const CanvasView& view) {
+  gui::Context& ctx = frame.context();
   const auto edit = host.text_edit();
   if (!dl || !edit) return;
   const auto layout = edited_text_layout(host, ctx, view, edit->shape, edit->target);
@@ -269,12 +276,6 @@ void paint_text_edit(ImDrawList* dl, EditorHost& host, gui::Context& ctx, const 
     const ImVec2 pts[4] = {{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[2].x, q[2].y}, {q[3].x, q[3].y}};
     dl->AddConvexPolyFilled(pts, 4, highlight);
   }
-  if (lo == hi && caret_visible(now, edit->caret_time)) {
-    const gui::Rect caret = caret_rect_at(layout->text, edit->caret);
-    const auto q = text_edit_quad(*layout, {{caret.min.x, caret.min.y}, {caret.min.x, caret.max.y}});
-    dl->AddLine({q[0].x, q[0].y}, {q[3].x, q[3].y}, palette.selection_line.to_imgui(), 1.6f);
-  }
-  ctx.request_repaint_after(0.25);
   if (const lm::Shape* shape = slide_of(host).find_shape(edit->shape)) {
     const gui::Color32 line = at_percent(palette.selection_line, 0.6f);
     if (line.a > 0) {
@@ -284,6 +285,13 @@ void paint_text_edit(ImDrawList* dl, EditorHost& host, gui::Context& ctx, const 
       for (int i = 0; i < 4; ++i) pts[i] = {corners[i].x, corners[i].y};
       dl->AddPolyline(pts, 4, line.to_imgui(), ImDrawFlags_Closed, 1.0f);
     }
+  }
+  // Last, so that nothing of the text covers it and a blink shows the kept
+  // frame with the caret on or off.
+  if (lo == hi) {
+    const gui::Rect caret = caret_rect_at(layout->text, edit->caret);
+    const auto q = text_edit_quad(*layout, {{caret.min.x, caret.min.y}, {caret.min.x, caret.max.y}});
+    frame.draw_caret(dl, q[0], q[3], palette.selection_line, 1.6f, caret_blink(edit->caret_time));
   }
 }
 

@@ -14,16 +14,18 @@
 #include <vector>
 
 #include "lumivo/canvas/canvas_state.hpp"
+#include "shared/gui/context.hpp"
 #include "shared/gui/input.hpp"
 
 struct ImDrawList;
 
 namespace lumivo_canvas {
 
-// The caret blinks 0.62 s on and 0.44 s off from its last placement.
+// The caret blinks 0.62 s on and 0.44 s off from its last placement, for as
+// long as the text is edited.
 inline constexpr double kCaretPeriod = 1.06;
 inline constexpr double kCaretOn = 0.62;
-bool caret_visible(double now, double caret_time);
+gui::CaretBlink caret_blink(double caret_time);
 
 // Replaces the selection of the edited text by `text` in the typing style,
 // else in the style at the selection's start; caret and anchor go behind
@@ -45,8 +47,10 @@ std::size_t text_edit_events(EditorHost& host, gui::Context& ctx, const CanvasVi
 // it changed something, so another frame should follow.
 bool autofit_edited_text(EditorHost& host, gui::Context& ctx, const CanvasView& view);
 
-// Selection highlight, caret and edit frame of the edited text.
-void paint_text_edit(ImDrawList* dl, EditorHost& host, gui::Context& ctx, const CanvasView& view, double now);
+// Selection highlight, edit frame and caret of the edited text. The caret
+// goes through the frame (Frame::draw_caret), which shows its blinks
+// without running the program's frames.
+void paint_text_edit(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const CanvasView& view);
 
 // A colour taken at a fraction: every premultiplied channel times `o`,
 // plus 0.5, clamped; back as the straight colour the toolkit blends.

@@ -8,6 +8,7 @@
 #include "lumivo/cloud/tools.hpp"
 #include "lumivo/cloud/views.hpp"
 #include "lumivo/edit/undo.hpp"
+#include "shared/platform/json.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_cloud {
@@ -17,19 +18,6 @@ using namespace lumivo_model;
 using lumivo_edit::EditState;
 
 namespace {
-
-const json* member(const json& args, std::string_view key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  return std::ranges::equal(a, b, [](char x, char y) {
-    auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
-    return lower(x) == lower(y);
-  });
-}
 
 // Every edit: no merging with a preceding keyed edit, one snapshot.
 void begin_edit(EditState& s) { lumivo_edit::push_undo_snapshot_plain(s); }
@@ -46,7 +34,7 @@ ToolOutcome inspect_slide(CloudHost& host, const json& args) {
 }
 
 std::optional<std::vector<std::string>> body_lines(const json& args) {
-  const json* body = member(args, "body");
+  const json* body = platform::json::member(args, "body");
   if (!body) return std::nullopt;
   std::vector<std::string> lines;
   if (body->is_array()) {
@@ -72,11 +60,11 @@ std::optional<std::vector<std::string>> body_lines(const json& args) {
 ToolOutcome add_slide(CloudHost& host, const json& args) {
   EditState& s = host.edit_state();
   Deck& deck = s.doc.deck;
-  std::string wanted = text_arg(args, "layout").value_or("");
+  std::string wanted = platform::json::string_member(args, "layout").value_or("");
   if (deck.layouts.empty()) return std::unexpected("keine Layouts");
   const Layout* layout = nullptr;
   for (const Layout& l : deck.layouts)
-    if (ascii_iequal(l.name, wanted)) {
+    if (platform::equal_ignoring_ascii_case(l.name, wanted)) {
       layout = &l;
       break;
     }
@@ -91,8 +79,10 @@ ToolOutcome add_slide(CloudHost& host, const json& args) {
   if (!layout) layout = deck.layouts.size() >= 2 ? &deck.layouts[1] : &deck.layouts[0];
   const std::size_t count = deck.slides.size();
   std::size_t index = std::min(count, lumivo_edit::current_slide_index(s) + 1);
-  if (auto at = non_negative_integer(args, "at")) index = std::min<std::uint64_t>(count, std::max<std::uint64_t>(*at, 1) - 1);
-  NewSlideContent content{text_arg(args, "title"), body_lines(args), text_arg(args, "notes")};
+  if (auto at = platform::json::count_member(args, "at"))
+    index = std::min<std::uint64_t>(count, std::max<std::uint64_t>(*at, 1) - 1);
+  NewSlideContent content{platform::json::string_member(args, "title"), body_lines(args),
+                          platform::json::string_member(args, "notes")};
   std::size_t made = ai_add_slide(s, layout->id, index, content);
   s.current_slide = made;
   s.selection.clear();
@@ -114,7 +104,7 @@ ToolOutcome move_slide(CloudHost& host, const json& args) {
   const std::size_t count = s.doc.deck.slides.size();
   auto index = slide_index_arg(args, count);
   if (!index) return std::unexpected(index.error());
-  auto to = non_negative_integer(args, "to");
+  auto to = platform::json::count_member(args, "to");
   if (!to) return std::unexpected("to fehlt");
   std::uint64_t target = clamp_position(*to, count);
   ai_move_slide(s, *index, target - 1);
@@ -136,17 +126,17 @@ ToolOutcome set_notes(CloudHost& host, const json& args) {
   EditState& s = host.edit_state();
   auto index = slide_index_arg(args, s.doc.deck.slides.size());
   if (!index) return std::unexpected(index.error());
-  ai_set_notes(s, *index, text_arg(args, "text").value_or(""));
+  ai_set_notes(s, *index, platform::json::string_member(args, "text").value_or(""));
   return std::string("Notizen gesetzt.");
 }
 
 ToolOutcome set_design(CloudHost& host, const json& args) {
   EditState& s = host.edit_state();
-  std::string wanted = text_arg(args, "name").value_or("");
+  std::string wanted = platform::json::string_member(args, "name").value_or("");
   std::optional<std::string_view> found;
   if (wanted.size() <= 15)
     for (std::string_view d : kDesignNames)
-      if (ascii_iequal(d, wanted)) {
+      if (platform::equal_ignoring_ascii_case(d, wanted)) {
         found = d;
         break;
       }
@@ -169,7 +159,7 @@ constexpr std::array<std::pair<std::string_view, TransitionKind>, 21> kTransitio
 
 // "slide" 0 means every slide; otherwise the usual reader.
 std::expected<std::optional<std::size_t>, std::string> slide_or_all(const json& args, std::size_t count) {
-  if (non_negative_integer(args, "slide") == 0u) return std::optional<std::size_t>{};
+  if (platform::json::count_member(args, "slide") == 0u) return std::optional<std::size_t>{};
   auto index = slide_index_arg(args, count);
   if (!index) return std::unexpected(index.error());
   return std::optional<std::size_t>{*index};
@@ -178,7 +168,7 @@ std::expected<std::optional<std::size_t>, std::string> slide_or_all(const json& 
 ToolOutcome set_transition(CloudHost& host, const json& args) {
   EditState& s = host.edit_state();
   TransitionKind kind = TransitionKind::Fade;
-  if (auto word = text_arg(args, "type"))
+  if (auto word = platform::json::string_member(args, "type"))
     for (auto [w, k] : kTransitions)
       if (w == *word) kind = k;
   auto slides = slide_or_all(args, s.doc.deck.slides.size());
@@ -232,29 +222,21 @@ ToolOutcome ai_execute_tool(CloudHost& host, std::string_view name, const json& 
 
 // ---- readers
 
-std::optional<std::uint64_t> non_negative_integer(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return static_cast<std::uint64_t>(v->get<std::int64_t>());
-  return std::nullopt;
-}
-
 std::expected<std::size_t, std::string> slide_index_arg(const json& args, std::size_t slide_count) {
-  auto n = non_negative_integer(args, "slide");
+  auto n = platform::json::count_member(args, "slide");
   if (!n) return std::unexpected("slide fehlt");
   if (*n == 0 || *n > slide_count) return std::unexpected(fmt::format("Folie {} gibt es nicht (1 bis {})", *n, slide_count));
   return static_cast<std::size_t>(*n - 1);
 }
 
 std::expected<std::uint64_t, std::string> shape_id_arg(const json& args) {
-  auto id = non_negative_integer(args, "shape");
+  auto id = platform::json::count_member(args, "shape");
   if (!id) return std::unexpected("shape (id) fehlt");
   return *id;
 }
 
 std::optional<float> number_arg(const json& args, std::string_view key) {
-  const json* v = member(args, key);
+  const json* v = platform::json::member(args, key);
   if (!v || !v->is_number()) return std::nullopt;
   if (v->is_number_unsigned()) return static_cast<float>(v->get<std::uint64_t>());
   if (v->is_number_integer()) return static_cast<float>(v->get<std::int64_t>());
@@ -265,18 +247,6 @@ std::expected<std::optional<float>, std::string> finite_number_arg(const json& a
   auto v = number_arg(args, key);
   if (v && !std::isfinite(*v)) return std::unexpected(fmt::format("{} ist keine gültige Zahl", key));
   return v;
-}
-
-std::optional<std::string> text_arg(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
-}
-
-std::optional<bool> flag_arg(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
 }
 
 std::optional<Color> ai_color(const json& value) {
@@ -296,7 +266,7 @@ std::optional<Color> ai_color(const json& value) {
 }
 
 std::optional<Color> ai_color_arg(const json& args, std::string_view key) {
-  const json* v = member(args, key);
+  const json* v = platform::json::member(args, key);
   return v ? ai_color(*v) : std::nullopt;
 }
 

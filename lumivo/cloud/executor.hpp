@@ -36,14 +36,10 @@ ToolOutcome ai_execute_tool(CloudHost& host, std::string_view name, const nlohma
 // 0-based index, or "slide fehlt" / "Folie {} gibt es nicht (1 bis {})".
 std::expected<std::size_t, std::string> slide_index_arg(const nlohmann::json& args, std::size_t slide_count);
 std::expected<std::uint64_t, std::string> shape_id_arg(const nlohmann::json& args);
-// A non-negative JSON integer under the key.
-std::optional<std::uint64_t> non_negative_integer(const nlohmann::json& args, std::string_view key);
 // Any JSON number as f32; none for anything else.
 std::optional<float> number_arg(const nlohmann::json& args, std::string_view key);
 // The same, refusing a number that is not finite as f32.
 std::expected<std::optional<float>, std::string> finite_number_arg(const nlohmann::json& args, std::string_view key);
-std::optional<std::string> text_arg(const nlohmann::json& args, std::string_view key);
-std::optional<bool> flag_arg(const nlohmann::json& args, std::string_view key);
 std::optional<lumivo_model::Color> ai_color(const nlohmann::json& value);
 std::optional<lumivo_model::Color> ai_color_arg(const nlohmann::json& args, std::string_view key);
 

@@ -11,6 +11,7 @@
 #include "lumivo/edit/text_format.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/edit/walkers.hpp"
+#include "shared/platform/json.hpp"
 
 namespace lumivo_cloud {
 
@@ -60,11 +61,11 @@ ToolOutcome tool_set_text(CloudHost& host, const json& args) {
   EditState& s = host.edit_state();
   auto index = slide_index_arg(args, s.doc.deck.slides.size());
   if (!index) return std::unexpected(index.error());
-  auto text = text_arg(args, "text");
+  auto text = platform::json::string_member(args, "text");
   if (!text) return std::unexpected("text fehlt");
   Slide& slide = s.doc.deck.slides[*index];
-  std::optional<std::uint64_t> id = non_negative_integer(args, "shape");
-  if (!id) id = placeholder_shape_id(slide, text_arg(args, "placeholder").value_or("body"));
+  std::optional<std::uint64_t> id = platform::json::count_member(args, "shape");
+  if (!id) id = placeholder_shape_id(slide, platform::json::string_member(args, "placeholder").value_or("body"));
   if (!id) return std::unexpected("Diese Folie hat keinen solchen Platzhalter.");
   lumivo_edit::end_text_edit(s);
   if (!slide.find_shape(*id)) return std::unexpected("Form nicht gefunden");
@@ -81,7 +82,7 @@ ToolOutcome tool_add_text_box(CloudHost& host, const json& args) {
   Deck& deck = s.doc.deck;
   auto index = slide_index_arg(args, deck.slides.size());
   if (!index) return std::unexpected(index.error());
-  std::string text = text_arg(args, "text").value_or("");
+  std::string text = platform::json::string_member(args, "text").value_or("");
   auto f = frame_args(args);
   if (!f) return std::unexpected(f.error());
   auto size = finite_number_arg(args, "size");
@@ -106,13 +107,13 @@ ToolOutcome tool_add_shape(CloudHost& host, const json& args) {
   Deck& deck = s.doc.deck;
   auto index = slide_index_arg(args, deck.slides.size());
   if (!index) return std::unexpected(index.error());
-  std::string preset = text_arg(args, "shape").value_or("rect");
+  std::string preset = platform::json::string_member(args, "shape").value_or("rect");
   bool line = is_line_preset(preset);
   auto f = frame_args(args);
   if (!f) return std::unexpected(f.error());
   Rect frame{f->x.value_or(deck.width / 2 - 80), f->y.value_or(deck.height / 2 - 60), f->w.value_or(160),
              f->h.value_or(line ? 0.0f : 120.0f)};
-  auto text = text_arg(args, "text");
+  auto text = platform::json::string_member(args, "text");
   auto color = ai_color_arg(args, "color");
   begin_edit(s);
   Shape shape = deck.new_preset_shape(frame, preset);
@@ -165,14 +166,14 @@ ToolOutcome tool_format_text(CloudHost& host, const json& args) {
   auto size = finite_number_arg(args, "size");
   if (!size) return std::unexpected(size.error());
   RunStyle patch;
-  patch.bold = flag_arg(args, "bold");
-  patch.italic = flag_arg(args, "italic");
-  patch.underline = flag_arg(args, "underline");
+  patch.bold = platform::json::bool_member(args, "bold");
+  patch.italic = platform::json::bool_member(args, "italic");
+  patch.underline = platform::json::bool_member(args, "underline");
   if (*size) patch.size = clamp_font_size(**size);
   patch.color = ai_color_arg(args, "color");
-  patch.font = text_arg(args, "font");
+  patch.font = platform::json::string_member(args, "font");
   std::optional<Align> align;
-  if (auto word = text_arg(args, "align")) {
+  if (auto word = platform::json::string_member(args, "align")) {
     if (*word == "left") align = Align::Left;
     else if (*word == "center") align = Align::Center;
     else if (*word == "right") align = Align::Right;
@@ -250,7 +251,7 @@ ToolOutcome tool_insert_chart(CloudHost& host, const json& args) {
   if (!index) return std::unexpected(index.error());
   Chart chart;
   chart.kind = ChartKind::Column;
-  if (auto word = text_arg(args, "type")) {
+  if (auto word = platform::json::string_member(args, "type")) {
     if (*word == "bar") chart.kind = ChartKind::Bar;
     else if (*word == "line") chart.kind = ChartKind::Line;
     else if (*word == "area") chart.kind = ChartKind::Area;
@@ -279,7 +280,7 @@ ToolOutcome tool_insert_chart(CloudHost& host, const json& args) {
     }
   }
   if (chart.series.empty()) return std::unexpected("series ist leer");
-  chart.title = text_arg(args, "title");
+  chart.title = platform::json::string_member(args, "title");
   chart.legend = true;
   chart.labels = false;
   chart.stacked = false;
@@ -306,10 +307,10 @@ ToolOutcome tool_add_animation(CloudHost& host, const json& args) {
   Anim anim;
   anim.shape = t->id;
   anim.effect = Effect::Fade;
-  if (auto word = text_arg(args, "effect"))
+  if (auto word = platform::json::string_member(args, "effect"))
     for (auto [w, e] : kEffects)
       if (w == *word) anim.effect = e;
-  auto cls = text_arg(args, "class");
+  auto cls = platform::json::string_member(args, "class");
   if (cls == "emphasis") anim.cls = AnimClass::Emphasis;
   else if (cls == "exit") anim.cls = AnimClass::Exit;
   else {
@@ -317,9 +318,9 @@ ToolOutcome tool_add_animation(CloudHost& host, const json& args) {
                     anim.effect == Effect::Teeter;
     anim.cls = emphasis ? AnimClass::Emphasis : AnimClass::Entrance;
   }
-  auto start = text_arg(args, "start");
+  auto start = platform::json::string_member(args, "start");
   anim.start = start == "with" ? Start::WithPrevious : start == "after" ? Start::AfterPrevious : Start::OnClick;
-  auto dir = text_arg(args, "direction");
+  auto dir = platform::json::string_member(args, "direction");
   anim.dir = dir == "left" ? Dir::Left : dir == "right" ? Dir::Right : dir == "up" ? Dir::Up : Dir::Down;
   anim.duration = 0.6f;
   anim.delay = 0;

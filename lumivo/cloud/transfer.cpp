@@ -1,6 +1,7 @@
 #include "lumivo/cloud/transfer.hpp"
 
 #include "lumivo/cloud/session.hpp"
+#include "shared/platform/json.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/threads.hpp"
 #include "shared/talvo-konto-ui/worker.hpp"
@@ -18,15 +19,6 @@ auto logger() {
 }
 
 bool is_success(std::uint16_t status) { return status >= 200 && status <= 299; }
-
-std::optional<std::uint64_t> non_negative(const Json& object, const char* key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
-  if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return std::uint64_t(it->get<std::int64_t>());
-  return std::nullopt;
-}
 
 Json body_json(const HttpResponse& response) { return talvo_konto::parse_json_body(response).value_or(Json()); }
 
@@ -79,7 +71,7 @@ TransferResult run_upload(talvo_konto::Session& session, job::Upload u) {
   if (json.is_object())
     if (auto it = json.find("code"); it != json.end() && it->is_string()) code = it->get<std::string>();
   const std::uint16_t status = answer->status;
-  if (status == 412) return result::Conflict{non_negative(json, "version").value_or(u.version + 1)};
+  if (status == 412) return result::Conflict{platform::json::count_member(json, "version").value_or(u.version + 1)};
   if (status == 404) return result::Refused{{talvo_konto_ui::SaveConflict::Gone}};
   if (status == 403 && code == "nur_ansehen") return result::Refused{{talvo_konto_ui::SaveConflict::ViewOnly}};
   if (!is_success(status)) return result::SaveFailed{cloud_error_text(*answer)};
@@ -113,7 +105,7 @@ std::optional<CloudFileEntry> CloudFileEntry::from_json(const Json& value) {
   e.id = id->get<std::string>();
   e.name = name->get<std::string>();
   if (auto at = value.find("geaendert_am"); at != value.end() && at->is_string()) e.geaendert_am = at->get<std::string>();
-  e.version = non_negative(value, "version").value_or(1);
+  e.version = platform::json::count_member(value, "version").value_or(1);
   return e;
 }
 

@@ -475,6 +475,12 @@ void paste(EditState& s, EditHost& host) {
     insert_picture_shape(s, host, name, float(picture->width), float(picture->height));
     return;
   }
+  // A picture copied in a file manager comes as its file, which is inserted
+  // as a dropped one is; another kind of file is refused with the reason.
+  if (const auto files = host.clipboard_files(); !files.empty()) {
+    if (!open_picture_path(s, host, files.front())) report_picture_refused(s, host, files.front(), true);
+    return;
+  }
   if (text && !text->empty()) {
     Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text, new_text_slot(s));
     insert_shape_centered(s, host, std::move(box), false);

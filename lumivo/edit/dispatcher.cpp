@@ -6,6 +6,7 @@
 #include "lumivo/edit/dispatcher.hpp"
 
 #include <algorithm>
+#include <new>
 
 #include "lumivo/edit/checks.hpp"
 #include "lumivo/edit/clipboard.hpp"
@@ -186,7 +187,18 @@ bool writes_settings_after(std::uint8_t c) {
 
 void run_command(EditState& s, EditHost& host, const Command& command) {
   const std::uint8_t c = command.code;
-  dispatch_command(s, host, command);
+  // A step the memory does not suffice for ends with a message: the window
+  // and its unsaved work stay.
+  try {
+    dispatch_command(s, host, command);
+  } catch (const std::bad_alloc&) {
+    logger()->warn("lumivo: command {} ran out of memory", int(c));
+    s.dialog = AppDialog::message(std::string(host.translate("Dafür reicht der Arbeitsspeicher nicht.")),
+                                  std::string(host.translate("Sichern Sie Ihre Arbeit und schließen Sie andere Fenster "
+                                                             "oder Programme. Versuchen Sie es dann noch einmal.")));
+    host.request_repaint();
+    return;
+  }
   if (writes_settings_after(c)) host.save_prefs();
 }
 

@@ -93,6 +93,8 @@ class EditHost {
   virtual void copy_text(std::string_view) {}
   // A picture on the system clipboard, as PNG.
   virtual std::optional<ClipboardPicture> clipboard_image_png() { return std::nullopt; }
+  // The local files a file manager copied, in their order.
+  virtual std::vector<std::filesystem::path> clipboard_files() { return {}; }
   // The picture chooser ("Bild einfügen", filter "Bilder"); none when cancelled.
   virtual std::optional<std::filesystem::path> picture_file_dialog() { return std::nullopt; }
   // The interface language byte: 0 English, 1 German, 2 Turkish, 3 Polish.

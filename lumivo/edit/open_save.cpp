@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <new>
 #include <fstream>
 #include <system_error>
 
@@ -118,6 +119,8 @@ void remove_equal_strings(std::vector<std::string>& list, std::string_view text)
   std::erase_if(list, [&](const std::string& e) { return e == text; });
 }
 
+std::optional<fs::path> document_folder(const Document& doc) { return doc.folder; }
+
 bool source_protected(const Document& doc) {
   return !doc.lost_content.empty() || (doc.cloud_owner && !doc.shared_can_edit);
 }
@@ -127,20 +130,27 @@ bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span
   const bool powerpoint = is_powerpoint_extension(ext);
   Document doc;
   std::string failure;
-  if (powerpoint) {
-    auto imported = host.open_pptx_file(bytes);
-    if (imported) {
-      doc.deck = std::move(imported->deck);
-      doc.lost_content = std::move(imported->lost_content);
+  // A deck the memory does not suffice for is refused as one too large; the
+  // open document stays.
+  try {
+    if (powerpoint) {
+      auto imported = host.open_pptx_file(bytes);
+      if (imported) {
+        doc.deck = std::move(imported->deck);
+        doc.lost_content = std::move(imported->lost_content);
+      } else {
+        failure = imported.error();
+      }
     } else {
-      failure = imported.error();
+      auto deck = lumivo_model::load_native(bytes);
+      if (deck)
+        doc.deck = std::move(*deck);
+      else
+        failure = native_error_text(host, deck.error());
     }
-  } else {
-    auto deck = lumivo_model::load_native(bytes);
-    if (deck)
-      doc.deck = std::move(*deck);
-    else
-      failure = native_error_text(host, deck.error());
+  } catch (const std::bad_alloc&) {
+    doc = Document{};
+    failure = std::string(host.translate("Die Präsentation ist zu groß, um sie zu öffnen."));
   }
   if (!failure.empty()) {
     logger()->info("lumivo: {} did not open", path_text(path));
@@ -151,6 +161,7 @@ bool open_document(EditState& s, EditHost& host, const fs::path& path, std::span
   doc.is_pptx = powerpoint;
   // A template or show file is never overwritten; the next save asks.
   if (ext != "potx" && ext != "ppsx") doc.file_path = path;
+  if (path.has_parent_path()) doc.folder = path.parent_path();
   s.doc = std::move(doc);
   s.current_slide = 0;
   s.selection.clear();
@@ -194,9 +205,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   if (!save_as && s.doc.file_path && !was_protected) {
     chosen = *s.doc.file_path;
   } else {
-    std::optional<fs::path> folder;
-    if (s.doc.file_path) folder = s.doc.file_path->parent_path();
-    auto picked = host.save_file_dialog(copy_name(s, host), folder, s.doc.is_pptx);
+    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
     if (!picked) return false;
     chosen = absolute_path(*picked);
   }
@@ -248,6 +257,7 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   }
 
   s.doc.file_path = target;
+  s.doc.folder = target.parent_path();
   s.doc.disk_stamp = stamp;
   s.doc.is_pptx = as_pptx;
   s.doc.dirty = false;

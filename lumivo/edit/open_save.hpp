@@ -60,6 +60,10 @@ void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_na
 // The document's source file must not be overwritten.
 bool source_protected(const Document& doc);
 
+// Where the save and export dialogs start: the folder of the file the
+// document came from or went to; none for a new or downloaded document.
+std::optional<std::filesystem::path> document_folder(const Document& doc);
+
 // The text after the last "." of the file name, lower-cased; empty for a
 // name without one, a name whose only dot leads, and "..".
 std::string lowercase_extension(const std::filesystem::path& path);

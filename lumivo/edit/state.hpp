@@ -65,6 +65,9 @@ struct Document {
   bool upload_running = false;
   bool upload_again = false;
   std::optional<std::filesystem::path> file_path;  // absolute
+  // The folder of the file last opened or written here, also for a
+  // template, which keeps no path: where saving and exporting start.
+  std::optional<std::filesystem::path> folder;
   // The version of `file_path` last read or written here: a save over a
   // file another program changed since then asks first.
   std::optional<platform::FileStamp> disk_stamp;

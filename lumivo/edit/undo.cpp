@@ -88,36 +88,6 @@ DeckSnapshot DeckSnapshot::of(const Deck& deck, const DeckSnapshot* like) {
   return snap;
 }
 
-namespace {
-
-std::size_t text_bytes(const lumivo_model::TextBody& body) {
-  std::size_t n = sizeof body + body.paras.capacity() * sizeof(lumivo_model::Para);
-  for (const auto& p : body.paras) {
-    n += p.runs.capacity() * sizeof(lumivo_model::Run);
-    for (const auto& r : p.runs) n += r.text.capacity();
-  }
-  return n;
-}
-
-std::size_t shape_bytes(const lumivo_model::Shape& shape) {
-  std::size_t n = sizeof shape + shape.name.capacity() + shape.alt.capacity();
-  if (shape.text) n += text_bytes(*shape.text);
-  if (const auto* table = std::get_if<lumivo_model::Table>(&shape.kind.v))
-    for (const auto& row : table->rows)
-      for (const auto& cell : row.cells) n += text_bytes(cell.text);
-  if (const auto* children = shape.children())
-    for (const auto& c : *children) n += shape_bytes(c);
-  return n;
-}
-
-std::size_t slide_bytes(const Slide& slide) {
-  std::size_t n = sizeof slide + slide.notes.capacity();
-  for (const auto& shape : slide.shapes) n += shape_bytes(shape);
-  return n;
-}
-
-}  // namespace
-
 std::size_t DeckSnapshot::approximate_bytes(const std::vector<DeckSnapshot>& snapshots) {
   std::unordered_set<const void*> seen;
   std::size_t n = 0;
@@ -126,10 +96,10 @@ std::size_t DeckSnapshot::approximate_bytes(const std::vector<DeckSnapshot>& sna
     if (snap.rest && seen.insert(snap.rest.get()).second) {
       n += sizeof(Deck);
       for (const auto& layout : snap.rest->layouts)
-        for (const auto& shape : layout.shapes) n += shape_bytes(shape);
+        for (const auto& shape : layout.shapes) n += lumivo_model::approximate_bytes(shape);
     }
     for (const auto& slide : snap.slides)
-      if (seen.insert(slide.get()).second) n += slide_bytes(*slide);
+      if (seen.insert(slide.get()).second) n += lumivo_model::approximate_bytes(*slide);
   }
   return n;
 }

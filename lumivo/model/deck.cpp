@@ -167,6 +167,36 @@ bool cap_level(std::vector<Shape>& shapes, size_t level) {
 
 bool cap_group_depth(std::vector<Shape>& shapes) { return cap_level(shapes, 0); }
 
+namespace {
+
+size_t text_bytes(const TextBody& body) {
+  size_t n = sizeof body + body.paras.capacity() * sizeof(Para);
+  for (const auto& p : body.paras) {
+    n += p.runs.capacity() * sizeof(Run);
+    for (const auto& r : p.runs) n += r.text.capacity();
+  }
+  return n;
+}
+
+}  // namespace
+
+size_t approximate_bytes(const Shape& shape) {
+  size_t n = sizeof shape + shape.name.capacity() + shape.alt.capacity();
+  if (shape.text) n += text_bytes(*shape.text);
+  if (const auto* table = std::get_if<Table>(&shape.kind.v))
+    for (const auto& row : table->rows)
+      for (const auto& cell : row.cells) n += text_bytes(cell.text);
+  if (const auto* children = shape.children())
+    for (const auto& c : *children) n += approximate_bytes(c);
+  return n;
+}
+
+size_t approximate_bytes(const Slide& slide) {
+  size_t n = sizeof slide + slide.notes.capacity();
+  for (const auto& shape : slide.shapes) n += approximate_bytes(shape);
+  return n;
+}
+
 bool Shape::is_line_like() const {
   const auto* g = geom();
   if (g == nullptr) return false;

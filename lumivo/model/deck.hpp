@@ -221,7 +221,9 @@ struct RunStyle {
   std::optional<float> spacing;
   std::optional<bool> caps;
   std::optional<std::string> link;
-  std::optional<std::string> lang;  // language tag as read ("en-GB"); unset: the interface language
+  // Language tag as read ("en-GB"); "" text the file gave no language;
+  // unset: text made here, which takes the interface language.
+  std::optional<std::string> lang;
 
   // Field by field: own when set, else base.
   static RunStyle inherit(const RunStyle& own, const RunStyle& base);
@@ -234,6 +236,13 @@ struct RunStyle {
 struct Run {
   std::string text;
   RunStyle style;
+  // A field of the file other than the slide number ("datetime1"): the text
+  // is what it showed when read, and the field goes back with it so that
+  // other programs keep updating it. Empty: plain text.
+  std::string field;
+
+  Run() = default;
+  Run(std::string t, RunStyle s, std::string f = {}) : text(std::move(t)), style(std::move(s)), field(std::move(f)) {}
   bool operator==(const Run&) const = default;
 };
 
@@ -282,9 +291,10 @@ struct Para {
 // The flat form of a body: one item per position.
 struct StyledChar {
   bool is_break = false;
-  char32_t ch = 0;   // character item
-  RunStyle style;    // character item
-  Para para;         // break item: the properties of the paragraph it ends
+  char32_t ch = 0;    // character item
+  RunStyle style;     // character item
+  std::string field;  // character item: its run's field and text ("type\ntext")
+  Para para;          // break item: the properties of the paragraph it ends
 };
 
 struct StyledText {
@@ -615,6 +625,11 @@ struct Slide {
 
   bool operator==(const Slide&) const = default;
 };
+
+// About the bytes a shape or slide holds in memory, text and nested shapes
+// with it: what undo history and the readers count against their limits.
+size_t approximate_bytes(const Shape& shape);
+size_t approximate_bytes(const Slide& slide);
 
 struct Props {
   std::string title, author, created, modified;

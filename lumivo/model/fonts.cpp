@@ -17,23 +17,17 @@
 #include <array>
 #include <tuple>
 
+#include "shared/platform/unicode.hpp"
+
 namespace lumivo_model {
 
 namespace {
 
 char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
-  }
-  return true;
-}
-
 bool face_has(const FontFace& f, std::string_view family) {
   return std::any_of(f.families.begin(), f.families.end(),
-                     [&](const std::string& n) { return ascii_iequal(n, family); });
+                     [&](const std::string& n) { return platform::equal_ignoring_ascii_case(n, family); });
 }
 
 }  // namespace

@@ -174,6 +174,9 @@ StyledText TextBody::to_styled_chars() const {
         StyledChar item;
         item.ch = ch;
         item.style = r.style;
+        // The field with the text it showed: rebuilt, a run keeps it only
+        // while the text is still that.
+        if (!r.field.empty()) item.field = r.field + '\n' + r.text;
         flat.chars.push_back(std::move(item));
       }
     }
@@ -188,27 +191,57 @@ StyledText TextBody::to_styled_chars() const {
   return flat;
 }
 
+namespace {
+
+// A rebuilt run is a field while it shows the whole text the field showed;
+// cut, extended or changed it is plain text, one run with plain neighbours
+// of its style.
+void settle_fields(std::vector<Run>& runs) {
+  size_t out = 0;
+  for (size_t i = 0; i < runs.size(); ++i) {
+    Run& r = runs[i];
+    const size_t cut = r.field.find('\n');
+    if (cut != std::string::npos) {
+      if (std::string_view(r.field).substr(cut + 1) == r.text) r.field.resize(cut);
+      else r.field.clear();
+    }
+    Run* prev = out > 0 ? &runs[out - 1] : nullptr;
+    if (prev && r.field.empty() && prev->field.empty() && prev->style == r.style) {
+      prev->text += r.text;
+    } else {
+      if (out != i) runs[out] = std::move(r);
+      ++out;
+    }
+  }
+  runs.erase(runs.begin() + static_cast<std::ptrdiff_t>(out), runs.end());
+}
+
+}  // namespace
+
 void TextBody::from_styled_chars(StyledText flat) {
   std::vector<Para> out;
   std::vector<Run> runs;
   for (StyledChar& item : flat.chars) {
     if (item.is_break) {
       Para p = std::move(item.para);
+      settle_fields(runs);
       p.runs = std::move(runs);
       runs.clear();
       out.push_back(std::move(p));
       continue;
     }
-    if (!runs.empty() && runs.back().style == item.style) {
+    if (!runs.empty() && runs.back().style == item.style && runs.back().field == item.field) {
       platform::append_utf8(runs.back().text, item.ch);
     } else {
       Run r;
       platform::append_utf8(r.text, item.ch);
       r.style = std::move(item.style);
+      r.field = std::move(item.field);
       runs.push_back(std::move(r));
     }
   }
   Para last = std::move(flat.last);
+  settle_fields(runs);
   last.runs = std::move(runs);
   out.push_back(std::move(last));
   sync_end_styles(out);
@@ -230,7 +263,7 @@ void normalise(Para& p) {
   for (size_t i = 0; i < p.runs.size(); ++i) {
     lumivo_model::Run& r = p.runs[i];
     if (r.text.empty()) continue;
-    if (out > 0 && p.runs[out - 1].style == r.style) {
+    if (out > 0 && p.runs[out - 1].style == r.style && p.runs[out - 1].field == r.field) {
       p.runs[out - 1].text += r.text;
     } else {
       if (out != i) p.runs[out] = std::move(r);
@@ -241,7 +274,8 @@ void normalise(Para& p) {
   if (!p.runs.empty()) p.end = p.runs.back().style;
 }
 
-// Appends the characters [from, to) of `src` to `dst`, run by run.
+// Appends the characters [from, to) of `src` to `dst`, run by run. A field
+// cut into is plain text from then on: it no longer shows what it would.
 void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_model::Run>& src, size_t from,
                   size_t to) {
   size_t c = 0;
@@ -253,7 +287,8 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
     if (a < b) {
       const size_t ba = platform::byte_offset_of_char(r.text, a - c);
       const size_t bb = platform::byte_offset_of_char(r.text, b - c);
-      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style});
+      const bool whole = ba == 0 && bb == r.text.size();
+      dst.push_back(lumivo_model::Run{r.text.substr(ba, bb - ba), r.style, whole ? r.field : std::string()});
     }
     c += n;
   }
@@ -264,7 +299,8 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
 // The result is that of flattening the body to styled characters, splicing
 // the new items in and rebuilding (to_styled_chars / from_styled_chars), but
 // only the touched paragraphs are taken apart: typing into a long body must
-// not copy every character per keystroke.
+// not copy every character per keystroke. Unlike that, a field the range cuts
+// into becomes plain text.
 size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const RunStyle& style) {
   // A body the model did not build may have lost its paragraph; give it the
   // one every body has instead of failing.

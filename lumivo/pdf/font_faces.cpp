@@ -7,25 +7,11 @@
 #include <limits>
 #include <mutex>
 
+#include "shared/platform/freetype.hpp"
+
 namespace lumivo_pdf {
 
 namespace {
-
-std::mutex& library_mutex() {
-  static std::mutex m;
-  return m;
-}
-
-// Created on first use and kept for the life of the process: cairo may
-// release the last face after every export has ended.
-FT_Library library_locked() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
-}
 
 const cairo_user_data_key_t kFaceKey{};
 
@@ -36,8 +22,8 @@ FtFace FtFace::open(const lumivo_model::FontData& data, uint32_t index) {
   if (!data || data->bytes.empty() || data->bytes.size() > static_cast<size_t>(std::numeric_limits<FT_Long>::max()))
     return out;
   if (index > static_cast<uint32_t>(std::numeric_limits<FT_Long>::max())) return out;
-  std::lock_guard lock(library_mutex());
-  FT_Library lib = library_locked();
+  std::lock_guard lock(platform::freetype_lock());
+  FT_Library lib = platform::freetype_library();
   if (lib == nullptr) return out;
   FT_Face face = nullptr;
   if (FT_New_Memory_Face(lib, data->bytes.data(), static_cast<FT_Long>(data->bytes.size()), static_cast<FT_Long>(index),
@@ -62,7 +48,7 @@ FtFace& FtFace::operator=(FtFace&& o) noexcept {
 
 FtFace::~FtFace() {
   if (face_ == nullptr) return;
-  std::lock_guard lock(library_mutex());
+  std::lock_guard lock(platform::freetype_lock());
   FT_Done_Face(face_);
 }
 

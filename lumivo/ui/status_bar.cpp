@@ -61,9 +61,10 @@ float status_bar_left(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row)
   };
   const float end = label(row.min.x, slide_position_text(lumivo_edit::current_slide_index(app),
                                                          app.doc.deck.slides.size()));
-  // The language of the text at the caret; text that names none is written
-  // in the interface language.
+  // The language of the text at the caret; text made here is written in the
+  // interface language, text the file gave none has none.
   const auto lang = lumivo_edit::current_run_style(app).lang;
+  if (lang && lang->empty()) return end;
   return label(end + 14, text_language_name(lang ? std::string_view(*lang)
                                                  : lumivo_app::text_language_tag(lumivo_app::current_language_byte())));
 }

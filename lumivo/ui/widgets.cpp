@@ -18,9 +18,6 @@
 #include "shared/gui/text_draw.hpp"
 
 namespace lumivo_ui {
-namespace {
-
-ImVec2 iv(gui::Vec2 v) { return ImVec2(v.x, v.y); }
 
 gui::Rect last_rect() {
   const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
@@ -35,6 +32,10 @@ WidgetResponse clickable(std::string_view id, gui::Vec2 size) {
   r.rect = last_rect();
   return r;
 }
+
+namespace {
+
+ImVec2 iv(gui::Vec2 v) { return ImVec2(v.x, v.y); }
 
 void plate(const gui::Rect& r, std::optional<gui::Color32> fill, std::optional<gui::Color32> stroke, float radius,
            float width) {

@@ -52,7 +52,13 @@ WidgetResponse text_label(gui::Frame& f, std::string_view text, const gui::TextF
 // is hovered.
 void item_tooltip(gui::Frame& f, const Colors& c, std::string_view german);
 
+// The rectangle of the last item, in window coordinates.
+gui::Rect last_rect();
+
 // ---- buttons
+// An invisible button of that size at the layout cursor; `id` is its ImGui
+// label.
+WidgetResponse clickable(std::string_view id, gui::Vec2 size);
 // A styled glyph: text with its font size and decorations.
 struct Glyph {
   std::string text;  // German source text, translated when drawn

@@ -217,8 +217,14 @@ void ClientState::act_on_messages(std::vector<std::string> ids, MailAction actio
 }
 
 std::vector<std::string> ClientState::action_targets() const {
-  if (search_hits) {
-    if (open_conversation) return {open_conversation->thread_id};
+  // While a search is shown the list holds its hits: the open conversation
+  // is a target only as one of them, lit in the list. One opened before the
+  // search, out of sight, is not (nor is one while the hits are awaited).
+  if (search_hits || searching) {
+    if (!open_conversation || !search_hits) return {};
+    const std::string& open = open_conversation->thread_id;
+    if (std::any_of(search_hits->begin(), search_hits->end(), [&](const auto& h) { return h.thread_id == open; }))
+      return {open};
     return {};
   }
   if (!multi_selection.empty() || !open_conversation) return multi_selection;

@@ -289,8 +289,9 @@ struct ClientState {
   void perform_action(std::vector<std::string> ids, MailAction action);
   void act_on_messages(std::vector<std::string> ids, MailAction action);
   // The conversations an action of the shell applies to, which are the ones
-  // the list highlights: the open one alone while a search is shown, else the
-  // selection, else (nothing selected) the open one when the list holds it.
+  // the list highlights: while a search is shown the open one when it is
+  // among the hits (else none), otherwise the selection, else (nothing
+  // selected) the open one when the list holds it.
   std::vector<std::string> action_targets() const;
 
   // ---- folders, conversations and search

@@ -1,4 +1,4 @@
-// The Turkish and Polish dictionaries of the mail interface: 371 entries
+// The Turkish and Polish dictionaries of the mail interface: 375 entries
 // keyed by the English text, in the same order in both, and 11 overrides
 // whose translation depends on the German text or a key word as well.
 // Translations beyond the rows fixed by the interface's own wording want a
@@ -382,6 +382,10 @@ constexpr DictionaryEntry kTurkishEntries[] = {
     {"First connect your Microsoft account in Talvo under Konto, Verbindungen. The mailbox then appears by itself.", "Önce Microsoft hesabınızı Talvo'da Konto, Verbindungen altında bağlayın. Posta kutusu ardından kendiliğinden görünür."},
     {"Mailbox password", "Posta kutusu parolası"},
     {"Connect", "Bağla"},
+    {"The clipboard holds no text to paste.", "Panoda yapıştırılacak metin yok."},
+    {"An invitation cannot be moved: only its organiser can do that.", "Bir davet taşınamaz: bunu yalnızca düzenleyen yapabilir."},
+    {"This event cannot be moved.", "Bu etkinlik taşınamaz."},
+    {"The calendar “{}” is shared with you read-only. Its events cannot be moved.", "“{}” takvimi sizinle salt okunur olarak paylaşıldı. Etkinlikleri taşınamaz."},
     {"Mailbox connected. Its mail is being fetched now.", "Posta kutusu bağlandı. E-postaları şimdi alınıyor."},
 };
 
@@ -771,6 +775,10 @@ constexpr DictionaryEntry kPolishEntries[] = {
     {"First connect your Microsoft account in Talvo under Konto, Verbindungen. The mailbox then appears by itself.", "Najpierw połącz swoje konto Microsoft w Talvo w sekcji Konto, Verbindungen. Skrzynka pocztowa pojawi się wtedy sama."},
     {"Mailbox password", "Hasło skrzynki pocztowej"},
     {"Connect", "Połącz"},
+    {"The clipboard holds no text to paste.", "Schowek nie zawiera tekstu do wklejenia."},
+    {"An invitation cannot be moved: only its organiser can do that.", "Zaproszenia nie można przenieść: może to zrobić tylko organizator."},
+    {"This event cannot be moved.", "Tego wydarzenia nie można przenieść."},
+    {"The calendar “{}” is shared with you read-only. Its events cannot be moved.", "Kalendarz „{}” jest udostępniony tylko do odczytu. Jego wydarzeń nie można przenieść."},
     {"Mailbox connected. Its mail is being fetched now.", "Skrzynka pocztowa połączona. Jej poczta jest teraz pobierana."},
 };
 

@@ -16,6 +16,7 @@
 #include "shared/platform/dialogs.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/wording.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-konto/session.hpp"
@@ -128,7 +129,7 @@ std::unique_ptr<MailApp> MailApp::create(gui::Context& ctx, bool demo, MailUi ui
   }
   app->session_language_ = prefs.lang;
   app->start_language_ = prefs.lang;
-  app->tell_demo_language();
+  app->tell_language();
   app->persist_ = !demo;
   BodyConverter convert = ui.convert_body;
   app->ui_ = std::move(ui);
@@ -144,7 +145,7 @@ void MailApp::logic(gui::Context& ctx) {
   if (client_->prefs.lang != session_language_) {
     session_language_ = client_->prefs.lang;
     if (session_) session_->set_language(session_language_.code());
-    tell_demo_language();
+    tell_language();
   }
 }
 
@@ -168,7 +169,10 @@ void MailApp::update(gui::Frame& frame) {
   ImGui::End();
 }
 
-void MailApp::tell_demo_language() {
+void MailApp::tell_language() {
+  // What the platform says (a file that was not saved and why) follows the interface.
+  platform::set_message_language(std::uint8_t(
+      talvo_konto_ui::parse_language_tag(session_language_.code()).value_or(talvo_konto_ui::Language::German)));
   if (!demo_service_) return;
   std::lock_guard g(demo_service_->lock);
   demo_service_->data.english_texts = session_language_ != Lang::De;

@@ -68,8 +68,8 @@ class MailApp final : public gui::App {
   Lang start_language_ = Lang::De;
   std::shared_ptr<orbisk_engine::DemoService> demo_service_;  // only with --demo
 
-  // The demo service writes its own texts in the interface's language.
-  void tell_demo_language();
+  // The demo service and the platform's messages follow the interface's language.
+  void tell_language();
   bool exited_ = false;
 };
 

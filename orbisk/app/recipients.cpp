@@ -57,6 +57,31 @@ std::vector<std::string> split_recipient_text(std::string_view s) {
   return out;
 }
 
+bool lines_to_recipient_list(std::string& pasted) {
+  if (pasted.find_first_of("\r\n") == std::string::npos) return false;
+  std::string out;
+  out.reserve(pasted.size() + pasted.size() / 8);
+  bool several = false, line_has_text = false, gap = false;
+  for (const char ch : pasted) {
+    if (ch == '\r' || ch == '\n') {
+      gap = line_has_text || gap;
+      line_has_text = false;
+      continue;
+    }
+    const bool blank = ch == ' ' || ch == '\t';
+    if (gap && !blank) {
+      out += ", ";
+      several = true;
+      gap = false;
+    }
+    if (!blank) line_has_text = true;
+    out += ch;
+  }
+  if (gap) out += ", ";  // a last line break ends the last address
+  pasted = std::move(out);
+  return several || gap;
+}
+
 bool same_address(std::string_view a, std::string_view b) { return platform::equal_ignoring_ascii_case(a, b); }
 
 bool add_recipient(std::vector<Person>& list, Person person) {
@@ -79,9 +104,13 @@ bool commit_recipient_inputs(ComposeState& c) {
   for (std::uint8_t row = 0; row < 3; ++row) {
     std::string typed = std::exchange(recipient_input(c, row), {});
     std::string refused;
+    std::vector<Person>& list = recipient_list(c.draft, row);
     for (const std::string& piece : split_recipient_text(typed)) {
-      if (auto person = orbisk_engine::parse_address(piece)) {
-        add_recipient(recipient_list(c.draft, row), std::move(*person));
+      // Past the limit the rest stays typed, where the user sees it.
+      std::optional<Person> person;
+      if (list.size() < kMaxRecipients) person = orbisk_engine::parse_address(piece);
+      if (person) {
+        add_recipient(list, std::move(*person));
         continue;
       }
       all = false;
@@ -99,7 +128,10 @@ RecipientOutputs react_to_recipient_field(ComposeState& c, std::uint8_t row, con
   std::string s = trimmed();
   if (in.text_changed) {
     out.changed = true;
-    if (!s.empty()) {
+    if (in.pasted_list && !s.empty()) {
+      // Every address of the list becomes a recipient; what is none stays typed.
+      commit_recipient_inputs(c);
+    } else if (!s.empty()) {
       const bool complete_name = s.find(' ') != std::string::npos && s.back() == '>' &&
                                  orbisk_engine::parse_address(s).has_value();
       if (ends_in_separator(s) || complete_name)

@@ -28,6 +28,10 @@ using orbisk_engine::Person;
 // empty ones left out, in text order.
 std::vector<std::string> split_recipient_text(std::string_view text);
 
+// Pasted text of several lines as one list: each line break becomes ", ".
+// True when there was one between two lines with text.
+bool lines_to_recipient_list(std::string& pasted);
+
 // Addresses are compared ignoring the case of ASCII letters.
 bool same_address(std::string_view a, std::string_view b);
 // Appends `person` unless the list has its address already; true when appended.
@@ -36,9 +40,12 @@ bool add_recipient(std::vector<Person>& list, Person person);
 std::vector<Person>& recipient_list(orbisk_engine::Draft& draft, std::uint8_t row);
 std::string& recipient_input(ComposeState& compose, std::uint8_t row);
 
+// Recipients a row takes at most, as mail services accept them.
+inline constexpr std::size_t kMaxRecipients = 500;
+
 // Turns the typed text of all three rows into recipients. A piece that is no
-// address goes back into its field (several are joined with ", "). True when
-// no piece was refused.
+// address, or one past kMaxRecipients, goes back into its field (several are
+// joined with ", "). True when no piece was refused.
 bool commit_recipient_inputs(ComposeState& compose);
 
 // What a recipient field saw in one frame.
@@ -48,6 +55,7 @@ struct RecipientFieldInput {
   bool lost_focus = false;    // it had the keyboard focus until this frame
   bool enter_or_tab = false;  // pressed in this frame
   bool backspace = false;
+  bool pasted_list = false;   // a paste of several lines arrived (lines_to_recipient_list)
 };
 
 // The field's answer for its row.

@@ -8,6 +8,8 @@
 // BodyConverter; the reading pane reads the model back with body_model_of.
 
 #include <any>
+#include <string>
+#include <string_view>
 
 #include "orbisk/engine/backend.hpp"
 #include "orbisk/html/model.hpp"
@@ -19,5 +21,13 @@ BodyModel body_model(const orbisk_engine::MessageBody& body);
 std::any convert_body(const orbisk_engine::MessageBody& body);
 // The model in a display value; none when it holds something else.
 const BodyModel* body_model_of(const std::any& display);
+
+// The model as plain text, as the compose body writes it: paragraphs apart
+// by a blank line, list items with "- " or their number, table rows as
+// lines of tab-separated cells, picture texts, and quoted blocks with "> "
+// per level in front of each line.
+std::string body_plain_text(const BodyModel& model);
+// An HTML text (a clipboard's, say) as that plain text.
+std::string html_plain_text(std::string_view html);
 
 }  // namespace orbisk_html

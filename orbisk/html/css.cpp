@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "orbisk/engine/text.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace orbisk_html {
 
@@ -18,13 +19,6 @@ std::string ascii_lower(std::string_view s) {
   std::string out(s);
   for (char& c : out) c = lower(c);
   return out;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (lower(a[i]) != lower(b[i])) return false;
-  return true;
 }
 
 bool starts(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
@@ -102,7 +96,8 @@ std::vector<StyleDeclaration> parse_style_declarations(std::string_view text) {
     std::string_view name = trim(seg.substr(0, colon));
     std::string_view value = trim(seg.substr(colon + 1));
     if (auto bang = value.rfind('!'); bang != std::string_view::npos) {
-      if (iequals(trim(value.substr(bang + 1)), "important")) value = orbisk_engine::text::trim_end(value.substr(0, bang));
+      if (platform::equal_ignoring_ascii_case(trim(value.substr(bang + 1)), "important"))
+        value = orbisk_engine::text::trim_end(value.substr(0, bang));
     }
     if (name.empty() || value.empty()) return;
     out.push_back({name, value});
@@ -133,7 +128,7 @@ std::vector<StyleDeclaration> parse_style_declarations(std::string_view text) {
 
 std::optional<std::string_view> find_declaration(const std::vector<StyleDeclaration>& decls, std::string_view name) {
   for (auto it = decls.rbegin(); it != decls.rend(); ++it)
-    if (iequals(it->name, name)) return it->value;
+    if (platform::equal_ignoring_ascii_case(it->name, name)) return it->value;
   return std::nullopt;
 }
 

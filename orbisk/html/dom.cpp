@@ -86,11 +86,7 @@ bool has_class(const GumboNode* node, std::string_view token) {
     std::size_t j = i;
     while (j < s.size() && !space(s[j])) ++j;
     std::string_view t = s.substr(i, j - i);
-    if (t.size() == token.size() &&
-        std::equal(t.begin(), t.end(), token.begin(), [](char a, char b) {
-          return (a >= 'A' && a <= 'Z' ? char(a - 'A' + 'a') : a) == b;
-        }))
-      return true;
+    if (platform::equal_ignoring_ascii_case(t, token)) return true;
     i = j;
   }
   return false;

@@ -18,7 +18,7 @@ namespace {
 orbisk_html::ReadingHooks reading_hooks() {
   orbisk_html::ReadingHooks hooks;
   hooks.compose_window = [](orbisk_app::ClientState& c, gui::Frame& f, const gui::Rect& r) {
-    orbisk_ui::compose_window(c, f, r);
+    orbisk_ui::compose_window(c, f, r, orbisk_html::html_plain_text);
   };
   hooks.open_reply_draft = [](orbisk_app::ClientState& c, const orbisk_engine::Message& m,
                               orbisk_html::ReplyKind kind) {

@@ -185,6 +185,8 @@ void hours_grid(ClientState& c, gui::Frame& ui, const HoursGridInput& in, Calend
 
   // The blocks, day by day.
   bool over_block = false;
+  ImGuiID& refused = ctx.store().get_or_default<ImGuiID>(gui::Id::from_text("calendar-refused-drag"));
+  if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) refused = 0;
   std::optional<CalendarEvent> started;  // a drag that began on a block in this frame
   std::optional<orbisk_app::GridDrag> started_drag;
   std::vector<const CalendarEvent*> day;
@@ -229,6 +231,12 @@ void hours_grid(ClientState& c, gui::Frame& ui, const HoursGridInput& in, Calend
         paint_event_chip(c, ui, r, ev, false);
       }
       if (plain_click(block)) out.open_event = ev;
+      // A drag on an event that cannot be moved says why, once.
+      if (!editable && ImGui::GetActiveID() == block_id && ImGui::IsMouseDragging(ImGuiMouseButton_Left) &&
+          refused != block_id) {
+        refused = block_id;
+        out.refused_move = ev;
+      }
       if (editable && !cal.grid_drag && !started_drag && ImGui::GetActiveID() == block_id &&
           ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
         const ImVec2 press = ImGui::GetIO().MouseClickedPos[ImGuiMouseButton_Left];

@@ -228,6 +228,19 @@ bool event_editable(const CalendarEvent& e, const std::vector<oe::MailCalendar>&
                      [&](const oe::MailCalendar& c) { return c.id == e.calendar_id && c.writable; });
 }
 
+std::string unmovable_event_text(Lang lang, const CalendarEvent& e, const std::vector<oe::MailCalendar>& calendars) {
+  if (e.my_answer)
+    return std::string(lang.text("Eine Einladung lässt sich nicht verschieben: Das kann nur, wer eingeladen hat.",
+                                 "An invitation cannot be moved: only its organiser can do that."));
+  const auto cal = std::find_if(calendars.begin(), calendars.end(),
+                                [&](const oe::MailCalendar& c) { return c.id == e.calendar_id; });
+  if (cal == calendars.end())
+    return std::string(lang.text("Dieser Termin lässt sich nicht verschieben.", "This event cannot be moved."));
+  return lang.text_with(
+      "Der Kalender „{}“ ist für Sie nur zum Lesen freigegeben. Seine Termine lassen sich nicht verschieben.",
+      "The calendar “{}” is shared with you read-only. Its events cannot be moved.", cal->name);
+}
+
 // ---- chips ------------------------------------------------------------------------------
 
 namespace {

@@ -137,6 +137,10 @@ std::optional<orbisk_app::NewEventRange> double_click_range(const LocalDate& day
 void drag_to(orbisk_app::GridDrag& drag, TimeMs t);
 // Editable in the grid: no own answer, and a writable calendar of the list.
 bool event_editable(const CalendarEvent& e, const std::vector<orbisk_engine::MailCalendar>& calendars);
+// Why a drag does not move `e` (not editable): an invitation, a calendar
+// shared only for reading, or one not in the list.
+std::string unmovable_event_text(Lang lang, const CalendarEvent& e,
+                                 const std::vector<orbisk_engine::MailCalendar>& calendars);
 
 // ---- chips
 

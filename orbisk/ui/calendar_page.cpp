@@ -57,6 +57,7 @@ ShellPages calendar_pages(ShellPages p, CalendarHooks hooks) {
 
 void apply_calendar_outputs(ClientState& c, CalendarOutputs out) {
   if (out.moved_event) c.commit_or_ask_scope(std::move(*out.moved_event), false);
+  if (out.refused_move) c.show_toast_owned(unmovable_event_text(c.lang(), *out.refused_move, c.calendar.calendars));
   if (out.open_day) c.show_calendar_day(*out.open_day);
   if (out.new_event_range) c.new_event(*out.new_event_range);
   if (out.open_event) c.open_event_editor(std::move(*out.open_event));

@@ -36,10 +36,11 @@ struct CalendarOutputs {
   std::optional<CalendarEvent> open_event;  // clicked chip, block or row
   std::optional<orbisk_app::NewEventRange> new_event_range;
   std::optional<CalendarEvent> moved_event;  // a finished move or resize
+  std::optional<CalendarEvent> refused_move; // a drag begun on an event that cannot be moved
   std::optional<LocalDate> open_day;         // a day header, a month day number or "+N more"
 };
-// In this order: the moved event (asking for a series' scope), the day, the
-// new event, the opened event.
+// In this order: the moved event (asking for a series' scope), the refused
+// move (a toast says why), the day, the new event, the opened event.
 void apply_calendar_outputs(orbisk_app::ClientState& client, CalendarOutputs outputs);
 
 // The whole page, at the window's level (its own top panel and central panel).

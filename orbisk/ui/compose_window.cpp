@@ -8,6 +8,9 @@
 #include "orbisk/ui/compose_window.hpp"
 
 #include <algorithm>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include <imgui.h>
 
@@ -21,6 +24,7 @@
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/snooze.hpp"
 #include "orbisk/ui/text.hpp"
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/text_edit.hpp"
 
 namespace orbisk_ui {
@@ -182,6 +186,7 @@ struct Card {
     const float width = std::max(cc_shown ? avail - 20 : avail - 20 - 86, 80.f);
     TextEdit edit{kSubjectId, draft().subject};
     edit.options.label = std::string(lang.text("Betreff", "Subject"));
+    edit.options.owner = compose_field_owner(cs());
     if (framed_text_edit(ui, std::move(edit), width).changed) requests.changed = true;
     if (!cc_shown) {
       ImGui::SameLine(0, 8);
@@ -231,12 +236,15 @@ struct Card {
     } else {
       a = z = gui::utf8_length(text);  // the body never had a cursor: at the end
     }
+    const std::string before = text;
     cs().pending_selection = oa::insert_markup(text, a, z, b.prefix, b.suffix, b.line_mode);
+    gui::record_text_input_edit(ctx(), kBodyId, before, text);  // one undo step
     requests.changed = true;
   }
 
-  void body(bool history) {
-    const float reserve = (!draft().attachments.empty() || !cs().uploads.empty() ? 102.f : 58.f) + (history ? 26.f : 0.f);
+  // `files`: the height the attachment row gets below the body, 0 without one.
+  void body(bool history, float files) {
+    const float reserve = 58.f + (files > 0 ? 14.f + files : 0.f) + (history ? 26.f : 0.f);
     const float height = std::max(bottom - cursor().y - reserve, 120.f);
     gui::Context& cx = ctx();
     if (cs().pending_selection) {
@@ -262,6 +270,7 @@ struct Card {
     o.hint_color = straight(palette::kPlaceholder);
     o.selection_color = straight(palette::kSelection);
     o.line_styler = markup_sections;
+    o.owner = compose_field_owner(cs());
     const gui::TextInputResponse r = gui::text_input(ui, kBodyId, draft().text, o);
     if (r.changed) requests.changed = true;
     if (r.has_focus) cs().body_selection = std::pair{r.cursor, r.anchor};
@@ -284,24 +293,81 @@ struct Card {
     ui.access().record({gui::Role::Label, text, true, gui::Rect::from_min_size(p, {w, 20}), {}});
   }
 
-  void attachment_row() {
-    const gui::Vec2 start = cursor();
-    const float right = start.x + ImGui::GetContentRegionAvail().x;
-    float x = start.x, y = start.y;
-    std::optional<std::size_t> remove;
-    auto& list = draft().attachments;
-    for (std::size_t i = 0; i < list.size(); ++i) {
-      const std::string text = list[i].name + "  (" + format_byte_size(list[i].size, lang) + ")";
+  // The chips of the attachments and of the running uploads, in the row's
+  // wrapping order.
+  struct Chip {
+    std::shared_ptr<const gui::Galley> text;
+    float w = 0;
+    bool upload = false;
+    std::string upload_name;
+  };
+  std::vector<Chip> chips() {
+    std::vector<Chip> out;
+    for (const auto& a : draft().attachments) {
+      const std::string text = a.name + "  (" + format_byte_size(a.size, lang) + ")";
       auto g = elided_galley(ctx(), text, semibold_font(12.5f), palette::kInk, 260);
       // A cut name takes the whole 260 px.
       const float w = (g->elided ? 260.f : g->size.x) + 52;
-      if (x > start.x && x + w > right) {
-        x = start.x;
+      out.push_back({std::move(g), w, false});
+    }
+    for (const auto& up : cs().uploads) {
+      auto g = lay_out(ctx(), up.name, regular_font(12.5f), palette::kMuted);
+      const float w = 18 + 6 + g->size.x;
+      out.push_back({std::move(g), w, true, up.name});
+    }
+    return out;
+  }
+  // Where each chip goes in a row `width` wide, from the row's top left;
+  // rows are 34 px apart.
+  static std::vector<gui::Vec2> chip_places(const std::vector<Chip>& list, float width) {
+    std::vector<gui::Vec2> at;
+    float x = 0, y = 0;
+    for (const Chip& chip : list) {
+      if (x > 0 && x + chip.w > width) {
+        x = 0;
         y += 34;
+      }
+      at.push_back({x, y});
+      x += chip.w + (chip.upload ? 10 : 6);
+    }
+    return at;
+  }
+  static float chips_height(const std::vector<Chip>& list, float width) {
+    const auto at = chip_places(list, width);
+    return at.empty() ? 0.f : at.back().y + 30;
+  }
+
+  // The chips in `height`: where they need more, they scroll inside it, so
+  // that the send row below stays in view.
+  void attachment_row(const std::vector<Chip>& list, float height) {
+    const gui::Vec2 row = cursor();
+    const float width = ImGui::GetContentRegionAvail().x;
+    const std::vector<gui::Vec2> at = chip_places(list, width);
+    const bool scrolls = height + 0.5f < chips_height(list, width);
+    if (scrolls) {
+      ImGui::BeginChild("compose-attachments", ImVec2(std::max(width, 1.f), std::max(height, 1.f)), false,
+                        ImGuiWindowFlags_NoBackground);
+    }
+    const gui::Vec2 start = cursor();
+    // The scroll bar's room at the right, where it shows.
+    const float inner = scrolls ? ImGui::GetContentRegionAvail().x : width;
+    const std::vector<gui::Vec2> places = scrolls ? chip_places(list, inner) : at;
+    std::optional<std::size_t> remove;
+    auto& files = draft().attachments;
+    for (std::size_t i = 0; i < list.size(); ++i) {
+      const Chip& chip = list[i];
+      const float x = start.x + places[i].x, y = start.y + places[i].y;
+      if (chip.upload) {
+        ImGui::SetCursorScreenPos(ImVec2(x, y + 6));
+        spinner(ui, 18);
+        paint_galley(ImGui::GetWindowDrawList(), ctx(), *chip.text, {x + 24, y + 15 - chip.text->size.y / 2});
+        ui.access().record(
+            {gui::Role::Label, chip.upload_name, true, gui::Rect::from_min_size({x, y}, {chip.w, 30}), {}});
+        continue;
       }
       ImGui::SetCursorScreenPos(ImVec2(x, y));
       ImGui::PushID(int(i));
-      Response r = detail::add_item(ui, "attachment", {w, 30});
+      Response r = detail::add_item(ui, "attachment", {chip.w, 30});
       ImGui::PopID();
       ImDrawList* dl = ImGui::GetWindowDrawList();
       dl->AddRectFilled(ImVec2(r.rect.min.x, r.rect.min.y), ImVec2(r.rect.max.x, r.rect.max.y), col(scoped(kChipFill)), 8);
@@ -309,7 +375,7 @@ struct Card {
                   col(scoped(palette::kHairline)), 7.5f, 0, 1);
       const float cy = r.rect.center().y;
       paint_icon(11, dl, {{r.rect.min.x + 7.5f, cy - 6.5f}, {r.rect.min.x + 20.5f, cy + 6.5f}}, scoped(palette::kMuted));
-      paint_galley(dl, ctx(), *g, {r.rect.min.x + 26, cy - g->size.y / 2});
+      paint_galley(dl, ctx(), *chip.text, {r.rect.min.x + 26, cy - chip.text->size.y / 2});
       const float mx = r.rect.max.x - 13;
       paint_icon(14, dl, {{mx - 4.5f, cy - 4.5f}, {mx + 4.5f, cy + 4.5f}},
                  scoped(r.hovered ? palette::kDanger : palette::kMuted));
@@ -317,27 +383,18 @@ struct Card {
         ui.set_cursor(gui::CursorIcon::PointingHand);
         item_tooltip(ui, lang.text("Entfernen", "Remove"));
       }
-      ui.access().record({gui::Role::Button, list[i].name + " entfernen", true, r.rect, r.id});
+      ui.access().record({gui::Role::Button, files[i].name + " entfernen", true, r.rect, r.id});
       if (r.clicked) remove = i;
-      x += w + 6;
     }
-    for (const auto& up : cs().uploads) {
-      auto g = lay_out(ctx(), up.name, regular_font(12.5f), palette::kMuted);
-      const float w = 18 + 6 + g->size.x;
-      if (x > start.x && x + w > right) {
-        x = start.x;
-        y += 34;
-      }
-      ImGui::SetCursorScreenPos(ImVec2(x, y + 6));
-      spinner(ui, 18);
-      paint_galley(ImGui::GetWindowDrawList(), ctx(), *g, {x + 24, y + 15 - g->size.y / 2});
-      ui.access().record({gui::Role::Label, up.name, true, gui::Rect::from_min_size({x, y}, {w, 30}), {}});
-      x += w + 10;
+    if (scrolls) {
+      ImGui::SetCursorScreenPos(ImVec2(start.x, start.y + places.back().y + 30));
+      ImGui::Dummy(ImVec2(1, 0));
+      ImGui::EndChild();
     }
-    ImGui::SetCursorScreenPos(ImVec2(start.x, y + 30));
+    ImGui::SetCursorScreenPos(ImVec2(row.x, row.y + height));
     ImGui::Dummy(ImVec2(1, 0));
     if (remove) {
-      list.erase(list.begin() + std::ptrdiff_t(*remove));
+      files.erase(files.begin() + std::ptrdiff_t(*remove));
       requests.changed = true;
     }
   }
@@ -398,11 +455,20 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
   if (const FormatButton* b = k.toolbar()) k.insert(*b);
   gap(4);
   const bool history = cs.earlier_subject.has_value();
-  k.body(history);
+  // The attachments take what the body leaves above its 120 px, three rows
+  // at most, one at least; more of them scroll within that.
+  const std::vector<Card::Chip> chips = k.chips();
+  float files = 0;
+  if (!chips.empty()) {
+    const float full = Card::chips_height(chips, ImGui::GetContentRegionAvail().x);
+    const float room = k.bottom - cursor().y - 58 - 14 - (history ? 26 : 0) - 120;
+    files = std::min({full, std::max(room, 30.f), 3 * 34.f - 4});
+  }
+  k.body(history, files);
   if (history) k.history_note();
-  if (!cs.draft.attachments.empty() || !cs.uploads.empty()) {
+  if (!chips.empty()) {
     gap(4);
-    k.attachment_row();
+    k.attachment_row(chips, files);
   }
   gap(8);
   const gui::Vec2 p = cursor();
@@ -417,7 +483,39 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
 
 // ---- [WINDOW] ---------------------------------------------------------------------------
 
-void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& region) {
+namespace {
+
+// Bytes of a clipboard's HTML read for a paste.
+constexpr std::size_t kMaxPastedHtml = std::size_t(8) << 20;
+
+// Ctrl+V of a clipboard without plain text (a page or a mail copied as HTML
+// only) gives no paste event, only the key's release: the HTML's text goes
+// to the field that has the keys as a paste, or a toast says that there is
+// no text to paste.
+void paste_html_as_text(oa::ClientState& c, gui::Frame& frame, const HtmlToText& html_text, bool under_dialog) {
+  gui::Context& ctx = frame.context();
+  std::vector<gui::Event>& events = frame.input().events;
+  gui::PasteKeys& keys = ctx.store().get_or_default<gui::PasteKeys>(
+      gui::Id::from_text("compose-paste-keys").with(frame.viewport_id().value));
+  const std::optional<std::size_t> at = keys.note(events);
+  if (!at || under_dialog || !gui::any_text_input_has_focus(ctx)) return;
+  std::string text;
+  if (html_text) {
+    static constexpr std::string_view kTypes[] = {"text/html"};
+    if (auto data = gui::read_clipboard_data(kTypes, kMaxPastedHtml))
+      text = html_text(gui::sanitize_utf8(data->bytes, kMaxPastedHtml));
+  }
+  if (text.empty()) {
+    c.show_toast(c.lang().text("Die Zwischenablage enthält keinen Text zum Einfügen.",
+                               "The clipboard holds no text to paste."));
+    return;
+  }
+  events.insert(events.begin() + std::ptrdiff_t(*at), gui::PasteEvent{std::move(text)});
+}
+
+}  // namespace
+
+void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& region, const HtmlToText& html_text) {
   if (!c.compose) return;
   frame.ui();
   gui::Context& ctx = frame.context();
@@ -441,6 +539,8 @@ void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& regi
       if (const auto* k = std::get_if<gui::KeyEvent>(&e))
         if (k->pressed && k->key == gui::Key::Enter && (k->modifiers.ctrl || k->modifiers.command)) requests.send = true;
   }
+
+  paste_html_as_text(c, frame, html_text, c.folder_dialog || c.settings);
 
   const std::vector<SnoozeChoice> suggestions = snooze_menu(c);
   ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));

@@ -7,7 +7,9 @@
 // requests (changed, attach, send, discard, close); the client state acts on
 // them after drawing (ClientState::apply_compose_requests).
 
+#include <functional>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -17,8 +19,14 @@
 
 namespace orbisk_ui {
 
-// The panel, drawn into the reading pane's whole region.
-void compose_window(orbisk_app::ClientState& client, gui::Frame& frame, const gui::Rect& region);
+// An HTML text as plain text (the program's mail reader has the parser).
+using HtmlToText = std::function<std::string(std::string_view html)>;
+
+// The panel, drawn into the reading pane's whole region. `html_text` reads
+// a clipboard that holds HTML but no plain text; without it such a paste
+// says there is no text.
+void compose_window(orbisk_app::ClientState& client, gui::Frame& frame, const gui::Rect& region,
+                    const HtmlToText& html_text = {});
 
 // ---- pieces, for tests
 

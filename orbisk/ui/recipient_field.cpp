@@ -23,6 +23,7 @@ ImU32 col(Color c) { return straight(c).to_imgui(); }
 constexpr Color kChipFill = rgb(0xdce7f3);
 constexpr Color kPersonMark = rgb(0x9eb6d3);
 constexpr float kChipHeight = 24;
+constexpr float kMaxChipRows = 3;  // shown at once; more scroll
 
 // What a row keeps between frames besides the client state: its pop-up's
 // place, and whether a press began in it (the field loses the focus on that
@@ -30,6 +31,7 @@ constexpr float kChipHeight = 24;
 struct PopupMemo {
   std::optional<gui::Rect> rect;
   bool press = false;
+  std::size_t chips = 0;  // the recipients the row showed last
 };
 
 gui::Vec2 cursor() {
@@ -71,6 +73,10 @@ void person_mark(ImDrawList* dl, gui::Vec2 c, Color colour) {
 }  // namespace
 
 std::string recipient_field_id(std::uint8_t row) { return "recipient-" + std::to_string(int(row)); }
+
+gui::Id compose_field_owner(const oa::ComposeState& compose) {
+  return gui::Id::from_text("compose-window").with(compose.window);
+}
 
 void compose_row_label(gui::Frame& ui, std::string_view text) {
   const gui::Vec2 p = cursor();
@@ -127,12 +133,14 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
   // typed after it; Tab in the empty field goes on to the subject.
   oa::RecipientFieldInput in;
   if (gui::text_input_has_focus(ctx, id)) {
-    for (const gui::Event& e : input.events) {
+    for (gui::Event& e : input.events) {
       if (const auto* k = std::get_if<gui::KeyEvent>(&e); k && k->pressed) {
         if (k->key == gui::Key::Enter) in.enter_or_tab = true;
         if (k->key == gui::Key::Tab) in.enter_or_tab = true;
         if (k->key == gui::Key::Backspace) in.backspace = true;
       }
+      // Pasted lines (a column of addresses) are separate recipients.
+      if (auto* p = std::get_if<gui::PasteEvent>(&e); p && oa::lines_to_recipient_list(p->text)) in.pasted_list = true;
     }
   }
   if (auto origin = input.press_origin(); origin && memo.rect && memo.rect->contains(*origin)) memo.press = true;
@@ -151,18 +159,53 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
   look.radius = 8;
   look.margin = {6, 6, 3, 3};
   boxed(ui, std::max(ImGui::GetContentRegionAvail().x, 200.f), look, [&](float inner) {
+    std::vector<float> widths;
+    widths.reserve(list.size());
+    for (const oe::Person& p : list)
+      widths.push_back(lay_out(ctx, p.label(), semibold_font(12.5f), palette::kInk)->size.x + 30);
+    // The chips' rows, from the top left of the chip area.
+    const auto rows_of = [&](float width) {
+      std::vector<gui::Vec2> at;
+      float cx = 0, cy = 0;
+      for (const float w : widths) {
+        if (cx > 0 && cx + w > width) {
+          cx = 0;
+          cy += kChipHeight + 5;
+        }
+        at.push_back({cx, cy});
+        cx += w + 4;
+      }
+      return at;
+    };
+    std::vector<gui::Vec2> at = rows_of(inner);
+    // A long list (a pasted column of addresses) shows three rows of chips
+    // that scroll, with the field below them: the card keeps its send row.
+    const bool scrolls = !at.empty() && at.back().y >= kMaxChipRows * (kChipHeight + 5);
+    const gui::Vec2 area = cursor();
+    if (scrolls) {
+      ImGui::BeginChild("chips", ImVec2(inner, kMaxChipRows * (kChipHeight + 5) - 5), false,
+                        ImGuiWindowFlags_NoBackground);
+      at = rows_of(ImGui::GetContentRegionAvail().x);
+      // The newest chips in sight when the list grew.
+      if (list.size() > memo.chips) ImGui::SetScrollY(at.back().y + kChipHeight);
+    }
+    memo.chips = list.size();
     const gui::Vec2 start = cursor();
     const float right = start.x + inner;
     float x = start.x, y = start.y;
     for (std::size_t i = 0; i < list.size(); ++i) {
-      const float w = lay_out(ctx, list[i].label(), semibold_font(12.5f), palette::kInk)->size.x + 30;
-      if (x > start.x && x + w > right) {
-        x = start.x;
-        y += kChipHeight + 5;
-      }
+      x = start.x + at[i].x;
+      y = start.y + at[i].y;
       ImGui::SetCursorScreenPos(ImVec2(x, y));
       if (chip_button(ui, list[i], i)) out.remove = i;
-      x += w + 4;
+      x += widths[i] + 4;
+    }
+    if (scrolls) {
+      ImGui::SetCursorScreenPos(ImVec2(start.x, y + kChipHeight));
+      ImGui::Dummy(ImVec2(1, 0));
+      ImGui::EndChild();
+      x = area.x + inner;  // the field takes a row of its own
+      y = area.y + (kMaxChipRows - 1) * (kChipHeight + 5);
     }
     float room = right - x - 8;
     if (room < 120 && x > start.x) {
@@ -181,6 +224,7 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
     o.margin = {2, 2, m, m};
     o.selection_color = straight(palette::kSelection);
     o.label = std::string(label);
+    o.owner = compose_field_owner(cs);
     field = gui::text_input(ui, id, typed, o);
     ImGui::SetCursorScreenPos(ImVec2(start.x, y + kChipHeight));
     ImGui::Dummy(ImVec2(inner, 0));

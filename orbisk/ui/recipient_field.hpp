@@ -17,6 +17,9 @@ namespace orbisk_ui {
 
 // The text field of row 0 To, 1 Cc, 2 Bcc.
 std::string recipient_field_id(std::uint8_t row);
+// The owner of the compose fields' texts: the mail being written, so that
+// no field undoes its way into the mail written before.
+gui::Id compose_field_owner(const orbisk_app::ComposeState& compose);
 
 // Draws row `row` with its caption and applies what happened; true when the
 // draft's recipients or typed text changed. Nothing without a compose state.

@@ -19,6 +19,7 @@
 #include "orbisk/ui/sign_in.hpp"
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/top_bars.hpp"
+#include "shared/gui/input_queue.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -105,6 +106,42 @@ bool not_signed_in(const AccountView& v) { return !std::holds_alternative<Accoun
 
 // ---- [SHORTCUTS] ------------------------------------------------------------------------------
 
+namespace {
+
+// Notes what one key press asks for; false when it is no shortcut.
+bool read_shortcut(const gui::KeyEvent& key, ShortcutKeys& k) {
+  const gui::Modifiers& m = key.modifiers;
+  const bool cmd = m.command || m.ctrl;
+  if (cmd && !m.alt) {
+    switch (key.key) {
+      case gui::Key::Num1: k.page_mail = true; return true;
+      case gui::Key::Num2: k.page_calendar = true; return true;
+      case gui::Key::N: k.new_item = true; return true;
+      case gui::Key::F: k.focus_search = true; return true;
+      default: return false;
+    }
+  }
+  if (cmd || m.alt) return false;
+  if (m.shift) k.shift = true;
+  switch (key.key) {
+    case gui::Key::Slash: k.focus_search = true; break;
+    case gui::Key::ArrowDown: k.down = true; break;
+    case gui::Key::ArrowUp: k.up = true; break;
+    case gui::Key::Delete:
+    case gui::Key::Backspace: k.remove = true; break;
+    case gui::Key::E: k.archive = true; break;
+    case gui::Key::U: k.read_toggle = true; break;
+    case gui::Key::Insert: k.flag_toggle = true; break;
+    case gui::Key::R: (m.shift ? k.reply_all : k.reply) = true; break;
+    case gui::Key::F: k.forward = true; break;
+    case gui::Key::Escape: k.escape = true; break;
+    default: return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 ShortcutKeys read_shortcuts(gui::Input& input) {
   ShortcutKeys k;
   for (const gui::Event& e : input.events) {
@@ -112,39 +149,25 @@ ShortcutKeys read_shortcuts(gui::Input& input) {
       if (t->text == "/") k.focus_search = true;
       continue;
     }
-    const auto* key = std::get_if<gui::KeyEvent>(&e);
-    if (!key || !key->pressed) continue;
-    const gui::Modifiers& m = key->modifiers;
-    const bool cmd = m.command || m.ctrl;
-    if (cmd && !m.alt) {
-      switch (key->key) {
-        case gui::Key::Num1: k.page_mail = true; break;
-        case gui::Key::Num2: k.page_calendar = true; break;
-        case gui::Key::N: k.new_item = true; break;
-        case gui::Key::F: k.focus_search = true; break;
-        default: break;
-      }
-      continue;
-    }
-    if (cmd || m.alt) continue;
-    if (m.shift) k.shift = true;
-    switch (key->key) {
-      case gui::Key::Slash: k.focus_search = true; break;
-      case gui::Key::ArrowDown: k.down = true; break;
-      case gui::Key::ArrowUp: k.up = true; break;
-      case gui::Key::Delete:
-      case gui::Key::Backspace: k.remove = true; break;
-      case gui::Key::E: k.archive = true; break;
-      case gui::Key::U: k.read_toggle = true; break;
-      case gui::Key::Insert: k.flag_toggle = true; break;
-      case gui::Key::R: (m.shift ? k.reply_all : k.reply) = true; break;
-      case gui::Key::F: k.forward = true; break;
-      case gui::Key::Escape: k.escape = true; break;
-      default: break;
-    }
+    if (const auto* key = std::get_if<gui::KeyEvent>(&e); key && key->pressed) read_shortcut(*key, k);
   }
   // Ctrl+F from anywhere; "/" only where no field takes it (checked later).
   return k;
+}
+
+void one_shortcut_a_frame(gui::Frame& frame) {
+  const std::vector<gui::Event>& events = frame.input().events;
+  bool seen = false;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    const auto* key = std::get_if<gui::KeyEvent>(&events[i]);
+    if (!key || !key->pressed) continue;
+    if (seen) {
+      gui::defer_input_from(frame, i);
+      return;
+    }
+    ShortcutKeys ignored;
+    seen = read_shortcut(*key, ignored);
+  }
 }
 
 std::optional<std::size_t> next_cursor(std::optional<std::size_t> current, std::size_t n, bool down) {
@@ -553,6 +576,7 @@ void Shell::show(ClientState& c, gui::Frame& frame) const {
   const bool dialog = c.folder_dialog.has_value() || (pages.settings_open && pages.settings_open(c));
   const bool busy = gui::any_text_input_has_focus(ctx) || dialog ||
                     (pages.event_editor_open && pages.event_editor_open(c));
+  if (!busy && !c.compose) one_shortcut_a_frame(frame);
   ShortcutKeys keys = read_shortcuts(frame.input());
   // "/" counts only where no field would take it; Ctrl+F always.
   bool ctrl_f = false;

@@ -91,6 +91,10 @@ struct ShortcutKeys {
   bool reply = false, reply_all = false, forward = false, escape = false;
 };
 ShortcutKeys read_shortcuts(gui::Input& input);
+// The list's keys act one to a frame, each on what the one before it left
+// (Delete after Down removes the conversation Down went to): the input after
+// the frame's first shortcut key waits for the next frame.
+void one_shortcut_a_frame(gui::Frame& frame);
 
 // Applies the shortcuts to the client; `busy` is a focused text field or an
 // open dialog, settings page or event editor. The single key that acted

@@ -17,6 +17,7 @@
 #include "orbisk/ui/text.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 
 // Index: [BAR] the strip and its handle · [MAIL] the mail bar's items ·
 // [TOOLBAR] · [LIST] the list's controls · [CALENDAR]
@@ -45,27 +46,14 @@ bool search_mode(const ClientState& c) { return c.search_hits.has_value(); }
 
 void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::function<void(const gui::Rect&)>& items) {
   ui.ui();
-  gui::Context& ctx = ui.context();
   const float x0 = content.min.x, y0 = content.min.y, x1 = content.max.x, y1 = content.max.y;
   ImDrawList* dl = ImGui::GetWindowDrawList();
   ImGui::PushClipRect(ImVec2(x0 - 18, y0), ImVec2(x1 + 18, y1), false);
   dl->AddLine(ImVec2(x0 - 18, y1 - 0.5f), ImVec2(x1 + 18, y1 - 0.5f), col(scoped(palette::kHairline)), 1);
 
   // The window handle under everything the bar shows.
-  ImGui::SetCursorScreenPos(ImVec2(x0 - 18, y0));
-  ImGui::InvisibleButton("drag", ImVec2(std::max(x1 - x0 + 36, 1.f), std::max(y1 - y0, 1.f)),
-                         ImGuiButtonFlags_MouseButtonLeft | ImGuiButtonFlags_AllowItemOverlap);
-  ImGui::SetItemAllowOverlap();
-  const gui::Id key = gui::Id::from_text("top-bar-drag").with(std::uint64_t(ImGui::GetItemID()));
-  bool& moving = ctx.store().get_or_default<bool>(key);
-  if (ImGui::IsItemActive() && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
-    if (!moving) ui.send(gui::cmd::BeginMove{});
-    moving = true;
-  } else if (!ImGui::IsItemActive()) {
-    moving = false;
-  }
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left))
-    ui.send(gui::cmd::Maximized{!ui.info().maximized.value_or(false)});
+  const gui::Rect handle{{x0 - 18, y0}, {x1 + 18, y1}};
+  const ImGuiID drag_area = talvo_konto_ui::title_row_drag_area("drag", handle);
   ImGui::PopClipRect();
 
   const float right = std::max(x1 - orbisk_app::window_button_reserve.load(), x0);
@@ -73,6 +61,9 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
   ImGui::PushClipRect(ImVec2(area.min.x, area.min.y), ImVec2(area.max.x, area.max.y), true);
   if (items) items(area);
   ImGui::PopClipRect();
+  // Only the bar's empty part moves and toggles the window: a double click
+  // on one of its buttons is two clicks on the button.
+  talvo_konto_ui::title_row_handle(ui, handle, drag_area);
 }
 
 void mail_top_bar(ClientState& c, gui::Frame& ui) {
@@ -107,21 +98,33 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
   gui::Context& ctx = ui.context();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const float cy = area.center().y;
-  // 1. Title.
-  const gui::Rect title = paint_text(dl, ctx, {area.min.x, cy}, gui::Align::Left, gui::VAlign::Center,
-                                     mail_title(c, lang), extrabold_font(20), palette::kInk);
-  ui.access().record({gui::Role::Label, mail_title(c, lang), true, title, {}});
+  const bool closing = search_mode(c) || c.searching || !c.search_text.empty();
+  // What the bar needs at the least right of the title: the search field's
+  // 160, the close button as an icon, and the nine buttons as icons.
+  const float icons = 8 * (28 + 2);
+  const float least = 160 + 8 + (closing ? 28 + 8 : 0) + 8 + icons + 28 + 2;
+
+  // 1. Title, cut where a long folder name would leave the rest no room.
+  const std::string title_text = mail_title(c, lang);
+  auto title_galley = elided_galley(ctx, title_text, extrabold_font(20), palette::kInk,
+                                    std::max(area.width() - 14 - least, 40.f));
+  paint_galley(dl, ctx, *title_galley, {area.min.x, cy - title_galley->size.y / 2});
+  const gui::Rect title = gui::Rect::from_min_size({area.min.x, cy - title_galley->size.y / 2}, title_galley->size);
+  ui.access().record({gui::Role::Label, title_text, true, title, {}});
   float x = title.max.x + 14;
 
   // 2. Search field. It gives way to the buttons right of it: they keep at
-  // least the room of their icons.
+  // least the room of their icons, Refresh too where its label would leave
+  // the field less than 160.
   // "Close search" shows its label only where that leaves the field 160.
-  const bool closing = search_mode(c) || c.searching || !c.search_text.empty();
   const std::string_view close_label = lang.text("Suche schließen", "Close search");
-  const float actions = 8 + 8 * (28 + 2) + icon_text_button_width(ctx, lang.text("Aktualisieren", "Refresh")) + 2;
+  const float refresh_full = icon_text_button_width(ctx, lang.text("Aktualisieren", "Refresh"));
+  const float actions = 8 + icons + refresh_full + 2;
   const float close_full = closing ? icon_text_button_width(ctx, close_label) + 8 : 0;
   const bool close_labelled = area.max.x - x - actions - close_full >= 160;
-  const float buttons = actions + (closing ? (close_labelled ? close_full : 28 + 8) : 0);
+  const float close_w = closing ? (close_labelled ? close_full : 28 + 8) : 0;
+  const bool refresh_labelled = area.max.x - x - actions - close_w >= 160;
+  const float buttons = close_w + (refresh_labelled ? actions : actions - refresh_full + 28);
   const float width = std::max(std::min(search_field_width(area.max.x - x), area.max.x - x - buttons), 120.f);
   if (c.focus_search) {
     gui::focus_text_input(ctx, kSearchBoxId);
@@ -132,7 +135,12 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
                                 lang.text("Suchen (von:, betreff:, hat:anhang …)",
                                           "Search (from:, subject:, has:attachment …)"),
                                 width, kSearchBoxId);
-  if (field.submitted) c.run_search();
+  if (field.submitted) {
+    c.run_search();
+    // The box keeps the keys after Enter: a Backspace typed next edits the
+    // query, and acts on no conversation out of sight.
+    gui::focus_text_input(ctx, kSearchBoxId);
+  }
   if (field.changed && oe::text::trim(c.search_text).empty()) {
     c.search_hits.reset();
     c.searching = false;
@@ -153,15 +161,17 @@ void mail_top_bar_items(ClientState& c, Lang lang, gui::Frame& ui, const gui::Re
 
   // 4. Refresh and the selection toolbar, from the right edge.
   const float used = ImGui::GetItemRectMax().x + 8;
-  top_bar_actions(c, lang, ui, used, area.max.x, cy - 14);
+  top_bar_actions(c, lang, ui, used, area.max.x, cy - 14, refresh_labelled);
 }
 
-void top_bar_actions(ClientState& c, Lang lang, gui::Frame& ui, float left, float right, float top) {
+void top_bar_actions(ClientState& c, Lang lang, gui::Frame& ui, float left, float right, float top, bool labelled) {
   gui::Context& ctx = ui.context();
   const std::string_view refresh = lang.text("Aktualisieren", "Refresh");
-  const float w = icon_text_button_width(ctx, refresh);
+  const float w = labelled ? icon_text_button_width(ctx, refresh) : 28;
   ImGui::SetCursorScreenPos(ImVec2(right - w, top));
-  if (icon_text_button(ui, 26, refresh, palette::kMuted, 28).clicked) {
+  const Response r = labelled ? icon_text_button(ui, 26, refresh, palette::kMuted, 28)
+                              : square_icon_button(ui, 26, refresh, palette::kMuted, 28);
+  if (r.clicked) {
     c.refresh_start();
     c.reload_threads(false);
     c.reload_open_thread();

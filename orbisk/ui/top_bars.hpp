@@ -26,8 +26,10 @@ void top_bar_content(gui::Frame& ui, const gui::Rect& content, const std::functi
 void mail_top_bar_content(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui, const gui::Rect& content);
 void mail_top_bar_items(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui, const gui::Rect& area);
 // The refresh button and the selection toolbar, right to left from
-// `right`; where the labels would reach left of `left`, icons only.
-void top_bar_actions(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui, float left, float right, float top);
+// `right`; where the labels would reach left of `left`, icons only (the
+// refresh button's label only when `labelled`).
+void top_bar_actions(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui, float left, float right, float top,
+                     bool labelled = true);
 void selection_toolbar(orbisk_app::ClientState& client, Lang lang, gui::Frame& ui, const std::vector<std::string>& ids,
                        bool enabled, float left, float right, float top);
 // At the right end of the filter row: the sort-and-filter menu button and

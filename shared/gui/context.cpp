@@ -19,6 +19,7 @@
 #include "shared/gui/focus.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/gui/input_queue.hpp"
+#include "shared/platform/dialogs.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/log.hpp"
 
@@ -277,6 +278,8 @@ Vec2 inner_size(const Viewport& vp) {
 platform::Result<std::unique_ptr<Context>> Context::create(const Options& options) {
   std::unique_ptr<Context> ctx(new Context());
   ctx->options_ = options;
+  // The desktop's dialogs the program opens carry its name, not the helper's.
+  if (!options.app_name.empty()) platform::dialogs::set_program_title(options.app_name);
   if (options.headless) {
     ctx->backend_ = std::make_unique<HeadlessBackend>(options.headless_screen,
                                                       options.headless_pixels_per_point);
@@ -362,6 +365,7 @@ HeadlessBackend* Context::headless_backend() {
 
 double Context::now() const { return backend_->now(); }
 double Context::input_time() const { return current_ ? current_->input.time : backend_->now(); }
+double Context::input_arrived() const { return current_ ? current_->input.arrived : backend_->now(); }
 std::uint64_t Context::current_frame_nr() const { return current_ ? current_->frame_nr : 0; }
 
 Viewport* Context::find(ViewportId id) const {
@@ -477,6 +481,7 @@ bool Context::run_once(App& app, bool wait) {
   app_ = &app;
   free_textures();
   auto events = backend_->wait(wait ? next_timeout(backend_->now()) : 0.0);
+  const double arrived = backend_->now();
   for (auto& e : events) {
     Viewport* vp = e.kind == detail::BackendEvent::Kind::Quit ? find(kRootViewport)
                                                               : find(e.viewport);
@@ -489,6 +494,7 @@ bool Context::run_once(App& app, bool wait) {
         if (auto* f = std::get_if<WindowFocusEvent>(&e.event))
           vp->info.focused = f->focused ? Focus::Yes : Focus::No;
         vp->pending.events.push_back(std::move(e.event));
+        vp->pending_arrived.push_back(arrived);
         break;
       case detail::BackendEvent::Kind::CloseRequested:
       case detail::BackendEvent::Kind::Quit:
@@ -585,23 +591,30 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   // The frame takes the front of the queue; what is left waits for the
   // next frame, which is due at once.
   RawInput raw;
+  const double now = backend_->now();
+  double arrived = now;
   {
     const std::size_t n = frame_batch_size(vp.pending.events);
     auto& q = vp.pending.events;
     raw.events.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + std::ptrdiff_t(n)));
     q.erase(q.begin(), q.begin() + std::ptrdiff_t(n));
+    auto& times = vp.pending_arrived;
+    times.resize(q.size() + n, now);
+    if (n > 0) arrived = std::min(times.front(), now);
+    times.erase(times.begin(), times.begin() + std::ptrdiff_t(n));
     raw.dropped_files = std::move(vp.pending.dropped_files);
     vp.pending.dropped_files.clear();
   }
   const bool had_input = !raw.events.empty() || !raw.dropped_files.empty();
   raw.viewport = vp.id;
-  raw.time = backend_->now();
+  raw.time = now;
   Vec2 size = inner_size(vp);
   raw.screen_rect = Rect{{0, 0}, size};
   raw.focused = vp.info.focused == Focus::Yes;
   app.raw_input_hook(*this, raw);
   Input next;
   next.begin(vp.input, std::move(raw));
+  next.arrived = arrived;
   vp.input = std::move(next);
 
   vp.info.close_requested = vp.close_next;
@@ -640,6 +653,8 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   vp.last_access = vp.access;
   // Events the program handed back go first in the queue.
   if (auto* back = store_.get<DeferredInput>(deferred_input_id(vp.id)); back && !back->events.empty()) {
+    vp.pending_arrived.resize(vp.pending.events.size(), vp.input.arrived);
+    vp.pending_arrived.insert(vp.pending_arrived.begin(), back->events.size(), vp.input.arrived);
     vp.pending.events.insert(vp.pending.events.begin(), std::make_move_iterator(back->events.begin()),
                              std::make_move_iterator(back->events.end()));
     back->events.clear();
@@ -693,8 +708,9 @@ void Context::start_imgui(Viewport& vp) {
   // frame times, which a slow frame stretches past its double-click limit.
   int press_count[kPointerButtonCount] = {};
   // Where each button went down: ImGui takes the pointer's last place in the
-  // frame, which the moves after a press in the same frame have left behind
-  // (a drag would begin where it was recognised, not where it was pressed).
+  // frame, which moves after a press would have left behind (a drag would
+  // begin where it was recognised, not where it was pressed). The queue
+  // ends a frame before such a move; this is for events a program put in.
   std::optional<ImVec2> press_pos[kPointerButtonCount];
   auto set_mods = [&](const Modifiers& m) {
     io.KeyCtrl = m.ctrl;

@@ -185,6 +185,9 @@ class Context {
   double now() const;
   // The input clock of the frame being built (now() between frames).
   double input_time() const;
+  // When the oldest input of the frame being built came (Input::arrived;
+  // now() between frames).
+  double input_arrived() const;
   // The frame number of the window being built (0 between frames).
   std::uint64_t current_frame_nr() const;
 

@@ -17,6 +17,7 @@
 #include FT_TRUETYPE_TABLES_H
 #include FT_MULTIPLE_MASTERS_H
 #include "shared/platform/log.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace gui {
 
@@ -26,13 +27,6 @@ namespace {
 // characters cannot load every font on the system.
 constexpr std::size_t kMaxSystemFaces = 48;
 constexpr std::size_t kMaxMissCache = 4096;
-
-bool same_name(std::string_view a, std::string_view b) {
-  return a.size() == b.size() &&
-         std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
-}
 
 platform::Result<std::vector<std::uint8_t>> read_font_file(const std::string& path) {
   std::ifstream in(path, std::ios::binary | std::ios::ate);
@@ -326,7 +320,7 @@ const FontSystem::Family* FontSystem::find(std::string_view family) const {
   auto it = families_.find(family);
   if (it != families_.end()) return &it->second;
   for (const auto& [name, f] : families_)
-    if (same_name(name, family)) return &f;
+    if (platform::equal_ignoring_ascii_case(name, family)) return &f;
   return nullptr;
 }
 

@@ -73,9 +73,12 @@ const std::vector<HitZone>& HeadlessBackend::hit_zones(ViewportId id) const {
 
 platform::Result<void> HeadlessBackend::open_window(ViewportId, const ViewportBuilder& b,
                                                     ViewportInfo& info) {
-  Vec2 size = b.inner_size.value_or(Vec2{800, 600});
-  Vec2 pos = b.position.value_or(Vec2{0, 0});
-  info.inner_rect = Rect::from_min_size(pos, size);
+  // As on a real screen, the window fits the fake one; without a place it
+  // starts at the top-left corner.
+  const Rect screen{{0, 0}, screen_};
+  const Placement at = place_on(screen, b.inner_size.value_or(Vec2{800, 600}), b.position.value_or(screen.min),
+                                b.min_inner_size);
+  info.inner_rect = Rect::from_min_size(at.position, at.size);
   info.outer_rect = info.inner_rect;
   info.pixels_per_point = ppp_;
   info.minimized = false;
@@ -140,8 +143,9 @@ void HeadlessBackend::apply(ViewportId id, const ViewportCommand& c, ViewportInf
   } else if (auto* s = std::get_if<cmd::MinInnerSize>(&c)) {
     info.min_inner_size = s->size;
   } else if (auto* z = std::get_if<cmd::InnerSize>(&c)) {
-    const Vec2 at = info.inner_rect ? info.inner_rect->min : Vec2{0, 0};
-    info.inner_rect = Rect::from_min_size(at, z->size);
+    const Vec2 from = info.inner_rect ? info.inner_rect->min : Vec2{0, 0};
+    const Placement at = place_on(Rect{{0, 0}, screen_}, z->size, from, info.min_inner_size);
+    info.inner_rect = Rect::from_min_size(at.position, at.size);
     info.outer_rect = info.inner_rect;
   } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
     info.resize_requests.push_back(r->direction);

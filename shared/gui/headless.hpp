@@ -49,6 +49,7 @@ class HeadlessBackend final : public detail::Backend {
   // limit `n` times (it is blocked then, or has been).
   void await_blocking_waits(std::size_t n) const;
   std::vector<std::uint8_t> texture_pixels(std::uintptr_t id) const;
+  // Test seam: the textures alive now, the font atlas among them.
   std::size_t live_textures() const;
   // Test seam: the zones a window system would hit-test.
   const std::vector<HitZone>& hit_zones(ViewportId id) const;

@@ -56,6 +56,27 @@ void key_events(const KeyEvent& key, const std::function<std::string()>& clipboa
   out.push_back(key);
 }
 
+std::optional<std::size_t> PasteKeys::note(const std::vector<Event>& events) {
+  std::optional<std::size_t> found;
+  for (std::size_t i = 0; i < events.size(); ++i) {
+    if (std::holds_alternative<PasteEvent>(events[i])) {
+      paste_pending = true;
+      continue;
+    }
+    const auto* k = std::get_if<KeyEvent>(&events[i]);
+    if (!k) continue;
+    if (k->key != Key::V) {
+      if (k->pressed) paste_pending = false;
+      continue;
+    }
+    const bool unpaired = !k->pressed && !v_down && !paste_pending;
+    v_down = k->pressed;
+    paste_pending = false;
+    if (unpaired && !found) found = i;
+  }
+  return found;
+}
+
 bool Modifiers::cmd_ctrl_matches(const Modifiers& p) const {
   if (p.mac_cmd) return mac_cmd && p.ctrl == ctrl;
   if (!p.ctrl && !p.command) return !ctrl && !command;
@@ -124,20 +145,66 @@ bool is_user_act(const Event& event) {
          std::holds_alternative<CopyEvent>(event) || std::holds_alternative<CutEvent>(event);
 }
 
+namespace {
+
+// What kind of act an event is, for the one kind a frame holds.
+enum class ActKind : std::uint8_t { None, Keys, Buttons, Wheel };
+
+ActKind act_kind(const Event& e) {
+  if (const auto* k = std::get_if<KeyEvent>(&e)) return k->pressed ? ActKind::Keys : ActKind::None;
+  if (std::holds_alternative<TextEvent>(e) || std::holds_alternative<ImeEvent>(e) ||
+      std::holds_alternative<CopyEvent>(e) || std::holds_alternative<CutEvent>(e) ||
+      std::holds_alternative<PasteEvent>(e))
+    return ActKind::Keys;
+  if (std::holds_alternative<PointerButtonEvent>(e)) return ActKind::Buttons;
+  if (std::holds_alternative<WheelEvent>(e) || std::holds_alternative<ZoomEvent>(e)) return ActKind::Wheel;
+  return ActKind::None;
+}
+
+// A press that some reader of the frame may act on as a command, before or
+// after the widgets that take the keys around it: with Ctrl, Alt or the
+// command key, a function key, or what the clipboard keys became.
+bool is_command(const Event& e) {
+  if (const auto* k = std::get_if<KeyEvent>(&e)) {
+    const Modifiers& m = k->modifiers;
+    return k->pressed && (m.ctrl || m.alt || m.command || m.mac_cmd || (k->key >= Key::F1 && k->key <= Key::F20));
+  }
+  return std::holds_alternative<CopyEvent>(e) || std::holds_alternative<CutEvent>(e) ||
+         std::holds_alternative<PasteEvent>(e);
+}
+
+}  // namespace
+
 std::size_t frame_batch_size(const std::vector<Event>& queue) {
+  ActKind kind = ActKind::None;
   bool changed[kPointerButtonCount] = {};
-  bool released = false;
+  bool any_changed = false;
+  bool pressed[std::size_t(Key::Count)] = {};
+  bool after_command = false;
   for (std::size_t i = 0; i < queue.size(); ++i) {
-    if (auto* b = std::get_if<PointerButtonEvent>(&queue[i])) {
+    const Event& e = queue[i];
+    const ActKind act = act_kind(e);
+    if (act != ActKind::None && kind != ActKind::None && act != kind) return i;
+    // A command stands alone among the frame's keys; the character some
+    // systems send with it stays with it.
+    const bool command = is_command(e);
+    if (command && kind == ActKind::Keys) return i;
+    if (after_command && act == ActKind::Keys && !std::holds_alternative<TextEvent>(e)) return i;
+    after_command = after_command || command;
+    if (const auto* b = std::get_if<PointerButtonEvent>(&e)) {
       bool& c = changed[int(b->button)];
       if (c) return i;
-      c = true;
-      released = released || !b->pressed;
-    } else if (released && std::holds_alternative<PointerMovedEvent>(queue[i])) {
-      // ImGui takes a release where the pointer is at the frame's end: a
-      // move away in the same frame would make the click miss its button.
-      return i;
+      c = any_changed = true;
+    } else if (std::holds_alternative<PointerMovedEvent>(e)) {
+      if (any_changed) return i;
+    } else if (const auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && !k->repeat) {
+      const auto at = std::size_t(k->key);
+      if (k->key != Key::None && at < std::size(pressed)) {
+        if (pressed[at]) return i;
+        pressed[at] = true;
+      }
     }
+    if (act != ActKind::None) kind = act;
   }
   return queue.size();
 }

@@ -139,6 +139,10 @@ class Input {
   std::vector<Event> events;
   std::vector<std::string> dropped_files;
   double time = 0;           // seconds on the input clock at the frame start
+  // When the frame's oldest event reached the program, on the input clock
+  // (the frame's time when it has none). Input that waited behind a busy
+  // frame keeps the time it came, however many frames it is spread over.
+  double arrived = 0;
   float stable_dt = 0;       // seconds since this window's previous frame
   Modifiers modifiers;       // as of the last event
   std::optional<Vec2> pointer;  // position in points, nullopt when outside
@@ -189,6 +193,18 @@ class Input {
 // paste.
 void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
                 std::vector<Event>& out);
+
+// That release, told apart from the end of a typed "v": its modifiers may be
+// gone by then, but it follows neither the key's press nor a paste event.
+// The keys of a window's frames go through `note` in order.
+struct PasteKeys {
+  bool v_down = false;         // V was pressed and not yet let go
+  bool paste_pending = false;  // a paste event came since the last press of V
+
+  // The index in `events` of the first release of V that ended a paste the
+  // clipboard had no text for; none when there is none.
+  std::optional<std::size_t> note(const std::vector<Event>& events);
+};
 
 // Text from the outside (clipboard, drag and drop) is untrusted: invalid UTF-8
 // becomes U+FFFD and a text longer than `max_bytes` is cut at a character

@@ -13,13 +13,21 @@
 namespace gui {
 
 // How many events from the front of a window's queue its next frame takes:
-// all, up to the second change of one pointer button or a pointer move
-// after a release. ImGui reads the buttons and the pointer once per frame,
-// so a press and its release in one frame would be no click to it, and a
-// release followed by a move would be a release somewhere else; split, both
-// the program and ImGui see the press in one frame and the release, where
-// it happened, in the next. Keys do not split: the programs read them in
-// order from the list, and a key's text stays with its press.
+// all, up to the first event that the frame would merge with an earlier one
+// or let overtake it. ImGui reads the buttons and the pointer once per
+// frame, and the programs read a frame's pointer before or after its keys
+// as their layout has it, so a frame holds one kind of act only: keys
+// (with their text, input-method and clipboard events), pointer buttons or
+// the wheel. Beyond that it ends before a second change of one button (a
+// press and its release would be no click), before a pointer move after a
+// button change (a press would be taken where the pointer went on to, a
+// release somewhere else) and before a second press of one key (which a
+// reader of "was it pressed" would count once). A command (a key pressed
+// with Ctrl, Alt or the command key, a function key, a clipboard event)
+// stands alone among a frame's keys, with its release and its character:
+// the programs run their shortcuts before or after the widgets take the
+// keys, and what is typed after one belongs where its effect leaves it.
+// Key repeats, releases and moves before a press do not split.
 std::size_t frame_batch_size(const std::vector<Event>& queue);
 
 // A user's act that later input waits behind: a press of a key or a pointer

@@ -222,12 +222,19 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
   };
   for (const auto& d : galley.decorations)
     if (d.kind == TextDecoration::Kind::Background) solid(d);
-  // Rows outside the clip rectangle cost nothing (unrotated text only).
+  // Rows outside the clip rectangle cost nothing, nor do glyphs left or
+  // right of it: a field scrolled along a line of 30,000 characters draws
+  // the few it shows (unrotated text only).
   ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
   for (const auto& row : galley.rows) {
     if (!rotated && (row.rect.max.y * o.scale + pos.y < clip_min.y || row.rect.min.y * o.scale + pos.y > clip_max.y))
       continue;
     for (const auto& g : row.glyphs) {
+      if (!rotated) {
+        // A glyph's ink stays within a few sizes of its pen position.
+        const float x = g.pos.x * o.scale + pos.x, reach = 4 * g.size * o.scale;
+        if (x + reach < clip_min.x || x - reach > clip_max.x) continue;
+      }
       float px = g.size * o.scale * ppp;
       Vec2 pen = g.pos * o.scale;
       int third = 0;

@@ -498,10 +498,22 @@ void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, st
   st.typing = false;
 }
 
+void record_text_input_edit(Context& ctx, std::string_view id, std::string_view before, std::string_view after) {
+  TextEditState* st = ctx.store().get<TextEditState>(field_id(id));
+  // Not the text the field last held: its history ends when it is drawn.
+  if (!st || st->seen != before) return;
+  st->undo.push_back({std::string(before), st->cursor, st->anchor});
+  if (st->undo.size() > kMaxUndo) st->undo.erase(st->undo.begin());
+  st->redo.clear();
+  st->typing = false;
+  st->seen = std::string(after);
+}
+
 void forget_text_input(Context& ctx, std::string_view id) {
   if (TextEditState* st = ctx.store().get<TextEditState>(field_id(id))) {
     for (auto* list : {&st->undo, &st->redo})
       for (auto& snap : *list) std::fill(snap.text.begin(), snap.text.end(), '\0');
+    std::fill(st->seen.begin(), st->seen.end(), '\0');
     ctx.store().remove<TextEditState>(field_id(id));
   }
 }
@@ -668,6 +680,20 @@ ControlFocus focus_control(Frame& frame, Rect rect, bool enabled) {
   return out;
 }
 
+namespace {
+// The layout of a field's long text, kept while neither the text nor its
+// look changes: a field holding a cell of 30,000 characters would otherwise
+// lay all of them out in every frame.
+struct KeptLongLayout {
+  std::string text;
+  TextFormat format;
+  float wrap_width = 0;
+  bool password = false;
+  std::shared_ptr<const Galley> galley;
+};
+constexpr std::size_t kKeptLayoutBytes = 4096;
+}  // namespace
+
 TextInputResponse text_input(Frame& frame, std::string_view id, std::string& text,
                              const TextInputOptions& o) {
   frame.ui();
@@ -675,6 +701,22 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   TextEngine& engine = text_engine(ctx);
   Id fid = field_id(id);
   TextEditState& st = ctx.store().get_or_default<TextEditState>(fid);
+  // The history belongs to the text the field holds and to its owner. A
+  // field reused for another text (the next mail, another cell, a dialog
+  // opened again) must not undo its way into the one before.
+  {
+    const std::uint64_t now = frame.frame_nr();
+    const bool returned = o.owner.value == 0 && (st.drawn_in != frame.viewport_id() || st.drawn_frame + 1 < now);
+    if (returned || st.owner != o.owner || text != st.seen) {
+      st.undo.clear();
+      st.redo.clear();
+      st.typing = false;
+      st.seen = text;
+    }
+    st.owner = o.owner;
+    st.drawn_in = frame.viewport_id();
+    st.drawn_frame = now;
+  }
   live_focus(ctx);
   FocusState& focus = ctx.store().get_or_default<FocusState>(kFocusId);
   TextInputResponse resp;
@@ -753,7 +795,21 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   const bool by_lines = o.line_styler && o.edit.multiline && !o.edit.password;
   auto lay_out_text = [&]() -> std::shared_ptr<const Galley> {
     if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width());
-    return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+    if (text.size() < kKeptLayoutBytes) {
+      ctx.store().remove<KeptLongLayout>(fid);
+      return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+    }
+    KeptLongLayout& kept = ctx.store().get_or_default<KeptLongLayout>(fid);
+    const float wrap = o.edit.multiline ? inner.width() : 0;
+    if (!kept.galley || kept.text != text || !(kept.format == o.format) || kept.wrap_width != wrap ||
+        kept.password != o.edit.password) {
+      kept.galley = std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+      kept.text = text;
+      kept.format = o.format;
+      kept.wrap_width = wrap;
+      kept.password = o.edit.password;
+    }
+    return kept.galley;
   };
   std::shared_ptr<const Galley> laid = lay_out_text();
   Vec2 origin{inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
@@ -908,6 +964,12 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   }
   dl->PopClipRect();
   frame.access().record({Role::TextInput, o.label.empty() ? o.hint : o.label, o.enabled, rect, fid});
+  if (resp.changed) st.seen = text;
+  if (!resp.has_focus && o.owner.value == 0) {
+    st.undo.clear();
+    st.redo.clear();
+    st.typing = false;
+  }
   resp.cursor = st.cursor;
   resp.anchor = st.anchor;
   return resp;

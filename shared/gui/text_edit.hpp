@@ -37,6 +37,14 @@ struct TextEditState {
   std::vector<Snapshot> undo;
   std::vector<Snapshot> redo;
   bool typing = false;  // the last change was typing, which undo groups
+  // What the history belongs to: the text as the field left it, the owner
+  // it was drawn for, and where and when it was last drawn. A text the
+  // program replaced, another owner or a field that was gone (its form
+  // closed) starts the history afresh (see TextInputOptions::owner).
+  std::string seen;
+  Id owner;
+  ViewportId drawn_in;
+  std::uint64_t drawn_frame = 0;
   float scroll_x = 0;
   float scroll_y = 0;
   // The caret position last scrolled into view: the view follows the caret
@@ -84,6 +92,12 @@ struct TextInputOptions {
   float corner_radius = 3;
   bool enabled = true;
   std::string label;  // the name the accessibility record gets (else the hint)
+  // What the bound text belongs to (a mail being written, a slide): when it
+  // changes, the field's undo history starts afresh. With an owner the
+  // history lasts while the owner stays, also while the field is left or
+  // hidden; without one it lasts while the field keeps the keyboard focus,
+  // since a field the user left may be bound to another text next.
+  Id owner;
   // Multi-line fields: styles one line (without its line feed) by sections
   // whose byte offsets count from the line's start, over `format`. The field
   // then lays its text out line by line, and again only for lines that
@@ -115,6 +129,11 @@ void place_text_input_caret(Context& ctx, std::string_view id, std::size_t index
 // Selects from `anchor` to `cursor` (scalar indices, clamped to the text when
 // the field is next drawn), as after a program changed the text around it.
 void select_text_input(Context& ctx, std::string_view id, std::size_t anchor, std::size_t cursor);
+// The program changed the field's text from `before` to `after` on the
+// user's behalf (a toolbar inserting markup): one undo step takes it back.
+// Any other change of the text from outside starts the history afresh, so
+// that undo never brings back a text the field no longer holds.
+void record_text_input_edit(Context& ctx, std::string_view id, std::string_view before, std::string_view after);
 // Forgets the field's edit state with its undo history, whose texts are
 // overwritten first (a password field that is done with).
 void forget_text_input(Context& ctx, std::string_view id);

@@ -1,6 +1,28 @@
 #include "shared/gui/viewport.hpp"
 
+#include <algorithm>
+#include <cmath>
+
 namespace gui {
+
+Placement place_on(Rect work, Vec2 size, std::optional<Vec2> position, std::optional<Vec2> min_size) {
+  const Vec2 least = min_size.value_or(Vec2{0, 0});
+  const bool placed = position.has_value();
+  const Vec2 at = position.value_or(Vec2{0, 0});
+  auto axis = [placed](float lo, float hi, float length, float least_length, float place) {
+    length = std::max(std::min(length, hi - lo), least_length);
+    if (!placed) return std::pair{std::max(lo, std::floor(lo + (hi - lo - length) / 2)), length};
+    place = std::max(place, lo);
+    if (place + length > hi) {
+      length = std::max(hi - place, least_length);
+      place = std::max(lo, hi - length);
+    }
+    return std::pair{place, length};
+  };
+  const auto [x, w] = axis(work.min.x, work.max.x, size.x, least.x, at.x);
+  const auto [y, h] = axis(work.min.y, work.max.y, size.y, least.y, at.y);
+  return {{x, y}, {w, h}};
+}
 
 CursorIcon resize_cursor(ResizeDirection dir) {
   switch (dir) {

@@ -39,6 +39,19 @@ struct ViewportBuilder {
   bool maximized = false;
 };
 
+// Where a window goes on the usable part of a screen, `work` (screen
+// coordinates, points). Its inner size shrinks to the area where it is
+// larger, never below `min_size`; a window given a place keeps it where it
+// fits and otherwise first gives up size (down to its minimum), then moves
+// until it lies wholly on the area; one without a place is centred on it.
+// Only a window whose minimum is larger than the area reaches past it, from
+// the area's top-left corner.
+struct Placement {
+  Vec2 position;  // the inner area's top-left corner
+  Vec2 size;      // inner size
+};
+Placement place_on(Rect work, Vec2 size, std::optional<Vec2> position, std::optional<Vec2> min_size);
+
 enum class ResizeDirection : std::uint8_t {
   North, NorthEast, East, SouthEast, South, SouthWest, West, NorthWest
 };

@@ -6,10 +6,12 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <mutex>
 #include <string_view>
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/wording.hpp"
 
 namespace platform::dialogs {
 namespace {
@@ -17,6 +19,16 @@ namespace {
 auto logger() {
   static auto l = log::get("platform::dialogs");
   return l;
+}
+
+std::mutex title_mutex;
+std::string program_title_text;
+
+// A dialog's own title, else the program's.
+std::string title_of(const std::string& own) {
+  if (!own.empty()) return own;
+  std::lock_guard lock(title_mutex);
+  return program_title_text;
 }
 
 enum class Style { Zenity, Kdialog };
@@ -55,7 +67,7 @@ Result<Program> program() {
   if (auto p = find_program()) return *p;
   logger()->warn("dialogs: neither zenity nor kdialog is installed");
   return fail(ErrorKind::NotFound,
-              "No dialog program is installed. Please install zenity and try again.");
+              std::string(worded("No dialog program is installed. Please install zenity and try again.")));
 }
 
 // The helper reads its arguments (titles, filter names) in the character set
@@ -131,6 +143,7 @@ enum class Mode { Open, OpenMany, Save, Folder };
 
 std::vector<std::string> file_argv(const Program& p, const FileDialog& d, Mode mode) {
   std::vector<std::string> argv{p.path};
+  const std::string title = title_of(d.title);
   if (p.style == Style::Zenity) {
     argv.push_back("--file-selection");
     if (mode == Mode::OpenMany) {
@@ -142,7 +155,7 @@ std::vector<std::string> file_argv(const Program& p, const FileDialog& d, Mode m
       argv.push_back("--confirm-overwrite");
     }
     if (mode == Mode::Folder) argv.push_back("--directory");
-    if (!d.title.empty()) argv.push_back("--title=" + d.title);
+    if (!title.empty()) argv.push_back("--title=" + title);
     auto start = start_path(d, mode == Mode::Save);
     if (!start.empty()) argv.push_back("--filename=" + start);
     if (mode != Mode::Folder)
@@ -169,9 +182,9 @@ std::vector<std::string> file_argv(const Program& p, const FileDialog& d, Mode m
     }
     argv.push_back(filter);
   }
-  if (!d.title.empty()) {
+  if (!title.empty()) {
     argv.push_back("--title");
-    argv.push_back(d.title);
+    argv.push_back(title);
   }
   return argv;
 }
@@ -191,7 +204,7 @@ Result<std::optional<std::string>> choose(const FileDialog& d, Mode mode) {
     return std::optional<std::string>();
   }
   logger()->warn("dialogs: the file dialog ended with code {}", r->exit_code);
-  return fail(ErrorKind::Io, "The file dialog could not be shown.");
+  return fail(ErrorKind::Io, std::string(worded("The file dialog could not be shown.")));
 }
 
 std::optional<std::filesystem::path> single(const std::optional<std::string>& out) {
@@ -202,6 +215,11 @@ std::optional<std::filesystem::path> single(const std::optional<std::string>& ou
 }
 
 }  // namespace
+
+void set_program_title(std::string title) {
+  std::lock_guard lock(title_mutex);
+  program_title_text = std::move(title);
+}
 
 Result<std::optional<std::filesystem::path>> open_file(const FileDialog& dialog) {
   auto out = choose(dialog, Mode::Open);
@@ -235,6 +253,7 @@ Result<std::size_t> message_box(const MessageBox& box) {
   if (buttons.size() > 3) buttons.resize(3);
   const std::size_t cancel = std::min(box.cancel_index.value_or(buttons.size() - 1), buttons.size() - 1);
 
+  const std::string title = title_of(box.title);
   std::vector<std::string> argv{p->path};
   if (p->style == Style::Zenity) {
     // One button: an information, warning or error box. More: a question
@@ -254,7 +273,7 @@ Result<std::size_t> message_box(const MessageBox& box) {
       if (buttons.size() == 3) argv.push_back("--extra-button=" + buttons[1]);
     }
     argv.push_back("--no-markup");
-    if (!box.title.empty()) argv.push_back("--title=" + box.title);
+    if (!title.empty()) argv.push_back("--title=" + title);
     argv.push_back("--text=" + box.text);
   } else {
     if (buttons.size() == 1) {
@@ -269,7 +288,7 @@ Result<std::size_t> message_box(const MessageBox& box) {
       argv.push_back(box.text);
       argv.insert(argv.end(), {"--yes-label", buttons[0], "--no-label", buttons[1], "--cancel-label", buttons[2]});
     }
-    if (!box.title.empty()) argv.insert(argv.end(), {"--title", box.title});
+    if (!title.empty()) argv.insert(argv.end(), {"--title", title});
   }
 
   auto r = run(argv);

@@ -24,8 +24,13 @@ struct FileFilter {
   std::vector<std::string> extensions;
 };
 
+// The title of a dialog that is given none: the program's own name, set at
+// start (the GUI frame sets its application name). Unset, such a dialog is
+// titled by the helper program after itself.
+void set_program_title(std::string title);
+
 struct FileDialog {
-  std::string title;                 // empty: the dialog program's own title
+  std::string title;                 // empty: the program's title (set_program_title)
   std::vector<FileFilter> filters;   // in the order they are listed
   std::string suggested_name;        // save dialogs: the proposed file name
   std::optional<std::filesystem::path> start_folder;
@@ -45,7 +50,7 @@ enum class MessageKind { Info, Warning, Error, Question };
 
 struct MessageBox {
   MessageKind kind = MessageKind::Info;
-  std::string title;
+  std::string title;                 // empty: the program's title (set_program_title)
   std::string text;                  // shown as plain text, never as markup
   // Button labels, the default (confirming) one first; at most three. Empty:
   // one "OK" button.

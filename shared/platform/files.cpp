@@ -21,6 +21,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/sys_error.hpp"
+#include "shared/platform/wording.hpp"
 
 namespace platform {
 namespace {
@@ -67,25 +68,28 @@ FileStamp stamp_of(const struct stat& st) {
           std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(st.st_mtim.tv_nsec)};
 }
 
-// The sentence of a failed save: the file, what stood in the way where we
-// can tell it in plain words, and the system's own text. `creating`: the
-// temporary file beside the target could not be made, so the folder refused.
+}  // namespace
+
+// What stood in the way, in plain words where we can tell it, and the
+// system's own reason; in the message language.
 std::string save_failure_sentence(const fs::path& target, int err, bool creating) {
   const std::string name = display_name(target);
-  const std::string system = detail::errno_text(err);
+  const std::string system = system_reason(err);
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string folder = parent.filename().string();
   if (folder.empty() || folder == ".") folder = parent.string();
   if (creating && (err == EACCES || err == EPERM))
-    return fmt::format("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it "
-                       "was; save it in another folder.",
-                       name, folder, system);
+    return say("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it was; save "
+               "it in another folder.",
+               name, folder, system);
   if (creating && (err == ENOENT || err == ENOTDIR))
-    return fmt::format("Couldn't save “{}”: the folder “{}” doesn't exist ({}).", name, folder, system);
-  if (err == EROFS) return fmt::format("Couldn't save “{}”: the disk is read-only ({}).", name, system);
-  if (err == ENOSPC || err == EDQUOT) return fmt::format("Couldn't save “{}”: the disk is full ({}).", name, system);
-  return fmt::format("Couldn't save “{}” ({}).", name, system);
+    return say("Couldn't save “{}”: the folder “{}” doesn't exist ({}).", name, folder, system);
+  if (err == EROFS) return say("Couldn't save “{}”: the disk is read-only ({}).", name, system);
+  if (err == ENOSPC || err == EDQUOT) return say("Couldn't save “{}”: the disk is full ({}).", name, system);
+  return say("Couldn't save “{}” ({}).", name, system);
 }
+
+namespace {
 
 // Follows symbolic links from `target` to the path of the file they lead to,
 // which need not exist yet (a dangling link names the file to create).
@@ -189,7 +193,7 @@ bool changed_since(const fs::path& path, const FileStamp& seen) {
 }
 
 Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileStamp* stamp) {
-  auto sentence = [&] { return fmt::format("Couldn't read “{}”.", display_name(path)); };
+  auto sentence = [&] { return say("Couldn't read “{}”.", display_name(path)); };
   // O_NONBLOCK so that opening a FIFO does not hang; cleared below.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
   if (fd.fd < 0) return os_failure(errno, "couldn't open", path, sentence());
@@ -201,8 +205,7 @@ Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileS
   }
   auto too_large = [&] {
     logger()->warn("platform: {} is larger than {} bytes", path.string(), max_bytes);
-    return fail(ErrorKind::TooLarge,
-                fmt::format("“{}” is too large to open.", display_name(path)));
+    return fail(ErrorKind::TooLarge, say("“{}” is too large to open.", display_name(path)));
   };
   if (static_cast<unsigned long long>(st.st_size) > max_bytes) return too_large();
   ::fcntl(fd.fd, F_SETFL, ::fcntl(fd.fd, F_GETFL) & ~O_NONBLOCK);
@@ -236,8 +239,8 @@ Result<void> FileSink::write(std::string_view bytes) {
       logger()->warn("platform: couldn't write a file: {}", detail::errno_text(err));
       return fail(detail::kind_of_errno(err),
                   err == ENOSPC || err == EDQUOT
-                      ? std::string("The disk is full.")
-                      : fmt::format("Couldn't write the file ({}).", detail::errno_text(err)));
+                      ? std::string(worded("The disk is full."))
+                      : say("Couldn't write the file ({}).", system_reason(err)));
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
@@ -253,7 +256,7 @@ Result<void> replace_file(const fs::path& target, std::string_view bytes,
 Result<void> replace_file_with(const fs::path& target,
                                const std::function<Result<void>(FileSink&)>& fill,
                                const ReplaceOptions& options) {
-  auto sentence = [&] { return fmt::format("Couldn't save “{}”.", display_name(target)); };
+  auto sentence = [&] { return say("Couldn't save “{}”.", display_name(target)); };
   const WriteUnderWay under_way;
   auto resolved = resolve_links(target);
   if (!resolved) return std::unexpected(resolved.error());
@@ -375,7 +378,7 @@ void FileLock::release() {
 }
 
 Result<FileLock> lock_file(const fs::path& lock_path, std::chrono::milliseconds max_wait) {
-  auto sentence = [] { return std::string("Couldn't lock the file; another program may be using it."); };
+  auto sentence = [] { return std::string(worded("Couldn't lock the file; another program may be using it.")); };
   Fd fd(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOCTTY, 0600));
   if (fd.fd < 0) return os_failure(errno, "couldn't open the lock", lock_path, sentence());
 
@@ -434,7 +437,7 @@ fs::path TempFolder::release() {
 }
 
 Result<TempFolder> make_temp_folder(std::string_view prefix) {
-  const std::string sentence = "Couldn't create a temporary folder.";
+  const std::string sentence(worded("Couldn't create a temporary folder."));
   if (prefix.find('/') != std::string_view::npos || prefix.find('\0') != std::string_view::npos) {
     logger()->warn("platform: unusable temporary folder prefix {}", prefix);
     return fail(ErrorKind::Invalid, sentence);

@@ -93,6 +93,12 @@ class FileSink {
 Result<void> replace_file(const std::filesystem::path& target, std::string_view bytes,
                           const ReplaceOptions& options = {});
 
+// The sentence replace_file gives when saving `target` failed with the
+// system's error number `err`; `creating`: the temporary file beside the
+// target could not be made, so the folder refused. In the message language
+// (wording.hpp).
+std::string save_failure_sentence(const std::filesystem::path& target, int err, bool creating);
+
 // As replace_file, with the content produced by `fill` writing into the sink.
 // An error returned by `fill` abandons the replacement and is passed on.
 Result<void> replace_file_with(const std::filesystem::path& target,

@@ -9,6 +9,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/sys_error.hpp"
+#include "shared/platform/wording.hpp"
 
 namespace platform {
 namespace {
@@ -44,7 +45,7 @@ std::unexpected<Error> mkdir_failure(int err, const fs::path& path) {
   logger()->warn("platform: couldn't create the folder {}: {}", path.string(),
                  detail::errno_text(err));
   auto name = path.filename().empty() ? path.string() : path.filename().string();
-  return fail(detail::kind_of_errno(err), fmt::format("Couldn't create the folder “{}”.", name));
+  return fail(detail::kind_of_errno(err), say("Couldn't create the folder “{}”.", name));
 }
 
 }  // namespace

@@ -508,4 +508,44 @@ ReadResult<OrderedValue> read_ordered(std::string_view text, const ReadOptions& 
   return read_as<OrderedValue>(text, options);
 }
 
+// ---------------------------------------------------------------------------
+// Members
+
+const Value* member(const Value& object, std::string_view key) {
+  if (!object.is_object()) return nullptr;
+  auto it = object.find(key);
+  return it == object.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> string_member(const Value& object, std::string_view key) {
+  const Value* v = member(object, key);
+  if (!v || !v->is_string()) return std::nullopt;
+  return v->get<std::string>();
+}
+
+std::optional<bool> bool_member(const Value& object, std::string_view key) {
+  const Value* v = member(object, key);
+  if (!v || !v->is_boolean()) return std::nullopt;
+  return v->get<bool>();
+}
+
+std::optional<std::uint64_t> count_member(const Value& object, std::string_view key) {
+  const Value* v = member(object, key);
+  if (!v) return std::nullopt;
+  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
+  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return std::uint64_t(v->get<std::int64_t>());
+  return std::nullopt;
+}
+
+std::optional<double> number_member(const Value& object, std::string_view key) {
+  const Value* v = member(object, key);
+  if (!v || !v->is_number()) return std::nullopt;
+  return v->get<double>();
+}
+
+const Value* array_member(const Value& object, std::string_view key) {
+  const Value* v = member(object, key);
+  return v && v->is_array() ? v : nullptr;
+}
+
 }  // namespace platform::json

@@ -15,6 +15,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -148,6 +149,20 @@ using ReadResult = std::expected<T, ReadError>;
 // Reads exactly one JSON value; white space may follow it, nothing else.
 ReadResult<Value> read(std::string_view text, const ReadOptions& options = {});
 ReadResult<OrderedValue> read_ordered(std::string_view text, const ReadOptions& options = {});
+
+// ---------------------------------------------------------------------------
+// Members of a value read: each answers only for its own JSON type, and
+// none where the value is no object or has no such member.
+// ---------------------------------------------------------------------------
+
+const Value* member(const Value& object, std::string_view key);
+std::optional<std::string> string_member(const Value& object, std::string_view key);
+std::optional<bool> bool_member(const Value& object, std::string_view key);
+// A non-negative integer; a float, even 3.0, is none.
+std::optional<std::uint64_t> count_member(const Value& object, std::string_view key);
+// Any number, as a double.
+std::optional<double> number_member(const Value& object, std::string_view key);
+const Value* array_member(const Value& object, std::string_view key);
 
 // Replaces each invalid UTF-8 sequence with U+FFFD; returns the text as is
 // when it is valid.

@@ -1,5 +1,6 @@
 #include "shared/platform/large_buffer.hpp"
 
+#include <malloc.h>
 #include <sys/mman.h>
 
 #include <cstdint>
@@ -45,5 +46,7 @@ void free_large(void* block, std::size_t bytes) noexcept {
   }
   munmap(block, mapped_size(bytes));
 }
+
+void release_free_memory() { malloc_trim(0); }
 
 }  // namespace platform

@@ -35,4 +35,10 @@ struct LargeAllocator {
 template <class T>
 using LargeVector = std::vector<T, LargeAllocator<T>>;
 
+// Hands the heap's free memory back to the system, in every thread's arena.
+// The window's frames keep theirs between frames (see the toolkit's frame
+// loop), so what a one-off job freed, such as opening a large workbook on
+// other threads, would otherwise stay counted against the process.
+void release_free_memory();
+
 }  // namespace platform

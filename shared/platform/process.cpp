@@ -20,6 +20,7 @@
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/sys_error.hpp"
+#include "shared/platform/wording.hpp"
 
 extern char** environ;
 
@@ -63,14 +64,14 @@ struct CArgs {
 Result<void> check_argv(const std::vector<std::string>& argv) {
   if (argv.empty() || argv[0].empty()) {
     logger()->error("platform: asked to run an empty command");
-    return fail(ErrorKind::Invalid, "Couldn't start the program.");
+    return fail(ErrorKind::Invalid, std::string(worded("Couldn't start the program.")));
   }
   for (const auto& a : argv)
     if (a.find('\0') != std::string::npos) {
       // The child would see a shortened argument: refuse instead.
       logger()->warn("platform: an argument for {} holds a NUL byte", argv[0]);
       return fail(ErrorKind::Invalid,
-                  fmt::format("Couldn't start “{}”.", program_name(argv)));
+                  say("Couldn't start “{}”.", program_name(argv)));
     }
   return {};
 }
@@ -118,8 +119,8 @@ std::unexpected<Error> start_failure(int err, const std::vector<std::string>& ar
   logger()->warn("platform: couldn't start {}: {}", argv[0], detail::errno_text(err));
   auto kind = err == ENOENT ? ErrorKind::NotFound : detail::kind_of_errno(err);
   if (kind == ErrorKind::NotFound)
-    return fail(kind, fmt::format("The program “{}” is not installed.", program_name(argv)));
-  return fail(kind, fmt::format("Couldn't start “{}”.", program_name(argv)));
+    return fail(kind, say("The program “{}” is not installed.", program_name(argv)));
+  return fail(kind, say("Couldn't start “{}”.", program_name(argv)));
 }
 
 // The file run_program starts for argv[0]: itself when it holds a "/", else
@@ -273,7 +274,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       // A "=" in the name or a NUL anywhere would set some other variable or
       // a shortened value.
       logger()->warn("platform: an unusable environment variable for {}", argv[0]);
-      return fail(ErrorKind::Invalid, fmt::format("Couldn't start “{}”.", name));
+      return fail(ErrorKind::Invalid, say("Couldn't start “{}”.", name));
     }
 
   int out_pipe[2], err_pipe[2];
@@ -316,7 +317,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
         logger()->warn("platform: {} ran longer than {} ms and was stopped", argv[0],
                        options.time_limit.count());
         return fail(ErrorKind::TimedOut,
-                    fmt::format("“{}” took too long and was stopped.", name));
+                    say("“{}” took too long and was stopped.", name));
       }
       timeout = static_cast<int>(std::min<long long>(left, 1 << 30));
     }
@@ -331,7 +332,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       int err = errno;
       kill_and_reap(pid);
       logger()->warn("platform: waiting for {} failed: {}", argv[0], detail::errno_text(err));
-      return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
+      return fail(ErrorKind::Io, say("Couldn't run “{}”.", name));
     }
     if (out_read.fd >= 0) drain(out_read, result.out, options.max_output);
     if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
@@ -339,7 +340,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       kill_and_reap(pid);
       logger()->warn("platform: {} wrote more than {} bytes and was stopped", argv[0],
                      options.max_output);
-      return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));
+      return fail(ErrorKind::TooLarge, say("“{}” gave too much output.", name));
     }
     pid_t w = ::waitpid(pid, &status, WNOHANG);
     if (w == pid) reaped = true;
@@ -347,7 +348,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
       // Someone else reaped the child (SIGCHLD ignored in this process): how
       // it ended is lost, and waiting on would never end.
       logger()->warn("platform: {} was reaped elsewhere; its exit status is unknown", argv[0]);
-      return fail(ErrorKind::Io, fmt::format("Couldn't run “{}”.", name));
+      return fail(ErrorKind::Io, say("Couldn't run “{}”.", name));
     }
   }
   // Whatever the child wrote is in the pipes now; a grandchild that keeps them
@@ -356,7 +357,7 @@ Result<RunResult> run_program(const std::vector<std::string>& argv, const RunOpt
   if (err_read.fd >= 0) drain(err_read, result.err, options.max_output);
   if (result.out.size() > options.max_output || result.err.size() > options.max_output) {
     logger()->warn("platform: {} wrote more than {} bytes", argv[0], options.max_output);
-    return fail(ErrorKind::TooLarge, fmt::format("“{}” gave too much output.", name));
+    return fail(ErrorKind::TooLarge, say("“{}” gave too much output.", name));
   }
   if (WIFEXITED(status)) {
     result.exit_code = WEXITSTATUS(status);
@@ -435,7 +436,7 @@ Result<void> check_web_address(std::string_view address) {
   auto refuse = [&](const char* why) -> Result<void> {
     // The address itself may hold tokens; log only why it was refused.
     logger()->warn("platform: refused to open an address: {}", why);
-    return fail(ErrorKind::Invalid, "This address can't be opened.");
+    return fail(ErrorKind::Invalid, std::string(worded("This address can't be opened.")));
   };
   if (address.empty() || address.size() > max_address_length) return refuse("empty or too long");
   if (has_control_character(address)) return refuse("control character");
@@ -467,7 +468,7 @@ Result<void> check_local_file(std::string_view path) {
   if (path.empty() || path[0] != '/' || has_control_character(path) ||
       path.find('\0') != std::string_view::npos) {
     logger()->warn("platform: refused to open a file that is not an absolute path");
-    return fail(ErrorKind::Invalid, "This file can't be opened.");
+    return fail(ErrorKind::Invalid, std::string(worded("This file can't be opened.")));
   }
   return {};
 }
@@ -475,13 +476,13 @@ Result<void> check_local_file(std::string_view path) {
 Result<void> open_web_address(std::string_view address) {
   if (auto ok = check_web_address(address); !ok) return ok;
   return run_launcher({"xdg-open", std::string(address)},
-                      "Couldn't open the address in the browser.");
+                      std::string(worded("Couldn't open the address in the browser.")));
 }
 
 Result<void> open_local_file(const std::filesystem::path& path) {
   if (auto ok = check_local_file(path.native()); !ok) return ok;
   auto name = path.filename().string();
-  return run_launcher({"xdg-open", path.string()}, fmt::format("Couldn't open “{}”.", name));
+  return run_launcher({"xdg-open", path.string()}, say("Couldn't open “{}”.", name));
 }
 
 }  // namespace platform

@@ -9,6 +9,7 @@
 #include "shared/platform/log.hpp"
 #include "shared/platform/sys_error.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/wording.hpp"
 
 namespace platform {
 namespace {
@@ -79,7 +80,7 @@ void Thread::detach() {
 }
 
 Result<Thread> start_thread(ThreadOptions options, std::function<void()> body) {
-  const std::string sentence = "Couldn't start a background task.";
+  const std::string sentence(worded("Couldn't start a background task."));
   pthread_attr_t attr;
   pthread_attr_init(&attr);
   if (options.stack_size > 0) {

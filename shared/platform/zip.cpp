@@ -244,8 +244,16 @@ Result<Bytes> Reader::read(std::size_t index) {
   zip_fclose(f);
   // The byte that proved an entry too large is not counted.
   total_read_ += std::min<std::uint64_t>(used, cap - 1);
-  out.resize(used);
   if (failure) return std::unexpected(*failure);
+  out.resize(used);
+  // The entry keeps no more than its bytes: a package of many small parts
+  // held in memory would otherwise hold a first guess or a doubling each.
+  if (out.capacity() - used > used / 8 + 64) {
+    try {
+      out.shrink_to_fit();
+    } catch (const std::bad_alloc&) {
+    }
+  }
   return out;
 }
 

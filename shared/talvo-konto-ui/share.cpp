@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "shared/platform/json.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/widgets.hpp"
 
@@ -10,30 +11,6 @@ namespace talvo_konto_ui {
 namespace {
 
 using Json = nlohmann::json;
-
-// The text member `key` of an object, or none.
-std::optional<std::string> text_of(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return std::nullopt;
-  return it->get<std::string>();
-}
-
-// A non-negative integer member (a float, even 3.0, is none).
-std::optional<std::uint64_t> count_of(const Json& object, std::string_view key) {
-  if (!object.is_object()) return std::nullopt;
-  auto it = object.find(key);
-  if (it == object.end()) return std::nullopt;
-  if (it->is_number_unsigned()) return it->get<std::uint64_t>();
-  if (it->is_number_integer() && it->get<std::int64_t>() >= 0) return std::uint64_t(it->get<std::int64_t>());
-  return std::nullopt;
-}
-
-const Json* array_of(const Json& object, std::string_view key) {
-  if (!object.is_object()) return nullptr;
-  auto it = object.find(key);
-  return it != object.end() && it->is_array() ? &*it : nullptr;
-}
 
 std::string_view chat_kind_label(const std::optional<std::string>& art) {
   if (art == "direkt") return "One-to-one chat";
@@ -58,28 +35,30 @@ ShareRequestFn session_share_request(std::weak_ptr<talvo_konto::Session> session
 std::string_view access_right_word(AccessRight right) { return right == AccessRight::Edit ? "bearbeiten" : "ansehen"; }
 
 std::optional<SharedFile> SharedFile::from_json(const Json& entry) {
-  auto id = text_of(entry, "id");
-  auto name = text_of(entry, "name");
+  auto id = platform::json::string_member(entry, "id");
+  auto name = platform::json::string_member(entry, "name");
   if (!id || !name) return std::nullopt;
   SharedFile f;
   f.id = std::move(*id);
   f.name = std::move(*name);
-  if (auto at = text_of(entry, "geaendert_am")) {
+  if (auto at = platform::json::string_member(entry, "geaendert_am")) {
     f.changed_at = first_chars(*at, 16);
     for (char& c : f.changed_at)
       if (c == 'T') c = ' ';
   }
-  if (auto owner = entry.find("besitzer"); owner != entry.end()) f.owner = text_of(*owner, "name").value_or("");
-  if (const Json* via = array_of(entry, "ueber"))
+  if (auto owner = entry.find("besitzer"); owner != entry.end())
+    f.owner = platform::json::string_member(*owner, "name").value_or("");
+  if (const Json* via = platform::json::array_member(entry, "ueber"))
     for (const Json& v : *via)
-      if (auto title = text_of(v, "titel"); title && !title->empty()) f.via.push_back(std::move(*title));
-  f.version = count_of(entry, "version").value_or(1);
-  f.can_edit = text_of(entry, "recht") == "bearbeiten";
+      if (auto title = platform::json::string_member(v, "titel"); title && !title->empty())
+        f.via.push_back(std::move(*title));
+  f.version = platform::json::count_member(entry, "version").value_or(1);
+  f.can_edit = platform::json::string_member(entry, "recht") == "bearbeiten";
   return f;
 }
 
 std::optional<SaveConflict> SaveConflict::from_response(std::uint16_t status, const Json& answer) {
-  const std::string code = text_of(answer, "code").value_or("");
+  const std::string code = platform::json::string_member(answer, "code").value_or("");
   switch (status) {
     case 412: return SaveConflict{NewerVersion};
     case 403: return code == "nur_ansehen" ? std::optional(SaveConflict{ViewOnly}) : std::nullopt;
@@ -110,28 +89,28 @@ Json grant_body(const std::vector<Recipient>& recipients, AccessRight right) {
 
 std::vector<ShareGrant> parse_share_grants(const Json& answer, Language language) {
   std::vector<ShareGrant> out;
-  const Json* list = array_of(answer, "freigaben");
+  const Json* list = platform::json::array_member(answer, "freigaben");
   if (!list) return out;
   for (const Json& e : *list) {
-    auto id = text_of(e, "id");
-    auto name = text_of(e, "name");
+    auto id = platform::json::string_member(e, "id");
+    auto name = platform::json::string_member(e, "name");
     if (!id || !name) continue;
     ShareGrant g;
     g.id = std::move(*id);
     g.name = std::move(*name);
-    g.is_chat = text_of(e, "art") == "raum";
-    g.can_edit = text_of(e, "recht") == "bearbeiten";
+    g.is_chat = platform::json::string_member(e, "art") == "raum";
+    g.can_edit = platform::json::string_member(e, "recht") == "bearbeiten";
     auto weg = e.find("weg");
     g.gone = weg != e.end() && weg->is_boolean() && weg->get<bool>();
     if (g.gone) {
       g.detail = shared_tr(language, g.is_chat ? "This chat no longer exists, or you are no longer in it"
                                                : "This account no longer exists");
     } else if (g.is_chat) {
-      const std::string_view label = shared_tr(language, chat_kind_label(text_of(e, "raum_art")));
-      auto n = count_of(e, "anzahl");
+      const std::string_view label = shared_tr(language, chat_kind_label(platform::json::string_member(e, "raum_art")));
+      auto n = platform::json::count_member(e, "anzahl");
       g.detail = n ? dot_join(label, person_count_text(language, *n)) : std::string(label);
     } else {
-      g.detail = text_of(e, "email").value_or("");
+      g.detail = platform::json::string_member(e, "email").value_or("");
     }
     out.push_back(std::move(g));
   }
@@ -140,32 +119,32 @@ std::vector<ShareGrant> parse_share_grants(const Json& answer, Language language
 
 std::vector<ShareCandidate> parse_share_candidates(const Json& answer, Language language) {
   std::vector<ShareCandidate> out;
-  if (const Json* chats = array_of(answer, "raeume")) {
+  if (const Json* chats = platform::json::array_member(answer, "raeume")) {
     for (const Json& e : *chats) {
-      auto id = text_of(e, "id");
-      auto title = text_of(e, "titel");
+      auto id = platform::json::string_member(e, "id");
+      auto title = platform::json::string_member(e, "titel");
       if (!id || !title) continue;
       ShareCandidate c;
       c.id = std::move(*id);
       c.is_chat = true;
       c.name = std::move(*title);
-      const auto art = text_of(e, "art");
+      const auto art = platform::json::string_member(e, "art");
       c.direct = art == "direkt";
       c.detail = dot_join(shared_tr(language, chat_kind_label(art)),
-                          person_count_text(language, count_of(e, "anzahl").value_or(0)));
-      c.others = count_of(e, "andere").value_or(0);
+                          person_count_text(language, platform::json::count_member(e, "anzahl").value_or(0)));
+      c.others = platform::json::count_member(e, "andere").value_or(0);
       out.push_back(std::move(c));
     }
   }
-  if (const Json* people = array_of(answer, "personen")) {
+  if (const Json* people = platform::json::array_member(answer, "personen")) {
     for (const Json& e : *people) {
-      auto id = text_of(e, "id");
-      auto name = text_of(e, "name");
+      auto id = platform::json::string_member(e, "id");
+      auto name = platform::json::string_member(e, "name");
       if (!id || !name) continue;
       ShareCandidate c;
       c.id = std::move(*id);
       c.name = std::move(*name);
-      c.detail = text_of(e, "email").value_or("");
+      c.detail = platform::json::string_member(e, "email").value_or("");
       out.push_back(std::move(c));
     }
   }
@@ -176,12 +155,12 @@ std::optional<std::string> file_name_of(const Json& answer) {
   if (!answer.is_object()) return std::nullopt;
   auto it = answer.find("datei");
   if (it == answer.end()) return std::nullopt;
-  return text_of(*it, "name");
+  return platform::json::string_member(*it, "name");
 }
 
 std::vector<SharedFile> parse_shared_files(const Json& answer) {
   std::vector<SharedFile> out;
-  if (const Json* list = array_of(answer, "dateien"))
+  if (const Json* list = platform::json::array_member(answer, "dateien"))
     for (const Json& e : *list)
       if (auto f = SharedFile::from_json(e)) out.push_back(std::move(*f));
   return out;

@@ -1,5 +1,6 @@
 #include "shared/talvo-konto-ui/title_bar.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -102,7 +103,8 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
     std::string_view tip = kTooltips[kind == Maximise && maximised ? 3 : kind][lang];
     gui::Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
     frame.access().record(gui::Role::Button, std::string(tip), true, rect);
-    // In a borderless window the title row is a drag area; the buttons are not.
+    // A shell may hand its title row to the window manager as a drag zone
+    // (gui::HitRegion::Drag); the buttons stay out of it.
     frame.add_hit_region(rect, gui::HitRegion::Normal);
     if (hovered) {
       // Through the text engine: ImGui's own font lacks letters such as
@@ -141,6 +143,45 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
   }
   ImGui::PopID();
   return kWindowButtonsWidth;
+}
+
+std::uint32_t title_row_drag_area(const char* id, gui::Rect row) {
+  ImGui::SetCursorScreenPos(ImVec2(row.min.x, row.min.y));
+  ImGui::InvisibleButton(id, ImVec2(std::max(row.width(), 1.0f), std::max(row.height(), 1.0f)),
+                         ImGuiButtonFlags_AllowItemOverlap);
+  ImGui::SetItemAllowOverlap();
+  return ImGui::GetItemID();
+}
+
+void title_row_handle(gui::Frame& frame, gui::Rect row, std::uint32_t drag_area) {
+  frame.ui();
+  const ImGuiContext* g = ImGui::GetCurrentContext();
+  if (!g || !g->CurrentWindow) return;
+  // The press is handed on only once the pointer moves: a press given to
+  // the window manager at once would keep the second press of a double
+  // click from the program (the manager holds the pointer while it moves
+  // the window).
+  ImGui::PushID(int(drag_area));
+  bool& pressed = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("bare-press"), false);
+  ImGui::PopID();
+  if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
+    // Over this window or one inside it (a menu bar's), not over a pop-up or
+    // a dialog on top of the row; a control placed after the drag area takes
+    // the hover from it, a disabled one marks it.
+    const ImGuiWindow* over = g->HoveredWindow;
+    pressed = over && over->RootWindow == g->CurrentWindow->RootWindow &&
+              ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false) &&
+              !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
+    if (pressed && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
+      pressed = false;  // the second press of a double click moves nothing
+      frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
+    }
+  } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
+    pressed = false;
+  } else if (pressed && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {
+    pressed = false;
+    frame.send(gui::cmd::BeginMove{});
+  }
 }
 
 void resize_border(gui::Frame& frame) {

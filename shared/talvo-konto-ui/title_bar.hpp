@@ -3,7 +3,8 @@
 // window is created without the system's title bar and borders, the
 // program's title row ends in three window buttons, and an invisible border
 // lets the user resize the window. The title row itself (background, title,
-// drag area) is each program's.
+// controls) is each program's; how its bare space moves and maximises the
+// window is shared.
 
 #include <cstdint>
 
@@ -29,10 +30,24 @@ inline constexpr float kWindowButtonsWidth = 3 * kWindowButtonWidth;
 // title row, window coordinates), inside the current ImGui window; acts on
 // clicks by sending the window's own viewport commands. `language`: 0
 // English, 1 German, 2 Turkish, 3 Polish. Returns the width used (138).
-// A shell that marks its title row as a drag area does so before this call,
-// so the buttons stay clickable on top of it.
+// A shell that hands its title row to the window manager as a drag zone
+// does so before this call, so the buttons stay clickable on top of it.
 float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors& colors,
                      std::uint8_t language);
+
+// The bare space of a title row is the window's handle: a drag that starts
+// there moves the window, a double click there maximises or restores it.
+// `title_row_drag_area` places the handle, an item `id` over `row` (window
+// coordinates) that the row's controls, placed after it, lie on top of; it
+// returns the item's ImGui id.
+std::uint32_t title_row_drag_area(const char* id, gui::Rect row);
+
+// Acts on the primary button on the bare space of `row`, where the pointer
+// is over the drag area `drag_area` (0: the row has none) or over nothing.
+// Called in the window that holds the row, once its controls are placed:
+// over any of them it does nothing, so that a double click on a button is
+// two clicks on the button and leaves the window's size alone.
+void title_row_handle(gui::Frame& frame, gui::Rect row, std::uint32_t drag_area);
 
 inline constexpr float kResizeCorner = 12;
 inline constexpr float kResizeEdge = 5;

@@ -10,6 +10,7 @@
 #include "shared/platform/log.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/text.hpp"
 
@@ -56,13 +57,6 @@ bool is_plain_file(const std::filesystem::path& path) {
   struct stat st {};
   if (::lstat(path.c_str(), &st) != 0) return false;
   return !S_ISDIR(st.st_mode) && !S_ISLNK(st.st_mode);
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i)
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  return true;
 }
 
 }  // namespace
@@ -129,7 +123,7 @@ bool is_loopback_url(std::string_view url) {
   } else {
     host = authority.substr(0, authority.find(':'));
   }
-  if (iequals(host, "localhost") || host == "[::1]") return true;
+  if (platform::equal_ignoring_ascii_case(host, "localhost") || host == "[::1]") return true;
   // 127.0.0.0/8 written as a dotted quad.
   if (!host.starts_with("127.")) return false;
   int parts = 0;
@@ -156,10 +150,10 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
   const std::uint64_t counter = g_request_counter.fetch_add(1);
 
   // A bearer token goes over plain http only to this computer.
-  const bool plain_http = url.size() >= 7 && iequals(url.substr(0, 7), "http://");
+  const bool plain_http = url.size() >= 7 && platform::equal_ignoring_ascii_case(url.substr(0, 7), "http://");
   if (plain_http && !is_loopback_url(url)) {
     for (const auto& [name, value] : headers) {
-      if (iequals(name, "Authorization")) {
+      if (platform::equal_ignoring_ascii_case(name, "Authorization")) {
         warn_failure(method, url, "refusing to send a sign-in token over plain http");
         return {};
       }

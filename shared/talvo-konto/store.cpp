@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "shared/platform/folders.hpp"
+#include "shared/platform/json.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/protect.hpp"
@@ -51,12 +52,6 @@ std::optional<nlohmann::json> parse_object(const std::optional<std::string>& byt
   } catch (const nlohmann::json::exception&) {
   }
   return std::nullopt;
-}
-
-std::string string_member(const nlohmann::json& object, const char* key) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string()) return {};
-  return it->get<std::string>();
 }
 
 std::string error_text(const platform::Error& e) { return e.message; }
@@ -161,9 +156,10 @@ KnownAccounts parse_known_accounts(std::string_view bytes) {
   if (list == json->end() || !list->is_object()) return out;
   for (const auto& [server, entry] : list->items()) {
     if (!entry.is_object()) continue;
-    std::string user_id = string_member(entry, "user_id");
+    std::string user_id = platform::json::string_member(entry, "user_id").value_or("");
     if (user_id.empty()) continue;
-    out[server] = {std::move(user_id), string_member(entry, "email"), string_member(entry, "name")};
+    out[server] = {std::move(user_id), platform::json::string_member(entry, "email").value_or(""),
+                   platform::json::string_member(entry, "name").value_or("")};
   }
   return out;
 }
@@ -233,9 +229,9 @@ std::optional<StoredSignIn> StoredSignIn::from_json(std::string_view text) {
   StoredSignIn r;
   r.user_id = uid->get<std::string>();
   r.refresh = refresh->get<std::string>();
-  r.email = string_member(*json, "email");
-  r.name = string_member(*json, "name");
-  r.access = string_member(*json, "access");
+  r.email = platform::json::string_member(*json, "email").value_or("");
+  r.name = platform::json::string_member(*json, "name").value_or("");
+  r.access = platform::json::string_member(*json, "access").value_or("");
   if (auto it = json->find("expires_at"); it != json->end()) {
     if (it->is_number_integer() && !it->is_number_unsigned()) r.expires_at = it->get<std::int64_t>();
     else if (it->is_number_unsigned() && it->get<std::uint64_t>() <= std::uint64_t(INT64_MAX))

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/app/native_dialogs.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/formula/writer.hpp"
@@ -13,17 +14,6 @@ namespace tabrix_app {
 namespace {
 
 bool is_ascii_alnum(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'); }
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
-}
 
 bool inside_sheet(std::int64_t r, std::int64_t c) { return r >= 0 && c >= 0 && r <= kLastRow && c <= kLastCol; }
 
@@ -141,7 +131,8 @@ bool validation_allows_value(const SheetApp& app, std::size_t sheet_index, std::
     }
   }
   for (const std::string& item : items)
-    if (ascii_iequal(item, text) || ascii_iequal(item, trimmed)) return true;
+    if (platform::equal_ignoring_ascii_case(item, text) || platform::equal_ignoring_ascii_case(item, trimmed))
+      return true;
   return false;
 }
 

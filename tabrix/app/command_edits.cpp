@@ -35,18 +35,16 @@ tabrix_kern::ComputedValues computed_of(const RecalcResult& results) {
   return [&results](const tabrix_kern::CellKey& key) { return results.value_at(key); };
 }
 
-// Changes the style of every position of a (bounded) area.
+// Changes the style of the positions of an area an edit reaches: every one
+// of a small area, the filled rows and columns of a large one (an edge of a
+// whole sheet that a cell far down stretches to a million rows).
 template <class F>
 void restyle_positions(Sheet& sheet, const Area& a, F&& change) {
-  for (std::uint32_t r = a.r0;; ++r) {
-    for (std::uint32_t c = a.c0;; ++c) {
-      tabrix_kern::CellStyle style = sheet.style_at(r, c);
-      change(style, r, c);
-      sheet.set_style(r, c, std::move(style));
-      if (c == a.c1) break;
-    }
-    if (r == a.r1) break;
-  }
+  tabrix_kern::reach_within(sheet, a).for_each([&](std::uint32_t r, std::uint32_t c) {
+    tabrix_kern::CellStyle style = sheet.style_at(r, c);
+    change(style, r, c);
+    sheet.set_style(r, c, std::move(style));
+  });
 }
 
 }  // namespace

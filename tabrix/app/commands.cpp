@@ -77,7 +77,11 @@ Area SheetApp::command_area() const {
 
 void SheetApp::copy_selection(gui::Context& ctx, bool cut) {
   const Area area = effective_selection();
-  tabrix_kern::CellClip clip = tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed());
+  std::vector<Area> spills;
+  doc.results.spill_areas.for_each([&](const tabrix_kern::CellKey& anchor, const Area& spill) {
+    if (anchor.sheet == doc.active_sheet) spills.push_back(spill);
+  });
+  tabrix_kern::CellClip clip = tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills);
   clip.cut = cut ? 1 : 0;
   ctx.copy_text(clip.text);
   clipboard = std::move(clip);

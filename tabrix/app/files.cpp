@@ -6,6 +6,7 @@
 
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
+#include "shared/platform/text_encoding.hpp"
 #include "tabrix/app/exports.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
@@ -22,19 +23,12 @@ std::string lower_ascii(std::string s) {
   return s;
 }
 
-// What a file named as text holds, told from its first bytes as LibreOffice
-// tells it: a workbook renamed to .csv opens as the workbook, other binary
-// content is no text to import.
-enum class TextFileContent { Text, Workbook, Binary };
-
-TextFileContent sniff_text_file(std::string_view bytes) {
-  // A ZIP package (an XLSX) or an OLE container (an old or encrypted
-  // workbook): the workbook reader opens or refuses it with its own words.
-  if (bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0")) return TextFileContent::Workbook;
-  // Text of any single-byte or UTF-8 encoding holds no NUL byte.
-  constexpr std::size_t kLooked = 64 * 1024;
-  if (bytes.substr(0, kLooked).find('\0') != std::string_view::npos) return TextFileContent::Binary;
-  return TextFileContent::Text;
+// A file named as text that holds a workbook, told from its first bytes as
+// LibreOffice tells it: a ZIP package (an XLSX) or an OLE container (an old
+// or encrypted workbook), which the workbook reader opens or refuses with
+// its own words.
+bool holds_workbook(std::string_view bytes) {
+  return bytes.starts_with("PK\x03\x04") || bytes.starts_with("\xD0\xCF\x11\xE0");
 }
 
 }  // namespace
@@ -63,10 +57,10 @@ std::expected<SheetDoc, std::string> open_file(const fs::path& path, tabrix_kern
   if (!bytes) return std::unexpected(translate_ui_fmt("Die Datei lässt sich nicht lesen: {}", bytes.error().message));
   const std::string ext = lower_ascii(file_extension(path).value_or(""));
   const bool text_name = ext == "csv" || ext == "tsv" || ext == "txt";
-  const TextFileContent content = text_name ? sniff_text_file(*bytes) : TextFileContent::Workbook;
-  if (content == TextFileContent::Binary) return std::unexpected(tabrix_kern::xlsx::damaged_message());
-  if (content == TextFileContent::Text) {
+  if (text_name && !holds_workbook(*bytes)) {
     const std::string text = decode_csv_bytes(*bytes);
+    // Other binary content named as text is no text to import.
+    if (!platform::looks_like_text(text)) return std::unexpected(tabrix_kern::xlsx::damaged_message());
     const std::string sheet = file_stem(path).value_or("Blatt 1");
     tabrix_kern::CsvImport imported = import_csv_counted(text, sheet, today_local());
     SheetDoc doc(std::move(imported.workbook), path);

@@ -139,8 +139,8 @@ std::string frame_title(const std::string& document_title, bool modified) {
 }
 
 std::shared_ptr<const SheetPainters> default_painters() {
-  static const std::shared_ptr<const SheetPainters> standins = std::make_shared<SheetPainters>(standin_painters());
-  return standins;
+  static const std::shared_ptr<const SheetPainters> none = std::make_shared<SheetPainters>();
+  return none;
 }
 
 void SheetApp::update(gui::Frame& frame) {
@@ -193,6 +193,7 @@ void SheetApp::update(gui::Frame& frame) {
   // pop-ups opened from it take the theme's, or their text meets their edge.
   const ImVec2 popup_padding = ImGui::GetStyle().WindowPadding;
   auto with_popup_padding = [&](const gui::Rect& r, const PanelPainter& painter) {
+    if (!painter) return;
     ImGui::PushStyleVar(ImGuiStyleVar_WindowPadding, popup_padding);
     painter(*this, frame, r);
     ImGui::PopStyleVar();

@@ -3,7 +3,7 @@
 // the table of painters through which it draws each panel. The panel
 // libraries link this one, so the frame cannot call them directly: the
 // program's main fills the table with their painters. An empty entry draws
-// the panel's plain stand-in (standins.cpp) or nothing.
+// nothing.
 //
 // Panels in the order the frame adds them: title 42, update banner, ribbon
 // 104, sheet tabs 32, formula bar 34, notice, status 24 (bottom), inspector
@@ -64,11 +64,7 @@ struct SheetPainters {
   std::function<bool(SheetApp&)> share_dialog_open;
 };
 
-// The stand-ins: a title row with the window buttons, the sheet tabs and a
-// read-only table of displayed values with row and column headers.
-SheetPainters standin_painters();
-
-// The painters a window uses when none were given.
+// The painters a window uses when none were given: an empty table.
 std::shared_ptr<const SheetPainters> default_painters();
 
 // The window title text for a document title and its modified flag.

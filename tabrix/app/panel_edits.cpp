@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/fill.hpp"
@@ -10,15 +11,6 @@
 
 namespace tabrix_app {
 namespace {
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (low(a[i]) != low(b[i])) return false;
-  }
-  return true;
-}
 
 tabrix_kern::Sheet& active(EditScope& s) { return s.workbook.sheets[s.active_sheet]; }
 
@@ -38,7 +30,7 @@ void delete_defined_name(SheetDoc& doc, const std::string& name) {
 
 void define_name(SheetDoc& doc, const std::string& name, tabrix_kern::Formula formula) {
   doc.edit([&](EditScope s) {
-    std::erase_if(s.workbook.names, [&](const auto& n) { return ascii_iequal(n.name, name); });
+    std::erase_if(s.workbook.names, [&](const auto& n) { return platform::equal_ignoring_ascii_case(n.name, name); });
     s.workbook.names.push_back({name, std::move(formula)});
   });
 }

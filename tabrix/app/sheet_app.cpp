@@ -8,8 +8,10 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/folders.hpp"
 #include "shared/platform/json.hpp"
+#include "shared/platform/large_buffer.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/exports.hpp"
 #include "tabrix/app/files.hpp"
@@ -117,6 +119,9 @@ std::unique_ptr<SheetApp> SheetApp::create(gui::Context& ctx, SheetDoc doc, cons
 
 void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
   doc = std::move(replacement);
+  // Reading and computing a large workbook freed as much as it keeps, and
+  // the document it replaces is gone.
+  platform::release_free_memory();
   cell_edit = CellEditorState{};
   notice_dismissed = false;
   notice.reset();
@@ -141,20 +146,27 @@ void SheetApp::set_language(Language language) {
 // ---------------------------------------------------------------------------
 // Names
 
+namespace {
+// A file name as a title: bytes that are no UTF-8 show as U+FFFD, so a file
+// whose name another system wrote is still named by it, as Save writes it.
+std::optional<std::string> title_of(const fs::path& path) {
+  const std::string name = path.filename().string();
+  if (name.empty()) return std::nullopt;
+  return platform::valid_utf8(name);
+}
+}  // namespace
+
 std::string document_title(const SheetDoc& doc) {
   if (doc.cloud_file) return doc.cloud_file->name;
-  if (doc.path) {
-    const std::string name = doc.path->filename().string();
-    if (!name.empty() && platform::json::is_valid_utf8(name)) return name;
-  }
+  if (doc.path)
+    if (auto name = title_of(*doc.path)) return *name;
   return std::string(translate_ui("Ohne Titel"));
 }
 
 std::string SheetApp::document_title() const {
   // The file being opened names the window from the start.
   if (opening && !doc.path && !doc.cloud_file)
-    if (auto name = opening->path().filename().string(); platform::json::is_valid_utf8(name) && !name.empty())
-      return name;
+    if (auto name = title_of(opening->path())) return *name;
   return tabrix_app::document_title(doc);
 }
 

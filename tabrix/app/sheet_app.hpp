@@ -269,6 +269,8 @@ struct SheetApp {
   int entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc);
 
   // ---- keyboard (shortcuts.cpp) and row heights (row_fit.cpp)
+  // Routes every key, typed text and clipboard request of the frame, the
+  // shortcuts among them.
   void handle_shortcuts(gui::Frame& frame);
   void fit_row_heights(gui::Context& ctx);
 
@@ -292,7 +294,7 @@ struct SheetWindow {
   std::unique_ptr<SheetApp> app;
 
   // The window factory: the first document from the start arguments, then
-  // SheetApp::create, drawing with `painters` (the stand-ins when none).
+  // SheetApp::create, drawing with `painters` (an empty table when none).
   static std::unique_ptr<SheetWindow> make(gui::Context& ctx, std::vector<std::string> args,
                                            std::shared_ptr<const SheetPainters> painters);
   static std::unique_ptr<SheetWindow> from_args(gui::Context& ctx, std::vector<std::string> args);

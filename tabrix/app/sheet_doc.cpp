@@ -12,6 +12,7 @@
 #include "shared/platform/threads.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/csv/csv.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_app {
@@ -24,9 +25,9 @@ SystemClock& recalc_clock() {
   return clock;
 }
 
-RecalcFunction& recalc_function() {
-  static RecalcFunction function;
-  return function;
+std::function<void()>& recalc_probe() {
+  static std::function<void()> probe;
+  return probe;
 }
 
 auto logger() { return platform::log::get("tabrix_app::sheet_doc"); }
@@ -64,6 +65,11 @@ SheetDoc::SheetDoc(Workbook wb, std::optional<std::filesystem::path> origin)
   if (workbook.sheets.empty()) workbook = Workbook::new_blank();
   doc_id = g_next_doc_id.fetch_add(1);
   save_as_copy = !workbook.import_codes.empty();
+  // Texts the reader had to cut: a save over the file would lose their ends.
+  if (workbook.cut_cell_texts) {
+    save_as_copy = true;
+    load_notice = tabrix_kern::csv_cut_message(workbook.cut_cell_texts);
+  }
   recalc();
 }
 
@@ -191,7 +197,13 @@ void SheetDoc::clamp_active_sheet() {
   active_sheet = std::min<std::uint64_t>(active_sheet, workbook.sheets.size() - 1);
 }
 
-UndoSnapshot SheetDoc::snapshot() const { return UndoSnapshot{workbook, active_sheet, selection}; }
+UndoSnapshot SheetDoc::snapshot() const {
+  UndoSnapshot out;
+  out.workbook = workbook;
+  out.active_sheet = active_sheet;
+  out.selection = selection;
+  return out;
+}
 
 void SheetDoc::push_undo(UndoSnapshot before) {
   undo_stack.push_back(std::move(before));
@@ -399,66 +411,31 @@ void SheetDoc::recalc() {
     return false;
   };
 
-  if (!recalc_function()) {
-    // The update changes the results in place only once everything is
-    // computed; a failure before that leaves them as they were.
-    bool done = false;
-    const std::function<void()> update = [&] {
-      try {
-        incremental.update(workbook, results, clock, shift ? &*shift : nullptr);
-        done = true;
-      } catch (const std::exception& e) {
-        incremental.reset();
-        logger()->warn("tabrix: recalculation failed: {}", e.what());
-      } catch (...) {
-        incremental.reset();
-        logger()->warn("tabrix: recalculation failed");
-      }
-    };
-    on_recalc_thread(update);
-    if (!done) update();  // once more on this thread; a second failure keeps the old results
-    return;
-  }
-  incremental.reset();
-  auto compute = [&]() -> RecalcResult { return recalc_thread_body(workbook, results, clock); };
-
-  // The thread reads the workbook and the previous results while this thread
-  // waits, so nothing is shared with a running thread.
-  std::optional<RecalcResult> fresh;
-  on_recalc_thread([&] {
+  // The update changes the results in place only once everything is
+  // computed; a failure before that leaves them as they were.
+  bool done = false;
+  const std::function<void()> update = [&] {
     try {
-      fresh = compute();
+      if (recalc_probe()) recalc_probe()();
+      incremental.update(workbook, results, clock, shift ? &*shift : nullptr);
+      done = true;
     } catch (const std::exception& e) {
-      logger()->warn("tabrix: recalculation failed on its thread: {}", e.what());
+      incremental.reset();
+      logger()->warn("tabrix: recalculation failed: {}", e.what());
     } catch (...) {
-      logger()->warn("tabrix: recalculation failed on its thread");
+      incremental.reset();
+      logger()->warn("tabrix: recalculation failed");
     }
-  });
-  if (!fresh) {
-    // Once more on this thread; a second failure keeps the old results.
-    try {
-      fresh = compute();
-    } catch (const std::exception& e) {
-      logger()->error("tabrix: recalculation failed, the previous results stay: {}", e.what());
-    } catch (...) {
-      logger()->error("tabrix: recalculation failed, the previous results stay");
-    }
-  }
-  if (fresh) results = std::move(*fresh);
-}
-
-RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
-                                const tabrix_kern::RecalcClock& clock) {
-  const RecalcFunction& custom = recalc_function();
-  if (custom) return custom(workbook, previous, clock);
-  return tabrix_kern::recalculate(workbook, previous, clock);
+  };
+  on_recalc_thread(update);
+  if (!done) update();  // once more on this thread; a second failure keeps the old results
 }
 
 void set_recalc_clock(SystemClock clock) {
   recalc_clock() = clock ? std::move(clock) : SystemClock([] { return std::chrono::system_clock::now(); });
 }
 
-void set_recalc_function(RecalcFunction function) { recalc_function() = std::move(function); }
+void set_recalc_probe(std::function<void()> probe) { recalc_probe() = std::move(probe); }
 
 std::uint64_t recalc_seed(std::chrono::system_clock::time_point now) {
   const auto since = now.time_since_epoch();

@@ -147,14 +147,15 @@ struct SheetDoc {
   bool cloud_pending = false;  // changes not yet uploaded to the cloud file
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
-  std::string load_notice;     // what the window tells about the opened file (CSV fields beyond the sheet or cut)
+  std::string load_notice;     // what the window tells about the opened file (fields beyond the sheet or cut)
   // Keeps `results` current across edits, computing only what an edit
   // touches where it can.
   tabrix_kern::IncrementalRecalc incremental;
 
   // A new document: the next id of the process, empty stacks, first sheet,
   // A1 selected, clean flags, `save_as_copy` when the reader reported
-  // content a save would lose, and the first recalculation.
+  // content a save would lose or cut texts (with the notice that says so),
+  // and the first recalculation.
   explicit SheetDoc(Workbook workbook, std::optional<std::filesystem::path> path = std::nullopt);
 
   // The edit entry (see the file comment).
@@ -281,20 +282,13 @@ using SystemClock = std::function<std::chrono::system_clock::time_point()>;
 // Test seam: lets tests inject the clock; none restores the system clock.
 void set_recalc_clock(SystemClock clock);
 
-// The computation the recalculation runs; none restores the formula engine's.
-using RecalcFunction =
-    std::function<RecalcResult(const Workbook&, const RecalcResult&, const tabrix_kern::RecalcClock&)>;
-// Test seam: lets tests inject a failing or slow recalculation.
-void set_recalc_function(RecalcFunction function);
+// Test seam: lets tests run work at the start of every recalculation, on
+// the thread that computes it (to see that thread, or to make the
+// computation throw there); none removes it.
+void set_recalc_probe(std::function<void()> probe);
 
 // Everything a workbook holds, compared; formulas by their texts.
 bool same_workbook(const Workbook& a, const Workbook& b);
-
-// The work of the recalculation thread that SheetDoc::recalc starts with a
-// 512 MiB stack and waits for: the engine's recalculation of the captured
-// workbook (or the test's replacement).
-RecalcResult recalc_thread_body(const Workbook& workbook, const RecalcResult& previous,
-                                const tabrix_kern::RecalcClock& clock);
 
 // ---------------------------------------------------------------------------
 // Small document operations

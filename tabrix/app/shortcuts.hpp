@@ -1,7 +1,8 @@
 #pragma once
-// Keyboard shortcuts: SheetApp::handle_shortcuts (declared in
-// sheet_app.hpp) turns one frame's keys, typed text and clipboard requests
-// into cursor moves, cell-editor actions and command ids. It runs before
+// The main window's keyboard router. SheetApp::handle_shortcuts (declared
+// in sheet_app.hpp; the frame calls it by that name) takes every key of the
+// frame, not only the shortcuts: it turns keys, typed text and clipboard
+// requests into cursor moves, cell-editor actions and command ids. It runs before
 // any panel is laid out, on the toolkit's own event list of the window, so
 // the widgets see what it leaves. The preparation steps on that list are
 // here so they can be tested on their own.

@@ -5,6 +5,7 @@
 #include <mutex>
 #include <unordered_map>
 
+#include "shared/platform/wording.hpp"
 #include "tabrix/kern/base/language.hpp"
 
 namespace tabrix_app {
@@ -68,6 +69,8 @@ Language language_of_byte(std::uint8_t byte) {
 void set_ui_language_byte(std::uint8_t byte) {
   g_ui_byte.store(byte, std::memory_order_relaxed);
   tabrix_kern::set_default_ui_language(byte);
+  // What the platform says (a save that failed and why) follows the interface.
+  platform::set_message_language(std::uint8_t(language_of_byte(byte)));
 }
 
 void set_ui_language(Language language) { set_ui_language_byte(kernel_language_byte(language)); }

@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/json.hpp"
+#include "shared/platform/unicode.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/cloud/workbook_context.hpp"
 #include "tabrix/kern/base/address.hpp"
@@ -27,25 +29,7 @@ constexpr std::uint32_t kLastCol = 16'383;
 
 std::string fmt1(std::string_view text, const std::string& arg) { return tabrix_app::fill_placeholders(text, {arg}); }
 
-const Json* member(const Json& a, const char* key) {
-  if (!a.is_object()) return nullptr;
-  auto it = a.find(key);
-  return it == a.end() ? nullptr : &*it;
-}
-std::optional<std::string> string_arg(const Json& a, const char* key) {
-  const Json* m = member(a, key);
-  return m && m->is_string() ? std::optional<std::string>(m->get<std::string>()) : std::nullopt;
-}
-std::string ai_text_arg(const Json& a, const char* key) { return string_arg(a, key).value_or(""); }
-
-// A non-negative JSON integer.
-std::optional<std::uint64_t> count_arg(const Json& a, const char* key) {
-  const Json* m = member(a, key);
-  if (!m) return std::nullopt;
-  if (m->is_number_unsigned()) return m->get<std::uint64_t>();
-  if (m->is_number_integer() && m->get<std::int64_t>() >= 0) return std::uint64_t(m->get<std::int64_t>());
-  return std::nullopt;
-}
+std::string ai_text_arg(const Json& a, const char* key) { return platform::json::string_member(a, key).value_or(""); }
 
 std::expected<std::size_t, std::string> ai_sheet_arg(const SheetDoc& doc, const Json& a) {
   const std::string name = ai_text_arg(a, "blatt");
@@ -77,12 +61,6 @@ std::optional<std::string> name_fault(std::string_view name) {
   if (tabrix_kern::parse_cell_ref(name) || std::isdigit(first) || name.find_first_of("!:;,()=+-*/&\"'<>[]{}") != std::string_view::npos)
     return fmt1("„{}“ ist als Name nicht erlaubt.", std::string(name));
   return std::nullopt;
-}
-
-bool equal_ascii_case(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
-         });
 }
 
 bool intersects(const Area& a, const Area& b) { return a.r0 <= b.r1 && b.r0 <= a.r1 && a.c0 <= b.c1 && b.c0 <= a.c1; }
@@ -133,17 +111,17 @@ ToolAnswer zellen_schreiben(SheetDoc& doc, std::size_t sheet, const Json& a) {
     Json value;
   };
   std::vector<Entry> entries;
-  if (const Json* cells = member(a, "zellen"); cells && cells->is_array()) {
+  if (const Json* cells = platform::json::member(a, "zellen"); cells && cells->is_array()) {
     for (const Json& e : *cells) {
-      const auto ref = e.is_object() ? string_arg(e, "zelle") : std::nullopt;
+      const auto ref = e.is_object() ? platform::json::string_member(e, "zelle") : std::nullopt;
       const auto pos = ref ? tabrix_kern::parse_cell_ref(*ref) : std::nullopt;
       if (!pos || pos->row > kLastRow || pos->col > kLastCol) return std::unexpected("Eine Zelle fehlt oder ist ungültig.");
-      const Json* content = member(e, "inhalt");
+      const Json* content = platform::json::member(e, "inhalt");
       entries.push_back({pos->row, pos->col, content ? *content : Json()});
     }
   }
   const auto start = tabrix_kern::parse_cell_ref(ai_text_arg(a, "start"));
-  const Json* rows = member(a, "zeilen");
+  const Json* rows = platform::json::member(a, "zeilen");
   if (start && start->row <= kLastRow && start->col <= kLastCol && rows && rows->is_array() && !rows->empty()) {
     for (std::size_t i = 0; i < rows->size(); ++i) {
       const std::uint64_t r = std::uint64_t(start->row) + i;
@@ -170,7 +148,7 @@ ToolAnswer formatieren(SheetDoc& doc, std::size_t sheet, const Json& a, const ta
   Json b = a;
   b["bereich"] = tabrix_kern::area_text(*area);
   b["blatt"] = doc.workbook.sheets[sheet].name;
-  if (const Json* frame = member(a, "rahmen"); frame && frame->is_string()) {
+  if (const Json* frame = platform::json::member(a, "rahmen"); frame && frame->is_string()) {
     const std::string word = frame->get<std::string>();
     if (word != "alle" && word != "aussen" && word != "unten" && word != "keine")
       return std::unexpected(fmt1("„{}“ ist kein Rahmen. Gültig sind alle, aussen, unten oder keine.", word));
@@ -178,8 +156,9 @@ ToolAnswer formatieren(SheetDoc& doc, std::size_t sheet, const Json& a, const ta
     b.erase("rahmen");
   }
   for (const char* key : {"groesse", "spaltenbreite"})
-    if (const Json* m = member(a, key); m && (!m->is_number() || !std::isfinite(m->get<double>()))) b.erase(key);
-  if (auto code = string_arg(a, "zahlenformat")) {
+    if (const Json* m = platform::json::member(a, key); m && (!m->is_number() || !std::isfinite(m->get<double>())))
+      b.erase(key);
+  if (auto code = platform::json::string_member(a, "zahlenformat")) {
     std::string canonical;
     if (code->empty() || *code == "standard") canonical = "";
     else if (*code == "zahl") canonical = "#,##0.00";
@@ -190,7 +169,7 @@ ToolAnswer formatieren(SheetDoc& doc, std::size_t sheet, const Json& a, const ta
     b["zahlenformat"] = canonical;
   }
   for (const char* key : {"fuellfarbe", "schriftfarbe"})
-    if (auto colour = string_arg(a, key)) b[key] = normal_colour(*colour);
+    if (auto colour = platform::json::string_member(a, key)) b[key] = normal_colour(*colour);
   return tabrix_app::run_ai_edit(doc, "formatieren", b, fit);
 }
 
@@ -200,21 +179,24 @@ ToolAnswer tabelle_erstellen(SheetDoc& doc, std::size_t sheet, const Json& a) {
   Json b = a;
   b["bereich"] = tabrix_kern::area_text(*area);
   b["blatt"] = doc.workbook.sheets[sheet].name;
-  if (const Json* style = member(a, "stil"); style && style->is_number()) {
+  if (const Json* style = platform::json::member(a, "stil"); style && style->is_number()) {
     const double s = style->get<double>();
     if (!(s >= 0 && s <= 5 && s == std::floor(s))) return std::unexpected("Der Stil muss 0, 1, 2, 3, 4 oder 5 sein.");
   } else {
     b["stil"] = 1;
   }
-  if (auto footer = count_arg(a, "fusszeilen")) b["fusszeilen"] = std::uint32_t(*footer & 0xFFFFFFFFu);
+  if (auto footer = platform::json::count_member(a, "fusszeilen"))
+    b["fusszeilen"] = std::uint32_t(*footer & 0xFFFFFFFFu);
   else b["fusszeilen"] = 0;
   if (const std::string name = ai_text_arg(a, "name"); !name.empty()) {
     if (auto fault = name_fault(name)) return std::unexpected(*fault);
     for (const auto& sh : doc.workbook.sheets)
       for (const auto& t : sh.tables)
-        if (equal_ascii_case(t.name, name)) return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
+        if (platform::equal_ignoring_ascii_case(t.name, name))
+          return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
     for (const auto& n : doc.workbook.names)
-      if (equal_ascii_case(n.name, name)) return std::unexpected(fmt1("Den Namen „{}“ gibt es schon.", n.name));
+      if (platform::equal_ignoring_ascii_case(n.name, name))
+        return std::unexpected(fmt1("Den Namen „{}“ gibt es schon.", n.name));
   }
   for (const auto& t : doc.workbook.sheets[sheet].tables)
     if (intersects(t.area, *area)) return std::unexpected(fmt1("Der Bereich überschneidet die Tabelle „{}“.", t.name));
@@ -275,7 +257,7 @@ ToolAnswer bedingte_formatierung(SheetDoc& doc, std::size_t sheet, const Json& a
                                 rule));
   Json b = a;
   if (rule == "loeschen") b["regel"] = "";  // the edit removes for any other word
-  if (!member(a, "wert2") && member(a, "wert")) b["wert2"] = a["wert"];
+  if (!platform::json::member(a, "wert2") && platform::json::member(a, "wert")) b["wert2"] = a["wert"];
   return with_area(doc, sheet, "bedingte_formatierung", b);
 }
 
@@ -283,7 +265,7 @@ ToolAnswer dropdown_liste(SheetDoc& doc, std::size_t sheet, const Json& a) {
   auto area = ai_range_arg(a);
   if (!area) return std::unexpected(area.error());
   std::vector<std::string> values;
-  if (const Json* list = member(a, "werte"); list && list->is_array())
+  if (const Json* list = platform::json::member(a, "werte"); list && list->is_array())
     for (const Json& v : *list)
       if (v.is_string()) values.push_back(v.get<std::string>());
   std::size_t total = 0;
@@ -327,7 +309,8 @@ ToolAnswer name_definieren(SheetDoc& doc, std::size_t sheet, const Json& a) {
   if (auto fault = name_fault(name)) return std::unexpected(*fault);
   for (const auto& sh : doc.workbook.sheets)
     for (const auto& t : sh.tables)
-      if (equal_ascii_case(t.name, name)) return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
+      if (platform::equal_ignoring_ascii_case(t.name, name))
+        return std::unexpected(fmt1("Eine Tabelle „{}“ gibt es schon.", t.name));
   Json b = Json::object();
   b["name"] = name;
   b["bezug"] = tabrix_kern::quote_sheet_name(doc.workbook.sheets[sheet].name) + "!" + absolute_area_text(*area);

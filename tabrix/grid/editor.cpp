@@ -8,6 +8,7 @@
 
 #include "shared/gui/fonts.hpp"
 #include "shared/gui/text_draw.hpp"
+#include "shared/gui/text_layout.hpp"
 #include "shared/gui/widgets.hpp"
 #include "tabrix/grid/hints.hpp"
 #include "tabrix/kern/base/language.hpp"
@@ -70,13 +71,20 @@ void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, g
   std::string measured = editor.text;
   if (gui::text_input_has_focus(frame.context(), "cell-editor")) measured += frame.input().text();
   std::string_view rest = measured;
+  const float room = visible.max.x - cell.min.x;
+  // The field grows at most to the room right of the cell: a longer line
+  // is measured only as far as it can reach (no character is narrower than
+  // a fifth of the size), so a long text costs no more than the room.
+  const std::size_t measured_chars = std::size_t(std::max(room, 0.f) / std::max(size * 0.2f, 1.f)) + 8;
   while (true) {
     std::size_t nl = rest.find('\n');
-    text_w = std::max(text_w, layout_text(engine, rest.substr(0, nl), font)->size.x);
+    std::string_view line = rest.substr(0, nl);
+    if (line.size() > measured_chars) line = line.substr(0, gui::utf8_offset(line, measured_chars));
+    text_w = std::max(text_w, layout_text(engine, line, font)->size.x);
     if (nl == std::string_view::npos) break;
     rest.remove_prefix(nl + 1);
   }
-  float w = editor_width(cell.width(), text_w, zoom, visible.max.x - cell.min.x);
+  float w = editor_width(cell.width(), text_w, zoom, room);
   gui::Rect r = gui::Rect::from_min_size(cell.min, {w, cell.height()});
   ImDrawList* dl = ImGui::GetWindowDrawList();
   DrawList ops;

@@ -3,6 +3,10 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
+#include "shared/gui/text_layout.hpp"
+
 #include "tabrix/grid/editor.hpp"
 #include "tabrix/grid/grid_view.hpp"
 #include "tabrix/grid/shell.hpp"
@@ -14,6 +18,15 @@ using tabrix_app::SheetApp;
 
 std::string name_box_text(const tabrix_app::SheetSelection& selection) {
   return tabrix_kern::area_text(selection.area());
+}
+
+std::string_view bar_shown_part(std::string_view text, float width, float font_size) {
+  // No character is narrower than a fifth of the font's size: more than
+  // that many never fit into the field, whatever they are.
+  const std::size_t room = std::size_t(std::max(width, 0.f) / std::max(font_size * 0.2f, 1.f)) + 8;
+  std::string_view line = text.substr(0, text.find('\n'));
+  if (line.size() <= room) return line;
+  return line.substr(0, gui::utf8_offset(line, room));
 }
 
 void formula_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
@@ -64,13 +77,17 @@ void formula_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   } else {
     const auto& sel = app.doc.selection;
     const std::string own = tabrix_app::cell_edit_text(app, std::size_t(app.doc.active_sheet), sel.cursor_row, sel.cursor_col);
-    std::string copy = own;
+    // Only what the field can show is laid out: a cell of 32,767 characters
+    // costs the frame no more than a short one.
+    const std::string_view shown = bar_shown_part(own, edit_rect.width(), bar_font.size);
+    std::string copy(shown);
     auto r = editor_text_field(frame, "bar-editor", copy, edit_rect, bar_font, pal(palette, kText), false, 6,
                                TextVAlign::Center);
-    if (r.has_focus || copy != own) {
+    if (r.has_focus || copy != shown) {
       app.begin_cell_edit(std::nullopt, true);
       if (app.cell_edit.open()) {
-        app.cell_edit.text = std::move(copy);
+        // What was typed went into the part shown; the rest follows as it was.
+        app.cell_edit.text = copy + own.substr(shown.size());
         app.cell_edit.want_focus = false;
       }
     }

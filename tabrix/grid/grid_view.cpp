@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/unicode.hpp"
 #include "tabrix/grid/chart/render.hpp"
 #include "tabrix/grid/editor.hpp"
 #include "tabrix/grid/formula_check.hpp"
@@ -106,22 +107,12 @@ std::vector<FormulaReference> edited_formula_references(std::string_view text) {
   return {};
 }
 
-namespace {
-
-bool ascii_iequals(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           auto low = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-           return low(x) == low(y);
-         });
-}
-
-}  // namespace
-
 std::vector<ReferenceFrame> reference_frames(const std::vector<FormulaReference>& refs, std::string_view sheet_name,
                                              bool editor_on_this_sheet) {
   std::vector<ReferenceFrame> out;
   for (std::size_t i = 0; i < refs.size(); ++i) {
-    const bool here = refs[i].sheet ? ascii_iequals(*refs[i].sheet, sheet_name) : editor_on_this_sheet;
+    const bool here =
+        refs[i].sheet ? platform::equal_ignoring_ascii_case(*refs[i].sheet, sheet_name) : editor_on_this_sheet;
     if (here) out.push_back({i, refs[i].area});
   }
   return out;

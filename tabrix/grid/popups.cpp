@@ -14,8 +14,6 @@ namespace tabrix_grid {
 
 namespace {
 
-ImVec2 iv(gui::Vec2 v) { return {v.x, v.y}; }
-
 // The first cell of the map (key order) whose rectangle holds the point.
 std::optional<tabrix_kern::Pos> hovered_in(const tabrix_kern::TextMap& map, CellRectFn rect_of, gui::Vec2 p) {
   for (const auto& [pos, text] : map) {
@@ -195,7 +193,8 @@ void cell_popups(tabrix_app::SheetApp& app, gui::Frame& frame, CellRectFn rect_o
       bool all = all_checked(f->entries);
       if (gui::checkbox(frame, std::string(tabrix_app::translate_ui("(Alle auswählen)")), all).clicked)
         for (auto& e : f->entries) e.checked = all;
-      ImGui::BeginChild("values", {0, std::min(260.f, 4 + 24.f * float(f->entries.size()))});
+      // As high as its entries, up to a limit past which the list scrolls.
+      ImGui::BeginChild("values", {0, std::min(260.f, 4 + ImGui::GetFrameHeightWithSpacing() * float(f->entries.size()))});
       for (std::size_t i = 0; i < f->entries.size(); ++i) {
         ImGui::PushID(int(i));
         auto& e = f->entries[i];

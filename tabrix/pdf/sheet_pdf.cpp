@@ -59,9 +59,48 @@ std::optional<Area> unite(const std::optional<Area>& a, const Area& b) {
   return a ? Area::unite(*a, b) : b;
 }
 
-// The used area, the spill ranges anchored on the sheet and the tables.
+bool draws_line(const tabrix_kern::Border& b) { return b.style <= 5; }
+
+// Whether a stored cell puts anything on paper: a value or formula, a fill
+// or a border. A cell whose style only makes text bold or sets a font shows
+// nothing by itself.
+bool prints(const tabrix_kern::SheetCell& cell) {
+  if (!cell.content.is_empty()) return true;
+  const tabrix_kern::CellStyle& style = cell.style.get();
+  return style.fill_color || draws_line(style.border_top) || draws_line(style.border_bottom) ||
+         draws_line(style.border_left) || draws_line(style.border_right);
+}
+
+// The stored cells' area, from the first stored row and column to the last
+// row and column that print something: a whole row made bold (16,384 stored
+// cells) would otherwise widen the pages until fitting them to the paper's
+// width shrinks the text to nothing.
+std::optional<Area> printed_cells_area(const tabrix_kern::Sheet& sheet) {
+  if (sheet.cells.empty()) return std::nullopt;
+  std::uint32_t r0 = sheet.cells.begin()->first.row, c0 = kLastCol;
+  std::optional<std::uint32_t> r1, c1;
+  for (const auto& [pos, cell] : sheet.cells) {
+    c0 = std::min(c0, pos.col);
+    if (!prints(cell)) continue;
+    r1 = pos.row;
+    c1 = std::max(c1.value_or(0), pos.col);
+  }
+  if (!r1) return std::nullopt;
+  Area area{r0, c0, *r1, *c1};
+  // A merged area reaches as far as its first cell's content or look.
+  for (const Area& merge : sheet.merges) {
+    const tabrix_kern::SheetCell* first = sheet.cell_at(merge.r0, merge.c0);
+    if (!first || !prints(*first)) continue;
+    area.r1 = std::max(area.r1, merge.r1);
+    area.c1 = std::max(area.c1, merge.c1);
+  }
+  return area;
+}
+
+// The stored cells that print, the spill ranges anchored on the sheet and
+// the tables.
 std::optional<Area> computed_area(const tabrix_kern::Sheet& sheet, const RecalcResult& results, std::size_t index) {
-  std::optional<Area> area = sheet.used_area();
+  std::optional<Area> area = printed_cells_area(sheet);
   results.spill_areas.for_each([&](const tabrix_kern::CellKey& key, const Area& spill) {
     if (key.sheet == index) area = unite(area, spill);
   });

@@ -5,6 +5,10 @@
 // program's PDF and print commands call export_sheets_pdf and save or print
 // the bytes.
 //
+// The cell area runs from the first stored cell's row and column to the last
+// row and column that print something (a value, a fill, a border), and over
+// the sheet's spill ranges and tables: cells that are only bold add nothing.
+//
 // Sheet lengths are used as points; a column without a width is 84, a row
 // without a height 22. Text that the standard Helvetica cannot show (Turkish
 // and Polish letters, other scripts) is drawn in an embedded subset of a

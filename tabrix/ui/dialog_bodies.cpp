@@ -4,6 +4,8 @@
 
 #include <imgui.h>
 
+#include <vector>
+
 #include "shared/gui/text_edit.hpp"
 #include "shared/gui/widgets.hpp"
 #include "tabrix/app/cell_edit.hpp"
@@ -13,6 +15,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/hilfe/function_help.hpp"
 #include "tabrix/ui/dialogs.hpp"
 #include "tabrix/ui/look.hpp"
 #include "tabrix/ui/menu_model.hpp"
@@ -204,19 +207,13 @@ std::optional<std::string> split_body(gui::Frame& frame, dlg::SplitText& d, bool
 
 std::optional<std::string> function_body(gui::Frame& frame, dlg::FunctionBrowser& d) {
   labelled_text_row(frame, "function-search", translate_ui("Suchen"), d.search, true);
-  static constexpr std::string_view kCategories[] = {"Alle",
-                                                     "Finanzmathematik",
-                                                     "Datum und Uhrzeit",
-                                                     "Mathematik und Trigonometrie",
-                                                     "Statistik",
-                                                     "Nachschlagen und Verweisen",
-                                                     "Datenbank",
-                                                     "Text",
-                                                     "Logisch",
-                                                     "Information",
-                                                     "Konstruktion",
-                                                     "Matrix"};
-  std::size_t category = std::min<std::size_t>(d.category, 11);
+  static const std::vector<std::string_view> kCategories = [] {
+    std::vector<std::string_view> names{"Alle"};
+    for (std::uint8_t c = 0; c < tabrix_kern::kHelpCategoryCount; ++c)
+      names.push_back(tabrix_kern::help_category_name(c));
+    return names;
+  }();
+  std::size_t category = std::min<std::size_t>(d.category, tabrix_kern::kHelpCategoryCount);
   if (combo(frame, "Kategorie", kCategories, category)) d.category = category;
   const bool german = tabrix_kern::ui_language() == tabrix_kern::UiLanguage::German;
   const std::string upper = tabrix_kern::upper_full(d.search);

@@ -1,5 +1,7 @@
 #include "tabrix/ui/panels.hpp"
 
+#include "tabrix/grid/grid_view.hpp"
+#include "tabrix/grid/panels.hpp"
 #include "tabrix/kern/workbook/references.hpp"
 #include "tabrix/ui/dialogs.hpp"
 #include "tabrix/ui/help_window.hpp"
@@ -44,6 +46,18 @@ void fill_painters(tabrix_app::SheetPainters& p) {
   p.help_menu_guide = help_menu_guide;
   p.menu_command_for_key = menu_command_for_key;
   p.commit_dialog = commit_dialog;
+}
+
+tabrix_app::SheetPainters shell_painters() {
+  tabrix_app::SheetPainters p;
+  tabrix_grid::fill_painters(p);
+  fill_painters(p);
+  for (tabrix_app::PanelPainter* view : {&p.grid_view, &p.canvas_view, &p.formula_bar})
+    *view = [inner = *view](tabrix_app::SheetApp& app, gui::Frame& frame, const gui::Rect& r) {
+      tabrix_grid::grid_view_state(app).hooks = shell_hooks();
+      inner(app, frame, r);
+    };
+  return p;
 }
 
 }  // namespace tabrix_ui

@@ -14,6 +14,11 @@ namespace tabrix_ui {
 void fill_painters(tabrix_app::SheetPainters& painters);
 tabrix_grid::ShellHooks shell_hooks();
 
+// The program's panels without the cloud's entries: the grid's painters and
+// this library's, with the views reaching the menus (context menu, name-box
+// jump) through the shell hooks kept in their state.
+tabrix_app::SheetPainters shell_painters();
+
 // The name box's jump: a cell, area, whole rows or columns of the active
 // sheet, or a defined name (switching to its sheet); false and nothing
 // changed otherwise.

@@ -219,8 +219,9 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const float x0 = panel.min.x, y0 = panel.min.y, x1 = panel.max.x;
   const bool own = talvo_konto_ui::use_own_title_bar();
 
-  // Drag area (the window manager moves and maximises), then the buttons on top.
-  if (own) frame.add_hit_region(panel, gui::HitRegion::Drag);
+  // Drag area (its bare space moves and maximises the window, asked at the
+  // end), then the buttons on top.
+  const ImGuiID drag_area = talvo_konto_ui::title_row_drag_area("title-drag", panel);
   float buttons = 0;
   if (own) {
     const gui::Color32 first = p.dark() ? gui::Color32{255, 255, 255, 22} : gui::Color32{0, 0, 0, 15};
@@ -336,6 +337,8 @@ void title_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   ImGui::PopStyleVar();
 
   title_text(frame, title, panel, {x + 8, right - 8});
+
+  talvo_konto_ui::title_row_handle(frame, panel, drag_area);
 }
 
 }  // namespace tabrix_ui

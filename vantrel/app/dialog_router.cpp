@@ -149,7 +149,8 @@ void changed_on_disk(DocApp& app, gui::Frame& frame) {
   gui::Context& ctx = frame.context();
   bool saved = false;
   if (answer == vantrel_ui::kChangedOverwrite) saved = save_as_flow(app, ctx, false, true);
-  if (answer == vantrel_ui::kChangedSaveCopy) saved = save_as_flow(app, ctx, true);
+  // The copy gets a name of its own: the file there is the other program's.
+  if (answer == vantrel_ui::kChangedSaveCopy) saved = save_as_flow(app, ctx, true, false, true);
   // A format that drops parts of the document asks next, and closes after.
   if (!saved && app.keep_format) app.keep_format->close_after = close_after;
   if (saved && close_after) {

@@ -7,7 +7,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shared/gui/text_edit.hpp"
 #include "shared/platform/log.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/doc_app.hpp"
@@ -18,6 +20,7 @@
 #include "vantrel/doc/markdown.hpp"
 #include "vantrel/doc/templates.hpp"
 #include "vantrel/layout/page_layout.hpp"
+#include "vantrel/ui/edit_dialogs.hpp"
 
 namespace vantrel_app {
 
@@ -46,13 +49,13 @@ void close_window(DocApp& app, gui::Context& ctx) {
 
 void print_document(DocApp& app, gui::Context& ctx) {
   // The print runs in the frame: presses made meanwhile arrive right after
-  // it and would each open another viewer.
-  using Clock = std::chrono::steady_clock;
-  if (Clock::now() < app.print_quiet_until) return;
+  // it, in as many frames as they take, and would each open another viewer.
+  if (ctx.input_arrived() < app.print_quiet_until) return;
   struct Quiet {
     DocApp& app;
-    ~Quiet() { app.print_quiet_until = Clock::now() + std::chrono::seconds(1); }
-  } quiet{app};
+    gui::Context& ctx;
+    ~Quiet() { app.print_quiet_until = ctx.now() + 1; }
+  } quiet{app, ctx};
   const std::string name = file_stem_text(app.display_name());
   const vd::Document doc = app.editor.story_document();
   auto lead = [&](const std::string& error) {
@@ -261,6 +264,11 @@ void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     app.search_focus_requested = true;
   } else if (id == "edit.replace") {
     app.replace_open = true;
+    // The keys go to its search field, the old search selected: what is
+    // typed replaces it, and nothing reaches the page.
+    gui::focus_text_input(ctx, vantrel_ui::kFindFieldId);
+    gui::select_text_input(ctx, vantrel_ui::kFindFieldId, 0, platform::char_count(ed.find_query));
+    ctx.request_repaint();
   } else if (id == "insert.link") {
     auto link = ed.link_at_caret();
     app.link_dialog = link ? *link : std::pair<std::string, std::string>{};

@@ -350,7 +350,7 @@ bool DocApp::must_save_as_copy() const {
   return !editor.document.import_notes.empty() || (shared && !shared->editable);
 }
 
-std::string DocApp::save_name() const {
+std::string DocApp::save_name(bool copy) const {
   std::string name = display_name();
   // The file-name part: the text after the last "/".
   if (auto slash = name.rfind('/'); slash != std::string::npos) name = name.substr(slash + 1);
@@ -359,7 +359,7 @@ std::string DocApp::save_name() const {
     auto dot = name.rfind('.');
     if (dot != std::string::npos && dot != 0) stem = name.substr(0, dot);
   }
-  if (must_save_as_copy()) return stem + " (" + std::string(tr("Copy (file)")) + ").docx";
+  if (copy || must_save_as_copy()) return stem + " (" + std::string(tr("Copy (file)")) + ").docx";
   return stem + ".docx";
 }
 

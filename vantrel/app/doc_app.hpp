@@ -202,7 +202,7 @@ struct DocApp {
        unsaved_open = false, closing = false;
   // Print presses before this time (those made while the last print was
   // being prepared) print nothing more.
-  std::chrono::steady_clock::time_point print_quiet_until{};
+  double print_quiet_until = 0;  // input clock: print presses that came before it are ignored
   bool about_licences = false;       // the About box shows the licences (kept across reopening)
   std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;
@@ -220,8 +220,9 @@ struct DocApp {
 
   // Opens a file into this window when it is pristine, else in a new window.
   void open_path(gui::Context& ctx, std::filesystem::path path);
-  // "<stem>.docx", or "<stem> (Copy).docx" for a document that must be saved as a copy.
-  std::string save_name() const;
+  // "<stem>.docx", or "<stem> (Copy).docx" for a document that must be saved
+  // as a copy, or when `copy` asks for a copy's name.
+  std::string save_name(bool copy = false) const;
   std::string display_name() const;
 
   void show_notice(gui::Context& ctx, std::string_view text);
@@ -284,7 +285,10 @@ MenuState menu_state_of(const DocApp& app);
 // another program changed it opens the question (`changed_on_disk`) and
 // gives false, unless `overwrite_changed` says the user chose to; a failed
 // save opens its message (`save_failure`).
-bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed = false);
+// `copy_name`: the dialog proposes the name of a copy (the file as it is
+// on disk stays another program's).
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed = false,
+                  bool copy_name = false);
 // Writes the document to `target` as save_as_flow does once the target is
 // chosen (and a lossy format accepted); true when it was written.
 bool save_to(DocApp& app, gui::Context& ctx, const std::filesystem::path& target, bool must_ask);

@@ -52,11 +52,11 @@ void tell_dialog_failure(DocApp& app, gui::Context& ctx) {
   }
 }
 
-bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed) {
+bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed, bool copy_name) {
   const bool must_ask = app.must_save_as_copy();
   fs::path target;
   if (ask_always || !app.editor.path || must_ask) {
-    auto chosen = app.services.ask_save(app.save_name(), start_folder(app), save_filters());
+    auto chosen = app.services.ask_save(app.save_name(copy_name), start_folder(app), save_filters());
     if (!chosen) {
       tell_dialog_failure(app, ctx);
       return false;

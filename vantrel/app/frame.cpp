@@ -292,6 +292,7 @@ void DocApp::main_ui(gui::Frame& frame) {
         .show(frame, [&](const gui::Rect& r) { navigation_pane(frame, r, pal, *this); });
   }
 
+  bool drag_on_pages = false;
   const bool modal = properties || link_dialog || paragraph_open || word_count_open || unsaved_open || font_dialog ||
                      watermark_dialog || gui::modal_shown(ctx);
   gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& area) {
@@ -317,12 +318,15 @@ void DocApp::main_ui(gui::Frame& frame) {
     hooks.context_menu = [&frame, &pal](std::vector<std::string>& commands,
                                         const std::optional<vantrel_layout::SpellTarget>& hit, Editor& ed,
                                         const PageLayout&) { vantrel_ui::editor_context_menu(frame, pal, commands, hit, ed); };
+    drag_on_pages = view.selecting;  // a press on the pages, held until this frame
     page_in_view = vantrel_layout::pages_view(frame, editor, ensure_layout(ctx), view, hooks);
   });
 
-  // The format painter applies the held format when a drag over text ends.
+  // The format painter applies the held format when a drag over text ends:
+  // not on the release of the click that armed it, which may leave the
+  // picked-up text selected.
   if (painter_format) {
-    if (frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
+    if (drag_on_pages && frame.input().pointer_released() && !editor.selection.empty() && view.focused) {
       const vd::RunFormat f = *painter_format;
       editor.apply_format(f);
       painter_format.reset();

@@ -9,6 +9,8 @@
 #include "shared/talvo-menue/menu_view.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/ui/dropdown_lists.hpp"
+#include "vantrel/ui/maker.hpp"
 
 namespace vantrel_app {
 
@@ -97,16 +99,10 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
   edit.push_back(b.p("find.previous", "Find Previous"));
   model.menus.push_back(Menu{b.menu_label("Edit"), std::move(edit)});
 
-  struct Look {
-    std::string_view label, id, value;
-  };
-  static constexpr Look kLooks[] = {{"Like the System", "view.look.system", "system"},
-                                    {"Light", "view.look.light", "light"},
-                                    {"White", "view.look.white", "white"},
-                                    {"Dark", "view.look.dark", "dark"}};
   std::vector<MenuEntry> looks;
-  for (const auto& l : kLooks)
-    looks.push_back(Builder::entry(l.id, Builder::program_label(l.label), std::nullopt, true, s.appearance == l.value));
+  for (const auto& l : vantrel_ui::kLookChoices)
+    looks.push_back(
+        Builder::entry(l.command, Builder::program_label(l.label), std::nullopt, true, s.appearance == l.value));
   MenuEntry fullscreen = b.m("view.fullscreen", "Enter Full Screen");
   std::get<MenuItem>(fullscreen.value).shortcut = Shortcut{K::F, false, false, true};
   model.menus.push_back(Menu{b.menu_label("View"),
@@ -174,7 +170,9 @@ talvo_menue::MenuModel menu_bar(const MenuState& s) {
        Builder::entry("tools.autoformat", Builder::program_label("Automatic Lists"), std::nullopt, true, s.autoformat)}});
 
   model.app_menu.push_back(b.p("help.shortcuts", "Keyboard Shortcuts"));
-  model.app_menu.push_back(Builder::entry("help.web", "Vantrel " + Builder::program_label("on") + " www.quenloft.com"));
+  // The same words as the About window's link, translated as one text: the
+  // languages put the name and the address in different orders.
+  model.app_menu.push_back(Builder::entry("help.web", Builder::program_label(vantrel_ui::web_link_key())));
   return model;
 }
 

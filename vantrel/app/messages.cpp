@@ -9,6 +9,7 @@
 #include "shared/platform/log.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/shared_files.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/app/assistant.hpp"
@@ -44,15 +45,9 @@ std::string conflict_text(Conflict conflict, bool came_through_share, const std:
   const tk::Language l = tk::language_from_byte(ui_language());
   switch (conflict) {
     case Conflict::NewerVersion: return std::string(tr("Someone changed it in Talvo meanwhile: saved as")) + " " + name;
-    case Conflict::ViewOnly:
-      return std::string(tk::shared_tr(l, "You may only view this file now. Your version was saved as a copy.")) + " (" +
-             name + ")";
+    case Conflict::ViewOnly: return tk::save_conflict_text(l, {tk::SaveConflict::ViewOnly}, false) + " (" + name + ")";
     case Conflict::Gone:
-      if (came_through_share)
-        return std::string(tk::shared_tr(l, "You no longer have access to this file. Your version was saved as a copy.")) +
-               " (" + name + ")";
-      return std::string(tk::shared_tr(l, "This file no longer exists in Talvo. Your version was saved as a new file.")) +
-             " (" + name + ")";
+      return tk::save_conflict_text(l, {tk::SaveConflict::Gone}, came_through_share) + " (" + name + ")";
     case Conflict::None: break;
   }
   return {};
@@ -183,6 +178,23 @@ void DocApp::handle_messages(gui::Frame& frame) {
     shortcut_ids.push_back(row->id);
     drop_text = row->ctrl || row->alt;
     events.erase(events.begin() + std::ptrdiff_t(i));
+    // A shortcut that puts the keys into a search field: what was typed
+    // after it waits for the next frame, where the field holds them, and
+    // does not land on the page.
+    if (row->id == "edit.find" || row->id == "edit.replace") {
+      for (std::size_t j = i; drop_text && j < events.size(); ++j) {
+        if (std::holds_alternative<gui::TextEvent>(events[j])) {
+          events.erase(events.begin() + std::ptrdiff_t(j));
+          break;
+        }
+        if (const auto* next = std::get_if<gui::KeyEvent>(&events[j]); next && next->pressed) break;
+      }
+      if (i < events.size()) {
+        gui::defer_input_from(frame, i);
+        ctx.request_repaint();
+      }
+      break;
+    }
   }
   for (auto id : shortcut_ids) dispatch_command(*this, ctx, id);
 

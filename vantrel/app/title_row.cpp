@@ -7,6 +7,7 @@
 
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/talvo-menue/menu_view.hpp"
@@ -114,6 +115,7 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
                            std::size_t rows) {
   gui::Context& ctx = frame.context();
   Editor& ed = app.editor;
+  const std::string search_id = search_field_id(frame.viewport_id());
   SearchOutcome out;
   bool escape = false, enter = false;
   for (const auto& e : frame.input().events)
@@ -146,7 +148,9 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
   frame.access().record(gui::Role::Panel, "search-box", true, box);
 
   if (app.search_focus_requested) {
-    gui::focus_text_input(ctx, kSearchFieldId);
+    // The old search selected: what is typed replaces it.
+    gui::focus_text_input(ctx, search_id);
+    gui::select_text_input(ctx, search_id, 0, platform::char_count(ed.find_query));
     app.search_focus_requested = false;
   }
   gui::TextInputOptions o;
@@ -158,7 +162,7 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
   o.margin = {2, 2, 3, 3};
   o.label = "search";
   ImGui::SetCursorScreenPos(ImVec2(box.min.x + 26, box.min.y + 1));
-  const auto resp = gui::text_input(frame, kSearchFieldId, ed.find_query, o);
+  const auto resp = gui::text_input(frame, search_id, ed.find_query, o);
   if (resp.changed) {
     ed.refresh_find_matches();
     app.search_highlight = 0;
@@ -175,7 +179,8 @@ SearchOutcome search_field(gui::Frame& frame, gui::Rect box, const FramePalette&
 void search_box(gui::Frame& frame, gui::Rect box, const FramePalette& pal, DocApp& app, TitleRowMemory& memory) {
   gui::Context& ctx = frame.context();
   Editor& ed = app.editor;
-  const bool had_focus = gui::text_input_has_focus(ctx, kSearchFieldId);
+  const std::string search_id = search_field_id(frame.viewport_id());
+  const bool had_focus = gui::text_input_has_focus(ctx, search_id);
   const auto results = search_commands(ed.find_query);
   const std::size_t matches = ed.find_query.empty() ? 0 : ed.find_matches.size();
   const std::size_t offset = document_row_offset(matches);
@@ -225,7 +230,7 @@ void search_box(gui::Frame& frame, gui::Rect box, const FramePalette& pal, DocAp
   if (!chosen) return;
   if (*chosen == 0 && matches > 0) {
     ed.find_step(field.shift || frame.input().modifiers.shift);
-    gui::focus_text_input(ctx, kSearchFieldId);  // a further Enter walks on
+    gui::focus_text_input(ctx, search_id);  // a further Enter walks on
     return;
   }
   const std::size_t i = *chosen - offset;
@@ -238,6 +243,8 @@ void search_box(gui::Frame& frame, gui::Rect box, const FramePalette& pal, DocAp
 }
 
 }  // namespace
+
+std::string search_field_id(gui::ViewportId window) { return "search-" + std::to_string(window.value); }
 
 std::string_view save_state_key(bool linked, bool cloud_state, std::size_t running_jobs, bool dirty) {
   if (linked) {
@@ -293,13 +300,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   const float y = row.min.y, yc = y + kTitleRowHeight / 2;
   const bool own = tk::use_own_title_bar();
 
-  // The whole row moves the window; a double click maximises or restores.
-  ImGui::SetCursorScreenPos(iv(row.min));
-  ImGui::InvisibleButton("##title-drag", ImVec2(row.width(), row.height()));
-  ImGui::SetItemAllowOverlap();  // the row's own items lie on top of it
-  if (ImGui::IsItemHovered() && ImGui::IsMouseDoubleClicked(0))
-    frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
-  if (own) frame.add_hit_region(row, gui::HitRegion::Drag);
+  // The row's empty space moves the window and takes a double click (asked
+  // once the row's items lie on top of it).
+  const ImGuiID drag_area = tk::title_row_drag_area("##title-drag", row);
 
   float buttons = 0;
   if (own) {
@@ -370,6 +373,8 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
 
   if (app.cloud) account_area(frame, {{right - kAccountAreaWidth, y}, {right - 10, row.max.y}}, pal, app);
   search_box(frame, {{search_left, yc - 12}, {search_left + kSearchBoxWidth, yc + 12}}, pal, app, memory);
+
+  tk::title_row_handle(frame, row, drag_area);
 }
 
 }  // namespace vantrel_app

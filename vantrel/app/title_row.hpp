@@ -12,6 +12,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "vantrel/app/frame.hpp"
@@ -21,7 +22,11 @@ namespace vantrel_app {
 inline constexpr float kTitleRowHeight = 34;
 inline constexpr float kSearchBoxWidth = 300;
 inline constexpr float kAccountAreaWidth = 166;
-inline constexpr std::string_view kSearchFieldId = "search";
+
+// The search field's id, one of the window's own: every window draws a
+// search field, and the one of a window opened later must not take the
+// keys another window's field holds.
+std::string search_field_id(gui::ViewportId window);
 
 // The English key of the save-state text ("Saving…", "Edited", "Saved in
 // Talvo"), empty for none.

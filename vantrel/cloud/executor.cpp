@@ -8,6 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "shared/platform/json.hpp"
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/fragment.hpp"
 #include "vantrel/doc/markdown.hpp"
@@ -32,48 +34,7 @@ constexpr std::array<std::string_view, 8> kStyleWordNames = {
 
 // ---- arguments: each counts only in its own JSON type
 
-const json* member(const json& args, std::string_view key) {
-  if (!args.is_object()) return nullptr;
-  auto it = args.find(key);
-  return it == args.end() ? nullptr : &*it;
-}
-
-std::optional<std::uint64_t> arg_index(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v) return std::nullopt;
-  if (v->is_number_unsigned()) return v->get<std::uint64_t>();
-  if (v->is_number_integer() && v->get<std::int64_t>() >= 0) return std::uint64_t(v->get<std::int64_t>());
-  return std::nullopt;
-}
-
-std::optional<std::string> arg_text(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || !v->is_string()) return std::nullopt;
-  return v->get<std::string>();
-}
-
-std::optional<bool> arg_flag(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || !v->is_boolean()) return std::nullopt;
-  return v->get<bool>();
-}
-
-std::optional<double> arg_number(const json& args, std::string_view key) {
-  const json* v = member(args, key);
-  if (!v || !v->is_number()) return std::nullopt;
-  return v->get<double>();
-}
-
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
-
-bool equal_ascii_nocase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    auto lo = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
-    if (lo(a[i]) != lo(b[i])) return false;
-  }
-  return true;
-}
 
 std::string replace_all_text(std::string s, std::string_view from, std::string_view to) {
   for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
@@ -175,8 +136,8 @@ DocPos ai_insert_markdown(Editor& e, DocPos pos, std::string_view text) {
 
 ToolResultOr read_document(Editor& e, const json& args, const Host& host) {
   const std::size_t last = last_index(e);
-  const std::size_t from = std::min<std::uint64_t>(arg_index(args, "von").value_or(0), last);
-  const std::size_t to = std::min<std::uint64_t>(arg_index(args, "bis").value_or(last), last);
+  const std::size_t from = std::min<std::uint64_t>(platform::json::count_member(args, "von").value_or(0), last);
+  const std::size_t to = std::min<std::uint64_t>(platform::json::count_member(args, "bis").value_or(last), last);
   std::vector<std::string> lines;
   for (std::size_t n = from; n <= to; ++n) lines.push_back(ai_paragraph_line(e.document, n, host));
   auto join = [&](std::size_t k) {
@@ -211,10 +172,11 @@ ToolResultOr read_document(Editor& e, const json& args, const Host& host) {
 }
 
 ToolResultOr insert_text_tool(Editor& e, const json& args) {
-  auto md = arg_text(args, "markdown");
+  auto md = platform::json::string_member(args, "markdown");
   if (!md) return std::unexpected("markdown fehlt");
   undo_step(e);
-  DocPos pos = ai_insert_position(e, arg_text(args, "wo"), arg_index(args, "absatz"));
+  DocPos pos =
+      ai_insert_position(e, platform::json::string_member(args, "wo"), platform::json::count_member(args, "absatz"));
   DocPos end = ai_insert_markdown(e, pos, *md);
   vd::ensure_trailing_paragraph(e.document);
   place_caret(e, end);
@@ -222,14 +184,15 @@ ToolResultOr insert_text_tool(Editor& e, const json& args) {
 }
 
 ToolResultOr replace_paragraphs(Editor& e, const json& args) {
-  auto a0 = arg_index(args, "absatz");
+  auto a0 = platform::json::count_member(args, "absatz");
   if (!a0) return std::unexpected("absatz fehlt");
   const std::size_t n = e.document.body.size();
   auto a = check_paragraph_index(n, *a0);
   if (!a) return std::unexpected(a.error());
-  auto b = check_paragraph_index(n, std::max(arg_index(args, "bis_absatz").value_or(*a), std::uint64_t(*a)));
+  auto b = check_paragraph_index(
+      n, std::max(platform::json::count_member(args, "bis_absatz").value_or(*a), std::uint64_t(*a)));
   if (!b) return std::unexpected(b.error());
-  auto md = arg_text(args, "markdown");
+  auto md = platform::json::string_member(args, "markdown");
   if (!md) return std::unexpected("markdown fehlt");
   undo_step(e);
   Document& d = e.document;
@@ -251,12 +214,13 @@ ToolResultOr replace_paragraphs(Editor& e, const json& args) {
 }
 
 ToolResultOr delete_paragraphs(Editor& e, const json& args) {
-  auto v0 = arg_index(args, "von");
+  auto v0 = platform::json::count_member(args, "von");
   if (!v0) return std::unexpected("von fehlt");
   const std::size_t n = e.document.body.size();
   auto v = check_paragraph_index(n, *v0);
   if (!v) return std::unexpected(v.error());
-  auto b = check_paragraph_index(n, std::max(arg_index(args, "bis").value_or(*v), std::uint64_t(*v)));
+  auto b =
+      check_paragraph_index(n, std::max(platform::json::count_member(args, "bis").value_or(*v), std::uint64_t(*v)));
   if (!b) return std::unexpected(b.error());
   undo_step(e);
   Document& d = e.document;
@@ -277,29 +241,31 @@ ToolResultOr delete_paragraphs(Editor& e, const json& args) {
 }
 
 ToolResultOr find_replace(Editor& e, const json& args) {
-  auto query = arg_text(args, "suchen");
+  auto query = platform::json::string_member(args, "suchen");
   if (!query) return std::unexpected("suchen fehlt");
-  const std::string replacement = arg_text(args, "ersetzen").value_or("");
+  const std::string replacement = platform::json::string_member(args, "ersetzen").value_or("");
   undo_step(e);
   const DocPos head = e.selection.head;
-  std::size_t count = vd::replace_all(e.document, *query, replacement, arg_flag(args, "gross_klein").value_or(false));
+  std::size_t count = vd::replace_all(e.document, *query, replacement,
+                                      platform::json::bool_member(args, "gross_klein").value_or(false));
   place_caret(e, head);
   return ToolOutcome{fmt::format("{} Mal ersetzt.", count), std::nullopt};
 }
 
 ToolResultOr format_tool(Editor& e, const json& args, const Host& host) {
-  auto a0 = arg_index(args, "absatz");
+  auto a0 = platform::json::count_member(args, "absatz");
   if (!a0) return std::unexpected("absatz fehlt");
   Document& d = e.document;
   const std::size_t n = d.body.size();
   auto a = check_paragraph_index(n, *a0);
   if (!a) return std::unexpected(a.error());
-  auto b = check_paragraph_index(n, std::max(arg_index(args, "bis_absatz").value_or(*a), std::uint64_t(*a)));
+  auto b = check_paragraph_index(
+      n, std::max(platform::json::count_member(args, "bis_absatz").value_or(*a), std::uint64_t(*a)));
   if (!b) return std::unexpected(b.error());
 
   // The ranges are found first, so a text that is not there changes nothing.
   std::vector<std::pair<DocPos, DocPos>> ranges;
-  auto text = arg_text(args, "text");
+  auto text = platform::json::string_member(args, "text");
   if (text && !text->empty()) {
     for (const auto& m : vd::find_all(d.body, *text, true))
       if (m.first.para >= *a && m.first.para <= *b) ranges.push_back(m);
@@ -311,28 +277,28 @@ ToolResultOr format_tool(Editor& e, const json& args, const Host& host) {
   const DocPos head = e.selection.head;
 
   vantrel_editor::AiFormat f;
-  f.bold = arg_flag(args, "fett");
-  f.italic = arg_flag(args, "kursiv");
-  f.underline = arg_flag(args, "unterstrichen");
-  f.strike = arg_flag(args, "durchgestrichen");
-  if (auto c = arg_text(args, "farbe")) f.color = vd::parse_hex_rgb(*c);
-  if (auto c = arg_text(args, "hervorhebung")) f.highlight = vd::parse_hex_rgb(*c);
-  f.size = arg_number(args, "groesse");
-  f.font = arg_text(args, "schrift");
+  f.bold = platform::json::bool_member(args, "fett");
+  f.italic = platform::json::bool_member(args, "kursiv");
+  f.underline = platform::json::bool_member(args, "unterstrichen");
+  f.strike = platform::json::bool_member(args, "durchgestrichen");
+  if (auto c = platform::json::string_member(args, "farbe")) f.color = vd::parse_hex_rgb(*c);
+  if (auto c = platform::json::string_member(args, "hervorhebung")) f.highlight = vd::parse_hex_rgb(*c);
+  f.size = platform::json::number_member(args, "groesse");
+  f.font = platform::json::string_member(args, "schrift");
   for (const auto& [s, en] : ranges)
     vantrel_editor::format_range(d, s, en, [&f](vd::RunFormat& r) { vantrel_editor::apply_ai_format(r, f); });
 
   vantrel_editor::AiParagraph p;
-  if (auto v = arg_text(args, "ausrichtung")) p.align = parse_alignment_name(*v);
-  if (auto v = arg_text(args, "vorlage")) p.style = parse_style_name(*v, host);
-  if (auto v = arg_text(args, "liste")) p.list = parse_list_name(*v);
+  if (auto v = platform::json::string_member(args, "ausrichtung")) p.align = parse_alignment_name(*v);
+  if (auto v = platform::json::string_member(args, "vorlage")) p.style = parse_style_name(*v, host);
+  if (auto v = platform::json::string_member(args, "liste")) p.list = parse_list_name(*v);
   vantrel_editor::set_paragraph_attr_range(d, *a, *b, [&p](Paragraph& q) { vantrel_editor::apply_ai_paragraph(q, p); });
   place_caret(e, head);
   return ToolOutcome{"Formatiert.", std::nullopt};
 }
 
 std::optional<std::vector<std::vector<std::string>>> table_rows(const json& args) {
-  const json* z = member(args, "zeilen");
+  const json* z = platform::json::member(args, "zeilen");
   if (!z || !z->is_array()) return std::nullopt;
   std::vector<std::vector<std::string>> rows;
   for (const json& row : *z) {
@@ -358,8 +324,8 @@ ToolResultOr insert_table_tool(Editor& e, const json& args) {
                                        kMaxAiTableRows, kMaxAiTableCols));
   undo_step(e);
   Document& d = e.document;
-  const auto wo = arg_text(args, "wo");
-  const auto absatz = arg_index(args, "absatz");
+  const auto wo = platform::json::string_member(args, "wo");
+  const auto absatz = platform::json::count_member(args, "absatz");
   std::size_t p;
   if (wo == "ende") p = last_index(e);
   else if (wo == "nach_absatz") p = std::min<std::uint64_t>(absatz.value_or(e.selection.head.para), last_index(e));
@@ -389,8 +355,8 @@ ToolResultOr insert_table_tool(Editor& e, const json& args) {
 }
 
 ToolResultOr header_footer(Editor& e, const json& args) {
-  const std::string text = arg_text(args, "text").value_or("");
-  const std::string align = arg_text(args, "ausrichtung").value_or("");
+  const std::string text = platform::json::string_member(args, "text").value_or("");
+  const std::string align = platform::json::string_member(args, "ausrichtung").value_or("");
   vd::Alignment alignment = vd::Alignment::Left;
   if (align == "mitte" || align == "zentriert") alignment = vd::Alignment::Center;
   else if (align == "rechts") alignment = vd::Alignment::Right;
@@ -418,7 +384,7 @@ ToolResultOr header_footer(Editor& e, const json& args) {
     if (p.runs.empty()) p.runs.push_back(vd::TextRun::make(""));
     story.push_back(std::move(p));
   }
-  const bool footer = arg_text(args, "wo") == "fusszeile";
+  const bool footer = platform::json::string_member(args, "wo") == "fusszeile";
   undo_step(e);
   const DocPos head = e.selection.head;
   (footer ? e.document.footer : e.document.header) = std::move(story);
@@ -432,7 +398,7 @@ std::string refused_command_text(std::string_view id) {
 }
 
 ToolResultOr command_tool(const json& args, const Host& host) {
-  auto id = arg_text(args, "id");
+  auto id = platform::json::string_member(args, "id");
   if (!id) return std::unexpected("id fehlt");
   bool allowed = false;
   if (starts_with(*id, "design.watermark.") || starts_with(*id, "design.color.")) {
@@ -446,12 +412,12 @@ ToolResultOr command_tool(const json& args, const Host& host) {
 }
 
 ToolResultOr new_document(const json& args) {
-  const std::string v = arg_text(args, "vorlage").value_or("");
+  const std::string v = platform::json::string_member(args, "vorlage").value_or("");
   int number = v == "brief" ? 1 : v == "bericht" ? 2 : v == "protokoll" ? 3 : 0;
   json spec = json::object();
   spec["vorlage"] = number;
-  spec["titel"] = arg_text(args, "titel").value_or("");
-  spec["markdown"] = arg_text(args, "markdown").value_or("");
+  spec["titel"] = platform::json::string_member(args, "titel").value_or("");
+  spec["markdown"] = platform::json::string_member(args, "markdown").value_or("");
   return ToolOutcome{"Neues Dokument angelegt.",
                      "ai.new_document " + spec.dump(-1, ' ', false, json::error_handler_t::replace)};
 }
@@ -502,7 +468,8 @@ std::optional<vd::ListKind> parse_list_name(std::string_view s) {
 
 std::optional<vd::ParagraphStyle> parse_style_name(std::string_view s, const Host& host) {
   for (std::size_t i = 0; i < kStyleWordNames.size(); ++i)
-    if (equal_ascii_nocase(s, host.tr(kStyleKeys[i])) || equal_ascii_nocase(s, kStyleWordNames[i]))
+    if (platform::equal_ignoring_ascii_case(s, host.tr(kStyleKeys[i])) ||
+        platform::equal_ignoring_ascii_case(s, kStyleWordNames[i]))
       return vd::ParagraphStyle(i);
   return vd::style_from_name(s);
 }

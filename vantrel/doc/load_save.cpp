@@ -3,9 +3,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <new>
+#include <optional>
 
 #include "shared/platform/files.hpp"
+#include "shared/platform/text_encoding.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -33,7 +36,7 @@ std::string lower_extension(const std::filesystem::path& path) {
   return ext;
 }
 
-// Text files: invalid UTF-8 becomes U+FFFD; one leading byte-order mark is
+// Web pages: invalid UTF-8 becomes U+FFFD; one leading byte-order mark is
 // dropped, since it marks the encoding and is no text the user wrote.
 std::string decode_text(std::string_view bytes) {
   if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
@@ -52,31 +55,12 @@ constexpr std::string_view kTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu 
 constexpr std::string_view kNotText =
     "Das Dokument ist besch\xC3\xA4" "digt: Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.";
 
-// Binary: a NUL byte anywhere (no text file has one), or more than a tenth
-// of the first 64 KiB (and more than a few bytes) in bytes that are not
-// UTF-8 or are control characters text does not use. A file in a legacy 8-bit encoding (a few umlauts as
-// single bytes) stays well below that and opens with U+FFFD in their place.
-bool looks_binary(std::string_view bytes) {
-  if (bytes.find('\0') != std::string_view::npos) return true;
-  const std::string_view head = bytes.substr(0, 64 << 10);
-  std::size_t odd = 0;
-  for (std::size_t i = 0; i < head.size();) {
-    const auto c = static_cast<unsigned char>(head[i]);
-    if (c < 0x80) {
-      if (c < 0x20 && c != '\t' && c != '\n' && c != '\r' && c != '\f' && c != '\v' && c != 0x1B) ++odd;
-      ++i;
-      continue;
-    }
-    const std::size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-    std::string_view seq = head.substr(i, len);
-    if (len == 1 || seq.size() < len || platform::valid_utf8(seq) != seq) {
-      ++odd;
-      ++i;
-    } else {
-      i += len;
-    }
-  }
-  return odd > 8 + head.size() / 10;
+// A text or Markdown file's text in the encoding editors saved it in
+// (UTF-8, UTF-16 by its mark, else Windows-1252); none for binary data.
+std::optional<std::string> text_of_file(std::string_view bytes) {
+  platform::DecodedText decoded = platform::decode_text_bytes(bytes);
+  if (!platform::looks_like_text(decoded.text)) return std::nullopt;
+  return std::move(decoded.text);
 }
 
 // A text file's lines end in CR LF, LF or CR alone (old Mac files): all
@@ -147,10 +131,10 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
       break;
     }
     case FileFormat::Markdown: {
-      if (looks_binary(*bytes)) return std::unexpected(std::string(kNotText));
-      std::string text = decode_text(*bytes);
-      if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
-      doc = import_markdown(text);
+      auto text = text_of_file(*bytes);
+      if (!text) return std::unexpected(std::string(kNotText));
+      if (too_many_lines(*text)) return std::unexpected(std::string(kTooManyLines));
+      doc = import_markdown(*text);
       break;
     }
     case FileFormat::Html: {
@@ -162,8 +146,9 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
       break;
     }
     default: {
-      if (looks_binary(*bytes)) return std::unexpected(std::string(kNotText));
-      std::string text = lf_line_ends(decode_text(*bytes));
+      auto decoded = text_of_file(*bytes);
+      if (!decoded) return std::unexpected(std::string(kNotText));
+      std::string text = lf_line_ends(std::move(*decoded));
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
       break;
@@ -268,10 +253,20 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   if (format != FileFormat::Text && format != FileFormat::Markdown && format != FileFormat::Html) return out;
   const bool text = format == FileFormat::Text, markdown = format == FileFormat::Markdown;
   bool pictures = false, tables = false, lists = false, numbers = false, formats = false, looks = false;
+  // The bullets of their own at each level: two of them tell items apart
+  // (ticked and open boxes), which the formats' plain bullets cannot.
+  std::array<std::optional<std::string>, 9> bullet_at;
+  bool bullets = false;
   for (const Paragraph& p : doc.body) {
     tables |= p.cell.has_value();
     lists |= p.list.has_value();
     numbers |= p.list && number_of_its_own(*p.list);
+    if (p.list && p.list->kind == ListKind::Bullet && p.list->own_bullet && !bullets) {
+      auto& seen = bullet_at[std::min<std::size_t>(p.list->level, 8)];
+      const std::string label = bullet_label(*p.list);
+      bullets = seen && *seen != label;
+      if (!seen) seen = label;
+    }
     formats |= p.style != ParagraphStyle::Normal || p.align != Alignment::Left;
     looks |= p.align != Alignment::Left;
     for (const TextRun& r : p.runs) {
@@ -293,9 +288,10 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(holds_content(doc.footer), FormatLoss::Footer);
   add(page, FormatLoss::PageSetup);
   add(doc.watermark_text || doc.watermark_picture, FormatLoss::Watermark);
-  add(tables && (text || markdown), FormatLoss::Tables);
+  add(tables && text, FormatLoss::Tables);  // Markdown writes pipe tables
   add(lists && text, FormatLoss::Lists);
   add(numbers && !text, FormatLoss::ListNumbers);
+  add(bullets && !text, FormatLoss::OwnBullets);
   add(formats && text, FormatLoss::Formatting);
   add(looks && markdown, FormatLoss::CharacterLooks);
   return out;

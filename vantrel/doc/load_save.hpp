@@ -56,9 +56,10 @@ enum class FormatLoss : std::uint8_t {
   Footer,
   PageSetup,     // a paper size, margins, page colour, border or columns of its own
   Watermark,
-  Tables,        // text, Markdown
+  Tables,        // text
   Lists,         // text: bullets and numbers
   ListNumbers,   // Markdown, HTML: numbers in letters or Roman numerals, patterns, starts
+  OwnBullets,    // Markdown, HTML: bullets that tell items apart (a task list's boxes)
   Formatting,    // text: every format
   CharacterLooks,  // Markdown: underline, strike, colours, sizes, fonts, raised text, alignment
 };

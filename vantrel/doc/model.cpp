@@ -6,6 +6,7 @@
 
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/siphash.hpp"
+#include "vantrel/doc/symbol_fonts.hpp"
 
 namespace vantrel_doc {
 
@@ -18,6 +19,17 @@ constexpr std::size_t kMaxGridColumns = 4096;
 // ---------------------------------------------------------------------------
 // small value types
 // ---------------------------------------------------------------------------
+
+std::string_view program_bullet(std::uint8_t level) {
+  static constexpr std::string_view kBullets[] = {"\u2022", "\u25E6", "\u25AA"};
+  return kBullets[std::min<std::uint8_t>(level, 8) % 3];
+}
+
+std::string bullet_label(const ListInfo& list) {
+  if (list.own_bullet)
+    if (auto text = symbol_font_text(list.bullet_font, list.pattern)) return std::move(*text);
+  return std::string(program_bullet(list.level));
+}
 
 std::string Rgb::to_hex() const {
   static constexpr char digits[] = "0123456789ABCDEF";

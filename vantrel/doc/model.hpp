@@ -125,8 +125,21 @@ struct ListInfo {
   // Word files: the number each level counts from, the item's own level and
   // the ones its label names.
   std::array<std::uint32_t, 9> starts{1, 1, 1, 1, 1, 1, 1, 1, 1};
+  // Bullets of a Word file whose level shows a text of its own (a check
+  // box, a dash, an arrow): that text as the file has it, in `pattern`, and
+  // the font the level names for it. A symbol font's characters stand at
+  // its own codes and show as the font maps them (symbol_fonts.hpp). Off:
+  // the program's bullet of the level.
+  bool own_bullet = false;
+  SharedText bullet_font;
   bool operator==(const ListInfo&) const = default;
 };
+
+// The bullet of a level of the program's own lists: •, ◦ and ▪ in turn.
+std::string_view program_bullet(std::uint8_t level);
+// What a bullet item shows before its text: its own text, as its font maps
+// it, else the program's bullet of its level.
+std::string bullet_label(const ListInfo& list);
 
 // Room between a cell's edges and its text, pt.
 struct CellMargins {

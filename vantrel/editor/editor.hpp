@@ -24,6 +24,7 @@
 //   page_setup.cpp    paper, margins, colour, border, watermark, page numbers
 //   find.cpp          find and replace
 //   spell.cpp         the spelling hook
+//   spell_engine.cpp  the system's spell checker behind it (Hunspell)
 
 #include <chrono>
 #include <cstdint>

@@ -216,6 +216,11 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     blank_chars += run.text.size();
   }
   blanks_only = blanks_only && blank_chars > 0;
+  // Sections of the spaces that stand before a Word file's first inline
+  // picture with nothing else before them (a run of one space is common).
+  std::vector<std::size_t>& blanks_before_picture = out.blanks_before_picture;
+  bool& picture_after_blanks = out.picture_after_blanks;
+  bool before_picture = doc.file_styles.has_value();
 
   for (const auto& run : p.runs) {
     vantrel_doc::RunFormat own = run.format;
@@ -240,6 +245,8 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
       continue;
     }
     if (run.picture) {
+      picture_after_blanks = picture_after_blanks || (before_picture && !blanks_before_picture.empty());
+      before_picture = false;
       float w = run.picture->width * scale;
       if (!std::isfinite(w) || w < 0) w = 0;
       float fit = w > width && w > 0 ? width / w : 1.f;
@@ -278,6 +285,8 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     }
     para_chars += stored;
     if (text.empty()) continue;
+    const bool spaces = !run.field && text.find_first_not_of(' ') == std::string_view::npos;
+    if (before_picture && !spaces) before_picture = false;
     const auto& fmt = run.format;
     if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
       // Text as it stands, tabs and all, in one section.
@@ -287,8 +296,10 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
         if ((c & 0xC0) != 0x80) ++k;
       }
       push(text, look.format);
+      if (before_picture) blanks_before_picture.push_back(job.sections.size() - 1);
       continue;
     }
+    if (before_picture) before_picture = false;
     std::u32string cps = platform::decode_utf8_lossy(text);
     for (std::size_t i = 0; i < cps.size(); ++i)
       if (cps[i] == U'\t') tabs.push_back(galley_chars + i);
@@ -393,7 +404,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
                        const vantrel_doc::Paragraph& p, float width, float indent, float scale,
                        std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
   LineJob built = line_job(fonts, set, doc, p, width, scale, numbers, first_row_lead);
-  const gui::LayoutJob& job = built.job;
+  gui::LayoutJob& job = built.job;
   const std::vector<std::size_t>& tabs = built.tabs;
   LaidLines out;
   out.fields = std::move(built.fields);
@@ -407,6 +418,18 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
+  if (built.picture_after_blanks) {
+    // A picture too wide to stand beside the spaces before it would leave
+    // them a row of their own, and that blank row a page of its own when
+    // the picture goes on to the next one. The spaces take no room then:
+    // the picture stands in the paragraph's first row, as LibreOffice shows
+    // it.
+    const gui::LayoutSection& last = job.sections[built.blanks_before_picture.back()];
+    const std::size_t blanks = platform::char_count(std::string_view(job.text).substr(0, last.byte_end));
+    const auto probe = lay(job);
+    if (probe->rows.size() > 1 && probe->rows[1].char_start == blanks)
+      for (std::size_t k : built.blanks_before_picture) job.sections[k].box_width = 0.f;
+  }
   if (!built.tab_stops) {
     out.galley = lay(job);
     return out;

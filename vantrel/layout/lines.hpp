@@ -105,6 +105,9 @@ struct LineJob {
   std::vector<FieldSpan> fields;
   float row_spacing = 0;   // as LaidLines::row_spacing
   bool tab_stops = false;  // its tabs go on to stops: a second layout
+  // Sections of spaces before the paragraph's first picture, in Word files.
+  std::vector<std::size_t> blanks_before_picture;
+  bool picture_after_blanks = false;
 };
 LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                  const vantrel_doc::Paragraph& p, float width, float scale, std::optional<PageNumbers> numbers,

@@ -314,8 +314,8 @@ std::string number_in(std::uint32_t n, vantrel_doc::NumberFormat f) {
 
 std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::uint32_t, 9>& counters) {
   using vantrel_doc::NumberFormat;
-  if (list.kind == ListKind::Bullet || list.format == NumberFormat::ByLevel)
-    return list_label_text(list.kind, list.level, counters);
+  if (list.kind == ListKind::Bullet) return vantrel_doc::bullet_label(list);
+  if (list.format == NumberFormat::ByLevel) return list_label_text(list.kind, list.level, counters);
   const std::size_t lv = std::min<std::size_t>(list.level, 8);
   counters[lv] += 1;
   for (std::size_t d = lv + 1; d < counters.size(); ++d) counters[d] = 0;
@@ -340,10 +340,7 @@ std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::u
 
 std::string list_label_text(ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters) {
   std::size_t lv = std::min<std::size_t>(level, 8);
-  if (kind == ListKind::Bullet) {
-    static constexpr const char* bullets[] = {"\u2022", "\u25E6", "\u25AA"};
-    return bullets[lv % 3];
-  }
+  if (kind == ListKind::Bullet) return std::string(vantrel_doc::program_bullet(level));
   counters[lv] += 1;
   for (std::size_t d = lv + 1; d < counters.size(); ++d) counters[d] = 0;
   std::uint32_t n = counters[lv];

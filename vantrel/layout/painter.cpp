@@ -344,10 +344,16 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       // Bring the caret into view with room around it.
       ImVec2 wpos = ImGui::GetWindowPos(), wsize = ImGui::GetWindowSize();
       float sx = ImGui::GetScrollX(), sy = ImGui::GetScrollY();
-      if (r.min.y - 60 < wpos.y) ImGui::SetScrollY(sy - (wpos.y - (r.min.y - 60)));
-      else if (r.max.y + 60 > wpos.y + wsize.y) ImGui::SetScrollY(sy + (r.max.y + 60 - (wpos.y + wsize.y)));
-      if (r.min.x - 40 < wpos.x) ImGui::SetScrollX(sx - (wpos.x - (r.min.x - 40)));
-      else if (r.max.x + 40 > wpos.x + wsize.x) ImGui::SetScrollX(sx + (r.max.x + 40 - (wpos.x + wsize.x)));
+      float to_x = sx, to_y = sy;
+      if (r.min.y - 60 < wpos.y) to_y = sy - (wpos.y - (r.min.y - 60));
+      else if (r.max.y + 60 > wpos.y + wsize.y) to_y = sy + (r.max.y + 60 - (wpos.y + wsize.y));
+      if (r.min.x - 40 < wpos.x) to_x = sx - (wpos.x - (r.min.x - 40));
+      else if (r.max.x + 40 > wpos.x + wsize.x) to_x = sx + (r.max.x + 40 - (wpos.x + wsize.x));
+      if (to_y != sy) ImGui::SetScrollY(to_y);
+      if (to_x != sx) ImGui::SetScrollX(to_x);
+      // The window scrolls when it next begins: that frame comes now, not
+      // with the next input (a word the spelling window moved to).
+      if (to_x != sx || to_y != sy) frame.context().request_repaint();
       editor.scroll_to_caret = false;
       view.last_activity = frame.time();
     }

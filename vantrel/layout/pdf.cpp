@@ -15,6 +15,7 @@
 #include <numbers>
 #include <utility>
 
+#include "shared/platform/freetype.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/layout/page_layout.hpp"
@@ -24,17 +25,6 @@ namespace vantrel_layout {
 using vantrel_doc::Document;
 
 namespace {
-
-// One FreeType library for cairo's faces; cairo may keep a face in its
-// caches after the export ends, so the library lives as long as the process.
-FT_Library ft_library() {
-  static FT_Library lib = [] {
-    FT_Library l = nullptr;
-    if (FT_Init_FreeType(&l) != 0) l = nullptr;
-    return l;
-  }();
-  return lib;
-}
 
 const cairo_user_data_key_t kFaceKey{};
 
@@ -60,14 +50,13 @@ class PdfFonts {
 
  private:
   static cairo_font_face_t* make(const gui::FontFace* face) {
-    static std::mutex mutex;  // FreeType's library is not thread-safe for face creation
-    std::lock_guard lock(mutex);
-    if (!face || !ft_library()) return nullptr;
+    std::lock_guard lock(platform::freetype_lock());
+    if (!face || !platform::freetype_library()) return nullptr;
     auto data = std::make_unique<FaceData>();
     data->bytes = gui::face_bytes(*face);
     if (!data->bytes) return nullptr;
-    if (FT_New_Memory_Face(ft_library(), data->bytes->data(), FT_Long(data->bytes->size()), gui::face_index(*face),
-                           &data->face) != 0)
+    if (FT_New_Memory_Face(platform::freetype_library(), data->bytes->data(), FT_Long(data->bytes->size()),
+                           gui::face_index(*face), &data->face) != 0)
       return nullptr;
     cairo_font_face_t* cf = cairo_ft_font_face_create_for_ft_face(data->face, 0);
     if (cairo_font_face_status(cf) != CAIRO_STATUS_SUCCESS) {
@@ -77,7 +66,7 @@ class PdfFonts {
     FaceData* raw = data.release();
     cairo_font_face_set_user_data(cf, &kFaceKey, raw, [](void* p) {
       auto* d = static_cast<FaceData*>(p);
-      std::lock_guard lock(mutex);
+      std::lock_guard lock(platform::freetype_lock());
       FT_Done_Face(d->face);
       delete d;
     });

@@ -1,12 +1,15 @@
 #pragma once
 // The page view: the scrolling pages area of a document window. Every frame
 // the page area calls, in this order:
-//   page_widget(frame, editor, layout, view, hooks)   keys, text, IME, clipboard -> editor
+//   page_widget(frame, editor, layout, view)          keys, text, IME, clipboard -> editor
 //   (the program lays the pages out again when editor.revision or the zoom changed)
 //   pages_view(frame, editor, layout, view, hooks)    paint, pointer, context menu
 // and then runs the command ids left in view.commands through its dispatcher.
-// The painter (painter.cpp) draws; the pointer handling (view.cpp) writes the
-// editor's selection directly and queues everything else as command ids.
+// The page view owns the pages' input as well as their pictures, so the
+// keyboard and pointer handling sit here in the layout library, beside the
+// geometry they read: page_widget and the pointer handling (view.cpp) write
+// the editor's selection directly and queue everything else as command ids;
+// the painter (painter.cpp) draws.
 //
 // The toolkit's text engine must hold the document fonts (install_document_fonts).
 

@@ -301,7 +301,7 @@ void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open
     // The fields give way where a language's labels are long.
     const float field = std::min(220.f, ImGui::GetContentRegionAvail().x - g.label_width - g.gap_x);
     g.row(frame, pal, "Find");
-    if (text_field(frame, pal, "fr-find", editor.find_query, field).changed) editor.refresh_find_matches();
+    if (text_field(frame, pal, kFindFieldId, editor.find_query, field).changed) editor.refresh_find_matches();
     g.end_row();
     g.row(frame, pal, "Replace with");
     text_field(frame, pal, "fr-replace", editor.replace_text, field);

@@ -41,6 +41,8 @@ void paragraph_window(gui::Frame& frame, const ChromePalette& pal, bool& open, E
 
 // --- Find and Replace (a tool window at the top right)
 void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open, Editor& editor);
+// Its search field, which takes the keys when the window opens.
+inline constexpr std::string_view kFindFieldId = "fr-find";
 
 // --- Insert Link
 // "https://" before an address with a full stop and no colon, unless it starts with "#".

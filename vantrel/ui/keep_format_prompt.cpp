@@ -43,6 +43,7 @@ std::string loss_label(vantrel_doc::FormatLoss loss) {
     case L::Tables: return std::string(tr("the tables, whose cells become lines"));
     case L::Lists: return std::string(tr("the bullets and numbers of lists"));
     case L::ListNumbers: return std::string(tr("list numbers in letters, Roman numerals or from a start of their own"));
+    case L::OwnBullets: return std::string(tr("bullets of their own, such as the ticked and open boxes of task lists"));
     case L::Formatting: return std::string(tr("all formatting: styles, bold, italic, links and the rest"));
     case L::CharacterLooks: return std::string(tr("underline, strikethrough, colours, sizes, fonts and alignment"));
   }

@@ -4,6 +4,7 @@
 #include <array>
 #include <atomic>
 
+#include "shared/platform/wording.hpp"
 #include "vantrel/ui/maker.hpp"
 
 namespace vantrel_ui {
@@ -84,7 +85,11 @@ std::atomic<std::uint8_t> g_language{1};
 }  // namespace
 
 std::uint8_t ui_language() { return g_language.load(std::memory_order_relaxed); }
-void set_ui_language(std::uint8_t language) { g_language.store(language, std::memory_order_relaxed); }
+void set_ui_language(std::uint8_t language) {
+  g_language.store(language, std::memory_order_relaxed);
+  // What the platform says (a save that failed and why) follows the interface.
+  platform::set_message_language(language);
+}
 
 Language current_language() {
   const std::uint8_t l = ui_language();

@@ -37,8 +37,9 @@ TEST(LumivoFileDialogs, TitlesFiltersAndNames) {
   EXPECT_EQ(native.suggested_name, "Plan.lumivo");
   EXPECT_EQ(native.filters[0].name, "Lumivo-Präsentation");
 
-  auto pdf = export_dialog_spec("Ohne Titel", "pdf");
+  auto pdf = export_dialog_spec("Ohne Titel", "pdf", fs::path("/d"));
   EXPECT_EQ(pdf.title, "Exportieren");
+  EXPECT_EQ(pdf.start_folder, fs::path("/d"));
   EXPECT_EQ(pdf.suggested_name, "Ohne Titel.pdf");
   EXPECT_EQ(pdf.filters[0].name, "PDF");
 
@@ -143,6 +144,21 @@ TEST(LumivoClipboardPicture, DecodedWithinLimitsAndEncodedAgain) {
   EXPECT_FALSE(clipboard_picture_from_bytes(cut)) << "a damaged picture";
 }
 
+// The local files of a file manager's copy: file:// addresses of this
+// machine, decoded; what names no file here is passed over.
+TEST(LumivoClipboardFiles, LocalFilesOfAUriList) {
+  const struct {
+    std::string_view list;
+    std::vector<fs::path> files;
+  } cases[] = {
+      {"file:///home/ana/Bild.png\r\n", {"/home/ana/Bild.png"}},
+      {"# kopiert\r\nfile:///tmp/gr%C3%BCnes%20Bild.png\nfile://localhost/tmp/b.jpg", {"/tmp/grünes Bild.png", "/tmp/b.jpg"}},
+      {"file://andere/tmp/a.png\nhttps://example.org/a.png\nfile:///tmp/a%00.png\nfile:///tmp/%zz.png\n", {}},
+      {"", {}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(local_files_of_uri_list(c.list), c.files) << c.list;
+}
+
 TEST(LumivoOpenPptxFile, OleFilesHaveTheirOwnText) {
   set_ui_language(kGerman);
   const std::vector<std::uint8_t> ole{0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1};
@@ -165,6 +181,17 @@ TEST(LumivoOpenPptxFile, ReadsARealFileAndRefusesWhatIsNone) {
   const std::string text = "PK but no archive";
   EXPECT_EQ(open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size())).error(),
             "Die Datei ist keine PowerPoint-Präsentation.");
+
+  // More than the memory left gives: refused as too large, in the language of the moment.
+  const auto room_for = [&](std::uint64_t bytes_left) {
+    return open_pptx_file(std::span(reinterpret_cast<const std::uint8_t*>(bytes->data()), bytes->size()),
+                          {.max_bytes = bytes_left});
+  };
+  EXPECT_EQ(room_for(1000).error(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  set_ui_language(kEnglish);
+  EXPECT_EQ(room_for(1000).error(), "The presentation is too large to open.");
+  set_ui_language(kGerman);
+  EXPECT_TRUE(pptx_import_limits().max_bytes) << "this system tells what memory is left";
 }
 
 TEST(LumivoPptxBytes, TheWritersPackageReadsBack) {

@@ -142,11 +142,13 @@ TEST_P(FreeformXvfb, AScribbleOfManyPointsIsDrawnAndTheWindowAnswers) {
   const Window window = std::stoul(*found);
   gt::PingProbe probe(x.display);
   ASSERT_TRUE(probe.ok());
-  // From its first frame on, every answer comes within two seconds.
+  // From its first frame on, every answer comes within two seconds (on a
+  // quiet machine: gt::Answering).
+  gt::Answering answering(probe);
   const auto opened = Clock::now();
   int answered = 0;
   while (std::chrono::duration<double>(Clock::now() - opened).count() < 6) {
-    ASSERT_TRUE(probe.ping(window, 2.0)) << "no answer within two seconds, " << answered << " answers after opening";
+    ASSERT_TRUE(answering.answers(window, 2.0)) << answering.said() << ", " << answered << " answers after opening";
     ++answered;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }
@@ -167,24 +169,28 @@ TEST_P(FreeformXvfb, AScribbleOfManyPointsIsDrawnAndTheWindowAnswers) {
   // Selecting the shape and moving over it: hit tests, handles, hover.
   const int cx = (slide.x0 + slide.x1) / 2, cy = (slide.y0 + slide.y1) / 2;
   ASSERT_TRUE(gt::hand_click(cx, cy, env));
-  EXPECT_TRUE(probe.ping(window, 2.0)) << "after the click on the shape";
+  EXPECT_TRUE(answering.answers(window, 2.0)) << "after the click on the shape: " << answering.said();
   for (int i = 0; i < 8; ++i) {
     ASSERT_TRUE(xdo({"mousemove", std::to_string(cx - 120 + 30 * i), std::to_string(cy - 40 + 10 * i)}));
-    EXPECT_TRUE(probe.ping(window, 2.0)) << "move " << i;
+    EXPECT_TRUE(answering.answers(window, 2.0)) << "move " << i << ": " << answering.said();
   }
-  EXPECT_TRUE(probe.ping(window, 2.0));
+  EXPECT_TRUE(answering.answers(window, 2.0)) << answering.said();
 
-  // A change shows within ten seconds of its key (screenshots included),
-  // and the window answers right after.
+  // A change shows within ten seconds of its key (screenshots included;
+  // on a quiet machine, longer as the machine is slower now), and the window
+  // answers right after.
   const auto after_key = [&](const std::string& key, const std::string& shot_name, auto shows) {
     ASSERT_TRUE(xdo({"key", "--clearmodifiers", key}));
     const auto pressed = Clock::now();
-    const gt::Picture p = gt::picture_until([&] { return shot(shot_name); }, shows, 10);
+    const double limit = gt::patient_now(10);
+    const gt::Picture p = gt::picture_until([&] { return shot(shot_name); }, [&](const gt::Picture& q) {
+      return shows(q) || std::chrono::duration<double>(Clock::now() - pressed).count() > limit;
+    }, int(limit) + 1);
     const double seconds = std::chrono::duration<double>(Clock::now() - pressed).count();
-    EXPECT_TRUE(shows(p)) << key << ": nothing changed on the screen within ten seconds";
-    EXPECT_LE(seconds, 10.0) << key;
+    EXPECT_TRUE(shows(p)) << key << ": nothing changed on the screen within " << limit << " s";
+    EXPECT_LE(seconds, limit) << key;
     std::printf("[ %zu points ] %s shows after %.2f s\n", points, key.c_str(), seconds);
-    EXPECT_TRUE(probe.ping(window, 2.0)) << "after " << key;
+    EXPECT_TRUE(answering.answers(window, 2.0)) << "after " << key << ": " << answering.said();
   };
   const std::string tag = "freeform_" + std::to_string(points);
   after_key("Delete", tag + "_deleted.png", [&](const gt::Picture& p) {

@@ -95,7 +95,9 @@ TEST(LumivoTranslationTable, EveryLiteralOfTheSourcesHasARow) {
   for (const auto& entry : fs::recursive_directory_iterator(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo")) {
     const fs::path& p = entry.path();
     if (p.extension() != ".cpp" && p.extension() != ".hpp") continue;
-    if (p.string().find("/tests/") != std::string::npos || p.string().find("/fuzz/") != std::string::npos) continue;
+    // Within the tree: a checkout may itself lie in a folder named "tests".
+    const std::string within = "/" + fs::relative(p, QUENLOFT_SOURCE_DIR).generic_string();
+    if (within.find("/tests/") != std::string::npos || within.find("/fuzz/") != std::string::npos) continue;
     std::ifstream in(p);
     std::stringstream buf;
     buf << in.rdbuf();

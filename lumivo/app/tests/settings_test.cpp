@@ -32,6 +32,47 @@ TEST(LumivoSettings, ReadWriteAndFaults) {
       << "and not rewritten";
 }
 
+// What a window opened since it read the list goes in front of the list
+// another window wrote meanwhile; what it did not open keeps the file's order.
+TEST(LumivoSettings, RecentFilesMergeWithAnotherWindows) {
+  using List = std::vector<std::string>;
+  const struct {
+    List own, as_read, on_disk, want;
+  } cases[] = {
+      {{"a"}, {"a"}, {"b", "a"}, {"b", "a"}},                    // opened nothing: the file's list
+      {{"c", "a"}, {"a"}, {"b", "a"}, {"c", "b", "a"}},          // opened c
+      {{"a", "b"}, {"b", "a"}, {"d", "b", "a"}, {"a", "d", "b"}},  // opened a again
+      {{"c"}, {}, {}, {"c"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(merge_recent(c.own, c.as_read, c.on_disk), c.want);
+  List full, disk;
+  for (int i = 0; i < 12; ++i) full.push_back("f" + std::to_string(i));
+  disk = full;
+  disk.insert(disk.begin(), "other");
+  disk.resize(12);
+  List own = full;
+  own.insert(own.begin(), "mine");
+  own.resize(12);
+  const List merged = merge_recent(own, full, disk);
+  ASSERT_EQ(merged.size(), 12u) << "at most twelve";
+  EXPECT_EQ(merged[0], "mine");
+  EXPECT_EQ(merged[1], "other") << "the other window's file is not cut away";
+
+  // Written under the lock: the window's list becomes the merged one.
+  auto dir = platform::make_temp_folder("lumivo-settings-");
+  lumivo_edit::Prefs theirs;
+  theirs.recent = {"/b.lumivo", "/a.lumivo"};
+  ASSERT_TRUE(write_prefs(dir->path(), theirs));
+  lumivo_edit::Prefs mine;
+  mine.recent = {"/c.lumivo", "/a.lumivo"};
+  mine.notes = true;
+  List as_read = {"/a.lumivo"};
+  ASSERT_TRUE(write_prefs_merged(dir->path(), mine, as_read));
+  EXPECT_EQ(mine.recent, (List{"/c.lumivo", "/b.lumivo", "/a.lumivo"}));
+  EXPECT_EQ(as_read, mine.recent);
+  EXPECT_EQ(load_prefs(dir->path()), mine);
+}
+
 TEST(LumivoSettings, FolderUnderAppData) {
   const char* old = std::getenv("APPDATA");
   const std::string saved = old ? old : "";

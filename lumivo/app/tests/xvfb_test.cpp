@@ -294,6 +294,64 @@ TEST_F(LumivoXvfb, OpensSavesAsAndReopensAnEqualDeck) {
   EXPECT_EQ(recent(), (std::vector<std::string>{copy.string(), original.string()}));
 }
 
+// A template keeps no path of its own, so saving asks for a name: the dialog
+// starts in the template's folder, not in the folder the program started in.
+TEST_F(LumivoXvfb, SavingATemplateStartsInItsFolder) {
+  const fs::path folder = dir.path() / "Vorlagen";
+  fs::create_directories(folder);
+  const fs::path file = folder / "Angebot.potx";
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/golden/present1.pptx", file);
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty()) << "the template opened without a name of its own";
+  keys(w, "ctrl+s");  // the dialog is cancelled: no answer
+  const fs::path log = dir.path() / "dialogs.log";
+  const auto deadline = gui::testing::deadline_in(60);
+  const auto asked_to_save = [&] { return platform::read_file(log, 1 << 16).value_or("").find("--save") != std::string::npos; };
+  while (std::chrono::steady_clock::now() < deadline && !asked_to_save())
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  const std::string asked = platform::read_file(log, 1 << 16).value_or("");
+  EXPECT_NE(asked.find("--filename=" + folder.string() + "/"), std::string::npos) << asked;
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
+// Two Lumivo programs write the one settings file: a window that closes
+// keeps the file another program opened meanwhile in the recent list.
+TEST_F(LumivoXvfb, TwoProgramsKeepEachOthersRecentFiles) {
+  const fs::path first = dir.path() / "Erste.lumivo", second = dir.path() / "Zweite.lumivo";
+  write_deck(lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z"), first);
+  write_deck(lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z"), second);
+  const auto recent_becomes = [&](const std::vector<std::string>& want) {
+    const auto deadline = gui::testing::deadline_in(60);
+    while (std::chrono::steady_clock::now() < deadline && recent() != want)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    return recent() == want;
+  };
+  Running one(start({first.string()}));
+  std::string w1 = wait_for_window("Erste");
+  ASSERT_FALSE(w1.empty());
+  ASSERT_TRUE(recent_becomes({first.string()}));
+  Running two(start({second.string()}));
+  std::string w2 = wait_for_window("Zweite");
+  ASSERT_FALSE(w2.empty());
+  ASSERT_TRUE(recent_becomes({second.string(), first.string()}));
+  // The first program closes and writes its settings once more.
+  keys(w1, "ctrl+w");
+  auto rc = one.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+  EXPECT_EQ(recent(), (std::vector<std::string>{second.string(), first.string()}))
+      << "the file the other program opened is still listed";
+  keys(w2, "ctrl+w");
+  rc = two.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(recent(), (std::vector<std::string>{second.string(), first.string()}));
+}
+
 TEST_F(LumivoXvfb, NewInDesignNachtSavesANachtDeck) {
   pid_t pid = start({"--neu", "Nacht"});
   ASSERT_GT(pid, 0);
@@ -563,6 +621,55 @@ TEST_F(LumivoXvfb, AScatterChartShowsItsSeriesInTheFirstAccent) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
+}
+
+// A title bar drawn by the layout's title placeholder through the theme's
+// style matrix (p:style, fillRef and fontRef), a decoration of the layout and
+// a shape of the slide filled the same way: on screen, and in the copy
+// saved without an edit as LibreOffice shows it.
+TEST_F(LumivoXvfb, ShapesFilledByTheThemesStyleMatrixShowAndAreSaved) {
+  const fs::path file = dir.path() / "Stile.pptx";
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/style-matrix.pptx", file);
+  // The fill the style gives, as the import reads it.
+  auto read = platform::read_file(file, 1 << 20);
+  ASSERT_TRUE(read);
+  auto imported =
+      lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(read->data()), read->size()));
+  ASSERT_TRUE(imported);
+  const auto& title = imported->deck.slides.at(0).shapes.at(0);
+  const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&title.fill.v);
+  ASSERT_TRUE(solid) << "the title bar is filled";
+  const auto rgba = solid->color.resolve(imported->deck.theme);
+  const std::array<int, 3> bar{rgba.r, rgba.g, rgba.b};
+  EXPECT_NE(bar, (std::array<int, 3>{255, 255, 255}));
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Stile");
+  ASSERT_FALSE(w.empty());
+  // The bar across the top, the layout's strip at the foot and the shape:
+  // a good share of the slide in the style's colour.
+  auto filled = [&](const Picture& p) { return count_colour(p, slide_area(w), bar, 12) > 12000; };
+  const Picture shown = screenshot_until("13_stilmatrix.png", filled);
+  EXPECT_TRUE(filled(shown)) << count_colour(shown, slide_area(w), bar, 12) << " pixels in the style's colour";
+
+  const fs::path saved = dir.path() / "Stile-Kopie.pptx";
+  answer(saved);
+  keys(w, "ctrl+shift+s");
+  ASSERT_TRUE(wait_for_file(saved));
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  if (!on_path("soffice")) GTEST_SKIP() << "LibreOffice is not installed; the saved copy is not looked at";
+  const fs::path png = dir.path() / "Stile-Kopie.png";
+  auto made = tool({"soffice", "-env:UserInstallation=file://" + (dir.path() / "lo").string(), "--headless",
+                    "--convert-to", "png", "--outdir", dir.path().string(), saved.string()});
+  ASSERT_TRUE(made && made->exit_code == 0 && fs::exists(png)) << "LibreOffice made no picture of the copy";
+  fs::copy_file(png, artefacts() / "14_stilmatrix_libreoffice.png", fs::copy_options::overwrite_existing);
+  const Picture theirs = gui::testing::read_picture(png);
+  const Area whole{0, 0, theirs.width, theirs.height};
+  EXPECT_GT(count_colour(theirs, whole, bar, 12) * 8, long(theirs.width) * theirs.height)
+      << "LibreOffice shows the copy's bars and shape in the colour drawn here";
 }
 
 // A PowerPoint deck with a table in a built-in style, edited elsewhere and
@@ -1078,8 +1185,9 @@ TEST_F(LumivoXvfb, ExportMenuWritesAPdfOfTheDeck) {
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
-  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find("--filename=Quartal.pdf"), std::string::npos)
-      << "the dialog proposed the document's name";
+  const std::string in_folder = "--filename=" + (dir.path() / "Quartal.pdf").string();
+  EXPECT_NE(platform::read_file(dir.path() / "dialogs.log", 1 << 16)->find(in_folder), std::string::npos)
+      << "the dialog proposed the document's name in its folder";
 
   for (const char* peer : {"pdfinfo", "pdftotext", "pdftoppm"})
     if (!on_path(peer)) GTEST_SKIP() << peer << " is not installed; the PDF is not looked into";

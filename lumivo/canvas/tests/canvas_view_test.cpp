@@ -10,6 +10,7 @@
 #include "lumivo/canvas/tests/editor_fixture.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/text_edit.hpp"
 
 namespace lumivo_canvas::testing {
 namespace {
@@ -99,8 +100,13 @@ class CanvasKeys : public EditorTest {
 TEST_F(CanvasKeys, ArrowsChangeTheSlideWithoutASelectionAndNudgeWithOne) {
   host.deck_.slides.push_back(host.deck_.slides[0]);
   host.current = 1;
-  keys({gui::Key::ArrowLeft, gui::Key::PageDown});
-  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}, {command_code::kGoToSlide, 2}}));
+  const auto rest = keys({gui::Key::ArrowLeft, gui::Key::PageDown});
+  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}}));
+  ASSERT_EQ(rest.size(), 1u) << "Page Down waits for the slide Arrow Left goes to";
+  host.current = 0;  // the command ran
+  keys({gui::Key::PageDown});
+  EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}, {command_code::kGoToSlide, 1}}));
+  host.current = 1;  // and that one too
 
   const std::uint64_t s = add_rect(host.deck_, {100, 100, 100, 50}, 1).id;
   auto& locked = add_rect(host.deck_, {300, 100, 100, 50}, 1);
@@ -216,6 +222,47 @@ TEST_F(CanvasInput, WholeFramesInAWindow) {
   run();
   EXPECT_NEAR(shape(0).frame.x, 150, 0.01);
   EXPECT_EQ(host.steps(), 1u);
+}
+
+// The notes field serves each slide in turn. Its words typed and deleted on
+// one slide, and the next slide current while it keeps the keys (as after a
+// new slide made with Ctrl+M), undo in it never brings them back into the
+// notes of the other slide.
+TEST_F(CanvasInput, UndoInTheNotesStaysWithTheirSlide) {
+  host.deck_.slides.push_back(host.deck_.slides[0]);
+  host.deck_.slides[1].id = host.deck_.slides[0].id + 100;
+  struct Window : gui::App {
+    FakeEditor* host = nullptr;
+    void update(gui::Frame& f) override { notes_panel(f, *host); }
+  } w;
+  w.host = &host;
+  auto* hb = ctx->headless_backend();
+  const auto run = [&](int n = 1) {
+    for (int i = 0; i < n; ++i) {
+      ctx->request_repaint();
+      ctx->run_once(w, false);
+    }
+  };
+  const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+  run();
+  gui::focus_text_input(*ctx, "##notizen");
+  run();
+  hb->type_text(gui::kRootViewport, "Geheim");
+  run(2);
+  ASSERT_EQ(host.deck_.slides[0].notes, "Geheim");
+  hb->press_key(gui::kRootViewport, gui::Key::A, ctrl);
+  hb->press_key(gui::kRootViewport, gui::Key::Backspace);
+  run(2);
+  ASSERT_EQ(host.deck_.slides[0].notes, "");
+  host.current = 1;
+  run();
+  ASSERT_TRUE(gui::text_input_has_focus(*ctx, "##notizen"));
+  for (int i = 0; i < 3; ++i) {
+    hb->press_key(gui::kRootViewport, gui::Key::Z, ctrl);
+    run(2);
+    EXPECT_EQ(host.deck_.slides[1].notes, "") << "undo " << i << ": the first slide's notes came into the second's";
+  }
+  EXPECT_EQ(host.deck_.slides[0].notes, "");
 }
 
 }  // namespace

@@ -314,7 +314,8 @@ TEST(CaretBlink, OnForPointSixTwoOffForPointFourFour) {
     double since;
     bool on;
   } rows[] = {{0, true}, {0.61, true}, {0.63, false}, {1.05, false}, {1.07, true}, {1.06 * 40 + 0.3, true}};
-  for (const auto& r : rows) EXPECT_EQ(caret_visible(1000 + r.since, 1000), r.on) << r.since;
+  for (const auto& r : rows) EXPECT_EQ(caret_blink(1000).on_at(1000 + r.since), r.on) << r.since;
+  EXPECT_TRUE(caret_blink(1000).next_change(1000 + 3600).has_value()) << "it blinks for as long as the text is edited";
 }
 
 TEST(AtPercent, PremultipliedChannelsScaled) {

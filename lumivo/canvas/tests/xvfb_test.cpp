@@ -18,6 +18,7 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_canvas::testing {
 namespace {
@@ -63,7 +64,7 @@ std::optional<Picture> rsvg(const std::string& svg, const std::string& name) {
   std::ofstream(src, std::ios::binary | std::ios::trunc) << svg;
   fs::remove(png);
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(60);
+  o.time_limit = platform::testing::patient(60);
   auto run = platform::run_program({"rsvg-convert", "-o", png.string(), src.string()}, o);
   if (!run || run->exit_code != 0) return std::nullopt;
   return read_png(png);
@@ -315,7 +316,7 @@ TEST(CanvasXvfb, ShowcaseLooksLikeLibreOfficesDrawingOfItsPowerPointFile) {
   const fs::path dir = folder->path(), pptx = dir / "showcase.pptx";
   std::ofstream(pptx, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(300);
+  o.time_limit = platform::testing::patient(300);
   auto converted = platform::run_program({"soffice", "-env:UserInstallation=file://" + (dir / "profile").string(),
                                           "--headless", "--convert-to", "pdf", "--outdir", dir.string(), pptx.string()},
                                          o);

@@ -4,6 +4,7 @@
 
 #include "lumivo/cloud/tests/fake_window.hpp"
 #include "lumivo/edit/undo.hpp"
+#include "shared/platform/json.hpp"
 
 namespace lumivo_cloud {
 namespace {
@@ -209,7 +210,7 @@ TEST(LumivoCloudExecutor, Readers) {
   EXPECT_FALSE(is_line_preset("Line"));
   EXPECT_EQ(number_arg(json::parse(R"({"x":-3})"), "x"), -3.0f);
   EXPECT_EQ(number_arg(json::parse(R"({"x":"3"})"), "x"), std::nullopt);
-  EXPECT_EQ(*non_negative_integer(json::parse(R"({"slide":18446744073709551615})"), "slide"),
+  EXPECT_EQ(*platform::json::count_member(json::parse(R"({"slide":18446744073709551615})"), "slide"),
             18446744073709551615ull);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_edit::test {
 
@@ -24,7 +25,7 @@ inline bool write_oversized_deck(const std::filesystem::path& file) {
       "        for _ in range(600):\n"
       "            f.write(blanks)\n";
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(300);
+  o.time_limit = platform::testing::patient(300);
   auto r = platform::run_program({"/usr/bin/python3", "-c", script, file.string()}, o);
   return r && r->exit_code == 0;
 }

@@ -14,6 +14,7 @@
 #include "lumivo/model/templates.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_edit {
 namespace {
@@ -358,7 +359,7 @@ TEST(LumivoClipboardProcesses, ChildCopies) {
 TEST(LumivoClipboardProcesses, CopyInOnePasteInAnother) {
   Window w;
   platform::RunOptions options;
-  options.time_limit = std::chrono::seconds(120);
+  options.time_limit = platform::testing::patient(120);
   options.extra_env = {{"LUMIVO_CLIPBOARD_CHILD", "1"}, {"XDG_RUNTIME_DIR", w.runtime.path().string()}};
   const std::string self = fs::read_symlink("/proc/self/exe").string();
   auto run = platform::run_program({self, "--gtest_filter=LumivoClipboardProcesses.ChildCopies"}, options);

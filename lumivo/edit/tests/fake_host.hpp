@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 #include <vector>
@@ -38,6 +39,7 @@ struct FakeHost : EditHost {
   bool english = false;  // numbers with a decimal point
   std::optional<std::vector<std::uint8_t>> pptx;  // what the PowerPoint writer gives (none: it fails)
   std::optional<ImportedDeck> pptx_read;          // what the PowerPoint reader gives
+  bool out_of_memory = false;                     // the PowerPoint reader and writer run out of memory
 
   std::string_view translate(std::string_view german) const override { return german; }
   void show_toast(std::string_view german) override { toasts.emplace_back(german); }
@@ -75,10 +77,12 @@ struct FakeHost : EditHost {
                                   {.stamp = stamp});
   }
   std::expected<ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t>) override {
+    if (out_of_memory) throw std::bad_alloc();
     if (pptx_read) return *pptx_read;
     return std::unexpected(std::string("Die Datei ist keine PowerPoint-Präsentation."));
   }
   std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck&) override {
+    if (out_of_memory) throw std::bad_alloc();
     if (pptx) return *pptx;
     return std::unexpected(std::string("Die PowerPoint-Datei konnte nicht erstellt werden."));
   }

@@ -21,6 +21,7 @@
 #include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_edit {
 namespace {
@@ -34,7 +35,7 @@ using lumivo_model::Kind;
 platform::Result<platform::RunResult> run(const std::vector<std::string>& argv, int seconds = 120,
                                           std::vector<std::pair<std::string, std::string>> env = {}) {
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(seconds);
+  o.time_limit = platform::testing::patient(seconds);
   o.extra_env = std::move(env);
   return platform::run_program(argv, o);
 }

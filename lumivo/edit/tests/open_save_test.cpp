@@ -7,6 +7,7 @@
 #include "lumivo/edit/dispatcher.hpp"
 #include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
+#include "lumivo/edit/undo.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/file/records.hpp"
 #include "lumivo/model/templates.hpp"
@@ -111,6 +112,32 @@ TEST_F(LumivoFileCommands, RecentListKeepsTwelveNewestFirstWithoutDuplicates) {
   EXPECT_EQ(s.prefs.recent.size(), 12u);
   EXPECT_EQ(s.prefs.recent.front(), files[5].string());
   EXPECT_EQ(std::count(s.prefs.recent.begin(), s.prefs.recent.end(), files[5].string()), 1);
+}
+
+// Memory that does not suffice ends the step with a message: a file too
+// large to read is refused, and a save that cannot be made leaves the window
+// with its unsaved changes.
+TEST_F(LumivoFileCommands, RunningOutOfMemoryEndsTheStepNotTheWindow) {
+  host.out_of_memory = true;
+  const fs::path big = dir() / "gross.pptx";
+  ASSERT_TRUE(platform::replace_file(big, std::string("PK\x03\x04", 4) + std::string(100, 'x')));
+  const auto before = s.doc.deck;
+  run(Command::path(code::kOpenPath, big));
+  EXPECT_EQ(dialog_title(), "„gross.pptx“ lässt sich nicht öffnen.");
+  EXPECT_EQ(dialog_text(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  EXPECT_EQ(s.doc.deck, before);
+  EXPECT_FALSE(s.doc.file_path);
+
+  s.dialog.reset();
+  push_undo_snapshot_plain(s);  // an edit not saved yet
+  s.doc.deck.props.title = "Entwurf";
+  ASSERT_TRUE(s.doc.dirty);
+  host.save_answers.push_back(dir() / "Kopie.pptx");
+  run(Command::plain(code::kSaveAs));
+  EXPECT_EQ(dialog_title(), "Dafür reicht der Arbeitsspeicher nicht.");
+  EXPECT_TRUE(s.doc.dirty) << "the changes are still to be saved";
+  EXPECT_EQ(s.doc.deck.props.title, "Entwurf");
+  EXPECT_FALSE(fs::exists(dir() / "Kopie.pptx"));
 }
 
 TEST_F(LumivoFileCommands, FailuresNameTheFileAndKeepTheDocument) {

@@ -140,7 +140,8 @@ RECORD(RunStyle, "RunStyle", opt("font", &RunStyle::font), opt("size", &RunStyle
        opt("strike", &RunStyle::strike), opt("color", &RunStyle::color), opt("highlight", &RunStyle::highlight),
        opt("baseline", &RunStyle::baseline), opt("spacing", &RunStyle::spacing), opt("caps", &RunStyle::caps),
        opt("link", &RunStyle::link), def("lang", &RunStyle::lang, run_lang_default))
-RECORD(Run, "Run", req("text", &Run::text), req("style", &Run::style))
+bool run_field_default(const Run& r) { return r.field.empty(); }
+RECORD(Run, "Run", req("text", &Run::text), req("style", &Run::style), def("field", &Run::field, run_field_default))
 RECORD(Para, "Para", req("runs", &Para::runs), req("align", &Para::align), req("level", &Para::level),
        req("bullet", &Para::bullet), req("margin", &Para::margin), req("indent", &Para::indent),
        req("space_before", &Para::space_before), req("space_after", &Para::space_after),

@@ -156,6 +156,60 @@ TEST(TextReplace, SetTextKeepsUnchangedStyles) {
   EXPECT_EQ(b.paras[0].runs[1].style, sized(20));
 }
 
+// A field keeps its run while its text stays as it is: typing beside it
+// writes plain text, typing into it or cutting into it makes it plain text
+// (it would no longer show what the field does), and formatting it keeps it.
+TEST(TextFields, AFieldStaysWhileItsTextDoes) {
+  const auto dated = [] {
+    TextBody b;
+    b.paras[0].runs = {lumivo_model::Run{"Am ", {}}, lumivo_model::Run{"3/5/2024", {}, "datetime1"},
+                       lumivo_model::Run{" gut", {}}};
+    TextBody::sync_end_styles(b.paras);
+    return b;
+  };
+  const auto fields = [](const TextBody& b) {
+    std::vector<std::string> out;
+    for (const auto& r : b.paras[0].runs) out.push_back(r.field.empty() ? "-" : r.text);
+    return out;
+  };
+  TextBody after = dated();
+  after.replace_range(11, 11, "!", after.style_at(11));
+  EXPECT_EQ(fields(after), (std::vector<std::string>{"-", "3/5/2024", "-"}));
+  EXPECT_EQ(after.plain_text(), "Am 3/5/2024! gut");
+  TextBody before = dated();
+  before.replace_range(3, 3, "x", before.style_at(3));
+  EXPECT_EQ(fields(before), (std::vector<std::string>{"-", "3/5/2024", "-"}));
+  TextBody into = dated();
+  into.replace_range(5, 5, "x", into.style_at(5));
+  EXPECT_EQ(fields(into), (std::vector<std::string>{"-"}));
+  TextBody cut = dated();
+  cut.replace_range(9, 13, "", {});
+  EXPECT_EQ(fields(cut), (std::vector<std::string>{"-"}));
+  TextBody bolded = dated();
+  StyledText flat = bolded.to_styled_chars();
+  for (auto& c : flat.chars) c.style = bold();
+  bolded.from_styled_chars(std::move(flat));
+  ASSERT_EQ(bolded.paras[0].runs.size(), 3u);
+  EXPECT_EQ(bolded.paras[0].runs[1].field, "datetime1");
+  EXPECT_EQ(bolded.paras[0].runs[1].style, bold());
+  // Rebuilt with part of its text changed (a replacement, a change of case)
+  // or only part of it formatted, it is plain text.
+  TextBody changed = dated();
+  StyledText chars = changed.to_styled_chars();
+  chars.chars[10].ch = U'5';
+  chars.chars[10].field.clear();
+  changed.from_styled_chars(std::move(chars));
+  EXPECT_EQ(changed.plain_text(), "Am 3/5/2025 gut");
+  EXPECT_EQ(fields(changed), (std::vector<std::string>{"-"}));
+  TextBody half = dated();
+  chars = half.to_styled_chars();
+  for (size_t i = 3; i < 6; ++i) chars.chars[i].style = bold();
+  half.from_styled_chars(std::move(chars));
+  ASSERT_EQ(fields(half), (std::vector<std::string>{"-", "-", "-"}));
+  EXPECT_EQ(half.paras[0].runs[1].text, "3/5");
+  EXPECT_EQ(half.paras[0].runs[2].text, "/2024 gut");
+}
+
 TEST(TextBuild, EmptyAndPlain) {
   const TextBody e = TextBody::empty();
   ASSERT_EQ(e.paras.size(), 1u);

@@ -72,6 +72,7 @@ struct Spacing {
 struct LevelStyle {
   lumivo_model::RunStyle run;
   std::optional<lumivo_model::Bullet> bullet;
+  bool picture_bullet = false;  // `bullet` stands in for a picture bullet
   std::optional<float> margin, indent;
   std::optional<Spacing> space_before, space_after, line_spacing;
   std::optional<lumivo_model::Align> align;

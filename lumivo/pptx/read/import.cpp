@@ -1,5 +1,7 @@
 #include "lumivo/pptx/read/import.hpp"
 
+#include <new>
+
 #include "lumivo/pptx/read/package.hpp"
 #include "lumivo/pptx/read/presentation.hpp"
 #include "shared/platform/log.hpp"
@@ -28,33 +30,53 @@ std::string_view lost_feature_label(LostFeature kind) {
     case LostFeature::DamagedPart: return "beschädigte oder zu große Teile der Datei";
     case LostFeature::CustomProperties: return "benutzerdefinierte Dateieigenschaften";
     case LostFeature::Control: return "ActiveX-Steuerelemente";
+    case LostFeature::PictureBullet: return "Bilder als Aufzählungszeichen";
   }
   return {};
 }
 
-std::string PptxImportError::text() const {
+std::string_view import_error_sentence(PptxImportError::Kind kind) {
+  using Kind = PptxImportError::Kind;
   switch (kind) {
     case Kind::NotPptx: return "Die Datei ist keine PowerPoint-Präsentation.";
     case Kind::EncryptedOrLegacy:
       return "Die Datei ist verschlüsselt oder im alten PowerPoint-Format (.ppt). Speichern Sie sie in PowerPoint "
              "ohne Kennwort als .pptx und öffnen Sie sie dann erneut.";
-    case Kind::Damaged: return "Die PowerPoint-Datei ist beschädigt (" + detail + ").";
+    case Kind::Damaged: return "Die PowerPoint-Datei ist beschädigt ({}).";
+    case Kind::TooLarge: return "Die Präsentation ist zu groß, um sie zu öffnen.";
   }
   return {};
 }
 
-std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes) {
+std::string PptxImportError::text() const {
+  std::string out(import_error_sentence(kind));
+  if (const auto at = out.find("{}"); at != std::string::npos) out.replace(at, 2, detail);
+  return out;
+}
+
+std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes, const ImportLimits& limits) {
   static auto log = platform::log::get("lumivo_pptx::import");
   if (bytes.size() >= 4 && bytes[0] == 0xD0 && bytes[1] == 0xCF && bytes[2] == 0x11 && bytes[3] == 0xE0)
     return std::unexpected(PptxImportError{PptxImportError::Kind::EncryptedOrLegacy, {}});
-  auto pkg = open_package(bytes);
-  if (!pkg) return std::unexpected(PptxImportError{PptxImportError::Kind::NotPptx, {}});
-  auto main = find_presentation_part(*pkg);
-  if (!main) {
-    log->info("pptx: no presentation part");
-    return std::unexpected(PptxImportError{PptxImportError::Kind::NotPptx, {}});
+  // Memory running out anywhere in the reading refuses the file; what was
+  // read so far goes with the stack.
+  try {
+    bool too_large = false;
+    auto pkg = open_package(bytes, &too_large);
+    if (!pkg) {
+      using Kind = PptxImportError::Kind;
+      return std::unexpected(PptxImportError{too_large ? Kind::TooLarge : Kind::NotPptx, {}});
+    }
+    auto main = find_presentation_part(*pkg);
+    if (!main) {
+      log->info("pptx: no presentation part");
+      return std::unexpected(PptxImportError{PptxImportError::Kind::NotPptx, {}});
+    }
+    return read_pptx_presentation(*pkg, *main, limits);
+  } catch (const std::bad_alloc&) {
+    log->warn("pptx: the memory did not suffice for the file");
+    return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
   }
-  return read_pptx_presentation(*pkg, *main);
 }
 
 }  // namespace lumivo_pptx

@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,8 +43,9 @@ enum class LostFeature : uint8_t {
   DamagedPart = 17,
   CustomProperties = 18,  // docProps/custom.xml and customXml/ items, not kept
   Control = 19,           // ActiveX controls (p:controls): neither drawn nor kept
+  PictureBullet = 20,     // picture bullets (a:buBlip), drawn and written as "•"
 };
-inline constexpr int kLostFeatureCount = 20;
+inline constexpr int kLostFeatureCount = 21;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the
@@ -58,6 +60,7 @@ struct PptxImportError {
     NotPptx,            // no zip archive, or no presentation part in it
     EncryptedOrLegacy,  // a compound file: encrypted, or the old .ppt format
     Damaged,            // the presentation part cannot be read
+    TooLarge,           // the deck needs more memory than there is
   };
   Kind kind = Kind::NotPptx;
   std::string detail;  // Damaged: the part, "presentation.xml"
@@ -66,12 +69,24 @@ struct PptxImportError {
   std::string text() const;
 };
 
+// The German sentence of an error kind, with "{}" where a Damaged error's
+// detail goes: the program translates it before filling it in.
+std::string_view import_error_sentence(PptxImportError::Kind kind);
+
 struct PptxImport {
   lumivo_model::Deck deck;
   LostList lost;
 };
 
-// Reads a whole PowerPoint package.
-std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes);
+// What an import may hold in memory at most: the package's parts and the deck
+// read so far, counted as they are read. None: as much as the system gives.
+struct ImportLimits {
+  std::optional<uint64_t> max_bytes;
+};
+
+// Reads a whole PowerPoint package. A package the limits, or the memory,
+// do not suffice for is refused as TooLarge; nothing of it is kept.
+std::expected<PptxImport, PptxImportError> import_pptx(std::span<const uint8_t> bytes,
+                                                       const ImportLimits& limits = {});
 
 }  // namespace lumivo_pptx

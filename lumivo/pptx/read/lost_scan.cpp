@@ -4,6 +4,7 @@
 
 #include "lumivo/pptx/read/slide.hpp"
 #include "lumivo/pptx/read/small_readers.hpp"
+#include "lumivo/pptx/read/text_body.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_pptx {
@@ -292,7 +293,11 @@ void scan_text_lost_features(XmlElement txbody, const RelMap& rels, LostCounts& 
       if (n == "r" || n == "br" || n == "endParaRPr") {
         count_link_actions(child(c, "rPr"), rels, lost);
       } else if (n == "fld") {
-        if (attribute(c, "type") != std::optional<std::string_view>("slidenum")) lost.add(LostFeature::Field);
+        // Slide numbers and fields with their text are kept; a field that
+        // shows nothing is dropped.
+        const std::string_view type = attribute(c, "type").value_or("");
+        if (type != "slidenum" && (!is_kept_field_type(type) || child(c, "t").text().empty()))
+          lost.add(LostFeature::Field);
         count_link_actions(child(c, "rPr"), rels, lost);
       } else if (n == "AlternateContent") {
         lost.add(first_descendant(c, "oMathPara") || first_descendant(c, "oMath") ? LostFeature::Math

@@ -42,7 +42,7 @@ int hex_value(char c) {
 
 }  // namespace
 
-std::optional<PptxPackage> open_package(std::span<const uint8_t> bytes) {
+std::optional<PptxPackage> open_package(std::span<const uint8_t> bytes, bool* too_large) {
   platform::zip::Limits limits;
   limits.max_entry_bytes = kMaxPartBytes;
   // The budget is kept below; the reader's own total only has to stay out of
@@ -51,6 +51,7 @@ std::optional<PptxPackage> open_package(std::span<const uint8_t> bytes) {
   auto reader = platform::zip::Reader::open_memory(bytes, limits);
   if (!reader) {
     logger()->info("pptx: not a zip archive: {}", reader.error().message);
+    if (too_large) *too_large = reader.error().kind == platform::ErrorKind::TooLarge;
     return std::nullopt;
   }
   PptxPackage pkg;

@@ -34,7 +34,9 @@ struct PptxPackage {
 
 // The package of a zip archive, or none when the bytes are no zip archive.
 // The content types are read too.
-std::optional<PptxPackage> open_package(std::span<const uint8_t> bytes);
+// `too_large`, given, tells an archive refused for its size (more entries
+// than the reader takes) from one that is no archive.
+std::optional<PptxPackage> open_package(std::span<const uint8_t> bytes, bool* too_large = nullptr);
 
 std::optional<std::span<const uint8_t>> get_part(const PptxPackage& pkg, std::string_view name);
 std::optional<XmlTree> read_xml_part(const PptxPackage& pkg, std::string_view name);

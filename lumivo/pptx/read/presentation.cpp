@@ -12,9 +12,15 @@
 
 namespace lumivo_pptx {
 
-std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPackage& pkg, std::string_view part) {
+std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPackage& pkg, std::string_view part,
+                                                                  const ImportLimits& limits) {
   auto tree = read_xml_part(pkg, part);
   if (!tree) return std::unexpected(PptxImportError{PptxImportError::Kind::Damaged, "presentation.xml"});
+  // The package is held for the whole import, the deck grows slide by slide.
+  uint64_t held = 0;
+  for (const auto& [name, bytes] : pkg.parts) held += name.size() + bytes.size();
+  const auto over_limit = [&] { return limits.max_bytes && held > *limits.max_bytes; };
+  if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
   XmlElement root = tree->root();
   RelMap rels = read_rels(pkg, part);
   ImportContext ctx(pkg);
@@ -127,6 +133,8 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
       continue;
     }
     auto slide = read_pptx_slide(ctx, *target);
+    held += lumivo_model::approximate_bytes(slide);
+    if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
     slide_ids.emplace_back(std::string(attribute(id, "id").value_or("")), slide.id);
     ctx.deck.slides.push_back(std::move(slide));
   }

@@ -10,6 +10,7 @@
 
 namespace lumivo_pptx {
 
-std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPackage& pkg, std::string_view part);
+std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPackage& pkg, std::string_view part,
+                                                                  const ImportLimits& limits = {});
 
 }  // namespace lumivo_pptx

@@ -53,12 +53,17 @@ constexpr std::array<KnownStyle, 22> kKnown{{
     {"{912C8C85-51F0-491E-9774-3900AFEF0FD7}", Family::Light2, Slot::Accent6},
 }};
 
-// A style this reader does not know is drawn as the default band style.
-KnownStyle style_of(std::string_view id) {
+const KnownStyle* known_style(std::string_view id) {
   id = platform::trim_white_space(id);
   for (const KnownStyle& k : kKnown)
-    if (platform::equal_ignoring_ascii_case(k.id, id)) return k;
-  return {id, Family::Medium, Slot::Accent1};
+    if (platform::equal_ignoring_ascii_case(k.id, id)) return &k;
+  return nullptr;
+}
+
+// A style this reader does not know is drawn as the default band style.
+KnownStyle style_of(std::string_view id) {
+  if (const KnownStyle* k = known_style(id)) return *k;
+  return {platform::trim_white_space(id), Family::Medium, Slot::Accent1};
 }
 
 // The mix with white that shows a tint of the colour, which the styles'
@@ -104,6 +109,16 @@ lumivo_model::Line table_style_border(std::string_view style_id) {
     case Family::Medium: break;
   }
   return lumivo_model::Line{Color::theme(Slot::Lt1, 0, 255), 1.0f};
+}
+
+bool table_style_known(std::string_view style_id) { return known_style(style_id) != nullptr; }
+
+bool table_style_defined(const std::vector<std::string>& definitions, std::string_view style_id) {
+  style_id = platform::trim_white_space(style_id);
+  for (const auto& d : definitions)
+    if (auto tree = parse_xml_tree(d))
+      if (auto id = attribute(tree->root(), "styleId"); id && platform::trim_white_space(*id) == style_id) return true;
+  return false;
 }
 
 bool table_style_light_header_text(std::string_view style_id) {

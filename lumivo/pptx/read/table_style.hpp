@@ -27,6 +27,13 @@ lumivo_model::Fill table_style_fill(std::string_view style_id, bool header, bool
 // The grid line of a styled table whose cells give none (no colour: none).
 lumivo_model::Line table_style_border(std::string_view style_id);
 
+// Whether this reader draws the style as its id names it (one of the
+// built-in styles it knows); others are drawn as the default band style.
+bool table_style_known(std::string_view style_id);
+// Whether `definitions` (as table_style_definitions gives them) define the
+// style.
+bool table_style_defined(const std::vector<std::string>& definitions, std::string_view style_id);
+
 // Whether the header row's text is light (on the style's filled header).
 bool table_style_light_header_text(std::string_view style_id);
 // Whether the first column's text is light (on the style's filled column).

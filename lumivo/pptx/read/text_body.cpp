@@ -18,6 +18,7 @@ LevelStyle LevelStyle::inherit(const LevelStyle& own, const LevelStyle& base) {
   LevelStyle out;
   out.run = RunStyle::inherit(own.run, base.run);
   out.bullet = own.bullet ? own.bullet : base.bullet;
+  out.picture_bullet = own.bullet ? own.picture_bullet : base.picture_bullet;
   out.margin = own.margin ? own.margin : base.margin;
   out.indent = own.indent ? own.indent : base.indent;
   out.space_before = own.space_before ? own.space_before : base.space_before;
@@ -27,9 +28,21 @@ LevelStyle LevelStyle::inherit(const LevelStyle& own, const LevelStyle& base) {
   return out;
 }
 
+bool is_kept_field_type(std::string_view type) {
+  return !type.empty() && type != "slidenum" && type.size() <= 32 &&
+         std::all_of(type.begin(), type.end(), [](char c) { return std::isalnum(static_cast<unsigned char>(c)); });
+}
+
 namespace {
 
 std::optional<double> fraction(std::string_view v) { return percent_value(v); }
+
+// Text the file gave no language keeps none when it is saved, so that other
+// programs go on choosing its spelling and hyphenation as before.
+RunStyle with_file_language(RunStyle s) {
+  if (!s.lang) s.lang = std::string();
+  return s;
+}
 
 std::optional<Spacing> read_spacing(XmlElement e) {
   if (!e) return std::nullopt;
@@ -147,6 +160,7 @@ LevelStyle read_level_style(XmlElement e, const PartContext& pc) {
     }
     if (n == "buBlip") {
       ls.bullet = Bullet{Bullet::Char{U'\u2022'}};
+      ls.picture_bullet = true;
       break;
     }
     if (n == "buAutoNum") {
@@ -217,7 +231,7 @@ std::string placeholder_type_key(std::optional<std::string_view> type) {
 }
 
 TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span<const ListStylePtr> list_chain,
-                             std::span<const XmlElement> bodypr_chain) {
+                             std::span<const XmlElement> bodypr_chain, uint64_t* picture_bullets) {
   std::vector<const ListStyle*> lists;
   for (const auto& l : list_chain)
     if (l) lists.push_back(l.get());
@@ -292,30 +306,38 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     XmlElement end_rpr;
     for (XmlElement c : children(p)) {
       std::string_view n = c.name();
-      std::string text;
+      std::string text, field;
       if (n == "r") {
         text = std::string(child(c, "t").text());
       } else if (n == "br") {
         text = "\u2028";
       } else if (n == "fld") {
-        if (attribute(c, "type") == std::optional<std::string_view>("slidenum")) text = "\u2039#\u203A";
-        else text = std::string(child(c, "t").text());
+        const std::string_view type = attribute(c, "type").value_or("");
+        if (type == "slidenum") {
+          text = "\u2039#\u203A";
+        } else {
+          text = std::string(child(c, "t").text());
+          if (is_kept_field_type(type)) field = std::string(type);
+        }
       } else {
         if (n == "endParaRPr" && !end_rpr) end_rpr = c;
         continue;
       }
       for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
       if (text.empty()) continue;
-      runs.push_back({std::move(text), RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc), eff.run)});
+      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc), eff.run);
+      runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }
     RunStyle end = end_rpr ? RunStyle::inherit(read_pptx_run_props(end_rpr, pc), eff.run)
                    : !runs.empty() ? runs.back().style
                                    : eff.run;
+    end = with_file_language(std::move(end));
     float size = 18;
     if (!runs.empty() && runs.front().style.size) size = *runs.front().style.size;
     else if (end_rpr && end.size) size = *end.size;
     else size = font_size_or(eff.run, 18);
     Para para = para_from_level_style(eff, level, size);
+    if (picture_bullets && eff.picture_bullet && !runs.empty()) ++*picture_bullets;
     para.runs = std::move(runs);
     para.end = std::move(end);
     body.paras.push_back(std::move(para));
@@ -323,6 +345,7 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
   if (body.paras.empty()) {
     LevelStyle eff = effective(0);
     body.paras.push_back(para_from_level_style(eff, 0, font_size_or(eff.run, 18)));
+    body.paras.back().end = with_file_language(std::move(body.paras.back().end));
   }
   return body;
 }

@@ -20,16 +20,22 @@ lumivo_model::RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc);
 
 // The text of a txBody (its children); an empty element gives one empty
 // paragraph formatted from the inherited styles. Both chains are ordered
-// least specific first.
+// least specific first. `picture_bullets`, given, counts the paragraphs with
+// text whose picture bullet became a bullet character.
 lumivo_model::TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc,
                                            std::span<const ListStylePtr> list_chain,
-                                           std::span<const XmlElement> bodypr_chain);
+                                           std::span<const XmlElement> bodypr_chain,
+                                           uint64_t* picture_bullets = nullptr);
 
 lumivo_model::Para para_from_level_style(const LevelStyle& style, uint8_t level, float size);
 
 // "title" for title and ctrTitle; "dt", "ftr", "hdr", "sldNum" as they are;
 // "body" for everything else and no type.
 std::string placeholder_type_key(std::optional<std::string_view> type);
+
+// A field other than the slide number that the model keeps with its run
+// (dates and the like): a type of letters and digits.
+bool is_kept_field_type(std::string_view type);
 
 // Theme font tokens become the theme's fonts unless the part keeps theme
 // references.

@@ -63,8 +63,36 @@ TEST(LostScan, TextFieldsWordArtAndLinks) {
                            R"(<r><rPr><hlinkClick r:id="rId1"/></rPr></r><r><rPr><hlinkClick r:id="rId2" action="ppaction://hlinksldjump"/></rPr></r>)"
                            R"(<r><rPr><hlinkClick r:id="rId1"><snd/></hlinkClick><hlinkMouseOver r:id="rId1"/></rPr></r></p></txBody>)"));
   EXPECT_EQ(lost.get(LostFeature::WordArt), 1u);
-  EXPECT_EQ(lost.get(LostFeature::Field), 1u);
+  EXPECT_EQ(lost.get(LostFeature::Field), 1u) << "a field that shows nothing is dropped";
   EXPECT_EQ(lost.get(LostFeature::SlideAction), 3u);
+  // A field with its text is kept, one without a type is plain text.
+  EXPECT_EQ(s.run(sp("", R"(<txBody><p><fld type="datetime1"><t>1.2.2024</t></fld></p></txBody>)")).get(LostFeature::Field),
+            0u);
+  EXPECT_EQ(s.run(sp("", R"(<txBody><p><fld><t>1.2.2024</t></fld></p></txBody>)")).get(LostFeature::Field), 1u);
+}
+
+// Picture bullets are drawn and written as "•": each paragraph with text
+// whose bullet is a picture, from its own properties or its list styles, is
+// named; an empty paragraph shows no bullet and a layout's prompt keeps no
+// text.
+TEST(LostScan, PictureBulletsAreNamed) {
+  auto d = pptx_test::basic_deck();
+  std::string& master = d.parts["ppt/slideMasters/slideMaster1.xml"];
+  master.replace(master.find(R"(<a:buChar char="&#8226;"/>)"), 26, R"(<a:buBlip><a:blip r:embed="rId9"/></a:buBlip>)");
+  const std::string own =
+      R"(<a:p><a:pPr><a:buBlip><a:blip r:embed="rId9"/></a:buBlip></a:pPr><a:r><a:t>eigenes Bild</a:t></a:r></a:p>)"
+      R"(<a:p><a:pPr><a:buBlip><a:blip r:embed="rId9"/></a:buBlip></a:pPr></a:p><a:p><a:r><a:t>ohne</a:t></a:r></a:p>)";
+  const std::string body =
+      R"(<p:sp><p:nvSpPr><p:cNvPr id="3" name="Inhalt"/><p:cNvSpPr/><p:nvPr><p:ph idx="1"/></p:nvPr></p:nvSpPr>)"
+      R"(<p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>vom Master</a:t></a:r></a:p></p:txBody></p:sp>)";
+  d.add_slide(pptx_test::slide_xml(pptx_test::text_box(2, "Text", own) + body));
+  d.finish();
+  const auto opened = pptx_test::import_ok(d.zip());
+  EXPECT_EQ(pptx_test::lost_count(opened.lost, LostFeature::PictureBullet), 2u);
+  EXPECT_EQ(lost_feature_label(LostFeature::PictureBullet), "Bilder als Aufzählungszeichen");
+  const auto& shapes = opened.deck.slides.at(0).shapes;
+  ASSERT_EQ(shapes.size(), 2u);
+  EXPECT_EQ(shapes[0].text->paras[0].bullet, lumivo_model::Bullet{lumivo_model::Bullet::Char{U'\u2022'}});
 }
 
 std::string frame(std::string_view data) {

@@ -31,6 +31,13 @@ TEST(PptxPackage, RefusalsByTheirFirstBytes) {
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error().kind, c.kind);
   }
+  // An archive of more parts than the zip reader takes is a deck too large,
+  // not something other than a presentation.
+  std::map<std::string, std::string> many;
+  for (int i = 0; i <= 100'000; ++i) many["ppt/slides/slide" + std::to_string(i) + ".xml"] = "";
+  auto r = import_pptx(make_zip(many));
+  ASSERT_FALSE(r);
+  EXPECT_EQ(r.error().kind, PptxImportError::Kind::TooLarge);
   EXPECT_EQ((PptxImportError{PptxImportError::Kind::NotPptx, {}}.text()), "Die Datei ist keine PowerPoint-Präsentation.");
   EXPECT_EQ((PptxImportError{PptxImportError::Kind::Damaged, "presentation.xml"}.text()),
             "Die PowerPoint-Datei ist beschädigt (presentation.xml).");

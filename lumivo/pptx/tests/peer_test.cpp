@@ -16,11 +16,16 @@
 #include <set>
 #include <sstream>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "lumivo/model/file/native.hpp"
+#include "lumivo/pptx/read/color.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "lumivo/pptx/read/package.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
+#include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/platform/files.hpp"
@@ -108,17 +113,27 @@ TEST(PptxCorpus, EveryFileOpensOrIsRefusedWithItsMessage) {
 }
 
 // What a package itself says, from its XML rather than through the import:
-// the languages of its slides' text runs, the table styles its tables name
+// the language and field of every text run of its slides, the languages its
+// list styles give text that names none, the table styles its tables name
 // and its tableStyles part defines, each slide's background picture's
-// transparency and stretch rectangle ("" for a slide without one), and the
+// transparency and stretch rectangle ("" for a slide without one), the
 // gradient fills of the backgrounds, shapes and table cells each slide shows
 // from its own part, its layout and its master's decorations, or through a
-// style reference to its theme.
+// style reference to its theme, and the fill of each shape a slide shows
+// (by name) as its theme's style matrix or its own properties give it.
 struct FileFacts {
-  std::set<std::string> langs;
+  std::set<std::string> default_langs;
+  // Per slide: "text<TAB>language<TAB>field" of each run with text; the
+  // language is "" where the run names none, the field "" for plain text
+  // and slide numbers.
+  std::vector<std::multiset<std::string>> runs;
   std::set<std::string> defined_styles;
   std::vector<std::string> backgrounds;
   std::vector<std::set<std::string>> gradients;
+  // Per slide: shape name -> fill, for the shapes filled through a style
+  // reference (`style_fills`) and for every shape with a fill of its own
+  // (`own_fills`).
+  std::vector<std::map<std::string, std::set<std::string>>> style_fills, own_fills;
 };
 
 using lumivo_pptx::XmlElement;
@@ -181,6 +196,51 @@ void element_text(XmlElement e, const Scheme& scheme, XmlElement ph, std::string
   out += ']';
 }
 
+// The colour context of a part: its theme's colours under its colour map,
+// scheme colours read as RGB.
+lumivo_pptx::ColorContext color_context(const Scheme& scheme) {
+  std::array<std::array<uint8_t, 3>, lumivo_model::kSlotCount> palette{};
+  static constexpr std::string_view kSlots[] = {"dk1",     "lt1",     "dk2",     "lt2",   "accent1",  "accent2",
+                                                "accent3", "accent4", "accent5", "accent6", "hlink", "folHlink"};
+  for (size_t i = 0; i < std::size(kSlots); ++i)
+    if (auto c = scheme.colors.find(kSlots[i]); c != scheme.colors.end() && c->second.size() == 6)
+      for (size_t k = 0; k < 3; ++k) palette[i][k] = uint8_t(std::stoul(c->second.substr(2 * k, 2), nullptr, 16));
+  auto ctx = lumivo_pptx::ColorContext::standard(palette);
+  ctx.keep_theme = 0;
+  const auto slot = [](std::string_view name) {
+    for (size_t i = 0; i < std::size(kSlots); ++i)
+      if (kSlots[i] == name) return lumivo_model::Slot(i);
+    return lumivo_model::Slot::Dk1;
+  };
+  const char* keys[] = {"bg1", "tx1", "bg2", "tx2"};
+  for (size_t i = 0; i < 4; ++i)
+    if (auto m = scheme.map.find(keys[i]); m != scheme.map.end()) ctx.map[i] = slot(m->second);
+  return ctx;
+}
+
+// A fill element as it shows: "none", "solid RRGGBBAA" (a pattern by its
+// foreground, as the model keeps it), "picture", or a gradient's element
+// text (scheme colours as RGB). `ref` is the style reference whose colour a
+// placeholder colour (phClr) stands for.
+std::string fill_text(XmlElement fill, const Scheme& scheme, XmlElement ref) {
+  const std::string_view n = fill.name();
+  if (n == "noFill") return "none";
+  if (n == "blipFill") return "picture";
+  if (n == "gradFill") {
+    std::string text;
+    element_text(fill, scheme, ref.first_child(), text);
+    return text;
+  }
+  const auto ctx = color_context(scheme);
+  const auto placeholder = ref ? lumivo_pptx::read_drawingml_color(ref, ctx) : std::optional<lumivo_model::Color>();
+  const auto c = lumivo_pptx::read_drawingml_color(n == "pattFill" ? child(fill, "fgClr") : fill, ctx, placeholder);
+  if (!c) return std::string(n) + " without a colour";
+  const auto rgba = c->resolve(lumivo_model::Theme{});
+  char text[32];
+  std::snprintf(text, sizeof text, "solid %02X%02X%02X%02X", rgba.r, rgba.g, rgba.b, rgba.a);
+  return text;
+}
+
 // The theme's fill style `idx` of a fillRef (1, 2, ...) or bgRef (1001, ...).
 XmlElement theme_fill_style(XmlElement theme, double idx) {
   XmlElement list = child_path(theme, {"themeElements", "fmtScheme", idx >= 1001 ? "bgFillStyleLst" : "fillStyleLst"});
@@ -226,6 +286,77 @@ void part_gradients(XmlElement root, XmlElement theme, const Scheme& scheme, boo
   for (XmlElement tc : cells) add(first_fill(tc), {});
 }
 
+// The fill a shape's own properties give, or none.
+XmlElement own_fill(XmlElement sp) {
+  for (XmlElement c : children(child(sp, "spPr")))
+    for (std::string_view n : {"noFill", "solidFill", "gradFill", "blipFill", "pattFill", "grpFill"})
+      if (c.name() == n) return c;
+  return {};
+}
+
+// A placeholder's type as its key: "title" for both title kinds, "body" for
+// none.
+std::string placeholder_key(XmlElement sp) {
+  XmlElement ph = child_path(sp, {"nvSpPr", "nvPr", "ph"});
+  if (!ph) return {};
+  std::string type(attribute(ph, "type").value_or("body"));
+  if (type == "ctrTitle") type = "title";
+  return type + "|" + std::string(attribute(ph, "idx").value_or(""));
+}
+
+void add_runs(XmlElement root, std::multiset<std::string>& out) {
+  std::vector<XmlElement> runs;
+  descendants_named(root, "r", runs);
+  descendants_named(root, "fld", runs);
+  for (XmlElement r : runs) {
+    const std::string_view text = child(r, "t").text();
+    if (text.empty()) continue;
+    std::string field(r.name() == "fld" ? attribute(r, "type").value_or("") : "");
+    if (field == "slidenum") field.clear();
+    out.insert(std::string(text) + "\t" + std::string(attribute(child(r, "rPr"), "lang").value_or("")) + "\t" + field);
+  }
+}
+
+// The fills the shapes of a slide, layout or master part show: through a
+// style reference (a placeholder of a slide also through its layout's), and
+// of their own. A master only gives its decorations.
+void part_fills(XmlElement root, XmlElement theme, const Scheme& scheme, bool decorations_only,
+                const std::map<std::string, XmlElement>& layout_styles, std::map<std::string, std::set<std::string>>& styled,
+                std::map<std::string, std::set<std::string>>& own) {
+  std::vector<XmlElement> shapes;
+  descendants_named(child(root, "cSld"), "sp", shapes);
+  for (XmlElement sp : shapes) {
+    const std::string key = placeholder_key(sp);
+    if (decorations_only && !key.empty()) continue;
+    const std::string name(attribute(child_path(sp, {"nvSpPr", "cNvPr"}), "name").value_or(""));
+    if (XmlElement f = own_fill(sp)) {
+      own[name].insert(fill_text(f, scheme, {}));
+      continue;
+    }
+    XmlElement ref = child_path(sp, {"style", "fillRef"});
+    if (!ref && !child(sp, "style") && !key.empty())
+      if (auto it = layout_styles.find(key); it != layout_styles.end()) ref = it->second;
+    if (!ref) continue;
+    const double idx = attribute_number(ref, "idx").value_or(0);
+    XmlElement entry = idx >= 1 ? theme_fill_style(theme, idx) : XmlElement();
+    if (idx < 1) styled[name].insert("none");
+    else if (entry) styled[name].insert(fill_text(entry, scheme, ref));
+    else if (ref.first_child()) styled[name].insert(fill_text(ref, scheme, {}));
+  }
+}
+
+// The style references of a layout's placeholders that have no fill of their
+// own, by placeholder key.
+std::map<std::string, XmlElement> placeholder_styles(XmlElement root) {
+  std::map<std::string, XmlElement> out;
+  std::vector<XmlElement> shapes;
+  descendants_named(child(root, "cSld"), "sp", shapes);
+  for (XmlElement sp : shapes)
+    if (const std::string key = placeholder_key(sp); !key.empty() && !own_fill(sp))
+      if (XmlElement ref = child_path(sp, {"style", "fillRef"})) out.emplace(key, ref);
+  return out;
+}
+
 FileFacts file_facts(const std::vector<uint8_t>& bytes) {
   FileFacts out;
   auto pkg = lumivo_pptx::open_package(bytes);
@@ -235,6 +366,18 @@ FileFacts file_facts(const std::vector<uint8_t>& bytes) {
   auto pres = lumivo_pptx::read_xml_part(*pkg, *main);
   if (!pres) return out;
   const auto rels = lumivo_pptx::read_rels(*pkg, *main);
+  // What the list styles give text without a language of its own.
+  for (const auto& [name, part] : pkg->parts) {
+    if (!name.ends_with(".xml") || !(name == *main || name.find("slideMaster") != std::string::npos ||
+                                     name.find("slideLayout") != std::string::npos))
+      continue;
+    if (auto tree = lumivo_pptx::read_xml_part(*pkg, name)) {
+      std::vector<XmlElement> defaults;
+      descendants_named(tree->root(), "defRPr", defaults);
+      for (XmlElement d : defaults)
+        if (auto lang = attribute(d, "lang")) out.default_langs.insert(std::string(*lang));
+    }
+  }
   std::set<std::string> defined, used;
   if (auto ts = lumivo_pptx::rel_target_by_type(rels, "tableStyles"))
     if (auto t = lumivo_pptx::read_xml_part(*pkg, *ts))
@@ -245,12 +388,10 @@ FileFacts file_facts(const std::vector<uint8_t>& bytes) {
     if (!target) continue;
     auto slide = lumivo_pptx::read_xml_part(*pkg, *target);
     std::string background;
+    std::multiset<std::string> runs;
     if (slide) {
-      std::vector<XmlElement> runs, ids;
-      descendants_named(slide->root(), "r", runs);
-      for (XmlElement r : runs)
-        if (auto lang = attribute(child(r, "rPr"), "lang"); lang && !child(r, "t").text().empty())
-          out.langs.insert(std::string(*lang));
+      add_runs(slide->root(), runs);
+      std::vector<XmlElement> ids;
       descendants_named(slide->root(), "tableStyleId", ids);
       for (XmlElement e : ids) used.insert(std::string(platform::trim_white_space(e.text())));
       if (XmlElement fill = child_path(slide->root(), {"cSld", "bg", "bgPr", "blipFill"})) {
@@ -259,8 +400,10 @@ FileFacts file_facts(const std::vector<uint8_t>& bytes) {
           background += "," + std::string(attribute(child_path(fill, {"stretch", "fillRect"}), side).value_or("0"));
       }
     }
+    out.runs.push_back(std::move(runs));
     out.backgrounds.push_back(background);
     std::set<std::string> gradients;
+    std::map<std::string, std::set<std::string>> styled, own;
     if (slide) {
       const auto layout_part = lumivo_pptx::rel_target_by_type(lumivo_pptx::read_rels(*pkg, *target), "slideLayout");
       const auto layout = layout_part ? lumivo_pptx::read_xml_part(*pkg, *layout_part) : std::nullopt;
@@ -281,18 +424,39 @@ FileFacts file_facts(const std::vector<uint8_t>& bytes) {
       const bool layout_background = layout && child_path(layout->root(), {"cSld", "bg"});
       if (layout) part_gradients(layout->root(), theme_root, layout_map, false, true, gradients);
       if (master) part_gradients(master->root(), theme_root, map, true, !layout_background, gradients);
+      const auto inherited = layout ? placeholder_styles(layout->root()) : std::map<std::string, XmlElement>();
+      part_fills(slide->root(), theme_root, slide_map, false, inherited, styled, own);
+      if (layout) part_fills(layout->root(), theme_root, layout_map, true, {}, styled, own);
+      if (master && (!layout || attribute(layout->root(), "showMasterSp") != std::optional<std::string_view>("0")))
+        part_fills(master->root(), theme_root, map, true, {}, styled, own);
     }
     out.gradients.push_back(std::move(gradients));
+    out.style_fills.push_back(std::move(styled));
+    out.own_fills.push_back(std::move(own));
   }
   for (const auto& id : used)
     if (defined.contains(id)) out.defined_styles.insert(id);
   return out;
 }
 
+// Two fill texts that show the same: solid colours a step of rounding apart
+// are the same colour.
+bool same_fill(std::string_view a, std::string_view b) {
+  if (a == b) return true;
+  if (!a.starts_with("solid ") || !b.starts_with("solid ") || a.size() != 14 || b.size() != 14) return false;
+  for (size_t i = 6; i < 14; i += 2) {
+    const int x = std::stoi(std::string(a.substr(i, 2)), nullptr, 16), y = std::stoi(std::string(b.substr(i, 2)), nullptr, 16);
+    if (std::abs(x - y) > 2) return false;
+  }
+  return true;
+}
+
 // A deck saved without an edit reads back as the deck that was opened
 // (tests/tools/deck_round_trip.py says what a save may change unseen), and
-// the saved package still says what the opened one said of its text
-// languages, its own table styles and its background pictures.
+// the saved package still says what the opened one said of each text run's
+// language and field, the fills of its shapes filled through style
+// references, its own table styles, its gradients and its background
+// pictures.
 TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
   auto files = corpus_files("pptx", ".pptx");
   if (files.empty()) GTEST_SKIP() << "the shared corpus is not beside the repository";
@@ -302,8 +466,13 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
   fs::create_directories(dir);
   std::ofstream pairs(dir / "pairs.tsv");
   size_t saved = 0;
-  for (const auto& f : files) {
-    auto opened = import_pptx(read_bytes(f));
+  // The corpus, and a deck built here with what the corpus has too little of
+  // (runs without a language, fields, shapes filled by style references).
+  std::vector<std::pair<fs::path, std::vector<uint8_t>>> decks;
+  for (const auto& f : files) decks.emplace_back(f, read_bytes(f));
+  decks.emplace_back("built-kept-as-read.pptx", pptx_test::kept_as_read_deck());
+  for (const auto& [f, original] : decks) {
+    auto opened = import_pptx(original);
     if (!opened) continue;
     auto bytes = lumivo_pptx::export_pptx(opened->deck);
     ASSERT_TRUE(bytes) << f << ": " << bytes.error().detail;
@@ -315,10 +484,38 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
       if (was == opened->deck.media.end()) continue;
       EXPECT_TRUE(is != again->deck.media.end() && *is->second == *was->second) << f.filename() << ": " << name;
     }
-    const FileFacts was = file_facts(read_bytes(f)), is = file_facts(*bytes);
-    for (const auto& lang : was.langs) EXPECT_TRUE(is.langs.contains(lang)) << f.filename() << ": " << lang;
-    for (const auto& lang : is.langs)
-      EXPECT_TRUE(was.langs.contains(lang) || lang == "de-DE") << f.filename() << " gained " << lang;
+    const FileFacts was = file_facts(original), is = file_facts(*bytes);
+    // Every run keeps its language (one that named none keeps none, or
+    // takes the default the file's list styles give) and its field.
+    if (is.runs.size() == was.runs.size())
+      for (size_t i = 0; i < was.runs.size(); ++i) {
+        std::map<std::string, std::multiset<std::string>> by_text;
+        for (const auto& r : is.runs[i]) by_text[r.substr(0, r.find('\t'))].insert(r.substr(r.find('\t') + 1));
+        for (const auto& r : was.runs[i]) {
+          const std::string text = r.substr(0, r.find('\t')), rest = r.substr(r.find('\t') + 1);
+          auto it = by_text.find(text);
+          if (it == by_text.end()) continue;  // text that went with content the lost list names
+          auto same = it->second.find(rest);
+          if (same == it->second.end() && rest.starts_with('\t'))
+            for (const auto& lang : was.default_langs)
+              if ((same = it->second.find(lang + rest)) != it->second.end()) break;
+          EXPECT_TRUE(same != it->second.end())
+              << f.filename() << ": slide " << i + 1 << ": \"" << text << "\" was " << rest << ", saved as "
+              << (it->second.empty() ? std::string("nothing") : *it->second.begin());
+          if (same != it->second.end()) it->second.erase(same);
+        }
+      }
+    // Shapes filled through their theme's style matrix show that fill.
+    if (is.own_fills.size() == was.style_fills.size())
+      for (size_t i = 0; i < was.style_fills.size(); ++i)
+        for (const auto& [name, fills] : was.style_fills[i]) {
+          auto saved_fills = is.own_fills[i].find(name);
+          if (saved_fills == is.own_fills[i].end()) continue;  // a shape the lost list names
+          for (const auto& fill : fills)
+            EXPECT_TRUE(std::ranges::any_of(saved_fills->second, [&](const auto& g) { return same_fill(g, fill); }))
+                << f.filename() << ": slide " << i + 1 << ": " << name << " was filled " << fill << ", saved with "
+                << fmt::format("{}", fmt::join(saved_fills->second, " or "));
+        }
     EXPECT_EQ(is.defined_styles, was.defined_styles) << f.filename();
     if (was.backgrounds.size() == opened->deck.slides.size() && is.backgrounds.size() == was.backgrounds.size())
       for (size_t i = 0; i < was.backgrounds.size(); ++i) {
@@ -339,7 +536,7 @@ TEST(PptxCorpus, SavingWithoutAnEditKeepsWhatWasRead) {
     ++saved;
   }
   pairs.close();
-  EXPECT_GT(saved, files.size() / 2);
+  EXPECT_GT(saved, decks.size() / 2);
   auto run = platform::run_program(
       {"/usr/bin/python3", QUENLOFT_SOURCE_DIR "/lumivo/pptx/tests/tools/deck_round_trip.py", (dir / "pairs.tsv").string()},
       {.time_limit = std::chrono::minutes(5)});
@@ -586,6 +783,70 @@ TEST(PptxPeer, PptxgenjsDeckAndItsLibreOfficeResaveOpenWithTheirContent) {
 }  // namespace
 
 namespace {
+
+// A table naming a built-in style by id that the file does not define: saved
+// without an edit, LibreOffice shows it as Lumivo draws it, whether the
+// style's reference stays to draw it (a style drawn here as named) or its
+// fills are written out (a style drawn here in the default's place, which
+// LibreOffice would draw with a light grey header under the white header
+// text).
+TEST(PptxPeer, TablesOfBuiltInStylesShowInLibreOfficeAsDrawnHere) {
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  REQUIRE_TOOL(runs({"pdftoppm", "-v"}), "poppler-utils");
+  const std::string ids[] = {"{D7AC3CCA-C797-4891-BE02-D94E43425B78}",   // Medium Style 4, not known here
+                             "{69012ECD-51FC-41F1-AA8D-1B2483CD663E}"};  // Light Style 2 - Accent 1
+  auto d = pptx_test::basic_deck();
+  const auto emu = [](int pt) { return std::to_string(pt * 12700); };
+  for (const auto& id : ids) {
+    std::string rows;
+    for (int r = 0; r < 3; ++r) {
+      rows += "<a:tr h=\"" + emu(40) + "\">";
+      for (int c = 0; c < 2; ++c)
+        rows += "<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang=\"de-DE\"/><a:t>Z" +
+                std::to_string(r) + std::to_string(c) + "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+      rows += "</a:tr>";
+    }
+    d.add_slide(pptx_test::slide_xml(
+        "<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id=\"4\" name=\"T\"/><p:cNvGraphicFramePr/><p:nvPr/>"
+        "</p:nvGraphicFramePr><p:xfrm><a:off x=\"" + emu(50) + "\" y=\"" + emu(50) + "\"/><a:ext cx=\"" + emu(200) +
+        "\" cy=\"" + emu(120) + "\"/></p:xfrm><a:graphic><a:graphicData "
+        "uri=\"http://schemas.openxmlformats.org/drawingml/2006/table\"><a:tbl><a:tblPr firstRow=\"1\" bandRow=\"1\">"
+        "<a:tableStyleId>" + id + "</a:tableStyleId></a:tblPr><a:tblGrid><a:gridCol w=\"" + emu(100) +
+        "\"/><a:gridCol w=\"" + emu(100) + "\"/></a:tblGrid>" + rows + "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"));
+  }
+  d.finish();
+  const auto opened = pptx_test::import_ok(d.zip());
+  auto bytes = lumivo_pptx::export_pptx(opened.deck);
+  ASSERT_TRUE(bytes);
+  TempDir dir;
+  const fs::path saved = dir.path() / "Tabellen.pptx";
+  std::ofstream(saved, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.path().string(), saved.string()});
+  ASSERT_TRUE(runs(argv, 300));
+  // One pixel per point.
+  ASSERT_TRUE(runs({"pdftoppm", "-r", "72", "-png", (dir.path() / "Tabellen.pdf").string(), (dir.path() / "s").string()}));
+  const fs::path art = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_pptx";
+  fs::create_directories(art);
+  for (size_t i = 0; i < std::size(ids); ++i) {
+    const fs::path png = dir.path() / ("s-" + std::to_string(i + 1) + ".png");
+    fs::copy_file(png, art / ("tabellenformat-" + std::to_string(i + 1) + ".png"), fs::copy_options::overwrite_existing);
+    auto picture = platform::picture::decode(read_bytes(png));
+    ASSERT_TRUE(picture) << png;
+    const auto& table = std::get<lumivo_model::Table>(opened.deck.slides[i].shapes[0].kind.v);
+    for (size_t r = 0; r < 3; ++r) {
+      // Inside the first cell of the row, left of and above its text.
+      const size_t x = 53, y = 53 + 40 * r, at = (y * picture->width + x) * 4;
+      const auto& fill = table.rows[r].cells[0].fill;
+      const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&fill.v);
+      const auto want = solid ? solid->color.resolve(opened.deck.theme) : lumivo_model::Rgba{255, 255, 255, 255};
+      const int channels[] = {want.r, want.g, want.b};
+      for (size_t k = 0; k < 3; ++k)
+        EXPECT_NEAR(int(picture->rgba[at + k]), channels[k], 24)
+            << ids[i] << " row " << r << " channel " << k << ": LibreOffice does not show the fill drawn here";
+    }
+  }
+}
 
 // A flat ODP with a comment, written as PowerPoint by LibreOffice.
 TEST(PptxPeer, LibreOfficeDeckOpensWithItsComment) {

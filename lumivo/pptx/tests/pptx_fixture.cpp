@@ -161,6 +161,66 @@ Deck basic_deck() {
   return d;
 }
 
+std::vector<uint8_t> kept_as_read_deck() {
+  Deck d = basic_deck();
+  // Nothing in the styles names a language.
+  std::string& master = d.parts["ppt/slideMasters/slideMaster1.xml"];
+  master.replace(master.find(R"(<a:defRPr lang="de-DE"/>)"), 24, "<a:defRPr/>");
+  const std::string style =
+      R"(<p:style><a:lnRef idx="2"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef>)"
+      R"(<a:fillRef idx="2"><a:schemeClr val="accent2"/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/>)"
+      R"(</a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)";
+  std::string& layout = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+  layout.replace(layout.find("<p:spPr/>"), 9,
+                 R"(<p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9144000" cy="1016000"/></a:xfrm>)"
+                 R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom></p:spPr>)" + style);
+  layout.insert(layout.find("<p:grpSpPr/>") + 12,
+                R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="Leiste"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>)"
+                R"(<a:off x="0" y="6350000"/><a:ext cx="9144000" cy="508000"/></a:xfrm><a:prstGeom prst="rect">)"
+                R"(<a:avLst/></a:prstGeom></p:spPr>)" + style + "</p:sp>");
+  const std::string title =
+      R"(<p:sp><p:nvSpPr><p:cNvPr id="2" name="Titel 1"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr>)"
+      R"(</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr/><a:t>Ohne Sprache</a:t></a:r>)"
+      R"(</a:p></p:txBody></p:sp>)";
+  const std::string paras =
+      R"(<a:p><a:r><a:rPr b="1"/><a:t>untagged</a:t></a:r><a:r><a:rPr lang="en-GB"/><a:t> colour </a:t></a:r>)"
+      R"(<a:fld id="{5D0B2A61-0C7E-4F3B-9E0A-6A3B1C2D4E5F}" type="datetime1"><a:rPr lang="en-US"/>)"
+      R"(<a:t>3/5/2024</a:t></a:fld><a:r><a:rPr lang="en-GB"/><a:t> page </a:t></a:r>)"
+      R"(<a:fld id="{5D0B2A61-0C7E-4F3B-9E0A-6A3B1C2D4E60}" type="slidenum"><a:rPr lang="en-GB"/><a:t>1</a:t></a:fld>)"
+      R"(<a:endParaRPr/></a:p>)";
+  const std::string shape =
+      R"(<p:sp><p:nvSpPr><p:cNvPr id="5" name="Knopf"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>)"
+      R"(<a:off x="1270000" y="3810000"/><a:ext cx="2540000" cy="1270000"/></a:xfrm><a:prstGeom prst="roundRect">)"
+      R"(<a:avLst/></a:prstGeom></p:spPr>)" + style +
+      R"(<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:t>Stil</a:t></a:r></a:p></p:txBody></p:sp>)";
+  const std::string table =
+      R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="6" name="Tabelle"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+      R"(</p:nvGraphicFramePr><p:xfrm><a:off x="5080000" y="3810000"/><a:ext cx="2540000" cy="762000"/></p:xfrm>)"
+      R"(<a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblPr/>)"
+      R"(<a:tblGrid><a:gridCol w="1270000"/><a:gridCol w="1270000"/></a:tblGrid><a:tr h="381000">)"
+      R"(<a:tc gridSpan="2"><a:txBody><a:bodyPr/><a:p><a:r><a:rPr lang="en-US"/><a:t>merged</a:t></a:r></a:p>)"
+      R"(</a:txBody><a:tcPr/></a:tc><a:tc hMerge="1"><a:txBody><a:bodyPr/><a:p><a:endParaRPr lang="en-US"/>)"
+      R"(</a:p></a:txBody><a:tcPr/></a:tc></a:tr><a:tr h="381000"><a:tc><a:txBody><a:bodyPr/><a:p><a:r><a:rPr/>)"
+      R"(<a:t>cell</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc><a:tc><a:txBody><a:bodyPr/><a:p>)"
+      R"(<a:endParaRPr lang="en-US"/></a:p></a:txBody><a:tcPr/></a:tc></a:tr></a:tbl></a:graphicData></a:graphic>)"
+      R"(</p:graphicFrame>)";
+  d.add_slide(slide_xml(title + text_box(3, "Text", paras, 50, 120, 400, 60) + shape + table));
+  d.finish();
+  // Every part named with its type, so that other programs open it too.
+  std::string& types = d.parts["[Content_Types].xml"];
+  const auto pml = [](std::string_view kind) {
+    return "application/vnd.openxmlformats-officedocument.presentationml." + std::string(kind) + "+xml";
+  };
+  std::string overrides = R"(<Override PartName="/ppt/slides/slide1.xml" ContentType=")" + pml("slide") + R"("/>)" +
+                          R"(<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType=")" +
+                          pml("slideLayout") + R"("/>)" + R"(<Override PartName="/ppt/slideMasters/slideMaster1.xml" )" +
+                          R"(ContentType=")" + pml("slideMaster") + R"("/>)" +
+                          R"(<Override PartName="/ppt/theme/theme1.xml" )"
+                          R"(ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)";
+  types.insert(types.find("</Types>"), overrides);
+  return d.zip();
+}
+
 lumivo_pptx::PptxImport import_ok(const std::vector<uint8_t>& bytes) {
   auto r = lumivo_pptx::import_pptx(bytes);
   EXPECT_TRUE(r.has_value()) << (r ? "" : r.error().text());

@@ -51,6 +51,14 @@ struct Deck {
 // The minimal deck: 720 x 540 pt, layout "Title and Content", theme "Test".
 Deck basic_deck();
 
+// A deck as other programs write them, for what a save must keep: runs that
+// name no language beside runs that name one, a date field and a slide
+// number, an empty table cell covered by a merge that names its language,
+// and shapes filled through the theme's style matrix (a title bar drawn by
+// the layout's title placeholder, a decoration of the layout, a shape of the
+// slide).
+std::vector<uint8_t> kept_as_read_deck();
+
 // Imports and fails the test on error.
 lumivo_pptx::PptxImport import_ok(const std::vector<uint8_t>& bytes);
 uint64_t lost_count(const lumivo_pptx::LostList& lost, lumivo_pptx::LostFeature kind);

@@ -137,6 +137,31 @@ TEST(PptxPresentation, WithoutMasterEverySlideUsesTheBlankLayout) {
   EXPECT_EQ(r.deck.layouts[0].id, r.deck.next_id);
 }
 
+// A deck larger than the memory the import may take is refused with the
+// message for a deck too large, counted as its package and its slides are
+// read; with room enough it opens.
+TEST(PptxPresentation, ADeckLargerThanItsRoomIsRefused) {
+  auto d = pptx_test::basic_deck();
+  std::string paras;
+  for (int k = 0; k < 5; ++k)
+    paras += "<a:p><a:r><a:rPr lang=\"de-DE\"/><a:t>Punkt " + std::to_string(k) +
+             ": Umsatz, Kosten und Ergebnis im Quartal</a:t></a:r></a:p>";
+  for (int i = 0; i < 2000; ++i) d.add_slide(pptx_test::slide_xml(pptx_test::text_box(2, "Text", paras)));
+  d.finish();
+  const auto bytes = d.zip();
+  uint64_t package = 0;
+  for (const auto& [name, text] : d.parts) package += name.size() + text.size();
+  const auto open = [&](std::optional<uint64_t> room) { return import_pptx(bytes, {.max_bytes = room}); };
+  ASSERT_TRUE(open(std::nullopt));
+  ASSERT_TRUE(open(package * 20));
+  for (const uint64_t room : {package / 2, package + 100}) {
+    auto refused = open(room);
+    ASSERT_FALSE(refused) << room;
+    EXPECT_EQ(refused.error().kind, PptxImportError::Kind::TooLarge);
+    EXPECT_EQ(refused.error().text(), "Die Präsentation ist zu groß, um sie zu öffnen.");
+  }
+}
+
 TEST(PptxSlide, MissingPartHiddenFlagAndBackground) {
   auto d = basic_deck();
   d.add_slide(slide_xml("", "", R"(show="0")"));

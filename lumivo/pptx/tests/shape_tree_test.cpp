@@ -317,12 +317,13 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
     const char* id;
     std::optional<Slot> slot;  // none: the style fills nothing
     bool first_col_filled;     // the first column in the colour, its text light
+    bool known = true;         // drawn as named; else as the default, and so written out
   };
   for (const Case c : {Case{"{21E4AEA4-8DFA-4A89-87EB-49C32662AFE0}", Slot::Accent2, true},
                        Case{"{073A0DAA-6AF3-43AB-8588-CEC1D06C72B9}", Slot::Dk1, true},
                        Case{"{2D5ABB26-0587-4C30-8999-92F81FD0307C}", std::nullopt, false},
                        Case{"{72833802-FEF1-4C79-8D5D-14CF1EAF98D9}", Slot::Accent2, false},
-                       Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1, true}}) {
+                       Case{"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", Slot::Accent1, true, false}}) {
     SCOPED_TRACE(c.id);
     auto r = one_slide(table(c.id, R"(<a:solidFill><a:srgbClr val="00FF00"/></a:solidFill>)"));
     auto* t = std::get_if<lumivo_model::Table>(&r.deck.slides[0].shapes[0].kind.v);
@@ -357,8 +358,14 @@ TEST(ShapeTree, TableStylesAreKeptAndWrittenBackAsRead) {
     };
     EXPECT_EQ(fills("<a:srgbClr val=\"00FF00\""), 1u) << "the cell's own fill stays";
     EXPECT_EQ(fills("<a:tcPr"), 4u);
-    EXPECT_EQ(fills("anchor=\"t\"></a:tcPr>"), 3u) << "no cell repeats the style's colour";
-    EXPECT_EQ(fills("<a:lnL"), 0u) << "no cell repeats the style's grid";
+    if (c.known) {
+      EXPECT_EQ(fills("anchor=\"t\"></a:tcPr>"), 3u) << "no cell repeats the style's colour";
+      EXPECT_EQ(fills("<a:lnL"), 0u) << "no cell repeats the style's grid";
+    } else {
+      // Other programs draw the style as it is named, not as the default drawn here.
+      EXPECT_EQ(fills("anchor=\"t\"></a:tcPr>"), 0u) << "every cell has the fill drawn here";
+      EXPECT_EQ(fills("<a:lnL"), 4u) << "every cell has the grid drawn here";
+    }
     auto again = import_ok(*lumivo_pptx::export_pptx(r.deck));
     auto* t2 = std::get_if<lumivo_model::Table>(&again.deck.slides[0].shapes[0].kind.v);
     ASSERT_TRUE(t2);

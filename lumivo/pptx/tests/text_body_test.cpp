@@ -120,6 +120,8 @@ TEST(TextBody, RunsFieldsBreaksAndLevels) {
   EXPECT_EQ(p.runs[1].style.italic, true);
   EXPECT_EQ(p.runs[2].text, "\u2039#\u203A");
   EXPECT_EQ(p.runs[3].text, "1.2.2024");
+  EXPECT_TRUE(p.runs[2].field.empty()) << "a slide number is the model's own mark";
+  EXPECT_EQ(p.runs[3].field, "datetime1") << "a date stays a field";
   EXPECT_EQ(p.runs[4].style.link, std::optional<std::string>("https://example.org"));
   EXPECT_FALSE(p.runs[5].style.link);
   EXPECT_EQ(p.end, p.runs[5].style);

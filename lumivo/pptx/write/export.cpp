@@ -52,7 +52,8 @@ std::string presentation_xml(const lumivo_model::Deck& deck, const std::string& 
   out += "<p:sldSz";
   append_attr(out, "cx", clamp_i64(to_emu(deck.width), 914400, 51206400));
   append_attr(out, "cy", clamp_i64(to_emu(deck.height), 914400, 51206400));
-  out += "/><p:notesSz cx=\"6858000\" cy=\"9144000\"/><p:defaultTextStyle><a:defPPr><a:defRPr lang=\"de-DE\"/>"
+  // No language here either: text that names none keeps none (master.cpp).
+  out += "/><p:notesSz cx=\"6858000\" cy=\"9144000\"/><p:defaultTextStyle><a:defPPr><a:defRPr/>"
          "</a:defPPr>";
   for (int n = 1; n <= 9; ++n) append_level_style(out, n, (n - 1) * 457200, 0, 1800, false);
   out += "</p:defaultTextStyle>";

@@ -108,7 +108,8 @@ std::string pptx_master_xml(float width, float height, const std::vector<std::st
   static constexpr int kBodySizes[] = {2800, 2400, 2000};
   for (int n = 1; n <= 9; ++n)
     append_level_style(out, n, 228600 + (n - 1) * 457200, -228600, n <= 3 ? kBodySizes[n - 1] : 1800, true);
-  out += "</p:bodyStyle><p:otherStyle><a:defPPr><a:defRPr lang=\"de-DE\"/></a:defPPr>";
+  // The text styles name no language: a run without one keeps none.
+  out += "</p:bodyStyle><p:otherStyle><a:defPPr><a:defRPr/></a:defPPr>";
   for (int n = 1; n <= 9; ++n) append_level_style(out, n, (n - 1) * 457200, 0, 1800, false);
   out += "</p:otherStyle></p:txStyles></p:sldMaster>";
   return out;

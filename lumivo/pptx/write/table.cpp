@@ -75,9 +75,14 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   append_attr(out, "firstRow", table.header ? 1 : 0);
   append_attr(out, "firstCol", table.first_col ? 1 : 0);
   append_attr(out, "bandRow", table.banded ? 1 : 0);
-  // The style goes back as read; cells still showing its fill and grid
-  // carry none of their own, so the style keeps drawing them.
+  // The style goes back as read. Where other programs draw it as it is drawn
+  // here (a built-in style known here, or one the file defines), cells still
+  // showing its fill and grid carry none of their own, so the style keeps
+  // drawing them; a style drawn here in the default's place gets its fills
+  // and grid written out, as its text colours are.
   const bool styled = !table.style_id.empty();
+  const bool drawn_by_style = styled && (table_style_known(table.style_id) ||
+                                         table_style_defined(w.deck.table_styles, table.style_id));
   if (styled) {
     out += "><a:tableStyleId>";
     pptx_escape(table.style_id, out);
@@ -93,7 +98,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   out += "</a:tblGrid>";
 
   const lumivo_model::Line* border = table.border.color ? &table.border : nullptr;
-  const bool style_border = styled && table.border == table_style_border(table.style_id);
+  const bool style_border = drawn_by_style && table.border == table_style_border(table.style_id);
   static constexpr std::string_view kAnchors[] = {"t", "ctr", "b"};
   for (size_t r = 0; r < rows; ++r) {
     const auto& row = table.rows[r];
@@ -112,8 +117,16 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
         if (e.row_span > 1) append_attr(out, "rowSpan", e.row_span);
       }
       out += '>';
-      // A covered position shows nothing of its own text.
-      write_pptx_text_body(w, out, "a:txBody", e.covered ? default_cell().text : cell.text, std::nullopt);
+      // A covered position shows nothing of its own text; its empty
+      // paragraph keeps the language the cell's had.
+      if (e.covered) {
+        lumivo_model::TextBody covered = default_cell().text;
+        if (!cell.text.paras.empty() && !covered.paras.empty())
+          covered.paras.front().end.lang = cell.text.paras.front().end.lang;
+        write_pptx_text_body(w, out, "a:txBody", covered, std::nullopt);
+      } else {
+        write_pptx_text_body(w, out, "a:txBody", cell.text, std::nullopt);
+      }
       out += "<a:tcPr";
       append_attr(out, "marL", to_emu(cell.text.inset[0]));
       append_attr(out, "marR", to_emu(cell.text.inset[2]));
@@ -125,7 +138,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
       if (!style_border)
         for (std::string_view side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) write_pptx_line(out, side, border, w.opacity);
       const bool first_col = table.first_col && c == 0 && !(table.header && r == 0);
-      if (!styled || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r, first_col))
+      if (!drawn_by_style || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r, first_col))
         write_pptx_fill(w, out, cell.fill, w.opacity);
       out += "</a:tcPr></a:tc>";
     }

@@ -137,23 +137,33 @@ void write_pptx_text_body(PartWriter& w, std::string& out, std::string_view elem
 void write_pptx_paragraph(PartWriter& w, std::string& out, const Para& para) {
   out += "<a:p>";
   write_pptx_bullet(w, out, "a:pPr", para, nullptr);
+  // A field with a package-wide id and the text it shows.
+  const auto field = [&](std::string_view type, std::string_view shown, const RunStyle& style) {
+    uint32_t n = ++w.parts.field_count;
+    out += "<a:fld id=\"{";
+    append_hex(out, n, 8);
+    out += "-5C1E-4D2A-9E61-A71A5000";
+    append_hex(out, n % 65536, 4);
+    out += "}\" type=\"";
+    pptx_escape_attr(type, out);
+    out += "\">";
+    write_pptx_run_props(w, out, "a:rPr", style);
+    out += "<a:t>";
+    pptx_escape(shown, out);
+    out += "</a:t></a:fld>";
+  };
   for (const auto& run : para.runs) {
+    if (!run.field.empty()) {
+      field(run.field, run.text, run.style);
+      continue;
+    }
     std::string_view text = run.text;
     size_t i = 0;
     while (true) {
       size_t f = text.find(kSlideNumber, i);
       write_piece(w, out, text.substr(i, f == std::string_view::npos ? std::string_view::npos : f - i), run.style);
       if (f == std::string_view::npos) break;
-      uint32_t n = ++w.parts.field_count;
-      out += "<a:fld id=\"{";
-      append_hex(out, n, 8);
-      out += "-5C1E-4D2A-9E61-A71A5000";
-      append_hex(out, n % 65536, 4);
-      out += "}\" type=\"slidenum\">";
-      write_pptx_run_props(w, out, "a:rPr", run.style);
-      out += "<a:t>";
-      pptx_escape(w.slide_number_text, out);
-      out += "</a:t></a:fld>";
+      field("slidenum", w.slide_number_text, run.style);
       i = f + kSlideNumber.size();
     }
   }
@@ -204,10 +214,15 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   RunStyle s = RunStyle::inherit(own, base_style());
   out += '<';
   out += element;
-  // Text that names no language was made here and takes the interface's.
-  out += " lang=\"";
-  pptx_escape_attr(s.lang ? std::string_view(*s.lang) : std::string_view(w.parts.text_lang), out);
-  out += '"';
+  // Text made here takes the interface's language; text read without one
+  // is written without one. A list style gives none: it would pass it on to
+  // every run that names none.
+  const std::string_view lang = s.lang ? std::string_view(*s.lang) : std::string_view(w.parts.text_lang);
+  if (!lang.empty() && element != "a:defRPr") {
+    out += " lang=\"";
+    pptx_escape_attr(lang, out);
+    out += '"';
+  }
   append_attr(out, "sz", clamp_i64(round_points_x(s.size.value_or(18), 100), 100, 400000));
   out += s.bold.value_or(false) ? " b=\"1\"" : " b=\"0\"";
   out += s.italic.value_or(false) ? " i=\"1\"" : " i=\"0\"";

@@ -18,11 +18,6 @@
 namespace lumivo_ui {
 namespace {
 
-gui::Rect item_rect() {
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  return {{a.x, a.y}, {b.x, b.y}};
-}
-
 float button_width(const DialogUi& ui, const RowButton& b) {
   const std::string_view text = tr(b.german);
   if (b.primary) return std::max(text_size(ui.f, text, text_format(ui.c.on_highlight, 13)).x + 24, 72.0f);
@@ -206,7 +201,7 @@ bool dialog_radio(const DialogUi& ui, std::string_view german, bool active, bool
   ImGui::BeginDisabled(!enabled);
   const bool clicked = ImGui::RadioButton(text.c_str(), active) && enabled;
   ImGui::EndDisabled();
-  ui.f.access().record(gui::Role::RadioButton, text, enabled, item_rect());
+  ui.f.access().record(gui::Role::RadioButton, text, enabled, last_rect());
   return clicked;
 }
 

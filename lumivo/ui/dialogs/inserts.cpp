@@ -19,11 +19,6 @@ namespace {
 
 namespace code = lumivo_edit::code;
 
-gui::Rect item_rect() {
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  return {{a.x, a.y}, {b.x, b.y}};
-}
-
 // A number field for 1 to `max`: what is typed is clamped into the range at
 // once (0 gives 1); the typed text stays while the field has the focus.
 void number_field(const DialogUi& ui, std::string_view german, std::uint64_t& value, std::uint64_t max) {
@@ -93,7 +88,7 @@ void symbol_dialog(DialogUi& ui, AppDialog::Symbol&) {
     ImGui::PushID(int(i));
     const bool clicked = ImGui::Button("##symbol", ImVec2(34, 34));
     ImGui::PopID();
-    const gui::Rect r = item_rect();
+    const gui::Rect r = last_rect();
     (void)dl;
     draw_text(ui.f, r.center(), gui::Align::Center, gui::VAlign::Center, text, glyph);
     ui.f.access().record(gui::Role::Button, text, true, r);

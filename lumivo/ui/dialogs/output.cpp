@@ -7,6 +7,7 @@
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/files.hpp"
 #include "lumivo/edit/names.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/pdf/export.hpp"
 #include "lumivo/ui/dialogs/host.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -23,8 +24,12 @@ constexpr std::string_view kFontsLoading = "Die Schriften werden noch geladen. B
 
 OutputServices default_services() {
   OutputServices s;
-  s.pick_folder = [](std::string_view title) -> std::expected<std::optional<std::filesystem::path>, std::string> {
-    auto r = platform::dialogs::pick_folder({.title = std::string(title)});
+  s.pick_folder = [](std::string_view title, const std::optional<std::filesystem::path>& start)
+      -> std::expected<std::optional<std::filesystem::path>, std::string> {
+    platform::dialogs::FileDialog dialog;
+    dialog.title = std::string(title);
+    dialog.start_folder = start;
+    auto r = platform::dialogs::pick_folder(dialog);
     if (!r) return std::unexpected(r.error().message);
     return *r;
   };
@@ -234,7 +239,7 @@ void export_pictures_dialog(DialogUi& ui, Dialog::ExportPictures& d) {
     d.busy = 1;  // the host takes the pictures: no folder to choose
     app.request_repaint();
   } else if (pressed == 0u || ui.enter) {
-    auto folder = output_services().pick_folder(tr("Ordner für die Bilder"));
+    auto folder = output_services().pick_folder(tr("Ordner für die Bilder"), lumivo_edit::document_folder(app.doc));
     if (!folder) {
       app.dialog = Dialog::message(std::string(tr("Export fehlgeschlagen")), folder.error());
     } else if (!*folder) {

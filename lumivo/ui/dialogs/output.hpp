@@ -33,8 +33,10 @@ namespace lumivo_ui {
 
 struct OutputServices {
   // The chosen folder, none when the user cancelled, or the error text when
-  // no chooser could be shown.
-  std::function<std::expected<std::optional<std::filesystem::path>, std::string>(std::string_view title)> pick_folder;
+  // no chooser could be shown; the chooser starts in `start` when given.
+  std::function<std::expected<std::optional<std::filesystem::path>, std::string>(
+      std::string_view title, const std::optional<std::filesystem::path>& start)>
+      pick_folder;
   // Hands the PDF to the system's printing; the error text on failure.
   std::function<std::expected<void, std::string>(std::span<const std::uint8_t> pdf)> print_pdf;
   // The embedding host's file callback: a window under a host (host mode

@@ -14,6 +14,7 @@
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/ui/inspector/pages.hpp"
 #include "lumivo/ui/inspector/panel.hpp"
+#include "lumivo/ui/menus/menus.hpp"
 #include "lumivo/ui/pickers/galleries.hpp"
 #include "lumivo/ui/ribbon/tabs.hpp"
 #include "lumivo/ui/texts.hpp"
@@ -27,17 +28,9 @@ namespace lm = lumivo_model;
 using lumivo_edit::Command;
 using lumivo_edit::UndoKey;
 
-struct SizePreset {
-  std::string_view label;
-  float w, h;
-};
-constexpr SizePreset kSizes[] = {{"Breitbild (16:9)", 960, 540},
-                                 {"Standard (4:3)", 720, 540},
-                                 {"16:10", 960, 600},
-                                 {"Quadrat", 720, 720},
-                                 {"A4 quer", 842, 595}};
-
-bool matches(const SizePreset& p, float w, float h) { return std::fabs(p.w - w) < 0.5f && std::fabs(p.h - h) < 0.5f; }
+bool matches(const SlideSizePreset& p, float w, float h) {
+  return std::fabs(p.size.width - w) < 0.5f && std::fabs(p.size.height - h) < 0.5f;
+}
 
 void design_grid(Ctx& x) {
   // Two 112-pt tiles a row; narrower only when a scroll bar takes room.
@@ -52,9 +45,9 @@ void size_combo(Ctx& x) {
   const std::string shown = slide_size_text(w, h);
   const WidgetResponse face = combo_face(x.f, x.c, "size", shown, ImGui::GetContentRegionAvail().x);
   if (!begin_dropdown("size", face.rect)) return;
-  for (const auto& p : kSizes)
+  for (const auto& p : slide_size_presets())
     if (menu_entry(x.f, x.c, p.label, matches(p, w, h), face.rect.width()).clicked) {
-      app.pending.push_back(Command::size(code::kSlideSize, lumivo_edit::SlideSize{p.w, p.h}));
+      app.pending.push_back(Command::size(code::kSlideSize, p.size));
       close_dropdown();
     }
   end_dropdown();
@@ -155,7 +148,7 @@ void comment_card(Ctx& x, const lm::Comment& comment, std::size_t i, const std::
 }  // namespace
 
 std::string slide_size_text(float width, float height) {
-  for (const auto& p : kSizes)
+  for (const auto& p : slide_size_presets())
     if (matches(p, width, height)) return std::string(tr(p.label));
   return std::to_string(std::lround(width)) + " x " + std::to_string(std::lround(height)) + " pt";
 }

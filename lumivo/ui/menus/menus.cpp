@@ -218,11 +218,20 @@ std::vector<MenuRow> recent_rows(std::span<const std::string> recent) {
 // ---------------------------------------------------------------------------
 // galleries and drop-down lists
 
+std::span<const SlideSizePreset> slide_size_presets() {
+  static constexpr SlideSizePreset kSizes[] = {{"Breitbild (16:9)", {960, 540}},
+                                               {"Standard (4:3)", {720, 540}},
+                                               {"16:10", {960, 600}},
+                                               {"Quadrat", {720, 720}, false},
+                                               {"A4 quer", {842, 595}}};
+  return kSizes;
+}
+
 std::vector<MenuRow> slide_size_rows() {
-  return {one("Breitbild (16:9)", Command::size(code::kSlideSize, {960, 540})),
-          one("Standard (4:3)", Command::size(code::kSlideSize, {720, 540})),
-          one("16:10", Command::size(code::kSlideSize, {960, 600})),
-          one("A4 quer", Command::size(code::kSlideSize, {842, 595}))};
+  std::vector<MenuRow> out;
+  for (const SlideSizePreset& p : slide_size_presets())
+    if (p.in_ribbon) out.push_back(one(p.label, Command::size(code::kSlideSize, p.size)));
+  return out;
 }
 
 std::vector<MenuRow> layout_rows(std::span<const std::pair<std::uint64_t, std::string>> layouts) {

@@ -78,6 +78,14 @@ std::string recent_label(std::string_view path);
 
 // ---- galleries and drop-down lists
 
+// The slide sizes the inspector offers, in list order (points); the
+// ribbon's drop-down leaves out the square.
+struct SlideSizePreset {
+  std::string_view label;
+  lumivo_edit::SlideSize size;
+  bool in_ribbon = true;
+};
+std::span<const SlideSizePreset> slide_size_presets();
 std::vector<MenuRow> slide_size_rows();
 std::vector<MenuRow> layout_rows(std::span<const std::pair<std::uint64_t, std::string>> layouts);
 // The factors 1, 1.15, 1.5, 2, 2.5, 3 (actions 1..6; line_spacing_factor).

@@ -22,11 +22,6 @@ namespace {
 namespace code = lumivo_edit::code;
 namespace lm = lumivo_model;
 
-gui::Rect item_rect() {
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  return {{a.x, a.y}, {b.x, b.y}};
-}
-
 // A selectable transition button: the translated label on a plate that is
 // tinted while chosen; `framed` gives the unchosen ones a plate of their own
 // (the ribbon's gallery look).
@@ -40,7 +35,7 @@ bool transition_button(gui::Frame& f, const Colors& c, std::uint8_t kind, bool s
                                                                      std::max(min.y, size.y + 6)));
   ImGui::PopID();
   const bool hovered = ImGui::IsItemHovered();
-  const gui::Rect r = item_rect();
+  const gui::Rect r = last_rect();
   ImDrawList* dl = ImGui::GetWindowDrawList();
   const ImVec2 a(r.min.x, r.min.y), b(r.max.x, r.max.y);
   if (selected)
@@ -91,7 +86,7 @@ TileResponse layout_tile(lumivo_app::App& app, gui::Frame& f, const Colors& c, g
   ImGui::BeginGroup();
   out.clicked = ImGui::InvisibleButton("##layout", ImVec2(size.x, size.y));
   out.hovered = ImGui::IsItemHovered();
-  out.rect = item_rect();
+  out.rect = last_rect();
   // A slide of this layout with nothing but copies of its placeholders.
   lm::Slide slide;
   slide.layout = layout.id;
@@ -146,7 +141,7 @@ bool design_tile(lumivo_app::App& app, gui::Frame& f, const Colors& c, std::size
   const ImVec2 at = ImGui::GetCursorScreenPos();
   const lumivo_app::ThumbnailResponse r =
       lumivo_app::design_thumbnail(app, f, design, gui::Rect::from_min_size({at.x, at.y}, {width, 0}), name == in_use);
-  const gui::Rect thumb = item_rect();
+  const gui::Rect thumb = last_rect();
   const std::string_view label = tr(name);
   const gui::TextFormat fmt = text_format(c.text, 11);
   ImGui::Dummy(ImVec2(width, text_size(f, label, fmt).y + 2));
@@ -190,7 +185,7 @@ void shape_buttons(gui::Frame& f, const Colors& c, std::span<const lm::Catalogue
     const bool clicked = ImGui::InvisibleButton("##shape", ImVec2(34, 30));
     ImGui::PopID();
     const bool hovered = ImGui::IsItemHovered();
-    const gui::Rect r = item_rect();
+    const gui::Rect r = last_rect();
     if (hovered) dl->AddRectFilled(ImVec2(r.min.x, r.min.y), ImVec2(r.max.x, r.max.y), c.hover_bg.to_imgui(), 5);
     lumivo_canvas::paint_preset_preview(dl, {{r.min.x + 6, r.min.y + 6}, {r.max.x - 6, r.max.y - 6}}, e.preset,
                                         shape_button_fill(), shape_button_stroke());

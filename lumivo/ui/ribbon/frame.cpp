@@ -15,20 +15,6 @@ namespace {
 
 ImVec2 iv(gui::Vec2 v) { return ImVec2(v.x, v.y); }
 
-gui::Rect last_rect() {
-  const ImVec2 a = ImGui::GetItemRectMin(), b = ImGui::GetItemRectMax();
-  return {{a.x, a.y}, {b.x, b.y}};
-}
-
-WidgetResponse clickable(std::string_view id, gui::Vec2 size) {
-  const std::string sid = "##" + std::string(id);
-  WidgetResponse r;
-  r.clicked = ImGui::InvisibleButton(sid.c_str(), ImVec2(size.x, size.y));
-  r.hovered = ImGui::IsItemHovered();
-  r.rect = last_rect();
-  return r;
-}
-
 void strip_row(TabContext& t, const std::vector<std::string_view>& tabs, std::string_view contextual) {
   auto& app = t.app;
   const Colors& c = t.c;

@@ -128,5 +128,67 @@ TEST_F(LumivoClipboardXvfb, SlidesThroughTheNavigatorAndAPictureFromAnotherProgr
   EXPECT_EQ(saved->media.size(), 2u) << "the slide's picture and the pasted one";
 }
 
+// A picture file a file manager copied (text/uri-list with its file://
+// address) pastes as that picture; another kind of file is refused with a
+// message rather than nothing happening.
+TEST_F(LumivoClipboardXvfb, AFileCopiedInAFileManagerPastesItsPictureOrSaysWhy) {
+  const std::string run = "dateien";
+  write_prefs(run, test::look_prefs("de", false));
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  platform::picture::Image image{64, 48, {}};
+  for (std::uint32_t i = 0; i < image.width * image.height; ++i) image.rgba.insert(image.rgba.end(), {20, 200, 90, 255});
+  const auto png = platform::picture::encode_png(image);
+  ASSERT_TRUE(png);
+  const fs::path picture = dir.path() / "grünes Bild.png", note = dir.path() / "Notiz.txt";
+  std::ofstream(picture, std::ios::binary).write(reinterpret_cast<const char*>(png->data()), std::streamsize(png->size()));
+  std::ofstream(note) << "kein Bild";
+  // As file managers write it: percent-encoded, each line ended by CR LF.
+  const auto copy_file = [&](const std::string& uri) {
+    const pid_t clip = gui::testing::spawn(
+        {"sh", "-c", "printf '%s\\r\\n' '# kopiert' '" + uri + "' | xclip -selection clipboard -t text/uri-list"}, env(run));
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(gui::testing::wait_for(clip, 20), 0);
+  };
+  ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(at->x + kWindow.x / 2)),
+                    std::to_string(int(at->y + kWindow.y / 2))}));
+  const fs::path opened = settled_after({});
+
+  copy_file("file://" + dir.path().string() + "/gr%C3%BCnes%20Bild.png");
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path pasted = settled_after(opened);
+  keep(pasted, "dateien-bild-eingefuegt.png");
+
+  copy_file("file://" + note.string());
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path refused = settled_after(pasted);
+  keep(refused, "dateien-kein-bild.png");
+  ASSERT_TRUE(to_window(window, {"key", "Escape"}));
+  const fs::path closed = settled_after(refused);
+  EXPECT_FALSE(differing(closed, pasted).value_or(1) > 2000) << "the message closed and left the slide as it was";
+
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+  std::optional<lm::Deck> saved;
+  const auto deadline = gui::testing::deadline_in(60);
+  while (std::chrono::steady_clock::now() < deadline && !saved) {
+    const std::string bytes = test::read_bytes(deck_file());
+    auto loaded = lm::load_native(
+        std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+    if (loaded && pictures_on(loaded->slides.at(0)) > 0) saved = std::move(*loaded);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  }
+  stop_program();
+  ASSERT_TRUE(saved) << "the file was saved with the pasted picture";
+  const auto& shapes = saved->slides[0].shapes;
+  const auto it = std::ranges::find_if(shapes, [](const lm::Shape& s) { return std::holds_alternative<lm::KindPicture>(s.kind.v); });
+  ASSERT_NE(it, shapes.end());
+  const auto media = saved->media.find(std::get<lm::KindPicture>(it->kind.v).media);
+  ASSERT_NE(media, saved->media.end());
+  EXPECT_EQ(*media->second, *png) << "the picture is the file's";
+  EXPECT_EQ(shapes.size(), test::objects_deck(true).slides[0].shapes.size() + 1) << "the text file pasted nothing";
+}
+
 }  // namespace
 }  // namespace lumivo_ui

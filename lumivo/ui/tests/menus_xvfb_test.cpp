@@ -64,16 +64,20 @@ struct ProgramRun {
   }
 };
 
-TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
-  struct Look {
-    lumivo_app::Language language;
-    std::string code;
-    bool dark;
-  } looks[] = {{lumivo_app::kGerman, "de", false},
-               {lumivo_app::kGerman, "de", true},
-               {lumivo_app::kEnglish, "en", false},
-               {lumivo_app::kEnglish, "en", true}};
-  for (const auto& look : looks) {
+// A language and light or dark: each a test of its own, on an X server of
+// its own, so that each fits its time on a busy machine.
+struct Look {
+  std::string code;
+  bool dark;
+};
+
+void PrintTo(const Look& look, std::ostream* out) { *out << look.code << (look.dark ? " dark" : " light"); }
+
+class LumivoMenuLooksXvfb : public LumivoMenusXvfb, public ::testing::WithParamInterface<Look> {};
+
+TEST_P(LumivoMenuLooksXvfb, MenusPickersAndWindowsWithRibbonAndToolbar) {
+  const Look& look = GetParam();
+  {
     for (bool ribbon : {true, false}) {
       const std::string run_name =
           look.code + (look.dark ? "-dunkel" : "-hell") + (ribbon ? "-menueband" : "-symbolleiste");
@@ -181,6 +185,12 @@ TEST_F(LumivoMenusXvfb, MenusPickersAndWindowsLightAndDarkGermanAndEnglish) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Looks, LumivoMenuLooksXvfb,
+                         ::testing::Values(Look{"de", false}, Look{"de", true}, Look{"en", false}, Look{"en", true}),
+                         [](const ::testing::TestParamInfo<Look>& info) {
+                           return info.param.code + (info.param.dark ? "Dark" : "Light");
+                         });
 
 // Escape closes a menu, a gallery and the table grid, and the click after it
 // reaches the side panel's tab instead of only closing what was open.

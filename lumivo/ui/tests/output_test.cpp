@@ -13,6 +13,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -144,7 +145,7 @@ TEST(ExportPictures, ImageMagickReadsQuality75AndWidth1920) {
   const fs::path file = folder.path() / out.files[0].first;
   ASSERT_TRUE(platform::replace_file(
       file, std::string_view(reinterpret_cast<const char*>(out.files[0].second.data()), out.files[0].second.size())));
-  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = std::chrono::seconds(60)});
+  auto r = platform::run_program({"identify", "-verbose", file.string()}, {.time_limit = platform::testing::patient(60)});
   if (!r || r->exit_code != 0) GTEST_SKIP() << "identify (ImageMagick) is not installed";
   EXPECT_NE(r->out.find("Quality: 75"), std::string::npos);
   EXPECT_NE(r->out.find("Geometry: 1920x1080"), std::string::npos);
@@ -269,19 +270,23 @@ TEST(ExportPicturesDialog, ExportsIntoTheChosenFolderAndCounts) {
   ServicesGuard guard;
   auto folder = *platform::make_temp_folder("lumivo-ui-export-");
   int asked = 0;
-  output_services().pick_folder = [&](std::string_view title)
+  std::optional<fs::path> started_in;
+  output_services().pick_folder = [&](std::string_view title, const std::optional<fs::path>& start)
       -> std::expected<std::optional<fs::path>, std::string> {
     ++asked;
+    started_in = start;
     EXPECT_EQ(title, "Ordner für die Bilder");
     return folder.path();
   };
   DialogWindow w;
+  w.app->doc.folder = "/home/ana/Vorträge";
   w.open(code::kExportImages);
   ASSERT_TRUE(w.dialog<Dialog::ExportPictures>());
   ASSERT_TRUE(w.tap(gui::Role::RadioButton, "JPEG"));
   ASSERT_TRUE(w.press_button("Exportieren …"));
   w.frames(1);
   EXPECT_EQ(asked, 1);
+  EXPECT_EQ(started_in, fs::path("/home/ana/Vorträge")) << "the chooser starts in the deck's folder";
   EXPECT_TRUE(w.find(gui::Role::ProgressBar, "Die Bilder werden exportiert …"));
   w.frames(2);
   EXPECT_FALSE(w.app->dialog);
@@ -295,7 +300,7 @@ TEST(ExportPicturesDialog, ExportsIntoTheChosenFolderAndCounts) {
 TEST(ExportPicturesDialog, CancelledFolderSaysNothingAndAHiddenSlideNamesTheCause) {
   ServicesGuard guard;
   std::optional<fs::path> answer;
-  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [&](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     return answer;
   };
   DialogWindow w;
@@ -322,7 +327,7 @@ TEST(ExportPicturesDialog, CancelledFolderSaysNothingAndAHiddenSlideNamesTheCaus
 
 TEST(ExportPicturesDialog, NoChooserIsReported) {
   ServicesGuard guard;
-  output_services().pick_folder = [](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     return std::unexpected(std::string("zenity fehlt"));
   };
   DialogWindow w;
@@ -349,7 +354,7 @@ TEST(OutputHosted, PrintAndPicturesGoToTheHostsFileCallback) {
     ++printed;
     return {};
   };
-  output_services().pick_folder = [&](std::string_view) -> std::expected<std::optional<fs::path>, std::string> {
+  output_services().pick_folder = [&](std::string_view, const std::optional<fs::path>&) -> std::expected<std::optional<fs::path>, std::string> {
     ++folders;
     return std::optional<fs::path>{};
   };

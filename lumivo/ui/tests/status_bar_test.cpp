@@ -84,7 +84,8 @@ TEST(LumivoStatusBar, ThreeSlidesOnTheSecondShowItsPosition) {
 }
 
 // With the caret in text read from a file, the bar names that text's
-// language; a tag it has no name for stands as it is.
+// language; a tag it has no name for stands as it is; text the file gave no
+// language shows none (it is saved without one).
 TEST(LumivoStatusBar, ShowsTheLanguageOfTheTextAtTheCaret) {
   test::UiWindow w;
   auto& deck = w.app->doc.deck;
@@ -96,6 +97,10 @@ TEST(LumivoStatusBar, ShowsTheLanguageOfTheTextAtTheCaret) {
   us.text = "color";
   us.style.lang = "en-US";
   box.text->paras[0].runs.push_back(us);
+  lumivo_model::Run none = us;
+  none.text = " ohne";
+  none.style.lang = "";
+  box.text->paras[0].runs.push_back(none);
   const std::uint64_t id = box.id;
   deck.slides[lumivo_edit::current_slide_index(*w.app)].shapes.push_back(box);
   const struct {
@@ -109,6 +114,10 @@ TEST(LumivoStatusBar, ShowsTheLanguageOfTheTextAtTheCaret) {
     w.frames(2);
     EXPECT_TRUE(w.find(gui::Role::Label, c.shown)) << c.shown;
   }
+  w.app->text_edit->caret = w.app->text_edit->anchor = 15;
+  w.frames(2);
+  EXPECT_FALSE(w.find(gui::Role::Label, "Englisch (Vereinigte Staaten)"));
+  EXPECT_FALSE(w.find(gui::Role::Label, "Deutsch (Deutschland)"));
   EXPECT_EQ(text_language_name("pt-BR"), "pt-BR");
   lumivo_app::set_ui_language(lumivo_app::kEnglish);
   EXPECT_EQ(text_language_name("en-us"), "English (United States)");

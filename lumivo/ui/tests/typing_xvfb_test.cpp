@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdlib>
 #include <span>
 #include <sstream>
@@ -112,7 +113,67 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
   void answering(const std::string& window) {
     ASSERT_TRUE(gt::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
   }
+  // An xdotool step without waiting for the window, which may be held.
+  bool xdo(std::vector<std::string> args) const {
+    args.insert(args.begin(), "xdotool");
+    auto r = tool(std::move(args));
+    return r && r->exit_code == 0;
+  }
+  bool move_to(gui::Vec2 p) const {
+    return xdo({"mousemove", std::to_string(int(std::lround(p.x))), std::to_string(int(std::lround(p.y)))});
+  }
+
+  // Where the real window shows the points of the first slide: the slide of
+  // its headless twin (same size and settings), on the screen.
+  struct SlideOnScreen {
+    gui::Vec2 origin;
+    float scale = 0;
+    gui::Vec2 operator()(float x, float y) const { return {origin.x + x * scale, origin.y + y * scale}; }
+  };
+  std::optional<SlideOnScreen> slide_on_screen(const std::string& settings, gui::Vec2 at, float deck_width) {
+    test::UiWindow layout(kWindow, {deck_file()}, settings);
+    layout.frames(4);
+    const auto slide = layout.find(gui::Role::Image, "Folie");
+    if (!slide || !slide->rect) return std::nullopt;
+    return SlideOnScreen{at + slide->rect->min, slide->rect->width() / deck_width};
+  }
+
+  // Saves in place and reads the deck back once `done` holds for it (a
+  // loaded machine writes late); the last deck read.
+  template <class Done>
+  lumivo_model::Deck save_and_read(const std::string& window, const Done& done) {
+    EXPECT_TRUE(keys(window, {"Escape", "Escape"}, 100));
+    EXPECT_TRUE(keys(window, {"ctrl+s"}, 100));
+    lumivo_model::Deck last;
+    const auto deadline = gui::testing::deadline_in(90);
+    while (std::chrono::steady_clock::now() < deadline) {
+      pause(300);
+      const std::string bytes = test::read_bytes(deck_file());
+      auto deck = lumivo_model::load_native(std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+      if (!deck) continue;
+      last = std::move(*deck);
+      if (done(last)) break;
+    }
+    return last;
+  }
 };
+
+// A slide of the layout with a title and a body, as the first of `count`.
+lumivo_model::Deck title_and_body_deck(int count = 1) {
+  namespace lm = lumivo_model;
+  lm::Deck deck = lm::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  deck.slides.clear();
+  for (int i = 0; i < count; ++i) deck.insert_slide(deck.layouts[1].id, std::size_t(i));
+  return deck;
+}
+
+const lumivo_model::Shape* placeholder(const lumivo_model::Slide& slide, lumivo_model::PhKind kind) {
+  for (const auto& s : slide.shapes)
+    if (s.placeholder && s.placeholder->kind == kind) return &s;
+  return nullptr;
+}
+
+std::string text_of(const lumivo_model::Shape* s) { return s && s->text ? s->text->plain_text() : "(none)"; }
 
 TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) {
   const std::string window = start("de");
@@ -180,6 +241,210 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
     EXPECT_EQ(saved[i], expected[i]) << "round " << i;
     EXPECT_EQ(bold[i], " fett") << "round " << i << ": only what came after Ctrl+B is bold";
   }
+}
+
+// The program held while the hand types into the title, clicks the body and
+// types on: each key lands where the caret was when it was typed.
+TEST_F(LumivoTypingXvfb, KeysHeldBackWithAClickLandWhereTheyWereTyped) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck();
+  write_deck(deck_file(), deck);
+  const std::string settings = write_prefs("order", test::look_prefs("de", false));
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "order", "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  std::string before;
+  const auto at = placed(window, before);
+  ASSERT_TRUE(at);
+  const auto slide = slide_on_screen(settings, *at, deck.width);
+  ASSERT_TRUE(slide) << "no slide in the window";
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
+  ASSERT_TRUE(title && body);
+  const auto centre = [&](const lm::Shape& s) { return (*slide)(s.frame.x + s.frame.w / 2, s.frame.y + s.frame.h / 2); };
+
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  ASSERT_TRUE(move_to(centre(*title)) && xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(gt::in_one_batch(last_pid, [&] {
+    return xdo({"type", "--delay", "1", "Abc"}) && move_to(centre(*body)) && xdo({"click", "1"}) &&
+           xdo({"type", "--delay", "1", "Def"});
+  }));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [&](const lm::Deck& d) {
+    return text_of(placeholder(d.slides[0], lm::PhKind::Title)) != "" || text_of(placeholder(d.slides[0], lm::PhKind::Body)) != "";
+  });
+  ASSERT_FALSE(saved.slides.empty());
+  EXPECT_EQ(text_of(placeholder(saved.slides[0], lm::PhKind::Title)), "Abc") << "typed before the click";
+  EXPECT_EQ(text_of(placeholder(saved.slides[0], lm::PhKind::Body)), "Def") << "typed after it";
+}
+
+// A press on a shape's corner handle and the move after it in one batch
+// resize the shape from that corner; ten Page Down presses in one batch
+// go ten slides on.
+TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
+  namespace lm = lumivo_model;
+  lm::Deck deck = title_and_body_deck(12);
+  lm::Shape marker;
+  marker.id = deck.new_id();
+  marker.name = "Marke";
+  marker.frame = {600, 330, 200, 100};
+  marker.fill = lm::Fill::solid(lm::Color::rgb(0, 200, 0));
+  deck.slides[0].shapes.push_back(marker);
+  write_deck(deck_file(), deck);
+  const std::string settings = write_prefs("held", test::look_prefs("de", false));
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "held", "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  std::string before;
+  const auto at = placed(window, before);
+  ASSERT_TRUE(at);
+  const auto slide = slide_on_screen(settings, *at, deck.width);
+  ASSERT_TRUE(slide) << "no slide in the window";
+
+  // Selected, then its bottom-right handle pressed and at once pulled 60
+  // and 40 points in.
+  const lm::Rect f = marker.frame;
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  ASSERT_TRUE(move_to((*slide)(f.x + f.w / 2, f.y + f.h / 2)) && xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(move_to((*slide)(f.x + f.w, f.y + f.h)));
+  answering(window);
+  ASSERT_TRUE(gt::in_one_batch(last_pid, [&] {
+    return xdo({"mousedown", "1"}) && move_to((*slide)(f.x + f.w - 60, f.y + f.h - 40));
+  }));
+  answering(window);
+  ASSERT_TRUE(xdo({"mouseup", "1"}));
+  answering(window);
+
+  // Ten slides on, whose title then gets a word.
+  ASSERT_TRUE(keys(window, {"Escape", "Escape"}, 100));
+  answering(window);
+  ASSERT_TRUE(gt::in_one_batch(last_pid, [&] {
+    std::vector<std::string> args{"key", "--delay", "5"};
+    for (int i = 0; i < 10; ++i) args.push_back("Next");
+    return xdo(args);
+  }));
+  answering(window);
+  const lm::Shape* title = placeholder(deck.slides[10], lm::PhKind::Title);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
+  answering(window);
+
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
+    for (const auto& s : d.slides)
+      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
+    return false;
+  });
+  ASSERT_EQ(saved.slides.size(), deck.slides.size());
+  const lm::Shape* m = saved.slides[0].find_shape(marker.id);
+  ASSERT_TRUE(m);
+  EXPECT_NEAR(m->frame.x, f.x, 1) << "the corner moved, not the shape";
+  EXPECT_NEAR(m->frame.y, f.y, 1);
+  EXPECT_NEAR(m->frame.w, f.w - 60, 4) << "resized from the corner (guides may pull a few points)";
+  EXPECT_NEAR(m->frame.h, f.h - 40, 4);
+  std::vector<std::size_t> with_word;
+  for (std::size_t i = 0; i < saved.slides.size(); ++i)
+    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
+  EXPECT_EQ(with_word, std::vector<std::size_t>{10}) << "ten Page Down presses went ten slides on";
+}
+
+// A click into the empty title starts its editing with a blinking caret.
+// The window shows the caret on and off (looks at the title that differ in
+// one thin upright line) without running a frame of the program for it:
+// the program's trace of its frames (LUMIVO_LOG=trace) names none while it
+// blinks, only the blinks, and the program stays all but idle.
+TEST_F(LumivoTypingXvfb, TheCaretBlinksWithoutAFrameOfTheProgram) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck();
+  write_deck(deck_file(), deck);
+  const std::string settings = write_prefs("caret", test::look_prefs("de", false));
+  const fs::path log = dir.path() / "lumivo.log";
+  extra_env = {"LUMIVO_LOG=trace"};
+  const std::string window = start_program(
+      {"sh", "-c", "exec \"$0\" \"$@\" 2>>\"" + log.string() + "\"", LUMIVO_PROGRAM, deck_file().string()}, "caret",
+      "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  std::string before;
+  const auto at = placed(window, before);
+  ASSERT_TRUE(at);
+  const auto slide = slide_on_screen(settings, *at, deck.width);
+  ASSERT_TRUE(slide) << "no slide in the window";
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  ASSERT_TRUE(title);
+  const gui::Vec2 lo = (*slide)(title->frame.x, title->frame.y);
+  const gui::Vec2 hi = (*slide)(title->frame.x + title->frame.w, title->frame.y + title->frame.h);
+  const int w = int(hi.x - lo.x), h = int(hi.y - lo.y);
+  ASSERT_GT(w, 50);
+  ASSERT_GT(h, 20);
+  // The title's place, straight from the server, as raw RGB bytes.
+  const auto grab = [&] {
+    const fs::path raw = dir.path() / "caret.rgb";
+    fs::remove(raw);
+    tool({"import", "-window", "root", "-crop",
+          std::to_string(w) + "x" + std::to_string(h) + "+" + std::to_string(int(lo.x)) + "+" + std::to_string(int(lo.y)),
+          "+repage", "-depth", "8", "rgb:" + raw.string()});
+    return test::read_bytes(raw);
+  };
+
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  ASSERT_TRUE(move_to((lo + hi) * 0.5f) && xdo({"click", "1"}));
+  answering(window);
+  // The click's frames are over once the window answers and holds still
+  // but for the caret; what the program traces from then on.
+  pause(1500);
+  const std::size_t mark = test::read_bytes(log).size();
+  const auto watched = std::chrono::steady_clock::now();
+
+  // Two looks at the title, one with the caret and one without.
+  const std::string first = grab();
+  std::string other;
+  for (const auto until = gui::testing::deadline_in(20); std::chrono::steady_clock::now() < until;) {
+    other = grab();
+    if (!first.empty() && !other.empty() && other != first) break;
+  }
+  ASSERT_EQ(first.size(), std::size_t(w) * std::size_t(h) * 3) << "the grab of the title";
+  ASSERT_EQ(other.size(), first.size());
+  ASSERT_TRUE(other != first) << "the caret blinks";
+  int x0 = w, x1 = -1, y0 = h, y1 = -1, changed = 0;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      const std::size_t i = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+      int d = 0;
+      for (int c = 0; c < 3; ++c) d += std::abs(int(std::uint8_t(first[i + std::size_t(c)])) - int(std::uint8_t(other[i + std::size_t(c)])));
+      if (d <= 24) continue;
+      ++changed;
+      x0 = std::min(x0, x), x1 = std::max(x1, x), y0 = std::min(y0, y), y1 = std::max(y1, y);
+    }
+  const auto keep_look = [&](const std::string& rgb, const std::string& name) {
+    const fs::path raw = dir.path() / "look.rgb", png = dir.path() / "look.png";
+    std::ofstream(raw, std::ios::binary) << rgb;
+    auto r = tool({"convert", "-size", std::to_string(w) + "x" + std::to_string(h), "-depth", "8", "rgb:" + raw.string(),
+                   png.string()});
+    if (r && r->exit_code == 0) keep(png, name);
+  };
+  keep_look(first, "caret_blink_1.png");
+  keep_look(other, "caret_blink_2.png");
+  EXPECT_GE(changed, 8);
+  EXPECT_LE(x1 - x0 + 1, 3) << "only the caret's line changes";
+  EXPECT_GE(y1 - y0 + 1, 8);
+
+  // A few blinks more, then what was traced since the mark.
+  pause(3000);
+  const gt::Rest rest = gt::rest_of(last_pid, 3, 0.05);
+  ASSERT_FALSE(rest.gone) << "the program ended";
+  EXPECT_LE(rest.share, 0.05) << "processor share while the caret blinks";
+  const std::string trace = test::read_bytes(log).substr(mark);
+  const auto count = [&](const std::string& what) {
+    std::size_t n = 0;
+    for (std::size_t i = trace.find(what); i != std::string::npos; i = trace.find(what, i + 1)) ++n;
+    return n;
+  };
+  EXPECT_GE(count("shows its caret"), 4u) << "blinks over "
+                                          << std::chrono::duration<double>(std::chrono::steady_clock::now() - watched).count()
+                                          << " s";
+  EXPECT_EQ(count("runs frame"), 0u) << "frames of the program while the caret blinks:\n" << trace.substr(0, 4000);
 }
 
 // The pixels of the highlight colour (within a little noise) in a rect of

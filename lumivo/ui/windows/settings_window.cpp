@@ -138,6 +138,7 @@ void settings_window(lumivo_app::App& app, gui::Frame& f) {
   bool close = false, changed = false;
   f.context().show_viewport_immediate(kSettingsWindow, b, [&](gui::Frame& w) {
     close = lumivo_app::window_close_requested(w, true);
+    lumivo_app::follow_window_title(w, b.title);
     w.ui();
     lumivo_app::use_theme(w.context(), app.palette.dark);
     // The page chooses the window's size.

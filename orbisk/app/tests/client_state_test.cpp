@@ -8,6 +8,7 @@
 
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace orbisk_app {
 namespace {
@@ -667,7 +668,7 @@ TEST(OrbiskClient, ShutdownWithNothingPendingReturnsAtOnce) {
   d.state->shutdown();
   const auto took = std::chrono::steady_clock::now() - started;
   // Far below the hour it may wait, with room for a slow sanitizer run.
-  EXPECT_LT(took, std::chrono::seconds(30));
+  EXPECT_LT(took, platform::testing::patient(30));
   EXPECT_EQ(d.state->pool->pending(), 0u);
   std::lock_guard g(d.service->lock);
   EXPECT_EQ(d.service->data.messages.size(), messages_before) << "nothing saved or sent";

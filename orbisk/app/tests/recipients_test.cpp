@@ -29,6 +29,27 @@ TEST(Recipients, SplittingKeepsQuotedNamesAndBracketsWhole) {
   for (const auto& r : rows) EXPECT_EQ(split_recipient_text(r.typed), r.pieces) << r.why;
 }
 
+// A pasted column of addresses is a list: its line breaks separate.
+TEST(Recipients, PastedLinesBecomeAList) {
+  struct Row {
+    std::string pasted, list;
+    bool several;
+    const char* why;
+  };
+  const Row rows[] = {
+      {"anna@beispiel.de", "anna@beispiel.de", false, "one line is typed text"},
+      {"anna@beispiel.de\nbernd@beispiel.de", "anna@beispiel.de, bernd@beispiel.de", true, "two lines"},
+      {"a@b.de\r\nc@d.de\r\n", "a@b.de, c@d.de, ", true, "Windows line ends, the last one ends the list"},
+      {"a@b.de\n\n\n  c@d.de", "a@b.de  , c@d.de", true, "blank lines between are one break"},
+      {"\n\na@b.de", "a@b.de", false, "breaks before the first address"},
+  };
+  for (const Row& r : rows) {
+    std::string text = r.pasted;
+    EXPECT_EQ(lines_to_recipient_list(text), r.several) << r.why;
+    EXPECT_EQ(text, r.list) << r.why;
+  }
+}
+
 TEST(Recipients, CommittingTypedText) {
   struct Row {
     const char* to;

@@ -90,10 +90,22 @@ TEST_F(CalendarGrid, BlocksMoveAndResizeInQuarterHours) {
 TEST_F(CalendarGrid, ReadOnlyBlocksOpenButDoNotMove) {
   CalendarWindow w;
   week_with_blocks(w);
-  for (const char* id : {"ro", "inv"}) {
+  std::string shared_name;
+  for (const auto& k : w.cal().calendars)
+    if (k.id == "k3") shared_name = k.name;
+  ASSERT_FALSE(shared_name.empty());
+  // The drag says why nothing moves, once per drag.
+  const std::pair<const char*, std::string> cases[] = {
+      {"ro", "Der Kalender „" + shared_name + "“ ist für Sie nur zum Lesen freigegeben. Seine Termine lassen sich nicht "
+             "verschieben."},
+      {"inv", "Eine Einladung lässt sich nicht verschieben: Das kann nur, wer eingeladen hat."}};
+  for (const auto& [id, why] : cases) {
     const gui::Rect r = w.rect_of(gui::Role::Button, std::string("Block ") + id).value();
+    w.c().toasts.clear();
     w.drag(r.center(), {r.center().x + 200, r.center().y + 60});
     EXPECT_FALSE(w.cal().grid_drag) << id;
+    ASSERT_EQ(w.c().toasts.size(), 1u) << id;
+    EXPECT_EQ(w.c().toasts[0].text, why);
   }
   EXPECT_EQ(w.cal().events[1].start, at(2031, 6, 4, 14));
   EXPECT_EQ(w.cal().events[2].start, at(2031, 6, 5, 11));

@@ -14,6 +14,9 @@
 #include <fstream>
 
 #include "compose_recording.hpp"
+#include "orbisk/app/date_input.hpp"
+#include "orbisk/app/recipients.hpp"
+#include "orbisk/ui/compose_menus.hpp"
 #include "orbisk/ui/message_rows.hpp"
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/reminders.hpp"
@@ -280,6 +283,50 @@ TEST(ComposeWindow, ToastsAndRemindersLeaveTheCardsButtonsFree) {
   }
 }
 
+// "Später senden": a typed time ahead is taken and named on the Send
+// button, a time in the past leaves the menu open with the text as typed, and
+// "Sofort senden" takes the time back.
+TEST(ComposeWindow, SendLaterTakesATypedTimeAheadAndSendNowTakesItBack) {
+  Window w;
+  w.open_new();
+  const auto open_menu = [&] {
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Später senden"));
+    w.h.frames(2);
+    ASSERT_TRUE(w.h.find(Role::TextInput, "TT.MM.JJJJ HH:MM")) << "the menu shows its time field";
+  };
+  const auto type_time = [&](const std::string& text) {
+    w.cs().send_at_input.clear();
+    ASSERT_TRUE(w.h.click_on(Role::TextInput, "TT.MM.JJJJ HH:MM"));
+    w.type(text);
+    w.h.frames(2);
+    ASSERT_TRUE(w.h.click_on(Role::Button, "OK"));
+    w.h.frames(2);
+  };
+
+  open_menu();
+  const std::string past = oa::date_time_input_text(w.client->now_ms - 86'400'000, oa::Lang::De);
+  type_time(past);
+  EXPECT_FALSE(w.cs().draft.send_at) << "a time in the past is not taken";
+  EXPECT_TRUE(w.h.find(Role::TextInput, "TT.MM.JJJJ HH:MM")) << "the menu stays open";
+  EXPECT_EQ(w.cs().send_at_input, past) << "with the text as typed";
+  EXPECT_FALSE(w.h.find(Role::MenuItem, "Sofort senden")) << "nothing to take back yet";
+
+  // Two days ahead, to the minute the field shows.
+  const std::string ahead = oa::date_time_input_text(w.client->now_ms + 2 * 86'400'000, oa::Lang::De);
+  type_time(ahead);
+  ASSERT_TRUE(w.cs().draft.send_at);
+  EXPECT_EQ(w.cs().draft.send_at, oa::parse_date_time_input(ahead));
+  EXPECT_FALSE(w.h.find(Role::TextInput, "TT.MM.JJJJ HH:MM")) << "the menu closed";
+  EXPECT_FALSE(w.h.find(Role::Button, "Senden")) << "the button names the time";
+  EXPECT_TRUE(w.h.find(Role::Button, send_button_label(oa::Lang::De, w.cs().draft.send_at)));
+
+  open_menu();
+  ASSERT_TRUE(w.h.click_on(Role::MenuItem, "Sofort senden"));
+  w.h.frames(2);
+  EXPECT_FALSE(w.cs().draft.send_at);
+  EXPECT_TRUE(w.h.find(Role::Button, "Senden"));
+}
+
 TEST(ComposeWindow, ToolbarMarkupAroundTheSelection) {
   Window w;
   w.open_new();
@@ -334,6 +381,70 @@ TEST(ComposeWindow, TheBodyIsNeverLowerThan120) {
   EXPECT_GE(body->rect->height(), 120);
 }
 
+// Many attachments, or a long list of recipients, leave the send row in the
+// window: the chips scroll within a few rows, Send is drawn inside the card
+// and a click on it sends; the body keeps its 120 px.
+TEST(ComposeWindow, ManyAttachmentsOrRecipientsLeaveSendInView) {
+  struct Case {
+    const char* name;
+    gui::Vec2 size;
+    int attachments;
+    int recipients;
+  };
+  for (const Case& k : {Case{"12 attachments at 1024 x 700", {1024, 700}, 12, 1},
+                        Case{"11 attachments at 1440 x 900", {1440, 900}, 11, 1},
+                        Case{"5 attachments at 1024 x 700", {1024, 700}, 5, 1},
+                        Case{"400 recipients at 1024 x 700", {1024, 700}, 0, 400},
+                        Case{"both at 980 x 600", {980, 600}, 12, 400}}) {
+    SCOPED_TRACE(k.name);
+    Window w({}, k.size);
+    std::vector<oe::Person> to;
+    for (int i = 0; i < k.recipients; ++i) to.push_back({"", "person" + std::to_string(i) + "@beispiel.de"});
+    w.client->compose_to(to, "Angebot");
+    for (int i = 0; i < k.attachments; ++i)
+      w.cs().draft.attachments.push_back(
+          {"u" + std::to_string(i), "Angebot Dach " + std::to_string(i) + ".docx", 48'000});
+    w.h.frames(4);
+    const auto send = w.h.find(Role::Button, "Senden");
+    const auto later = w.h.find(Role::Button, "Später senden");
+    const auto body = w.h.find(Role::TextInput, "Ihre Nachricht");
+    ASSERT_TRUE(send && send->rect && later && later->rect && body && body->rect);
+    EXPECT_LE(send->rect->max.y, k.size.y - 14) << "Send is inside the card";
+    EXPECT_LE(later->rect->max.y, k.size.y - 14);
+    EXPECT_GE(body->rect->height(), 120);
+    EXPECT_LE(body->rect->max.y, send->rect->min.y);
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Senden"));
+    EXPECT_FALSE(w.client->compose) << "the click sent the mail";
+    EXPECT_EQ(w.client->held_sends.size(), 1u);
+  }
+}
+
+// 400 lines pasted into To become 400 recipients; a line that is no
+// address stays typed, and past the limit the rest stays typed too.
+TEST(ComposeWindow, PastedLinesBecomeRecipients) {
+  Window w({}, {1024, 700});
+  w.open_new();
+  std::string lines;
+  for (int i = 0; i < 400; ++i) lines += "person" + std::to_string(i) + "@beispiel.de\r\n";
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{lines});
+  w.h.frames(3);
+  ASSERT_EQ(w.cs().draft.to.size(), 400u);
+  EXPECT_EQ(w.cs().draft.to[399].address, "person399@beispiel.de");
+  EXPECT_EQ(w.cs().to_input, "");
+  EXPECT_TRUE(gui::text_input_has_focus(*w.h.ctx, recipient_field_id(0)));
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{"anna@beispiel.de\nkein Name\nbernd@beispiel.de"});
+  w.h.frames(3);
+  EXPECT_EQ(w.cs().draft.to.size(), 402u);
+  EXPECT_EQ(w.cs().to_input, "kein Name");
+  w.cs().to_input.clear();
+  lines.clear();
+  for (int i = 0; i < 200; ++i) lines += "more" + std::to_string(i) + "@beispiel.de\n";
+  w.h.hb->push(gui::kRootViewport, gui::PasteEvent{lines});
+  w.h.frames(3);
+  EXPECT_EQ(w.cs().draft.to.size(), oa::kMaxRecipients);
+  EXPECT_TRUE(w.cs().to_input.starts_with("more98@beispiel.de, more99@beispiel.de"));
+}
+
 TEST(ComposeWindow, AnswerTitleHistoryAndAttachments) {
   Window w;
   w.client->compose_to({{"", "a@b.de"}}, "Hallo");
@@ -374,6 +485,121 @@ TEST(ComposeWindow, DroppedFilesAreAttached) {
 // subject and on to the body; Shift+Tab goes back with the caret at the end
 // of the field's text. A typed address becomes a chip on Tab, and the
 // typing stays in To until a Tab in the empty field.
+// Each mail undoes only its own body: the draft to the building authority
+// is opened from the drafts, a line added, and then it is sent (its undo
+// time let pass) or, emptied, left for a new mail; the new mail's body,
+// typed, selected and pasted over, undoes back to empty and no further,
+// also when the compose card never left the screen in between.
+TEST(ComposeWindow, EachMailUndoesOnlyItsOwnBody) {
+  for (const std::string way : {"sent", "emptied and replaced"}) {
+    SCOPED_TRACE(way);
+    Window w;
+    gui::HeadlessBackend& hb = *w.h.hb;
+    w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+    w.settle();
+    const auto draft = std::find_if(w.client->threads.begin(), w.client->threads.end(),
+                                    [](const oe::ThreadSummary& t) { return t.draft_id == "entwurf-beispiel1"; });
+    ASSERT_NE(draft, w.client->threads.end());
+    const auto row = w.h.find(Role::Button, row_sender_text(*draft, w.client->folder, w.client->lang()) + ": " +
+                                                draft->subject);
+    ASSERT_TRUE(row);
+    w.h.click(row->rect->center());
+    w.settle();
+    ASSERT_TRUE(w.client->compose);
+    const std::string sent_text = w.cs().draft.text;
+    ASSERT_TRUE(sent_text.starts_with("Sehr geehrte Damen und Herren"));
+    gui::focus_text_input(*w.h.ctx, "compose-body");
+    gui::place_text_input_caret(*w.h.ctx, "compose-body", gui::utf8_length(sent_text));
+    w.h.frames(1);
+    hb.type_text(gui::kRootViewport, "Freitag.");
+    w.h.frames(2);
+    hb.press_key(gui::kRootViewport, gui::Key::Enter);
+    hb.type_text(gui::kRootViewport, "Mit freundlichen Grüßen");
+    w.h.frames(2);
+    if (way == "sent") {
+      hb.press_key(gui::kRootViewport, gui::Key::Enter, gui::Modifiers::cmd());
+      w.h.frames(2);
+      ASSERT_FALSE(w.client->compose);
+      w.h.advance(w.client->prefs.undo_send + 1.0, 20);
+      const auto calls = w.run_jobs();
+      ASSERT_TRUE(std::any_of(calls.begin(), calls.end(), [](const auto& l) { return l.starts_with("send "); }));
+    } else {
+      hb.press_key(gui::kRootViewport, gui::Key::A, gui::Modifiers::cmd());
+      hb.press_key(gui::kRootViewport, gui::Key::Delete);
+      w.h.frames(2);
+      ASSERT_EQ(w.cs().draft.text, "");
+    }
+    const std::uint64_t before = w.client->compose_counter;
+    hb.press_key(gui::kRootViewport, gui::Key::N, gui::Modifiers::cmd());
+    w.h.frames(3);
+    ASSERT_TRUE(w.client->compose);
+    ASSERT_GT(w.cs().window, before) << "a new mail";
+    w.h.ctx->copy_text("eingefügt");
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.press_key(gui::kRootViewport, gui::Key::Tab);
+    hb.type_text(gui::kRootViewport, "Dritter Text C");
+    w.h.frames(4);
+    ASSERT_TRUE(gui::text_input_has_focus(*w.h.ctx, "compose-body"));
+    ASSERT_EQ(w.cs().draft.text, "Dritter Text C");
+    const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+    hb.press_key(gui::kRootViewport, gui::Key::A, ctrl);
+    hb.press_key(gui::kRootViewport, gui::Key::V, ctrl);
+    w.h.frames(2);
+    ASSERT_EQ(w.cs().draft.text, "eingefügt");
+    for (int i = 0; i < 5; ++i) {
+      hb.press_key(gui::kRootViewport, gui::Key::Z, gui::Modifiers::cmd());
+      w.h.frames(2);
+      EXPECT_EQ(w.cs().draft.text.find("Sehr geehrte"), std::string::npos) << "undo " << i << ": " << w.cs().draft.text;
+    }
+    EXPECT_EQ(w.cs().draft.text, "") << "the new mail opened empty";
+    EXPECT_TRUE(w.cs().draft.to.empty());
+  }
+}
+
+// A reply or forward saved as a draft and opened again from the drafts
+// folder keeps its title. (The demo's own draft to the building authority
+// is linked to no message and opens as a new mail.)
+TEST(ComposeWindow, AnAnswerReopenedFromTheDraftsKeepsItsTitle) {
+  struct Case {
+    const char* name;
+    oe::ReferenceKind answer;
+    const char* title;
+  };
+  for (const Case& k : {Case{"a reply", oe::ReferenceKind::Reply, "Antworten"},
+                        Case{"a reply to all", oe::ReferenceKind::ReplyAll, "Allen antworten"},
+                        Case{"a forward", oe::ReferenceKind::Forward, "Weiterleiten"}}) {
+    SCOPED_TRACE(k.name);
+    Window w;
+    w.client->open_thread(w.client->mailbox_id, w.client->threads[0].id, w.client->folder);
+    w.settle();
+    w.client->compose_reply(k.answer);
+    w.h.frames(2);
+    ASSERT_TRUE(w.client->compose);
+    EXPECT_TRUE(w.h.find(Role::Label, k.title));
+    const std::string draft_id = w.cs().draft.id;
+    gui::focus_text_input(*w.h.ctx, "compose-body");
+    w.h.frames(1);
+    w.type("Danke!");
+    ASSERT_TRUE(w.h.click_on(Role::Button, "Schließen (Entwurf bleibt)"));
+    w.settle();
+    ASSERT_FALSE(w.client->compose);
+    w.client->open_folder(w.client->mailbox_id, "entwuerfe");
+    w.settle();
+    const auto draft = std::find_if(w.client->threads.begin(), w.client->threads.end(),
+                                    [&](const oe::ThreadSummary& t) { return t.draft_id == draft_id; });
+    ASSERT_NE(draft, w.client->threads.end());
+    const auto row = w.h.find(Role::Button, row_sender_text(*draft, w.client->folder, w.client->lang()) + ": " +
+                                                draft->subject);
+    ASSERT_TRUE(row);
+    w.h.click(row->rect->center());
+    w.settle();
+    ASSERT_TRUE(w.client->compose);
+    EXPECT_EQ(w.cs().draft.id, draft_id);
+    EXPECT_TRUE(w.h.find(Role::Label, k.title)) << "not \"" << k.title << "\"";
+    EXPECT_FALSE(w.h.find(Role::Label, "Neue E-Mail"));
+  }
+}
+
 TEST(ComposeWindow, TabMovesFromToThroughTheSubjectToTheBody) {
   Window w;
   w.open_new();

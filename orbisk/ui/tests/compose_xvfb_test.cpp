@@ -420,4 +420,258 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   kill(wm, SIGTERM);
   wait_for(wm, 10);
 }
+
+// The programs a test started, ended however the test ends.
+struct Started {
+  std::vector<pid_t> pids;
+  ~Started() { kill_all(pids); }
+};
+
+// The real program on the demo, its inbox shown; false when it never showed.
+bool start_demo(Session& s, gui::testing::Xvfb& x, Started& started) {
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  if (wm <= 0 || !wait_for_window_manager(x.display)) return false;
+  started.pids.push_back(wm);
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  if (program <= 0) return false;
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  if (!window) return false;
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  return s.shot_until("compose_start.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120).has_value();
+}
+
+// The text the clipboard holds once it is no longer `before`; empty when
+// it stays so.
+std::string clipboard_after(Session& s, const std::string& before) {
+  for (const auto until = deadline_in(30); std::chrono::steady_clock::now() < until;) {
+    const std::string now = s.run({"xclip", "-selection", "clipboard", "-o"}).value_or("");
+    if (now != before) return now;
+    pause(200);
+  }
+  return {};
+}
+
+// The compose card's Send button: a navy fill 60 to 140 px wide (a toast
+// is wider, text is no fill) above and below its label, 28 rows from top to
+// bottom at least, inside `area`.
+std::optional<Area> send_button(const Picture& p, Area area) {
+  std::optional<Area> box;
+  int rows = 0;
+  for (int y = area.y0; y < std::min(area.y1, p.height); ++y) {
+    int run = 0, best = 0, end = 0;
+    for (int x = area.x0; x < std::min(area.x1, p.width); ++x) {
+      const auto c = p.at(x, y);
+      if (std::abs(c[0] - 0x15) <= 3 && std::abs(c[1] - 0x26) <= 3 && std::abs(c[2] - 0x41) <= 3) {
+        if (++run > best) best = run, end = x + 1;
+      } else {
+        run = 0;
+      }
+    }
+    if (best < 60 || best > 140) continue;
+    if (!box) box = Area{end - best, y, end, y + 1};
+    box->y1 = y + 1;
+    ++rows;
+  }
+  if (!box || rows < 16 || box->y1 - box->y0 < 28) return std::nullopt;
+  return box;
+}
+
+
+// The way to the wrong body: the demo's draft to the building
+// authority opened from the drafts, a line added, sent with Ctrl+Enter and
+// its undo time let pass; then Ctrl+N, Tab, Tab, "Dritter Text C", Ctrl+A,
+// Ctrl+V and Ctrl+Z four times, all at full speed. The new mail's body is
+// read back through the clipboard (an "X" typed after the undos, then
+// Ctrl+A, Ctrl+C): only the "X", nothing of the mail sent before.
+TEST(OrbiskComposeOnXvfb, UndoInANewMailNeverBringsBackTheMailSentBefore) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+
+  // The drafts folder: one row, the rest of the list empty.
+  s.click(71, 294);
+  ASSERT_TRUE(s.shot_until("compose_undo_drafts.png", [&](const fs::path& p) {
+    return s.count(p, 240, 250, 360, 450, "#FFFDF9") > 150000;
+  }, 60)) << "no drafts folder";
+  s.click(438, 173);
+  const auto card_open = [&](const fs::path& p) { return s.count(p, 655, 825, 90, 30, "#152641") > 1200; };
+  ASSERT_TRUE(s.shot_until("compose_undo_draft.png", card_open, 60)) << "the draft did not open";
+  // The end of the body's second paragraph, a few more words, and away.
+  s.click(1380, 319);
+  ASSERT_TRUE(type_fast(" Freitag.", s.env));
+  s.taken(400);
+  ASSERT_TRUE(keys_fast({"ctrl+Return"}, s.env));
+  // Sent once its undo time has passed: the drafts folder is empty then.
+  ASSERT_TRUE(s.shot_until("compose_undo_sent.png", [&](const fs::path& p) {
+    return s.count(p, 240, 120, 360, 100, "#DCE7F3") == 0 && s.count(p, 240, 110, 360, 120, "#D5CDBB") > 50;
+  }, 120)) << "the draft was not sent";
+
+  const fs::path pasted = s.home / "pasted.txt";
+  std::ofstream(pasted, std::ios::binary) << "eingefuegt";
+  ASSERT_TRUE(s.run({"xclip", "-selection", "clipboard", "-i", pasted.string()}));
+  ASSERT_TRUE(keys_fast({"ctrl+n"}, s.env));
+  ASSERT_TRUE(s.shot_until("compose_undo_new.png", card_open, 60)) << "no new mail";
+  ASSERT_TRUE(type_fast("\t\tDritter Text C", s.env));
+  ASSERT_TRUE(keys_fast({"ctrl+a", "ctrl+v", "ctrl+z", "ctrl+z", "ctrl+z", "ctrl+z"}, s.env));
+  s.taken(400);
+  s.shot("compose_undo_after.png");
+  ASSERT_TRUE(type_fast("X", s.env));
+  ASSERT_TRUE(keys_fast({"ctrl+a", "ctrl+c"}, s.env));
+  const std::string body = clipboard_after(s, "eingefuegt");
+  EXPECT_EQ(body, "X") << "the new mail's body after the undos";
+  EXPECT_EQ(body.find("Sehr geehrte"), std::string::npos);
+}
+
+// Twelve attachments in a window of 1024 x 700: the chips scroll in their
+// rows and the send row stays in the card, where a click on Send sends
+// (the card closes).
+TEST(OrbiskComposeOnXvfb, SendStaysInViewWithTwelveAttachments) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  // The file dialog: a stand-in that picks twelve files at once.
+  std::string chosen;
+  for (int i = 1; i <= 12; ++i) {
+    const fs::path file = s.home / ("Angebot Dach " + std::to_string(i) + ".docx");
+    std::ofstream(file, std::ios::binary) << std::string(40'000 + 1000 * i, 'x');
+    chosen += file.string() + "\n";
+  }
+  const fs::path dialog = s.home / "zenity";
+  std::ofstream(dialog) << "#!/bin/sh\nprintf '%s' '" << chosen << "'\n";
+  fs::permissions(dialog, fs::perms::owner_all);
+  s.env.push_back("QUENLOFT_DIALOGS=" + dialog.string());
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+
+  // A new mail with a recipient and a subject, then the twelve files.
+  s.click(86, 159);
+  ASSERT_TRUE(type_fast("anna@beispiel.de,", s.env));
+  s.taken(400);
+  s.click(900, 206);
+  ASSERT_TRUE(type_fast("Angebot", s.env));
+  s.taken(400);
+  s.click(893, 243);  // Anhängen
+  ASSERT_TRUE(s.shot_until("compose_twelve_attached.png", [&](const fs::path& p) {
+    return s.count(p, 640, 250, 780, 650, "#F4F1EA") > 20000;  // the chips' fill
+  }, 120)) << "the files were not attached";
+  s.taken(1000);
+
+  const std::string window = s.window;
+  s.run({"xdotool", "windowsize", window, "1024", "700"});
+  std::optional<Area> send;
+  auto small = s.shot_until("compose_twelve_1024.png", [&](const fs::path& p) {
+    auto g = s.geometry(window);
+    if (g["WIDTH"] != 1024 || g["HEIGHT"] != 700) {
+      s.run({"xdotool", "windowsize", window, "1024", "700"});
+      return false;
+    }
+    send = send_button(read_picture(p), {532, 300, 1024, 700});
+    return send.has_value();
+  }, 120);
+  ASSERT_TRUE(small && send) << "Send is not drawn in the 1024 x 700 window";
+  EXPECT_LE(send->y1, 700);
+  EXPECT_GE(send->y1 - send->y0, 28) << "the whole button shows";
+  s.click((send->x0 + send->x1) / 2, (send->y0 + send->y1) / 2);
+  // Sent, the card is gone from the reading pane (its toasts count down,
+  // so the screen is not waited on to rest).
+  EXPECT_TRUE(s.shot_until("compose_twelve_sent.png", [&](const fs::path& p) {
+    return s.count(p, 612, 80, 400, 400, "#FFFDF9") < 2000 && !send_button(read_picture(p), {532, 300, 1024, 700});
+  }, 60)) << "the click on Send did not send";
+}
+
+// Ctrl+V in the body while the clipboard offers HTML only, as a browser's
+// copy of a page may (a small owner of the clipboard offers it; xclip would
+// offer its bytes as text too): the HTML's text arrives, read back through
+// the clipboard, its list as lines with "- ".
+TEST(OrbiskComposeOnXvfb, AClipboardOfHtmlOnlyPastesItsText) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started)) << "the inbox never showed";
+  s.click(86, 159);   // a new mail
+  s.click(1000, 420);  // its body
+  const fs::path html = s.home / "page.html";
+  std::ofstream(html, std::ios::binary) << "<meta charset=\"utf-8\"><p>Guten Tag,</p><ul><li>Dach</li>"
+                                           "<li>D\xC3\xA4mmung</li></ul>";
+  const pid_t owner = spawn({ORBISK_HTML_CLIPBOARD, html.string()}, s.env);
+  ASSERT_GT(owner, 0);
+  started.pids.push_back(owner);
+  ASSERT_TRUE(wait_for_file(html.string() + ".owned", 30)) << "the clipboard never offered the page";
+  ASSERT_TRUE(keys_fast({"ctrl+v"}, s.env));
+  s.taken(400);
+  s.shot("compose_html_pasted.png");
+  ASSERT_TRUE(keys_fast({"ctrl+a", "ctrl+c"}, s.env));
+  EXPECT_EQ(clipboard_after(s, ""), "Guten Tag,\n\n- Dach\n- D\xC3\xA4mmung");
+}
+
+// The program held while the hand types into a new mail's subject, clicks
+// its body and types on: each key lands in the field that had the caret when
+// it was typed. The fields are read back through the clipboard.
+TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("compose_order_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  }, 120)) << "the inbox never showed";
+  s.click(86, 159);  // a new mail
+  ASSERT_TRUE(s.shot_until("compose_order_new.png", [&](const fs::path& p) {
+    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
+  }, 60)) << "no compose card";
+  s.click(900, 207);  // the subject row
+
+  ASSERT_TRUE(in_one_batch(program, [&] {
+    return s.run({"xdotool", "type", "--delay", "1", "Abc"}) && s.run({"xdotool", "mousemove", "800", "275"}) &&
+           s.run({"xdotool", "click", "1"}) && s.run({"xdotool", "type", "--delay", "1", "Def"});
+  }));
+  s.taken(600);
+  s.shot("compose_order_typed.png");
+
+  // A field's whole text, copied.
+  const auto field_text = [&](int fx, int fy) -> std::string {
+    s.click(fx, fy);
+    s.run({"xdotool", "key", "ctrl+a"});
+    s.taken(300);
+    s.run({"xdotool", "key", "ctrl+c"});
+    s.taken(300);
+    return s.run({"xclip", "-o", "-selection", "clipboard"}).value_or("(nothing copied)");
+  };
+  EXPECT_EQ(field_text(900, 207), "Abc") << "the subject: typed before the click";
+  EXPECT_EQ(field_text(800, 275), "Def") << "the body: typed after it";
+
+  kill(program, SIGKILL);
+  wait_for(program, 60);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
 }  // namespace

@@ -24,6 +24,7 @@
 #include <thread>
 
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
 #include "shared/gui/tests/xvfb_ping.hpp"
@@ -119,6 +120,73 @@ TEST(OrbiskProgramOnXvfb, ListSelectionAndTheTopBarMovesAndMaximises) {
   EXPECT_GE(maximised["WIDTH"], 1590) << "the window fills the screen";
   EXPECT_TRUE(answering());  // its frame at the new size is drawn
   s.shot("program_maximised.png");
+
+  kill(program, SIGTERM);
+  EXPECT_EQ(wait_for(program, 60), 0);
+  kill(wm, SIGTERM);
+  wait_for(wm, 10);
+}
+
+// A search with another conversation open, as the issue met it: the pinned
+// conversation to the building authority open, Ctrl+F, "Stundenzettel",
+// Enter, Backspace, all at full speed. No conversation goes to the trash:
+// no "Unterhaltung gelöscht" toast, and with the search closed the list
+// shows the inbox as before, the open conversation still in its folder.
+TEST(OrbiskProgramOnXvfb, BackspaceAfterASearchDeletesNoConversationOutOfSight) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-program");
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  const pid_t program = spawn({kProgram, "--demo"}, s.env);
+  ASSERT_GT(program, 0);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  s.run({"xdotool", "windowmove", *window, "0", "0"});
+  ASSERT_TRUE(s.shot_until("search_inbox.png", [&](const fs::path& p) {
+    if (s.count(p, 232, 120, 380, 600, "#FFFDF9") > 50000) return true;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});  // ignored until the window is mapped
+    return false;
+  })) << "the inbox never showed";
+
+  // The pinned conversation, open and lit in the list; the pointer then
+  // out of the list, so that no hover light differs between the pictures.
+  s.click(480, 175);
+  s.run({"xdotool", "mousemove", "1000", "600"});
+  s.taken(400);
+  auto before = s.shot_until("search_before.png", [&](const fs::path& p) {
+    return s.count(p, 232, 100, 380, 200, "#DCE7F3") > 8000 && s.count(p, 640, 100, 780, 200, "#FFFDF9") > 10000;
+  });
+  ASSERT_TRUE(before) << "the conversation did not open";
+  const Picture list_before = read_picture(*before);
+
+  ASSERT_TRUE(keys_fast({"ctrl+f"}, s.env));
+  ASSERT_TRUE(type_fast("Stundenzettel\n", s.env));
+  ASSERT_TRUE(keys_fast({"BackSpace"}, s.env));
+  s.taken(1000);
+  // The hits are listed: the list changed.
+  auto searched = s.shot_until("search_hits.png", [&](const fs::path& p) {
+    return count_changed(list_before, read_picture(p), {232, 100, 612, 700}) > 5000;
+  }, 60);
+  ASSERT_TRUE(searched) << "no hits";
+  // A deletion's toast would stand at the bottom, dark, for seconds.
+  const Picture hits = read_picture(*searched);
+  EXPECT_LT(count_colour(hits, {420, 780, 1240, 900}, {0x15, 0x26, 0x41}, 3), 500) << "a toast: something was deleted";
+
+  // The search closed (its text emptied), the folder is back as it was.
+  ASSERT_TRUE(keys_fast({"ctrl+f", "ctrl+a", "BackSpace"}, s.env));
+  s.run({"xdotool", "mousemove", "1000", "600"});
+  s.taken(1000);
+  auto after = s.shot_until("search_after.png", [&](const fs::path& p) {
+    return count_changed(list_before, read_picture(p), {232, 100, 612, 700}) < 5000;
+  }, 60);
+  ASSERT_TRUE(after) << "the inbox does not show as before the search";
+  const Picture list_after = read_picture(*after);
+  EXPECT_LT(count_changed(list_before, list_after, {232, 100, 612, 900}), 200) << "a conversation left the inbox";
+  EXPECT_GT(count_colour(list_after, {232, 100, 612, 300}, {0xDC, 0xE7, 0xF3}, 3), 8000) << "the open one is still lit";
 
   kill(program, SIGTERM);
   EXPECT_EQ(wait_for(program, 60), 0);

@@ -83,6 +83,36 @@ TEST(Shell, LetterKeysActOnTheSelection) {
   EXPECT_EQ(c.threads.size(), before - 2) << "archived out of the inbox";
 }
 
+// Keys that reach one frame act in the order they came, each on what the
+// one before left: E archives the conversation selected before Down moves
+// on, and two presses of Down go two conversations on.
+TEST(Shell, TheKeysOfOneFrameActInTheOrderTheyCame) {
+  Working fx;
+  auto& c = *fx.client;
+  ASSERT_GE(c.threads.size(), 4u);
+  const std::string first = c.threads[0].id, second = c.threads[1].id;
+  c.selected_thread = first;
+  c.multi_selection = {first};
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::E);
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.frames(4);
+  const auto in_list = [&](const std::string& id) {
+    return std::any_of(c.threads.begin(), c.threads.end(), [&](const auto& t) { return t.id == id; });
+  };
+  EXPECT_FALSE(in_list(first)) << "archived: the one selected when E was pressed";
+  EXPECT_TRUE(in_list(second));
+  ASSERT_TRUE(c.selected_thread);
+  const std::string from = *c.selected_thread;
+  std::size_t at = 0;
+  while (at < c.threads.size() && c.threads[at].id != from) ++at;
+  ASSERT_LT(at + 2, c.threads.size());
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.hb->press_key(gui::kRootViewport, gui::Key::ArrowDown);
+  fx.h.frames(4);
+  ASSERT_TRUE(c.selected_thread);
+  EXPECT_EQ(*c.selected_thread, c.threads[at + 2].id) << "two presses, two steps";
+}
+
 TEST(Shell, KeysInATextFieldAreNoShortcuts) {
   Working fx;
   auto& c = *fx.client;
@@ -97,6 +127,57 @@ TEST(Shell, KeysInATextFieldAreNoShortcuts) {
   c.focus_search = false;
   fx.h.key(gui::Key::F, gui::Modifiers::from_keys(false, true, false));
   EXPECT_TRUE(gui::text_input_has_focus(*fx.h.ctx, kSearchBoxId)) << "Ctrl+F works while typing";
+}
+
+// A search for "Stundenzettel" with another conversation open: Enter keeps
+// the keys in the box, so the next Backspace edits the query; and with the
+// box left, Delete and Backspace act on no conversation but a hit the list
+// lights (the one open before the search is out of sight).
+TEST(Shell, AfterASearchTheKeysDeleteOnlyAHitInSight) {
+  Working fx;
+  auto& c = *fx.client;
+  std::string other;
+  for (const auto& t : c.threads)
+    if (t.id != "t-stunden" && other.empty()) other = t.id;
+  ASSERT_FALSE(other.empty());
+  c.multi_selection = {other};
+  c.open_thread(c.mailbox_id, other, c.folder);
+  fx.settle();
+  ASSERT_TRUE(c.open_conversation);
+  const std::size_t before = c.threads.size();
+  const auto in_inbox = [&](const std::string& id) {
+    return std::any_of(c.threads.begin(), c.threads.end(), [&](const oe::ThreadSummary& t) { return t.id == id; });
+  };
+  fx.h.key(gui::Key::F, gui::Modifiers::from_keys(false, true, false));
+  fx.h.type("Stundenzettel");
+  fx.h.key(gui::Key::Enter);
+  fx.settle();
+  ASSERT_TRUE(c.search_hits);
+  ASSERT_FALSE(c.search_hits->empty());
+  EXPECT_TRUE(gui::text_input_has_focus(*fx.h.ctx, kSearchBoxId)) << "the box keeps the keys after Enter";
+  fx.h.key(gui::Key::Backspace);
+  fx.settle();
+  EXPECT_EQ(c.search_text, "Stundenzette") << "Backspace edits the query";
+  EXPECT_TRUE(in_inbox(other));
+  EXPECT_TRUE(c.toasts.empty()) << c.toasts.front().text;
+  // Out of the box, the keys find no target: the open conversation is no hit.
+  fx.h.type("l");
+  gui::focus_text_input(*fx.h.ctx, std::nullopt);
+  fx.h.frames(1);
+  for (const gui::Key k : {gui::Key::Backspace, gui::Key::Delete}) fx.h.key(k);
+  fx.settle();
+  EXPECT_TRUE(in_inbox(other)) << "the conversation open before the search stays";
+  EXPECT_EQ(c.threads.size(), before);
+  EXPECT_TRUE(c.toasts.empty());
+  // A hit opened and lit in the list is the target.
+  ASSERT_TRUE(c.search_hits);
+  const oe::SearchHit hit = c.search_hits->front();
+  c.open_thread(hit.mailbox_id, hit.thread_id, hit.folder);
+  fx.settle();
+  fx.h.key(gui::Key::Delete);
+  fx.settle();
+  EXPECT_FALSE(c.toasts.empty()) << "the hit went to the trash";
+  EXPECT_TRUE(in_inbox(other));
 }
 
 TEST(Shell, SlashAndPagesAndNewItems) {

@@ -49,13 +49,27 @@ TEST(TopBars, TheToolbarActsOnlyOnASelectionOfTheFolder) {
 }
 
 // At the smallest window (980 x 600) the toolbar's buttons stay beside the
-// search field, never on it, with and without an open search.
+// search field, never on it, with and without an open search, with the own
+// title bar's buttons at the bar's end and without, and with a folder name
+// too long for the bar.
 TEST(TopBars, AtTheSmallestWindowNoButtonCoversTheSearchField) {
   Recorded fx(std::make_shared<test::CallLog>(), {}, {980, 600});
   auto& c = *fx.client;
   c.multi_selection = {c.threads[0].id};
-  for (const std::string typed : {"", "rechnung"}) {
-    SCOPED_TRACE(typed);
+  struct Case {
+    float reserve;
+    std::string typed;
+    bool long_title;
+  };
+  for (const Case& k : {Case{0, "", false}, Case{0, "rechnung", false}, Case{138, "", false},
+                        Case{138, "rechnung", false}, Case{138, "", true}}) {
+    SCOPED_TRACE(std::to_string(int(k.reserve)) + " " + k.typed + (k.long_title ? " long title" : ""));
+    orbisk_app::window_button_reserve = k.reserve;
+    if (k.long_title)
+      c.start_data->mailboxes[0].folders.push_back(
+          {"lang", "Angebote und Rechnungen der Baustelle Lindenstraße 2026"});
+    if (k.long_title) c.folder = "lang";
+    const std::string typed = k.typed;
     c.search_text = typed;
     fx.h.frames(3);
     std::optional<gui::Rect> field;
@@ -74,7 +88,14 @@ TEST(TopBars, AtTheSmallestWindowNoButtonCoversTheSearchField) {
       buttons.push_back(n);
     }
     EXPECT_GE(buttons.size(), 9u) << "the eight toolbar buttons and Refresh";
+    const auto trash = fx.h.find(gui::Role::Button, "Löschen");
+    ASSERT_TRUE(trash && trash->rect);
+    EXPECT_GE(trash->rect->min.x, field->max.x) << "the trash icon lies on the search field";
+    const auto title = fx.h.find(gui::Role::Label, mail_title(c, Lang::De));
+    ASSERT_TRUE(title && title->rect);
+    EXPECT_LE(title->rect->max.x, field->min.x) << "the title reaches under the search field";
   }
+  orbisk_app::window_button_reserve = 0;
 }
 
 TEST(TopBars, FlagAndReadLabelsFollowTheSelection) {

@@ -254,11 +254,12 @@ class SdlBackend final : public Backend {
     if (!b.visible) flags |= SDL_WINDOW_HIDDEN;
     if (b.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
     if (b.maximized) flags |= SDL_WINDOW_MAXIMIZED;
-    Vec2 size = b.inner_size.value_or(Vec2{800, 600});
-    int x = b.position ? int(std::lround(b.position->x)) : int(SDL_WINDOWPOS_UNDEFINED);
-    int y = b.position ? int(std::lround(b.position->y)) : int(SDL_WINDOWPOS_UNDEFINED);
-    SDL_Window* w = SDL_CreateWindow(b.title.c_str(), x, y, int(std::lround(size.x)),
-                                     int(std::lround(size.y)), flags);
+    // SDL would centre a window without a place on the whole screen, and
+    // keep any size: one larger than a small screen had its title row off it.
+    const Placement at = place_on(work_area_at(b.position), b.inner_size.value_or(Vec2{800, 600}), b.position,
+                                  b.min_inner_size);
+    SDL_Window* w = SDL_CreateWindow(b.title.c_str(), int(std::lround(at.position.x)), int(std::lround(at.position.y)),
+                                     int(std::lround(at.size.x)), int(std::lround(at.size.y)), flags);
     if (!w) {
       platform::log::get("gui")->error("gui: SDL_CreateWindow failed: {}", SDL_GetError());
       return platform::fail(platform::ErrorKind::Unsupported, "The window cannot be opened.");
@@ -282,10 +283,31 @@ class SdlBackend final : public Backend {
     win->window = w;
     win->sdl_id = SDL_GetWindowID(w);
     if (!b.decorations) SDL_SetWindowHitTest(w, &SdlBackend::hit_test_cb, win.get());
+    if (b.decorations) {
+      win->frame_to_fit = true;
+      win->min_size = b.min_inner_size;
+      fit_frame(*win);
+    }
     by_sdl_id_[win->sdl_id] = id;
     windows_[id] = std::move(win);
     refresh_info(id, info);
     return {};
+  }
+
+  // The usable part of the screen that holds `point` (the first screen
+  // without one): the window manager's work area (_NET_WORKAREA on X11),
+  // else the whole screen.
+  static Rect work_area_at(std::optional<Vec2> point) {
+    int display = 0;
+    if (point) {
+      const SDL_Point p{int(std::lround(point->x)), int(std::lround(point->y))};
+      display = std::max(SDL_GetPointDisplayIndex(&p), 0);
+    }
+    SDL_Rect r{};
+    if ((SDL_GetDisplayUsableBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0) &&
+        (SDL_GetDisplayBounds(display, &r) != 0 || r.w <= 0 || r.h <= 0))
+      return Rect{{-1e6f, -1e6f}, {1e6f, 1e6f}};  // nothing known: nothing to fit
+    return Rect::from_min_size({float(r.x), float(r.y)}, {float(r.w), float(r.h)});
   }
 
   void close_window(ViewportId id) override {
@@ -406,10 +428,18 @@ class SdlBackend final : public Backend {
       SDL_SetWindowMinimumSize(s, int(std::lround(z->size.x)), int(std::lround(z->size.y)));
       info.min_inner_size = z->size;
     } else if (auto* n = std::get_if<cmd::InnerSize>(&c)) {
-      int w = 0, h = 0;
+      int w = 0, h = 0, x = 0, y = 0;
       SDL_GetWindowSize(s, &w, &h);
-      const int nw = int(std::lround(n->size.x)), nh = int(std::lround(n->size.y));
-      if (w != nw || h != nh) SDL_SetWindowSize(s, nw, nh);
+      SDL_GetWindowPosition(s, &x, &y);
+      // A size asked for (a kept one, a dialog's) fits the screen like a new window's.
+      const Placement at = place_on(work_area_at(Vec2{float(x), float(y)}), n->size, Vec2{float(x), float(y)},
+                                    info.min_inner_size);
+      const int nw = int(std::lround(at.size.x)), nh = int(std::lround(at.size.y));
+      if (w != nw || h != nh) {
+        SDL_SetWindowSize(s, nw, nh);
+        const int nx = int(std::lround(at.position.x)), ny = int(std::lround(at.position.y));
+        if (nx != x || ny != y) SDL_SetWindowPosition(s, nx, ny);
+      }
     } else if (auto* r = std::get_if<cmd::BeginResize>(&c)) {
       info.resize_requests.push_back(r->direction);
     } else if (std::holds_alternative<cmd::BeginMove>(c)) {
@@ -579,6 +609,8 @@ class SdlBackend final : public Backend {
     std::mutex mutex;  // the hit test may run inside SDL's event pump
     std::vector<HitZone> zones;
     bool composing = false;
+    bool frame_to_fit = false;          // the system's frame is still to be fitted to the screen
+    std::optional<Vec2> min_size;       // the window's least inner size
     bool moving = false;      // BeginMove: following the pointer
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
     GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
@@ -658,6 +690,30 @@ class SdlBackend final : public Backend {
     return (SDL_GetGlobalMouseState(&gx, &gy) & SDL_BUTTON_LMASK) != 0;
   }
 
+  // The system's title bar and borders come around the inner area once the
+  // window manager has framed the window, which may be after it is shown:
+  // asked again at the window's events until the frame is known, then
+  // fitted once, so that the frame too lies on the screen.
+  static void fit_frame(Win& win) {
+    if (!win.frame_to_fit) return;
+    SDL_Window* w = win.window;
+    int top = 0, left = 0, bottom = 0, right = 0;
+    if (SDL_GetWindowBordersSize(w, &top, &left, &bottom, &right) != 0 || (top | left | bottom | right) == 0) return;
+    win.frame_to_fit = false;
+    if (SDL_GetWindowFlags(w) & (SDL_WINDOW_MAXIMIZED | SDL_WINDOW_FULLSCREEN)) return;
+    int x = 0, y = 0, ww = 0, wh = 0;
+    SDL_GetWindowPosition(w, &x, &y);
+    SDL_GetWindowSize(w, &ww, &wh);
+    Rect work = work_area_at(Vec2{float(x), float(y)});
+    work.min = {work.min.x + float(left), work.min.y + float(top)};
+    work.max = {work.max.x - float(right), work.max.y - float(bottom)};
+    const Placement at = place_on(work, {float(ww), float(wh)}, Vec2{float(x), float(y)}, win.min_size);
+    const int nx = int(std::lround(at.position.x)), ny = int(std::lround(at.position.y));
+    const int nw = int(std::lround(at.size.x)), nh = int(std::lround(at.size.y));
+    if (nw != ww || nh != wh) SDL_SetWindowSize(w, nw, nh);
+    if (nx != x || ny != y) SDL_SetWindowPosition(w, nx, ny);
+  }
+
   // One step of a window move: the window goes where the pointer keeps its
   // grab point; the move ends once the primary button is up.
   void follow_pointer(Uint32 sdl_id) {
@@ -714,6 +770,7 @@ class SdlBackend final : public Backend {
       case SDL_WINDOWEVENT: {
         auto id = target(e.window.windowID);
         if (!id) break;
+        if (Win* w = win(*id)) fit_frame(*w);
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:

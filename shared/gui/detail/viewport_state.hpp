@@ -52,6 +52,7 @@ struct Viewport {
   ViewportInfo info;
   ImGuiContext* imgui = nullptr;
   RawInput pending;                  // the queue: collected, not yet taken by a frame
+  std::vector<double> pending_arrived;  // when each event of the queue came
   Input input;                       // this (or the last) frame's input
   // Keys and buttons pressed and released within ImGui's last frame: ImGui
   // saw them down, and sees them up at the start of the next.

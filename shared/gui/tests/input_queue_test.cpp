@@ -22,6 +22,7 @@ Event press(PointerButton b = PointerButton::Primary) { return PointerButtonEven
 Event release(PointerButton b = PointerButton::Primary) { return PointerButtonEvent{{10, 10}, b, false, 1, {}}; }
 Event key(Key k, bool down = true) { return KeyEvent{k, std::nullopt, down, false, {}}; }
 Event text(std::string t) { return TextEvent{std::move(t)}; }
+Event ctrl_key(Key k, bool down = true) { return KeyEvent{k, std::nullopt, down, false, Modifiers::from_keys(false, true, false)}; }
 
 // A window at the origin with a 100 x 100 button counting its clicks.
 void button_window(int& clicks) {
@@ -32,22 +33,67 @@ void button_window(int& clicks) {
   ImGui::End();
 }
 
-TEST(InputQueue, AFrameTakesAllUpToAButtonsSecondChange) {
+TEST(InputQueue, AFrameEndsBeforeAnEventItWouldMergeWithOrLetOvertakeAnEarlierOne) {
+  const Event repeat = KeyEvent{Key::ArrowDown, std::nullopt, true, true, {}};
+  const Event wheel = WheelEvent{{0, -1}, {}};
   const struct {
     std::vector<Event> queue;
     std::size_t taken;
+    const char* what;
   } cases[] = {
-      {{}, 0},
-      {{key(Key::A), text("a"), key(Key::A, false), key(Key::A), text("a"), key(Key::A, false)}, 6},
-      {{press(), release()}, 1},
-      {{PointerMovedEvent{{1, 1}}, press(), PointerMovedEvent{{2, 2}}, release(), press()}, 3},
-      {{press(), press(PointerButton::Secondary), release(PointerButton::Secondary)}, 2},
-      {{key(Key::Home), text("x"), press(), key(Key::End), release()}, 4},
-      {{release(), PointerMovedEvent{{2, 2}}}, 1},
-      {{PointerMovedEvent{{1, 1}}, release(), key(Key::A), PointerMovedEvent{{2, 2}}}, 3},
-      {{press(), PointerMovedEvent{{2, 2}}, PointerMovedEvent{{3, 3}}}, 3},
+      {{}, 0, "nothing"},
+      {{key(Key::A), text("a"), key(Key::A, false), key(Key::B), text("b"), key(Key::B, false)}, 6, "typing"},
+      {{key(Key::A), text("a"), key(Key::A, false), key(Key::A), text("a"), key(Key::A, false)}, 3,
+       "a key's second press"},
+      {{key(Key::PageDown), key(Key::PageDown, false), key(Key::PageDown)}, 2, "Page Down twice"},
+      {{key(Key::ArrowDown), repeat, repeat, key(Key::ArrowDown, false)}, 4, "a held key's repeats"},
+      {{press(), release()}, 1, "a button's second change"},
+      {{PointerMovedEvent{{1, 1}}, press(), PointerMovedEvent{{2, 2}}, release(), press()}, 2, "a move after a press"},
+      {{PointerMovedEvent{{1, 1}}, PointerMovedEvent{{2, 2}}, press()}, 3, "moves before a press"},
+      {{press(), press(PointerButton::Secondary), release(PointerButton::Secondary)}, 2, "two buttons"},
+      {{key(Key::Home), text("x"), press(), key(Key::End), release()}, 2, "a click after keys"},
+      {{press(), key(Key::End), text("x")}, 1, "keys after a click"},
+      {{key(Key::A, false), press()}, 2, "a release of a key acts on nothing"},
+      {{release(), PointerMovedEvent{{2, 2}}}, 1, "a move after a release"},
+      {{PointerMovedEvent{{1, 1}}, release(), key(Key::A), PointerMovedEvent{{2, 2}}}, 2, "a key after a release"},
+      {{press(), PointerMovedEvent{{2, 2}}, PointerMovedEvent{{3, 3}}}, 1, "a drag's moves after its press"},
+      {{wheel, wheel, press()}, 2, "a click after the wheel"},
+      {{press(), wheel}, 1, "the wheel after a press"},
+      {{wheel, key(Key::PageDown)}, 1, "a key after the wheel"},
+      {{PasteEvent{"y"}, press()}, 1, "a click after a paste"},
+      {{key(Key::A), text("a"), ctrl_key(Key::B), key(Key::C)}, 2, "a shortcut after typing"},
+      {{ctrl_key(Key::B), text("b"), ctrl_key(Key::B, false), key(Key::C), text("c")}, 3,
+       "typing after a shortcut, whose own character stays with it"},
+      {{ctrl_key(Key::ArrowLeft), ctrl_key(Key::ArrowRight)}, 1, "two shortcuts"},
+      {{key(Key::F5), key(Key::A)}, 1, "a function key"},
+      {{text("x"), PasteEvent{"y"}, text("z")}, 1, "a paste after typing"},
+      {{PasteEvent{"y"}, key(Key::A), text("a")}, 1, "typing after a paste"},
   };
-  for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.queue.size() << " events";
+  for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.what;
+}
+
+// Presses that waited behind a busy frame come one to a frame, and each of
+// those frames knows when its input came: a program can tell presses made
+// while it was busy from later ones.
+TEST(InputQueue, InputSpreadOverFramesKeepsTheTimeItCame) {
+  gui::testing::Harness h;
+  std::vector<std::pair<double, double>> seen;  // (arrived, time) of frames with a press
+  h.whole = [&](Frame& f) {
+    if (f.input().key_pressed(Key::PageDown)) seen.emplace_back(f.input().arrived, f.input().time);
+    h.hb->advance(0.5);  // a slow frame
+  };
+  h.frames(1);
+  h.hb->set_time(10);
+  for (int i = 0; i < 3; ++i) h.hb->press_key(kRootViewport, Key::PageDown);
+  for (int i = 0; i < 4; ++i) h.ctx->run_once(h, false);
+  ASSERT_EQ(seen.size(), 3u) << "a press a frame";
+  for (const auto& [arrived, time] : seen) EXPECT_EQ(arrived, 10) << "at " << time;
+  EXPECT_GT(seen.back().second, seen.front().second);
+  h.hb->press_key(kRootViewport, Key::PageDown);
+  const double later = h.hb->now();
+  h.ctx->run_once(h, false);
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen.back().first, later);
 }
 
 TEST(InputQueue, DeferredEventsComeFirstInTheNextFrame) {
@@ -116,9 +162,10 @@ TEST(InputQueue, AClickWhosePointerMovesOnAtOnceStillClicks) {
   EXPECT_EQ(clicks, 1);
 }
 
-// A busy frame reads a press and the moves after it together: ImGui still
-// has the drag start where the button went down, and knows it is a drag.
-TEST(InputQueue, ADragReadInOneFrameStartsWhereTheButtonWentDown) {
+// A busy window reads a press and the moves after it together: the press
+// comes in a frame of its own, where the button went down, and ImGui knows
+// it is a drag from there in the next.
+TEST(InputQueue, ADragReadInOneBatchStartsWhereTheButtonWentDown) {
   gui::testing::Harness h;
   std::vector<std::pair<ImVec2, bool>> seen;  // (press position, dragging) per frame with the button down
   h.whole = [&](Frame& f) {
@@ -132,10 +179,13 @@ TEST(InputQueue, ADragReadInOneFrameStartsWhereTheButtonWentDown) {
   h.hb->move_pointer(kRootViewport, {50, 70});
   h.hb->move_pointer(kRootViewport, {50, 90});
   for (int i = 0; i < 3; ++i) h.ctx->run_once(h, false);
-  ASSERT_FALSE(seen.empty());
+  ASSERT_GE(seen.size(), 2u);
   EXPECT_EQ(seen[0].first.x, 50);
   EXPECT_EQ(seen[0].first.y, 52);
-  EXPECT_TRUE(seen[0].second) << "moved 38 points with the button down";
+  EXPECT_FALSE(seen[0].second) << "the press's frame is no drag yet";
+  EXPECT_EQ(seen[1].first.x, 50);
+  EXPECT_EQ(seen[1].first.y, 52);
+  EXPECT_TRUE(seen[1].second) << "moved 38 points with the button down";
 }
 
 TEST(InputQueue, AFrameWithInputIsFollowedByOneMoreThenTheWindowSleeps) {
@@ -227,7 +277,7 @@ TEST(FocusChain, KeysBeforeAPressElsewhereStayTheFields) {
     for (const Event& e : fr.input().events)
       if (auto* t = std::get_if<TextEvent>(&e)) left += t->text;
   };
-  f.run(1);
+  f.run(3);  // the keys, the press, the key after it
   EXPECT_EQ(f.first, "xy");
   EXPECT_EQ(left, "z") << "what came after the press is no longer the field's";
   EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx));

@@ -194,5 +194,34 @@ TEST(KeyEvents, ClipboardKeysBecomeClipboardEventsOnly) {
   }
 }
 
+// Ctrl+V with no text on the clipboard is a release of V after no press of
+// it and no paste event; a typed "v" (press, then release) is none, nor is
+// the release that follows a paste, also when its press came a frame before.
+TEST(PasteKeys, APasteWithoutTextIsTheReleaseOfVAlone) {
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  const auto down = [](Key k, Modifiers m = {}) { return Event{KeyEvent{k, k, true, false, m}}; };
+  const auto up = [](Key k, Modifiers m = {}) { return Event{KeyEvent{k, k, false, false, m}}; };
+  struct Row {
+    std::vector<std::vector<Event>> frames;
+    std::optional<std::size_t> found;  // in the last frame
+    const char* why;
+  };
+  const Row rows[] = {
+      {{{up(Key::V, ctrl)}}, 0, "Ctrl+V with no text"},
+      {{{up(Key::V)}}, 0, "its modifiers gone by the release"},
+      {{{down(Key::V), Event{TextEvent{"v"}}, up(Key::V)}}, std::nullopt, "a typed v"},
+      {{{down(Key::V)}, {up(Key::V)}}, std::nullopt, "a typed v over two frames"},
+      {{{Event{PasteEvent{"x"}}}, {up(Key::V, ctrl)}}, std::nullopt, "the release after a paste"},
+      {{{Event{PasteEvent{"x"}}, up(Key::V, ctrl), up(Key::V, ctrl)}}, 2, "a second paste without text"},
+      {{{Event{PasteEvent{"x"}}, down(Key::A), up(Key::V)}}, 2, "a key between: the paste was done"},
+  };
+  for (const Row& r : rows) {
+    PasteKeys keys;
+    std::optional<std::size_t> found;
+    for (const auto& frame : r.frames) found = keys.note(frame);
+    EXPECT_EQ(found, r.found) << r.why;
+  }
+}
+
 }  // namespace
 }  // namespace gui

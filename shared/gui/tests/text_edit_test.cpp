@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <imgui.h>
 
 #include "shared/gui/headless.hpp"
@@ -180,7 +182,10 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   ctx->run_once(app, false);
   EXPECT_EQ(app.text, "Zo\xC3\xAB " + kAcute + kThumb + kFamily);
   EXPECT_TRUE(app.resp.changed);
-  // What the field used is gone from the frame's input; F5 is left for the program.
+  // What the field used is gone from the frame's input; F5, a command, comes
+  // in a frame of its own and is left for the program.
+  EXPECT_TRUE(app.left_over.empty());
+  ctx->run_once(app, false);
   ASSERT_EQ(app.left_over.size(), 1u);
   EXPECT_EQ(std::get<KeyEvent>(app.left_over[0]).key, Key::F5);
   EXPECT_TRUE(hb->ime_rect().has_value()) << "the input method learns where the caret is";
@@ -248,7 +253,8 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
       ctx->run_once(app, false);
       for (Key k : keys) hb->press_key(kRootViewport, k);
       hb->type_text(kRootViewport, "x\xF0\x9F\x98\x80");
-      ctx->run_once(app, false);
+      // The release, then the keys: a frame for each press of Down.
+      for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
     }
     EXPECT_EQ(app.plain, app.styled);
     EXPECT_EQ(app.a.cursor, app.b.cursor);
@@ -257,6 +263,7 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
   // A change lays out again only the line it touched.
   hb->click(kRootViewport, {400 + 30, 20});
   ctx->run_once(app, false);
+  ctx->run_once(app, false);  // the release
   app.styled_lines = 0;
   hb->type_text(kRootViewport, "y");
   ctx->run_once(app, false);
@@ -280,6 +287,7 @@ TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   ASSERT_TRUE(node && node->rect);
   hb->click(kRootViewport, node->rect->center());
   ctx->run_once(app, false);
+  ctx->run_once(app, false);  // the release
   focus_text_input(*ctx, "name");
   select_text_input(*ctx, "name", 5, 5);
   hb->type_text(kRootViewport, "geheim");
@@ -291,6 +299,165 @@ TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   ctx->run_once(app, false);
   EXPECT_TRUE(app.resp.has_focus);
   EXPECT_EQ(app.text, "") << "no undo step brings the typed text back";
+}
+
+// One field reused as programs reuse theirs: for the next mail, another
+// cell, a dialog opened again. Its history is the text's it holds.
+struct ReusedField : App {
+  std::string text;
+  bool shown = true;
+  Id owner;
+  void update(Frame& f) override {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(400, 200));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoTitleBar);
+    if (shown) {
+      ImGui::SetCursorScreenPos(ImVec2(20, 20));
+      TextInputOptions o;
+      o.edit.multiline = true;
+      o.width = 300;
+      o.rows = 3;
+      o.owner = owner;
+      text_input(f, "body", text, o);
+    }
+    ImGui::End();
+  }
+};
+
+TEST(TextInput, UndoNeverBringsBackATextTheFieldNoLongerHolds) {
+  const Id mail1 = Id::from_text("mail").with(1), mail2 = Id::from_text("mail").with(2);
+  struct Case {
+    const char* name;
+    Id owner;  // of the first form
+    // What the program does to the field after "Sehr geehrte Damen" and a
+    // line break were typed into it and the first form was done.
+    std::function<void(Context&, ReusedField&, const std::function<void(int)>&)> reuse;
+    std::string opened_with;  // what undo ends at in the new form
+  };
+  const Case cases[] = {
+      {"the program puts another text in (another cell, a new mail)", mail1,
+       [](Context&, ReusedField& f, const auto&) { f.text = "B7"; }, "B7"},
+      {"the form closes and opens again, empty as the last one ended", Id{},
+       [](Context&, ReusedField& f, const auto& frames) {
+         f.text.clear();
+         f.shown = false;
+         frames(1);
+         f.shown = true;
+       },
+       ""},
+      {"the user left the field, which another record with the same words takes", Id{},
+       [](Context& ctx, ReusedField&, const auto& frames) {
+         focus_text_input(ctx, std::nullopt);
+         frames(1);
+       },
+       "Sehr geehrte Damen\n"},
+      {"another owner's text, with the same words", mail1,
+       [&](Context&, ReusedField& f, const auto&) { f.owner = mail2; }, "Sehr geehrte Damen\n"},
+      {"another owner after the field was gone a while", mail1,
+       [&](Context&, ReusedField& f, const auto& frames) {
+         f.shown = false;
+         frames(3);
+         f.owner = mail2;
+         f.shown = true;
+       },
+       "Sehr geehrte Damen\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Options o;
+    o.headless = true;
+    auto ctx = std::move(*Context::create(o));
+    auto* hb = ctx->headless_backend();
+    ReusedField app;
+    app.owner = c.owner;
+    const auto frames = [&](int n) {
+      for (int i = 0; i < n; ++i) {
+        ctx->request_repaint_of(kRootViewport);
+        ctx->run_once(app, false);
+      }
+    };
+    frames(1);
+    focus_text_input(*ctx, "body");
+    frames(1);
+    hb->type_text(kRootViewport, "Sehr geehrte ");
+    frames(1);
+    hb->type_text(kRootViewport, "Damen");
+    hb->press_key(kRootViewport, Key::Enter);
+    frames(2);
+    ASSERT_EQ(app.text, "Sehr geehrte Damen\n");
+    c.reuse(*ctx, app, frames);
+    frames(1);
+    focus_text_input(*ctx, "body");
+    frames(1);
+    place_text_input_caret(*ctx, "body", utf8_length(app.text));
+    hb->type_text(kRootViewport, "Dritter Text C");
+    frames(1);
+    hb->press_key(kRootViewport, Key::A, Modifiers::cmd());
+    hb->push(kRootViewport, PasteEvent{"eingefügt"});
+    frames(2);
+    ASSERT_EQ(app.text, "eingefügt");
+    // Back through the paste and the typing to the text the form opened
+    // with, and no further.
+    for (int i = 0; i < 6; ++i) {
+      hb->press_key(kRootViewport, Key::Z, Modifiers::cmd());
+      frames(2);
+      EXPECT_TRUE(app.text == c.opened_with + "Dritter Text C" || app.text == c.opened_with)
+          << "undo step " << i << ": " << app.text;
+    }
+    EXPECT_EQ(app.text, c.opened_with);
+    // And redo walks forward to the paste again.
+    for (int i = 0; i < 6; ++i) hb->press_key(kRootViewport, Key::Z, Modifiers::from_keys(false, true, true));
+    frames(2);
+    EXPECT_EQ(app.text, "eingefügt");
+  }
+}
+
+// What stays undoable: a form with its owner left and hidden for a while (a
+// dialog over it), and a change the program made for the user and recorded.
+TEST(TextInput, AFormHiddenForAWhileAndAProgramEditKeepTheirUndo) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  ReusedField app;
+  app.owner = Id::from_text("mail").with(1);
+  const auto frames = [&](int n) {
+    for (int i = 0; i < n; ++i) {
+      ctx->request_repaint_of(kRootViewport);
+      ctx->run_once(app, false);
+    }
+  };
+  frames(1);
+  focus_text_input(*ctx, "body");
+  frames(1);
+  hb->type_text(kRootViewport, "Hallo");
+  frames(1);
+  focus_text_input(*ctx, std::nullopt);  // the user goes to another field of the form
+  frames(1);
+  app.shown = false;
+  frames(3);
+  app.shown = true;
+  frames(1);
+  // A toolbar wraps the word in markers for the user.
+  const std::string before = app.text;
+  app.text = "**Hallo**";
+  record_text_input_edit(*ctx, "body", before, app.text);
+  focus_text_input(*ctx, "body");
+  frames(1);
+  hb->press_key(kRootViewport, Key::Z, Modifiers::cmd());
+  frames(2);
+  EXPECT_EQ(app.text, "Hallo") << "the program's edit is one step";
+  hb->press_key(kRootViewport, Key::Z, Modifiers::cmd());
+  frames(2);
+  EXPECT_EQ(app.text, "") << "the typing before the hidden frames";
+  // A recorded edit of a text the field no longer holds records nothing.
+  app.text = "neu";
+  record_text_input_edit(*ctx, "body", "Hallo", "neu");
+  frames(1);
+  hb->press_key(kRootViewport, Key::Z, Modifiers::cmd());
+  frames(2);
+  EXPECT_EQ(app.text, "neu");
 }
 
 struct TallField : App {

@@ -18,8 +18,8 @@
 
 namespace gui::testing {
 
-// Runs a tool with `env` (NAME=value entries); its output, or nullopt when it
-// failed.
+// Runs a tool with `env` (NAME=value entries) for up to `seconds` (scaled by
+// the patience); its output, or nullopt when it failed.
 inline std::optional<std::string> run_tool(const std::vector<std::string>& argv, const std::vector<std::string>& env,
                                            int seconds = 60) {
   std::vector<std::pair<std::string, std::string>> extra;
@@ -28,7 +28,7 @@ inline std::optional<std::string> run_tool(const std::vector<std::string>& argv,
     if (eq != std::string::npos) extra.emplace_back(e.substr(0, eq), e.substr(eq + 1));
   }
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(seconds);
+  o.time_limit = patient(seconds);
   o.extra_env = std::move(extra);
   auto r = platform::run_program(argv, o);
   if (!r || r->exit_code != 0) return std::nullopt;

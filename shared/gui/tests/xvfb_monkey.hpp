@@ -8,9 +8,20 @@
 // are ended. It fails on a crash, a sanitizer report, a frame that keeps the
 // window from answering for longer than the limit, or resident memory past a
 // bound, and then prints the seed and the last events for a replay.
+// A watcher pings the window without pause from a thread of its own; a
+// frame that runs past the limit has the interface thread's stack taken
+// (gdb) while it still runs, and that stack goes into the report.
 //
 // QUENLOFT_MONKEY_SECONDS (default 40) and QUENLOFT_MONKEY_SEED change the
-// run; QUENLOFT_MONKEY_FRAME_SECONDS the frame limit (default 2);
+// run; QUENLOFT_MONKEY_FRAME_SECONDS sets the frame limit in plain seconds
+// (for long watched runs: 2); without it the limit is two seconds on a quiet
+// machine, stretched by the patience and the load of the moment
+// (gui::testing::Answering, with the window at rest before the first input
+// as its control);
+// QUENLOFT_MONKEY_DOCUMENT names another file for the runs that open one;
+// QUENLOFT_MONKEY_SLOW_FRAMES=log prints each slow frame with its stack and
+// goes on (for long runs that collect them; a window that stops answering
+// still fails);
 // QUENLOFT_MONKEY_ASAN adds sanitizer options for the program (e.g.
 // quarantine_size_mb=0 to watch its memory).
 // Header-only, with gtest; the test links dep::x11 and platform.
@@ -22,12 +33,15 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
+#include <mutex>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shared/gui/tests/xvfb_drive.hpp"
@@ -72,6 +86,10 @@ class Monkey {
     seed_ = std::uint64_t(env_number("QUENLOFT_MONKEY_SEED", double(case_.seed)));
     seconds_ = env_number("QUENLOFT_MONKEY_SECONDS", 40);
     frame_limit_ = env_number("QUENLOFT_MONKEY_FRAME_SECONDS", 2);
+    plain_frame_limit_ = env_number("QUENLOFT_MONKEY_FRAME_SECONDS", -1) > 0;
+    if (const char* slow = std::getenv("QUENLOFT_MONKEY_SLOW_FRAMES")) log_slow_frames_ = std::string(slow) == "log";
+    if (const char* other = std::getenv("QUENLOFT_MONKEY_DOCUMENT"); other && *other && !case_.document.empty())
+      case_.document = other;
     rng_.seed(seed_);
   }
 
@@ -88,9 +106,12 @@ class Monkey {
     dir_ = std::move(*made);
     if (auto prepared = prepare(); !prepared.empty()) return prepared;
     if (!start_program()) return report("the program did not start");
-    probe_ = std::make_unique<PingProbe>(x_.display);
-    if (!probe_->ok()) return "no connection to the test's X server";
     if (!wait_for_windows(240)) return report("no window came up");
+    if (auto watching = start_watch(); !watching.empty()) return report(watching);
+    struct EndWatch {
+      Monkey* m;
+      ~EndWatch() { m->end_watch(); }
+    } end_watch_guard{this};
 
     const auto begin = std::chrono::steady_clock::now();
     auto next_check = begin;
@@ -110,10 +131,12 @@ class Monkey {
     shot(case_.name + "-end.png");
     if (errors().find("drew outside any window") != std::string::npos)
       std::printf("monkey: %s: note: a frame drew outside any window (hidden from the user)\n", case_.name.c_str());
+    end_watch();
     std::printf("monkey: %s: %llu events, %d restarts, %d helpers ended, %d launches, %.0f MB at first, %.0f MB "
-                "at the end, peak %.0f MB\n",
+                "at the end, peak %.0f MB, slowest answer %.2f s (limit %.2f s), %d slow frames\n",
                 case_.name.c_str(), static_cast<unsigned long long>(events_), restarts_, helpers_ended_,
-                launches(), first_mb_, last_mb_, peak_mb_);
+                launches(), first_mb_, last_mb_, peak_mb_, slowest_answer_.load(), slowest_limit_.load(),
+                slow_frames_.load());
     return {};
   }
 
@@ -224,6 +247,7 @@ class Monkey {
       const WindowGeometry g = window_geometry(id, env_);
       if (g.w >= 200 && g.h >= 150) windows_.push_back({id, g});
     }
+    if (!windows_.empty()) watched_window_ = std::stoul(windows_.front().id);
     return !windows_.empty();
   }
 
@@ -277,6 +301,7 @@ class Monkey {
     if (ended_ && WIFEXITED(status_) && WEXITSTATUS(status_) == 0) {
       ++restarts_;
       note("(the program ended by itself; started again)");
+      watched_window_ = 0;
       if (!start_program() || !wait_for_windows(240)) return "the program did not start again";
       return {};
     }
@@ -292,22 +317,78 @@ class Monkey {
     last_mb_ = mb;
     if (mb > case_.rss_limit_mb) return "resident memory " + std::to_string(int(mb)) + " MB is past the bound";
     refresh_windows();
-    if (windows_.empty()) return {};
-    // Helpers (a modal dialog) hold the frame on purpose.
-    if (!descendants(pid_).empty()) return {};
-    const auto answer = probe_->ping(std::stoul(windows_.front().id), frame_limit_ + 0.5);
-    if (!answer && descendants(pid_).empty() && alive())
-      return "the window did not answer for " + std::to_string(frame_limit_) + " s (a frame took too long)" +
-             where_it_is();
-    return {};
+    std::lock_guard lock(watch_mutex_);
+    return watch_failure_;
   }
 
   // The interface thread's stack, when a debugger is installed: what the
   // frame that took too long was doing.
-  std::string where_it_is() {
+  std::string where_it_is(pid_t pid) const {
     if (!on_path("gdb")) return {};
-    auto out = run_tool({"gdb", "-p", std::to_string(pid_), "-batch", "-nx", "-ex", "bt 30"}, env_, 120);
+    auto out = run_tool({"gdb", "-p", std::to_string(pid), "-batch", "-nx", "-ex", "thread 1", "-ex", "bt 40"}, env_,
+                        120);
     return out ? "\n  the interface thread:\n" + *out : std::string{};
+  }
+
+  // ---- the watcher
+
+  std::string start_watch() {
+    watch_probe_ = std::make_unique<PingProbe>(x_.display);
+    if (!watch_probe_->ok()) return "no connection to the test's X server for the watcher";
+    watch_answering_ = std::make_unique<Answering>(*watch_probe_);
+    if (!plain_frame_limit_ && !watch_answering_->measure_control(watched_window_))
+      return "the window did not answer before the first input";
+    watch_stop_ = false;
+    watcher_ = std::thread([this] { watch(); });
+    return {};
+  }
+
+  void end_watch() {
+    watch_stop_ = true;
+    if (watcher_.joinable()) watcher_.join();
+  }
+
+  // Runs on the watcher's thread, which alone uses the watcher's probe.
+  // A frame found running past the limit: its stack is taken at once, then
+  // the answer awaited to tell how long the frame took.
+  void watch() {
+    while (!watch_stop_) {
+      const Window w = watched_window_;
+      const pid_t pid = pid_;
+      // Helpers (a modal dialog) hold the frame on purpose.
+      if (!w || pid <= 0 || !descendants(pid).empty()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        continue;
+      }
+      const double limit = plain_frame_limit_ ? frame_limit_ : watch_answering_->limit(frame_limit_);
+      const auto start = std::chrono::steady_clock::now();
+      if (auto answer = watch_probe_->ping(w, limit)) {
+        if (*answer > slowest_answer_) {
+          slowest_answer_ = *answer;
+          slowest_limit_ = limit;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        continue;
+      }
+      // A window that went, a program that ended or a helper that came in
+      // the meantime is no slow frame.
+      if (watch_stop_ || w != watched_window_ || kill(pid, 0) != 0 || !descendants(pid).empty()) continue;
+      const std::string stack = where_it_is(pid);
+      const auto later = watch_probe_->ping(w, platform::testing::patient_now(60));
+      const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+      char text[200];
+      std::snprintf(text, sizeof text, "a frame kept the window from answering for more than %.1f s (%s %.1f s)",
+                    limit, later ? "it answered after" : "no answer after", took);
+      ++slow_frames_;
+      if (log_slow_frames_ && later) {
+        std::printf("monkey: %s: slow frame %d: %s%s\n", case_.name.c_str(), slow_frames_.load(), text, stack.c_str());
+        std::fflush(stdout);
+        continue;
+      }
+      std::lock_guard lock(watch_mutex_);
+      if (watch_failure_.empty()) watch_failure_ = text + stack;
+      return;
+    }
   }
 
   // Dialog helpers get Escape or are ended from outside; other helpers are
@@ -475,18 +556,28 @@ class Monkey {
   platform::TempFolder dir_;
   std::filesystem::path document_;
   std::vector<std::string> env_;
-  pid_t pid_ = -1;
+  std::atomic<pid_t> pid_{-1};
   bool ended_ = false;
   int status_ = 0;
   std::vector<Shown> windows_;
-  std::unique_ptr<PingProbe> probe_;
   std::deque<std::string> last_;
   std::uint64_t events_ = 0, batches_ = 0;
   int restarts_ = 0, helpers_ended_ = 0;
   double peak_mb_ = 0, first_mb_ = -1, last_mb_ = 0;
+  bool plain_frame_limit_ = false, log_slow_frames_ = false;
+  std::atomic<int> slow_frames_{0};
+  std::unique_ptr<PingProbe> watch_probe_;
+  std::unique_ptr<Answering> watch_answering_;
+  std::thread watcher_;
+  std::atomic<bool> watch_stop_{false};
+  std::atomic<Window> watched_window_{0};
+  std::atomic<double> slowest_answer_{0}, slowest_limit_{0};
+  std::mutex watch_mutex_;
+  std::string watch_failure_;
 
  public:
   ~Monkey() {
+    end_watch();
     if (pid_ > 0 && alive()) {
       kill(pid_, SIGKILL);
       waitpid(pid_, nullptr, 0);

@@ -10,10 +10,12 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 #include "shared/platform/tests/patience.hpp"
 
@@ -87,6 +89,69 @@ class PingProbe {
   Display* dpy_ = nullptr;
   Atom protocols_ = None, ping_ = None;
   long stamp_ = 0;
+};
+
+// "The window answers" as a test asserts it: within `floor` seconds, what a
+// quiet machine needs with room to spare, scaled by the patience and by the
+// machine's slowness at the moment of the ping; and never held to less than
+// `factor` times what a control took, the same program answering with
+// nothing to do (another window of it on a one-cell document, or the window
+// under test at rest), measured in the same run. No absolute time: a burst
+// of load stretches the limit as it stretches the frame.
+class Answering {
+ public:
+  explicit Answering(PingProbe& probe, double factor = 20) : probe_(probe), factor_(factor) {}
+
+  // Measures the control now: the middle of five answers of `control`.
+  // False when it did not answer at all.
+  bool measure_control(Window control) {
+    std::vector<double> seconds;
+    for (int i = 0; i < 5; ++i)
+      if (auto a = probe_.ping(control, platform::testing::patient_now(5))) seconds.push_back(*a);
+    if (seconds.empty()) return false;
+    std::sort(seconds.begin(), seconds.end());
+    control_ = seconds[seconds.size() / 2];
+    control_slowness_ = platform::testing::slowness();
+    return true;
+  }
+
+  // The limit for a ping sent now, in seconds. A control measured at a
+  // quieter moment counts as slow as the machine has become since.
+  double limit(double floor) {
+    const double slow = platform::testing::slowness();
+    const double patient = floor * platform::testing::patience() * slow;
+    const double control = control_ * std::max(1.0, slow / control_slowness_);
+    return std::max(patient, factor_ * control);
+  }
+
+  // Whether `window` answers within the limit of this moment; said() tells
+  // the numbers for a failure's message.
+  bool answers(Window window, double floor) {
+    last_floor_ = floor;
+    last_limit_ = limit(floor);
+    last_ = probe_.ping(window, last_limit_);
+    return last_.has_value();
+  }
+
+  std::string said() const {
+    std::string out = last_ ? "answered in " + seconds_text(*last_) : std::string("no answer");
+    out += " within " + seconds_text(last_limit_) + " (" + seconds_text(last_floor_) + " on a quiet machine";
+    if (control_ > 0) out += ", a control answered in " + seconds_text(control_);
+    return out + ")";
+  }
+
+ private:
+  static std::string seconds_text(double s) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.2f s", s);
+    return text;
+  }
+
+  PingProbe& probe_;
+  double factor_;
+  double control_ = 0, control_slowness_ = 1;
+  std::optional<double> last_;
+  double last_floor_ = 0, last_limit_ = 0;
 };
 
 // Waits up to `seconds` (scaled by the patience) until `window` answers a

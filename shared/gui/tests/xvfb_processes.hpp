@@ -88,7 +88,7 @@ inline pid_t wait_for_descendant(pid_t root, std::string_view name, int seconds)
 inline bool has_window(const std::string& display, pid_t pid) {
   std::vector<std::string> argv{"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid)};
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(30);
+  o.time_limit = patient(30);
   o.extra_env = {{"DISPLAY", display}};
   auto r = platform::run_program(argv, o);
   return r && r->exit_code == 0 && !r->out.empty();

@@ -23,6 +23,7 @@
 #include <iterator>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -120,11 +121,12 @@ inline bool dimmed_since(const Picture& before, const Picture& now, int levels =
 }
 
 // One program on its own Xvfb with openbox, its own home and a folder
-// "docs" for its files.
+// "docs" for its files; `screen` is the screen's width x height x depth.
 class SaveSession {
  public:
-  explicit SaveSession(std::string artefacts) : artefacts_(std::move(artefacts)) {
-    if (!x_.start("1600x1000x24")) return;
+  explicit SaveSession(std::string artefacts, const std::string& screen = "1600x1000x24")
+      : artefacts_(std::move(artefacts)) {
+    if (!x_.start(screen)) return;
     auto made = platform::make_temp_folder("saves-");
     if (!made) return;
     dir_ = std::move(*made);
@@ -199,6 +201,38 @@ class SaveSession {
     }
     return {};
   }
+  // Every window of the program on the screen, in the order the server
+  // lists them; waits until there are at least `count`.
+  std::vector<std::string> windows(std::size_t count, int seconds = 120) {
+    std::vector<std::string> ids;
+    const auto deadline = gui::testing::deadline_in(seconds);
+    while (alive()) {
+      ids.clear();
+      if (auto out = run_tool({"xdotool", "search", "--onlyvisible", "--pid", std::to_string(pid())}, env_)) {
+        std::stringstream in(*out);
+        for (std::string line; std::getline(in, line);)
+          if (!line.empty()) ids.push_back(line);
+      }
+      if (ids.size() >= count || std::chrono::steady_clock::now() >= deadline) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    }
+    return ids;
+  }
+  // Where a window lies once the window manager has placed it: the same
+  // place twice in a row.
+  Area settled_area(const std::string& id, int seconds = 30) {
+    const auto deadline = gui::testing::deadline_in(seconds);
+    auto last = window_geometry(id, env_);
+    for (;;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(300));
+      const auto now = window_geometry(id, env_);
+      if ((now.x == last.x && now.y == last.y && now.w == last.w && now.h == last.h && now.w > 0) ||
+          std::chrono::steady_clock::now() >= deadline)
+        return {now.x, now.y, now.x + now.w, now.y + now.h};
+      last = now;
+    }
+  }
+
   std::string title() {
     const std::string id = window(30);
     auto out = id.empty() ? std::nullopt : run_tool({"xdotool", "getwindowname", id}, env_);

@@ -39,6 +39,8 @@ namespace gui::testing {
 using platform::testing::deadline_in;
 using platform::testing::patience;
 using platform::testing::patient;
+using platform::testing::patient_now;
+using platform::testing::slowness;
 
 inline bool on_path(const char* program) {
   const char* path = std::getenv("PATH");

@@ -21,7 +21,7 @@ namespace gui::testing {
 inline platform::Result<platform::RunResult> on_display(const std::string& display, std::vector<std::string> argv,
                                                         std::chrono::seconds limit = std::chrono::seconds(30)) {
   platform::RunOptions o;
-  o.time_limit = limit;
+  o.time_limit = patient(double(limit.count()));
   o.extra_env = {{"DISPLAY", display}};
   return platform::run_program(argv, o);
 }

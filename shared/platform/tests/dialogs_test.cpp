@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
+#include <string_view>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +67,30 @@ TEST_F(Dialogs, OpenFileGivesTheChosenPathWithTitleAndFilters) {
   EXPECT_TRUE(has("--title=Präsentation öffnen"));
   EXPECT_TRUE(has("--file-filter=Präsentationen | *.lumivo *.pptx"));
   EXPECT_FALSE(has("--save"));
+}
+
+// A dialog given no title of its own carries the program's, in either
+// helper; without the program's the helper would name the window after itself.
+TEST_F(Dialogs, ADialogWithoutATitleCarriesTheProgramsOwn) {
+  dialogs::set_program_title("Vantrel");
+  for (const char* helper : {"zenity", "kdialog"}) {
+    use(helper);
+    const bool zenity = std::string_view(helper) == "zenity";
+    ASSERT_TRUE(dialogs::open_file({}).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--title=Vantrel") : has("Vantrel")) << helper;
+    ASSERT_TRUE(dialogs::save_file({}).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--title=Vantrel") : has("Vantrel")) << helper;
+    dialogs::MessageBox box;
+    box.text = "Saved.";
+    ASSERT_TRUE(dialogs::message_box(box).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--title=Vantrel") : has("Vantrel")) << helper;
+    dialogs::FileDialog own;
+    own.title = "Open";
+    ASSERT_TRUE(dialogs::open_file(own).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--title=Open") : has("Open")) << helper;
+    EXPECT_FALSE(has("--title=Vantrel") || has("Vantrel")) << helper << ": a title of its own wins";
+  }
+  dialogs::set_program_title("");
 }
 
 TEST_F(Dialogs, CancelIsNoPathAndNoError) {

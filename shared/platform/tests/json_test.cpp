@@ -246,4 +246,39 @@ TEST(Json, ReadsValuesOrderedOrSortedAndAcceptsTrailingWhiteSpace) {
   EXPECT_EQ(sorted->begin().key(), "a");
 }
 
+// Each member reader answers only for its own JSON type.
+TEST(Json, MembersAnswerOnlyForTheirOwnType) {
+  const json::Value v = *json::read(R"({"s":"x","b":true,"u":7,"i":-2,"f":3.0,"a":[1],"n":null})");
+  struct Row {
+    std::string_view key;
+    bool string, boolean, count, number, array;
+    const char* why;
+  } rows[] = {
+      {"s", true, false, false, false, false, "a text"},
+      {"b", false, true, false, false, false, "a boolean is no number"},
+      {"u", false, false, true, true, false, "a non-negative integer counts and is a number"},
+      {"i", false, false, false, true, false, "a negative integer is no count"},
+      {"f", false, false, false, true, false, "3.0 is a float, no count"},
+      {"a", false, false, false, false, true, "an array"},
+      {"n", false, false, false, false, false, "null is none of them"},
+      {"missing", false, false, false, false, false, "no such member"},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(json::string_member(v, r.key).has_value(), r.string) << r.why;
+    EXPECT_EQ(json::bool_member(v, r.key).has_value(), r.boolean) << r.why;
+    EXPECT_EQ(json::count_member(v, r.key).has_value(), r.count) << r.why;
+    EXPECT_EQ(json::number_member(v, r.key).has_value(), r.number) << r.why;
+    EXPECT_EQ(json::array_member(v, r.key) != nullptr, r.array) << r.why;
+    EXPECT_EQ(json::member(v, r.key) != nullptr, r.key != "missing") << r.why;
+  }
+  EXPECT_EQ(json::string_member(v, "s"), "x");
+  EXPECT_EQ(json::count_member(v, "u"), 7u);
+  EXPECT_EQ(json::number_member(v, "i"), -2.0);
+  EXPECT_EQ(json::bool_member(v, "b"), true);
+  // A value that is no object has no members.
+  const json::Value list = *json::read("[1,2]");
+  EXPECT_EQ(json::member(list, "0"), nullptr);
+  EXPECT_FALSE(json::string_member(json::Value("s"), "s"));
+}
+
 }  // namespace

@@ -104,6 +104,19 @@ TEST(Zip, WrittenArchiveReadsBackInOrder) {
   EXPECT_EQ(std::string(bytes.begin() + 30 + 8, bytes.begin() + 30 + 8 + 18), "application/x-test");
 }
 
+// A read entry holds its bytes and little more, stored or inflated: a
+// package of thousands of small parts is kept in memory whole.
+TEST(Zip, ReadEntriesHoldNoMoreThanTheirBytes) {
+  auto bytes = sample_archive();
+  auto r = zip::Reader::open_memory(std::span<const std::uint8_t>(bytes));
+  ASSERT_TRUE(r) << r.error().message;
+  for (std::size_t i = 0; i < r->entries().size(); ++i) {
+    auto entry = r->read(i);
+    ASSERT_TRUE(entry) << i;
+    EXPECT_LE(entry->capacity(), entry->size() + entry->size() / 8 + 64) << r->entries()[i].name;
+  }
+}
+
 TEST(Zip, TwoWritesAreByteIdenticalAndUndated) {
   auto a = sample_archive();
   auto b = sample_archive();

@@ -9,6 +9,7 @@
 
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/tests/headless_harness.hpp"
 
 namespace talvo_konto_ui {
 namespace {
@@ -187,6 +188,89 @@ TEST(TitleBar, ButtonsStayClickableInsideTheDragArea) {
   EXPECT_EQ(gui::hit_test(zones, {100, 10}), gui::HitRegion::Drag);
   for (int kind = 0; kind < 3; ++kind)
     EXPECT_EQ(gui::hit_test(zones, centre_of(kind)), gui::HitRegion::Normal);
+}
+
+// A title row as the programs build it: the drag area, a button, a menu
+// bar in a child window that spans most of the row, the window buttons.
+struct Row : gui::testing::Harness {
+  int button_clicks = 0;
+
+  Row() : Harness({kW, kH}) {
+    whole = [this](gui::Frame& f) {
+      gui::Panel::top("title").exact_size(kRow).inner_margin({}).separator_line(false).show(f, [&](const gui::Rect& r) {
+        const std::uint32_t drag = title_row_drag_area("title-drag", r);
+        ImGui::SetCursorScreenPos({100, 4});
+        if (ImGui::Button("Weiter", {80, 24})) ++button_clicks;
+        ImGui::SetCursorScreenPos({300, 4});
+        ImGui::BeginChild("menus", {300, 24}, false, ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBackground);
+        if (ImGui::BeginMenuBar()) {
+          if (ImGui::BeginMenu("Datei")) ImGui::EndMenu();
+          ImGui::EndMenuBar();
+        }
+        ImGui::EndChild();
+        window_buttons(f, r, {kIcon, kHover, kPressed}, 0);
+        title_row_handle(f, r, drag);
+      });
+      gui::CentralPanel().show(f);
+    };
+  }
+  gui::ViewportInfo info() const { return *ctx->viewport_info(gui::kRootViewport); }
+  void double_click(gui::Vec2 at) {
+    move(at);
+    hb->click(gui::kRootViewport, at, gui::PointerButton::Primary, 1);
+    hb->click(gui::kRootViewport, at, gui::PointerButton::Primary, 2);
+    frames(4);
+  }
+  void drag(gui::Vec2 from) {
+    move(from);
+    hb->push(gui::kRootViewport, gui::PointerButtonEvent{from, gui::PointerButton::Primary, true, 1, {}});
+    frames(2);
+    for (int i = 1; i <= 4; ++i) {
+      hb->push(gui::kRootViewport, gui::PointerMovedEvent{{from.x + 10.f * float(i), from.y + 5.f * float(i)}});
+      frames(1);
+    }
+    hb->push(gui::kRootViewport,
+             gui::PointerButtonEvent{{from.x + 40, from.y + 20}, gui::PointerButton::Primary, false, 1, {}});
+    frames(2);
+  }
+};
+
+TEST(TitleRowHandle, BareSpaceMovesAndMaximisesTheWindowAControlTakesItsOwnClicks) {
+  struct Case {
+    const char* what;
+    gui::Vec2 at;
+    bool bare;
+    int button_clicks;
+  };
+  const Case cases[] = {
+      {"bare row", {220, 16}, true, 0},
+      {"the bare part of the menu bar's child window", {520, 16}, true, 0},
+      {"a button", {140, 16}, false, 2},
+      {"a menu", {320, 16}, false, 0},
+  };
+  for (const Case& c : cases) {
+    Row w;
+    w.frames(2);
+    w.double_click(c.at);
+    EXPECT_EQ(w.info().maximized.value_or(false), c.bare) << c.what << ": a double click";
+    EXPECT_EQ(w.button_clicks, c.button_clicks) << c.what;
+    w.advance(1.0);  // past the double-click time: the next press starts anew
+    if (c.bare) {
+      w.double_click(c.at);
+      EXPECT_EQ(w.info().maximized.value_or(false), false) << c.what << ": a second double click restores";
+      w.advance(1.0);
+    }
+    w.drag(c.at);
+    EXPECT_EQ(w.info().move_requests, c.bare ? 1u : 0u) << c.what << ": a drag";
+  }
+
+  Row w;
+  w.frames(2);
+  w.click({220, 16});
+  EXPECT_EQ(w.info().move_requests, 0u) << "a click moves nothing";
+  EXPECT_FALSE(w.info().maximized.value_or(false)) << "nor does it maximise";
+  w.double_click(centre_of(1));
+  EXPECT_EQ(w.info().maximized.value_or(false), false) << "the maximise button, clicked twice, and nothing more";
 }
 
 TEST(ResizeBorder, EightZonesWithCursorsAndResizeOnPress) {

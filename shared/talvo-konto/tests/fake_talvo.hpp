@@ -16,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/tests/test_util.hpp"
 
@@ -25,12 +26,8 @@ struct RecordedRequest {
   std::string method, target, path, query, body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string header(std::string_view name) const {
-    for (const auto& [k, v] : headers) {
-      if (k.size() != name.size()) continue;
-      bool same = true;
-      for (std::size_t i = 0; i < k.size(); ++i) same = same && std::tolower(k[i]) == std::tolower(name[i]);
-      if (same) return v;
-    }
+    for (const auto& [k, v] : headers)
+      if (platform::equal_ignoring_ascii_case(k, name)) return v;
     return {};
   }
 };

@@ -121,6 +121,42 @@ TEST_F(TabrixAppCommands, FormatsFollowTheCursorCell) {
   EXPECT_EQ(v.app->doc.sheet().style_at(0, 0).number_format->view(), "#,##0.00 €");
 }
 
+// The whole sheet selected on a sheet whose used cells reach down to a cell
+// far below the filled rows: each command changes the filled cells and the
+// edges that hold them, and stores no cell for the million empty positions
+// in between.
+TEST_F(TabrixAppCommands, WholeSheetCommandsStoreNoCellsForTheEmptyRowsDownToACellFarDown) {
+  const char* const commands[] = {"border.outside", "border.all", "border.bottom", "border.none", "format.bold",
+                                  "format.currency", "format.center", "style.total"};
+  for (const char* command : commands) {
+    test::Window w{SheetDoc(Workbook::new_blank())};
+    for (std::uint32_t r = 0; r < 300; ++r)
+      (void)set_cell_input(w.app->doc.workbook, 0, r, 1, std::to_string(r), 2026);
+    put(w, "K1048552", "1");
+    run(w, "edit.select_all");
+    run(w, command);
+    const Sheet& s = w.app->doc.sheet();
+    EXPECT_LT(s.cells.size(), 10'000u) << command;
+    ASSERT_TRUE(s.used_area()) << command;
+    EXPECT_EQ(s.used_area()->r1, 1048551u) << command;
+    EXPECT_EQ(s.used_area()->c1, 10u) << command;
+  }
+  // The outside frame still lies on the filled cells of its edges.
+  test::Window w{SheetDoc(Workbook::new_blank())};
+  put(w, "A1", "oben");
+  put(w, "A200", "links");
+  put(w, "K1048552", "1");
+  run(w, "edit.select_all");
+  run(w, "border.outside");
+  const Sheet& s = w.app->doc.sheet();
+  EXPECT_NE(s.style_at(0, 0).border_top.style, kNoBorder);
+  EXPECT_NE(s.style_at(0, 0).border_left.style, kNoBorder);
+  EXPECT_NE(s.style_at(199, 0).border_left.style, kNoBorder);
+  EXPECT_NE(s.style_at(1048551, 10).border_right.style, kNoBorder);
+  EXPECT_NE(s.style_at(1048551, 10).border_bottom.style, kNoBorder);
+  EXPECT_EQ(s.style_at(100, 0).border_left.style, kNoBorder) << "no cell stored in an empty row of the edge";
+}
+
 TEST_F(TabrixAppCommands, BordersOutsideAndTheMergeCenterSteps) {
   test::Window w{SheetDoc(Workbook::new_blank())};
   select(w, "B2:D4");
@@ -175,12 +211,19 @@ TEST_F(TabrixAppCommands, TablesSheetsRowsAndColumns) {
   run(w, "table.delete_rows");
   EXPECT_EQ(w.app->doc.selection, SheetSelection::at(2, 0));
 
-  // Without the grid's column fit there is nothing to measure with.
-  (void)set_cell_input(w.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
-  select(w, "A:XFD");
-  const std::size_t steps = w.app->doc.undo_stack.size();
-  run(w, "cols.autofit");
-  EXPECT_EQ(w.app->doc.undo_stack.size(), steps);
+  // The grid's column fit measures the text, in one step; without the
+  // grid there is nothing to measure with.
+  for (const bool grid : {true, false}) {
+    test::Window f{SheetDoc(Workbook::new_blank())};
+    if (!grid) f.app->painters = default_painters();
+    (void)set_cell_input(f.app->doc.workbook, 0, 0, 0, "Spaltentext", 2026);
+    select(f, "A:XFD");
+    const std::size_t steps = f.app->doc.undo_stack.size();
+    const float width = f.app->doc.sheet().column_width(0);
+    run(f, "cols.autofit");
+    EXPECT_EQ(f.app->doc.undo_stack.size(), steps + (grid ? 1 : 0)) << grid;
+    EXPECT_EQ(f.app->doc.sheet().column_width(0) != width, grid) << grid;
+  }
 
   run(w, "sheet.add");
   run(w, "sheet.add");

@@ -13,6 +13,7 @@
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -119,6 +120,29 @@ TEST(TabrixAppFiles, RefusedFilesGiveTheirMessage) {
     EXPECT_FALSE(damaged.error().empty());
   }
   set_ui_language_byte(saved);
+}
+
+// A CSV file as editors save "Unicode" text: UTF-16 with its byte-order
+// mark, little- or big-endian, with umlauts.
+TEST(TabrixAppFiles, Utf16CsvOpensAsText) {
+  test::TempDir dir;
+  tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
+  const std::u16string text = u"Name;Menge\r\nGrüße;42\r\nStraße;7\r\n";
+  for (bool little : {true, false}) {
+    std::string bytes = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+      const char lo = char(u & 0xFF), hi = char(u >> 8);
+      bytes += little ? lo : hi;
+      bytes += little ? hi : lo;
+    }
+    write_text(dir / "liste.csv", bytes);
+    auto opened = open_file(dir / "liste.csv");
+    ASSERT_TRUE(opened.has_value()) << opened.error();
+    EXPECT_EQ(shown(*opened, 0, 0, 0), "Name") << little;
+    EXPECT_EQ(shown(*opened, 0, 1, 0), "Grüße") << little;
+    EXPECT_EQ(shown(*opened, 0, 1, 1), "42") << little;
+    EXPECT_EQ(shown(*opened, 0, 2, 0), "Straße") << little;
+  }
 }
 
 // A workbook renamed to .csv opens as the workbook; other binary content
@@ -231,7 +255,7 @@ TEST(TabrixAppFiles, AFolderThatRefusesNewFilesRefusesTheSave) {
     argv.push_back(fs::read_symlink("/proc/self/exe").string());
     argv.push_back("--gtest_filter=TabrixAppFiles.LockedFolderChild");
     platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(60);
+    o.time_limit = platform::testing::patient(60);
     o.extra_env = {{"TABRIX_LOCKED_TARGET", target.string()}, {"ASAN_OPTIONS", "detect_leaks=0"}};
     auto r = platform::run_program(argv, o);
     return r ? r->exit_code : -1;

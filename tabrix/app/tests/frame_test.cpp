@@ -143,7 +143,7 @@ TEST_F(TabrixAppFrame, UnsentCloudChangesOfferACopyDiscardOrCancel) {
     doc.cloud_pending = true;
     Window w(std::move(doc));
     int uploads = 0;
-    SheetPainters painters = standin_painters();
+    SheetPainters painters;
     painters.save_to_cloud = [&](SheetApp&) { ++uploads; };
     w.app->painters = std::make_shared<const SheetPainters>(std::move(painters));
     w.app->cloud.emplace();  // no signed-in account
@@ -176,7 +176,7 @@ TEST_F(TabrixAppFrame, UnsentCloudChangesOfferACopyDiscardOrCancel) {
   doc.cloud_file = CloudFileLink{"id", "Budget.xlsx", 3};
   doc.cloud_pending = true;
   Window w(std::move(doc));
-  SheetPainters painters = standin_painters();
+  SheetPainters painters;
   painters.save_to_cloud = [](SheetApp&) {};
   w.app->painters = std::make_shared<const SheetPainters>(std::move(painters));
   w.app->cloud.emplace();
@@ -234,20 +234,6 @@ TEST_F(TabrixAppFrame, WorkbooksWithTablesShowTheSheetViewChartsKeepTheGrid) {
   EXPECT_EQ(w.app->view_mode, ViewMode::Sheet);  // stays
   Window sample{SheetDoc(build_sample_workbook())};
   EXPECT_EQ(sample.app->view_mode, ViewMode::Sheet);
-}
-
-TEST_F(TabrixAppFrame, TheStandInsShowTitleTabsAndValues) {
-  Window w{SheetDoc(build_sample_workbook())};
-  w.frames(2);
-  const gui::AccessRecorder& a = *w.ctx->last_access(gui::kRootViewport);
-  EXPECT_TRUE(a.find(gui::Role::Label, "Ohne Titel").has_value());
-  auto costs = a.find(gui::Role::Tab, "Kosten");
-  ASSERT_TRUE(costs.has_value());
-  EXPECT_TRUE(a.find(gui::Role::Panel, "value-table").has_value());
-  w.hb->click(gui::kRootViewport, costs->rect->center());
-  w.frames(3);
-  EXPECT_EQ(w.app->doc.active_sheet, 1u);
-  EXPECT_FALSE(w.app->doc.modified);  // choosing a sheet is no edit
 }
 
 // The update check's message reaches the window: a newer version shows the

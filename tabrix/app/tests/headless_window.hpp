@@ -1,9 +1,10 @@
 #pragma once
 // One headless window around a SheetApp, for tests that drive the frame
-// with synthetic input.
+// with synthetic input; it draws the program's own panels.
 
 #include "shared/gui/headless.hpp"
 #include "tabrix/app/frame.hpp"
+#include "tabrix/main/painters.hpp"
 
 namespace tabrix_app::test {
 
@@ -20,6 +21,7 @@ struct Window : gui::App {
     ctx = std::move(*gui::Context::create(o));
     hb = ctx->headless_backend();
     app = SheetApp::init(*ctx, std::move(doc));
+    app->painters = std::make_shared<const SheetPainters>(tabrix_main::program_painters());
   }
   void update(gui::Frame& f) override { app->update(f); }
   void raw_input_hook(gui::Context&, gui::RawInput& raw) override { app->raw_input_hook(raw); }

@@ -7,22 +7,40 @@
 
 namespace {
 
-gui::testing::MonkeyCase tabrix_monkey(bool with_document) {
+enum class Start { Empty, WithADocument, WithTablesAndCharts };
+
+gui::testing::MonkeyCase tabrix_monkey(Start start) {
   gui::testing::MonkeyCase c;
-  c.name = with_document ? "tabrix-document" : "tabrix";
   c.program = TABRIX_PROGRAM;
-  if (with_document) c.document = gui::testing::corpus_file("xlsx/spreadsheet_commentTest.xlsx");
   c.env = {"TALVO_SPRACHE=de"};
-  c.seed = with_document ? 2 : 4;
+  switch (start) {
+    case Start::Empty:
+      c.name = "tabrix";
+      c.seed = 4;
+      break;
+    case Start::WithADocument:
+      c.name = "tabrix-document";
+      c.document = gui::testing::corpus_file("xlsx/spreadsheet_commentTest.xlsx");
+      c.seed = 2;
+      break;
+    case Start::WithTablesAndCharts:
+      // 300 rows of formulas in a table, lookups in another, three charts,
+      // one of them on cells at the sheet's bottom (data/make_tables_charts.py).
+      c.name = "tabrix-tables-charts";
+      c.document = std::filesystem::path(QUENLOFT_SOURCE_DIR) / "tabrix/app/tests/data/tables_charts.xlsx";
+      c.seed = 5;
+      break;
+  }
   return c;
 }
 
-class TabrixMonkey : public ::testing::TestWithParam<bool> {
+class TabrixMonkey : public ::testing::TestWithParam<Start> {
  protected:
   void SetUp() override {
     for (const char* tool : {"Xvfb", "xdotool"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is not installed";
-    if (GetParam() && tabrix_monkey(true).document.empty()) GTEST_SKIP() << "the corpus is not here";
+    if (GetParam() == Start::WithADocument && tabrix_monkey(GetParam()).document.empty())
+      GTEST_SKIP() << "the corpus is not here";
   }
 };
 
@@ -32,7 +50,15 @@ TEST_P(TabrixMonkey, RandomInputEndsNothing) {
   EXPECT_TRUE(failure.empty()) << failure;
 }
 
-INSTANTIATE_TEST_SUITE_P(Windows, TabrixMonkey, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "WithADocument" : "Empty"; });
+INSTANTIATE_TEST_SUITE_P(Windows, TabrixMonkey,
+                         ::testing::Values(Start::Empty, Start::WithADocument, Start::WithTablesAndCharts),
+                         [](const auto& info) {
+                           switch (info.param) {
+                             case Start::Empty: return "Empty";
+                             case Start::WithADocument: return "WithADocument";
+                             case Start::WithTablesAndCharts: return "WithTablesAndCharts";
+                           }
+                           return "";
+                         });
 
 }  // namespace

@@ -134,14 +134,16 @@ TEST_F(TabrixSaves, AFolderThatRefusesNewFilesKeepsTheWorkbookAndSaysWhy) {
   gui::testing::RefusingFolder locked(s.docs());
   if (!locked.ok()) GTEST_SKIP() << "the folder cannot be made to refuse new files here";
   ASSERT_TRUE(s.keys({"ctrl+s"}));
-  const pid_t helper = s.helper_with("doesn't allow new files");
+  // The reason in the interface's language too, not in the platform's English.
+  const pid_t helper = s.helper_with("lässt keine neuen Dateien zu");
   ASSERT_GT(helper, 0) << "no message; dialogs:\n" << s.dialogs_asked() << "errors:\n" << s.errors();
   const auto args = SaveSession::helper_arguments(helper);
   EXPECT_NE(args.find("--title=Die Datei lässt sich nicht sichern."), std::string::npos) << args;
-  EXPECT_NE(args.find("--text=Die Datei lässt sich nicht sichern: Couldn't save “Bericht.xlsx”: the folder “docs” "
-                      "doesn't allow new files"),
+  EXPECT_NE(args.find("--text=Die Datei lässt sich nicht sichern: „Bericht.xlsx“ konnte nicht gespeichert werden: "
+                      "Der Ordner „docs“ lässt keine neuen Dateien zu"),
             std::string::npos)
       << args;
+  EXPECT_EQ(args.find("Couldn't"), std::string::npos) << args;
   const auto area = s.helper_area(helper);
   const auto p = s.shot_until("save_refused_folder.png", [&](const auto& pic) { return shows_helper(pic, area); });
   EXPECT_TRUE(shows_helper(p, area)) << "the message is not on the screen";

@@ -49,6 +49,16 @@ TEST(TabrixAppSheetDoc, ANewDocumentIsCleanAndComputed) {
   Workbook lossy = Workbook::new_blank();
   lossy.import_codes = {9};
   EXPECT_TRUE(SheetDoc(std::move(lossy)).save_as_copy);
+  EXPECT_TRUE(next.load_notice.empty());
+
+  // Texts the reader cut: a save over the file would lose their ends, and
+  // the window says why.
+  Workbook cut = Workbook::new_blank();
+  cut.cut_cell_texts = 2;
+  const SheetDoc cut_doc(std::move(cut));
+  EXPECT_TRUE(cut_doc.save_as_copy);
+  EXPECT_EQ(cut_doc.load_notice,
+            "2 fields of the file were longer than the 32,767 characters a cell holds and were cut.");
 }
 
 // The cell contents, formula texts and sheet lists that matter after undo.
@@ -282,21 +292,20 @@ TEST(TabrixAppSheetDoc, ARecalculationThatThrowsIsRetriedThenTheOldResultsStay) 
   ASSERT_EQ(number_at(doc, 0, 0), 5);
 
   int calls = 0;
-  set_recalc_function([&](const Workbook& wb, const RecalcResult& prev, const RecalcClock& clock) -> RecalcResult {
+  set_recalc_probe([&] {
     if (++calls == 1) throw std::runtime_error("first try fails");
-    return recalculate(wb, prev, clock);
   });
   type(doc, 0, 1, "=A1*2");
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(number_at(doc, 0, 1), 10);
 
-  set_recalc_function([](const Workbook&, const RecalcResult&, const RecalcClock&) -> RecalcResult {
-    throw std::runtime_error("always fails");
-  });
+  set_recalc_probe([] { throw std::runtime_error("always fails"); });
   type(doc, 0, 2, "=B1+1");
   EXPECT_EQ(number_at(doc, 0, 1), 10);  // the previous results stay
   EXPECT_TRUE(doc.modified);
-  set_recalc_function(nullptr);
+  set_recalc_probe(nullptr);
+  type(doc, 0, 3, "=C1+1");
+  EXPECT_EQ(number_at(doc, 0, 3), 12) << "the next edit computes what the failed one left";
 }
 
 TEST(TabrixAppSheetDoc, TheRecalculationRunsOnItsOwnLargeStack) {
@@ -304,26 +313,25 @@ TEST(TabrixAppSheetDoc, TheRecalculationRunsOnItsOwnLargeStack) {
   SheetDoc doc(Workbook::new_blank());
   std::thread::id ran_on;
   std::size_t stack = 0;
-  set_recalc_function([&](const Workbook& wb, const RecalcResult& prev, const RecalcClock& clock) -> RecalcResult {
+  set_recalc_probe([&] {
     ran_on = std::this_thread::get_id();
     pthread_attr_t attr;
     if (pthread_getattr_np(pthread_self(), &attr) == 0) {
       (void)pthread_attr_getstacksize(&attr, &stack);
       pthread_attr_destroy(&attr);
     }
-    return recalculate(wb, prev, clock);
   });
   type(doc, 0, 0, "=6*7");
-  set_recalc_function(nullptr);
+  set_recalc_probe(nullptr);
   EXPECT_NE(ran_on, std::this_thread::get_id());
   EXPECT_GE(stack, std::size_t(512) << 20);
   EXPECT_EQ(number_at(doc, 0, 0), 42);
 
-  // The body itself is the engine's recalculation of what it is given.
-  Workbook wb = doc.workbook;
-  (void)set_cell_input(wb, 0, 1, 0, "=A1+1", 2026);
-  const RecalcResult fresh = recalc_thread_body(wb, doc.results, RecalcClock{46000, 7});
-  EXPECT_EQ(cell_value(fresh, wb, 0, 1, 0).as_number(), 43);
+  // What it computes is the engine's recalculation of the document.
+  type(doc, 1, 0, "=A1+1");
+  const RecalcResult fresh = recalculate(doc.workbook, {}, RecalcClock{46000, 7});
+  EXPECT_EQ(cell_value(fresh, doc.workbook, 0, 1, 0).as_number(), 43);
+  EXPECT_EQ(number_at(doc, 1, 0), 43);
 }
 
 TEST(TabrixAppSheetDoc, SerialNumbersOfTheLocalDate) {

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace tabrix_app::test {
 
@@ -136,7 +137,7 @@ inline std::optional<std::string> python(const std::string& script, const std::v
   std::vector<std::string> argv{"/usr/bin/python3", "-c", script};
   argv.insert(argv.end(), args.begin(), args.end());
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(120);
+  o.time_limit = platform::testing::patient(120);
   auto r = platform::run_program(argv, o);
   if (!r || r->exit_code != 0) {
     if (r) ADD_FAILURE() << "python failed: " << r->err;
@@ -155,7 +156,7 @@ inline bool python_has(const std::string& module) {
 inline bool soffice_convert(const fs::path& file, const std::string& to, const fs::path& out_dir,
                             const fs::path& profile) {
   platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(240);
+  o.time_limit = platform::testing::patient(240);
   auto r = platform::run_program({"soffice", "-env:UserInstallation=file://" + profile.string(), "--headless",
                                   "--convert-to", to, "--outdir", out_dir.string(), file.string()},
                                  o);

@@ -134,7 +134,9 @@ TEST(TabrixAppTranslate, EveryLiteralInTheSourcesIsAKey) {
   for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
     const std::string ext = entry.path().extension().string();
     if (ext != ".cpp" && ext != ".hpp") continue;
-    if (entry.path().string().find("/tests/") != std::string::npos) continue;
+    // Within the tree: a checkout may itself lie in a folder named "tests".
+    if (("/" + std::filesystem::relative(entry.path(), root).generic_string()).find("/tests/") != std::string::npos)
+      continue;
     const std::string text = test::read_text(entry.path());
     for (std::sregex_iterator it(text.begin(), text.end(), call), end; it != end; ++it) {
       const std::string key = (*it)[2];

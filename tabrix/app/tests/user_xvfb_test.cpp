@@ -9,6 +9,7 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <chrono>
 #include <sstream>
 #include <thread>
@@ -216,6 +217,65 @@ class TabrixUser : public ::testing::Test {
 
   void filter_and_sort(const std::string& name, bool table);
 
+  // A command chosen by typing its words into the command search (Alt+Q).
+  void command(const std::string& words) {
+    keys({"alt+q"});
+    type(words);
+    keys({"Return"});
+  }
+
+  // The sheet exported as PDF (through the command search and the file
+  // dialog) into `file`, or as CSV; the file's bytes (it is renamed into
+  // place whole).
+  std::string export_as(const std::string& words, const fs::path& file) {
+    answer(file);
+    command(words);
+    EXPECT_TRUE(gui::testing::wait_for_file(file, 60)) << "nothing was written for " << words;
+    return test::read_text(file);
+  }
+  std::string pdf_text(const fs::path& pdf) {
+    auto out = run({"pdftotext", "-layout", pdf.string(), "-"});
+    return out.value_or("");
+  }
+
+  // The bands of rows holding text (darker than grey) inside a box, top to
+  // bottom: the lines of a list. Gaps of a few pixels (below a "g") stay
+  // inside a line; marks less than five pixels high are no line.
+  std::vector<Box> text_lines(const fs::path& png, int x0, int y0, int x1, int y1) {
+    std::vector<Box> lines;
+    for (const Box& b : ink_bands(png, x0, y0, x1, y1)) {
+      if (!lines.empty() && b.y0 - lines.back().y1 <= 4) {
+        Box& l = lines.back();
+        l = Box{std::min(l.x0, b.x0), l.y0, std::max(l.x1, b.x1), b.y1, l.count + b.count};
+      } else {
+        lines.push_back(b);
+      }
+    }
+    std::erase_if(lines, [](const Box& l) { return l.y1 - l.y0 < 4; });
+    return lines;
+  }
+  std::vector<Box> ink_bands(const fs::path& png, int x0, int y0, int x1, int y1) {
+    const gui::testing::Picture p = gui::testing::read_picture(png);
+    std::vector<Box> lines;
+    bool open = false;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y) {
+      int lo = 1 << 30, hi = -1;
+      for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
+        const auto c = p.at(x, y);
+        if (gui::testing::grey_level(c[0], c[1], c[2]) < 120) lo = std::min(lo, x), hi = std::max(hi, x);
+      }
+      if (hi < 0) {
+        open = false;
+        continue;
+      }
+      if (!open) lines.push_back(Box{lo, y, hi, y, 0});
+      Box& b = lines.back();
+      b = Box{std::min(b.x0, lo), b.y0, std::max(b.x1, hi), y, b.count + 1};
+      open = true;
+    }
+    return lines;
+  }
+
   gui::testing::Xvfb x;
   test::TempDir dir;
   std::vector<std::string> env;
@@ -362,6 +422,26 @@ TEST_F(TabrixUser, EnterAfterTabsReturnsToTheStartColumn) {
   EXPECT_EQ(cells(dir / "neu.xlsx", "B1 C1 D1 B2 E1"), "['Name', 'Ort', 'PLZ', 'Anna', None]\n");
 }
 
+// The program held while the hand types into A1, clicks C3 and types on:
+// each key lands in the cell that was chosen when it was typed.
+TEST_F(TabrixUser, KeysHeldBackWithAClickLandInTheCellsTheyWereTypedIn) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  const Box a1 = cell_cursor(shot("reihenfolge-a1.png"));
+  ASSERT_GT(a1.count, 100) << "no cell cursor on A1";
+  const int cw = a1.x1 - a1.x0, ch = a1.y1 - a1.y0;
+  const std::string c3x = std::to_string(a1.x0 + 2 * cw + cw / 2), c3y = std::to_string(a1.y0 + 2 * ch + ch / 2);
+  ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+    return run({"xdotool", "type", "--delay", "1", "Abc"}) && run({"xdotool", "mousemove", c3x, c3y}) &&
+           run({"xdotool", "click", "1"}) && run({"xdotool", "type", "--delay", "1", "Def"});
+  }));
+  ASSERT_TRUE(answering());
+  keys({"Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 C3 A2 B3"), "['Abc', 'Def', None, None]\n");
+}
+
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
 // format side panel opens and the value stays 1.5, for a number from the
 // file and for one the user typed as 2,5.
@@ -389,6 +469,80 @@ TEST_F(TabrixUser, CtrlOneThenEnterKeepsTheValue) {
   keys({"Return", "Up", "ctrl+1", "Return"});
   save_and_wait(file);
   EXPECT_EQ(cells(file, "A1 A2"), "[1.5, 2.5]\n");
+}
+
+// Lookups over whole columns on a sheet that also holds a cell far down
+// (row 1048552): a number typed into the looked-up rows recalculates the
+// lookups at the cost of the filled rows, not of the million rows down to
+// that cell. The window answers the frames after the Return as it answers
+// at rest (gui::testing::Answering), and the saved file has the result.
+TEST_F(TabrixUser, WholeColumnLookupsCostTheFilledRowsWhenACellSitsFarDown) {
+  const fs::path file = workbook("nachschlagen.xlsx",
+                                 "for r in range(1, 301):\n"
+                                 "    ws.cell(r, 2, f'P{r}')\n"
+                                 "    ws.cell(r, 3, r)\n"
+                                 "for r in range(1, 41):\n"
+                                 "    ws.cell(r, 7, f'=VLOOKUP(\"P{r * 5}\",B:E,2,FALSE)')\n"
+                                 "ws['K1048552'] = 1\n");
+  start({file.string()}, "nachschlagen.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  // C5, which G1 looks up, gets 1000.
+  keys({"ctrl+Home", "Right", "Right", "Down", "Down", "Down", "Down"});
+  ASSERT_TRUE(run({"xdotool", "type", "--delay", "1", "1000"}));
+  ASSERT_TRUE(run({"xdotool", "key", "Return"}));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame and its recalculation.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+  save_and_wait(file);
+  auto out = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1], data_only=True).active\n"
+                          "print(repr([ws['C5'].value, ws['G1'].value, ws['G2'].value]))\n",
+                          {file.string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "[1000, 1000, 10]\n");
+}
+
+// The whole sheet selected on a sheet that also holds a cell far down
+// (row 1048552): a copy reads the filled rows, not each of the million, and
+// a one-cell paste over it writes the cell once instead of over the eleven
+// million positions down to that cell. The window answers the frames after
+// each key as it answers at rest (gui::testing::Answering).
+TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFarDown) {
+  const fs::path file = workbook("weit.xlsx",
+                                 "for r in range(1, 301):\n"
+                                 "    ws.cell(r, 2, f'P{r}')\n"
+                                 "    ws.cell(r, 3, r)\n"
+                                 "ws['K1048552'] = 1\n");
+  start({file.string()}, "weit.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame.
+  const auto answers_after = [&](const std::vector<std::string>& keys, const char* what) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(run(argv));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << what << ": " << answering.said();
+  };
+  answers_after({"ctrl+Home", "ctrl+a", "ctrl+c"}, "the copy of the whole sheet");
+  if (gui::testing::on_path("xclip")) {
+    const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
+    ASSERT_TRUE(copied.has_value());
+    EXPECT_TRUE(copied->starts_with("\tP1\t1\t")) << copied->substr(0, 40);
+    EXPECT_EQ(std::count(copied->begin(), copied->end(), '\n'), 1048551) << "a line for each row down to the far cell";
+    EXPECT_TRUE(copied->ends_with("\t\t\t\t\t\t\t\t\t\t1") || copied->ends_with("\t\t\t\t\t\t\t\t\t\t1\n"))
+        << "the far cell in K";
+  }
+  // B1 copied, the whole sheet pasted over: B1's text lands in A1 alone.
+  answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
 }
 
 // A workbook with macros: the notice names the macros, and a save under a
@@ -440,6 +594,172 @@ TEST_F(TabrixUser, EnglishDollarAmountsAreNumbers) {
   auto format = test::python("import sys, openpyxl\nprint(openpyxl.load_workbook(sys.argv[1]).active['A1'].number_format)\n",
                              {(dir / "neu.xlsx").string()});
   EXPECT_NE(format.value_or("").find('$'), std::string::npos) << format.value_or("");
+}
+
+// A workbook whose styles give the built-in General format an empty code,
+// as a widely used .NET library writes it: its numbers and the formula's
+// result are in the PDF and the CSV, and the save writes General again, no
+// custom format of an empty code.
+TEST_F(TabrixUser, AnEmptyGeneralCodeShowsTheNumbersInThePdfAndTheCsv) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path file = workbook("leer.xlsx", "ws['A1'] = 1\nws['A2'] = 2.5\nws['A3'] = '=A1+A2'\n");
+  // The one line the library writes, in place of openpyxl's number formats.
+  auto edited = test::python(
+      "import re, shutil, sys, zipfile\n"
+      "src = sys.argv[1]\n"
+      "with zipfile.ZipFile(src) as zin, zipfile.ZipFile(src + '.neu', 'w', zipfile.ZIP_DEFLATED) as zout:\n"
+      "    for item in zin.infolist():\n"
+      "        data = zin.read(item.filename)\n"
+      "        if item.filename == 'xl/styles.xml':\n"
+      "            text = re.sub(r'<numFmts[^>]*/>|<numFmts.*?</numFmts>', '', data.decode(), flags=re.S)\n"
+      "            at = text.index('>', text.index('<styleSheet')) + 1\n"
+      "            data = (text[:at] + '<numFmts count=\"1\"><numFmt numFmtId=\"0\" formatCode=\"\"/></numFmts>' + text[at:]).encode()\n"
+      "        zout.writestr(item, data)\n"
+      "shutil.move(src + '.neu', src)\n"
+      "print(re.findall(r'<numFmt [^>]*>', zipfile.ZipFile(src).read('xl/styles.xml').decode()))\n",
+      {file.string()});
+  ASSERT_EQ(edited.value_or(""), "['<numFmt numFmtId=\"0\" formatCode=\"\"/>']\n");
+  start({file.string()}, "leer.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+
+  const fs::path pdf = dir / "leer.pdf";
+  const std::string bytes = export_as("pdf export", pdf);
+  ASSERT_TRUE(bytes.starts_with("%PDF-")) << "no PDF";
+  std::vector<std::string> words;
+  std::stringstream text(pdf_text(pdf));
+  for (std::string w; text >> w;) words.push_back(w);
+  for (const char* n : {"1", "2,5", "3,5"})
+    EXPECT_NE(std::find(words.begin(), words.end(), n), words.end()) << n << " is not in the PDF";
+
+  EXPECT_EQ(export_as("csv export", dir / "leer.csv"), "\xEF\xBB\xBF" "1\r\n2,5\r\n3,5\r\n");
+
+  keys({"ctrl+Home"});
+  type("4");
+  keys({"Return"});
+  save_and_wait(file);
+  auto saved = test::python(
+      "import re, sys, zipfile, openpyxl\n"
+      "styles = zipfile.ZipFile(sys.argv[1]).read('xl/styles.xml').decode()\n"
+      "ws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "print(re.findall(r'<numFmt [^>]*>', styles), [ws[c].number_format for c in ('A1', 'A2', 'A3')])\n",
+      {file.string()});
+  EXPECT_EQ(saved.value_or(""), "[] ['General', 'General', 'General']\n");
+}
+
+// Bold over a whole row (its number clicked, Ctrl+B) above a small table:
+// the PDF shows the table in text of its size, where the row's 16,384 bold
+// cells once widened the page until its text shrank to nothing.
+TEST_F(TabrixUser, ABoldRowKeepsThePdfReadable) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path file = workbook("fett.xlsx",
+                                 "ws['A1'] = 'Monat'\nws['B1'] = 'Umsatz'\n"
+                                 "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for r in range(2, 8):\n    ws.cell(r, 1, 'M' + str(r))\n    ws.cell(r, 2, r * 100)\n");
+  start({file.string()}, "fett.xlsx");
+  const fs::path opened = shot_showing("fett.png", 255, 255, 0, 200);
+  const Box a1 = find_colour(opened, 255, 255, 0);
+  ASSERT_GT(a1.count, 200) << "the yellow cell A1 is not on the screen";
+  click(a1.x0 - 18, (a1.y0 + a1.y1) / 2);  // the number of row 1
+  keys({"ctrl+b"});
+  const fs::path pdf = dir / "fett.pdf";
+  const std::string bytes = export_as("pdf export", pdf);
+  ASSERT_TRUE(bytes.starts_with("%PDF-")) << "no PDF";
+  // Every text of the page in a size one can read.
+  std::size_t texts = 0;
+  for (std::size_t at = bytes.find("BT /F"); at != std::string::npos; at = bytes.find("BT /F", at + 1)) {
+    std::stringstream op(bytes.substr(at + 5, 40));
+    int font = 0;
+    double size = 0;
+    op >> font >> size;
+    EXPECT_GE(size, 6) << "a text of size " << size << ": " << bytes.substr(at, 40);
+    ++texts;
+  }
+  EXPECT_GE(texts, 14u) << "the table's texts";
+  const std::string text = pdf_text(pdf);
+  for (const char* w : {"Monat", "Umsatz", "M7", "700"}) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
+  save_and_wait(file);
+  auto bold = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                           "print(ws['A1'].font.b, ws['Z1'].font.b, ws['A2'].font.b)\n",
+                           {file.string()});
+  EXPECT_EQ(bold.value_or(""), "True True False\n") << "the whole row is bold";
+}
+
+// A workbook in a file whose name is no UTF-8 (an "ä" from an older system):
+// the window is titled by the name, the byte shown as a replacement
+// character, and Ctrl+S writes into that file.
+TEST_F(TabrixUser, AFileNameThatIsNoUtf8TitlesTheWindow) {
+  const fs::path made = workbook("alt.xlsx", "ws['A1'] = 1\n");
+  const fs::path file = dir / "Bericht-\xE4.xlsx";
+  fs::rename(made, file);
+  start({file.string()}, "Bericht-.*\\.xlsx");
+  auto name = run({"xdotool", "getwindowname", window});
+  EXPECT_EQ(name.value_or(""), "Bericht-\xEF\xBF\xBD.xlsx\n");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  type("2");
+  keys({"Return"});
+  save_and_wait(file);
+  EXPECT_EQ(cells(file, "A1"), "[2]\n");
+  int workbooks = 0;
+  for (const auto& e : fs::directory_iterator(dir.path)) workbooks += e.path().extension() == ".xlsx";
+  EXPECT_EQ(workbooks, 1) << "Save wrote another file";
+}
+
+// A workbook with a hidden sheet: the program shows it and saves it hidden
+// again, so nothing is named as lost and Ctrl+S writes into the file itself.
+TEST_F(TabrixUser, AHiddenSheetIsKeptWithoutANotice) {
+  const fs::path file = workbook("versteckt.xlsx",
+                                 "ws['A1'] = 1\nws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "h = wb.create_sheet('Geheim')\nh['A1'] = 'x'\nh.sheet_state = 'hidden'\n");
+  start({file.string()}, "versteckt.xlsx");
+  const fs::path opened = shot_showing("versteckt.png", 255, 255, 0, 200);
+  EXPECT_LT(find_colour(opened, 0xD9, 0x8E, 0x04, 10).count, 5) << "a notice names a loss";
+  const Box a1 = find_colour(opened, 255, 255, 0);
+  click((a1.x0 + a1.x1) / 2, (a1.y0 + a1.y1) / 2);
+  keys({"Down"});
+  type("5");
+  keys({"Return"});
+  save_and_wait(file);
+  auto out = test::python("import sys, openpyxl\nwb = openpyxl.load_workbook(sys.argv[1])\n"
+                          "print(wb.sheetnames, wb['Geheim'].sheet_state, wb['Sheet']['A2'].value)\n",
+                          {file.string()});
+  EXPECT_EQ(out.value_or(""), "['Sheet', 'Geheim'] hidden 5\n");
+  const std::string calls = fs::exists(dir / "aufrufe") ? test::read_text(dir / "aufrufe") : "";
+  EXPECT_EQ(calls.find("--file-selection"), std::string::npos) << "Save asked for another file: " << calls;
+}
+
+// The value list of a column of numbers lists them by value, 2 before 10:
+// with "(Alle auswählen)" cleared and the second value ticked, the saved
+// file shows only the row of 2.
+TEST_F(TabrixUser, TheFilterListSortsNumbersByValue) {
+  const fs::path file = workbook("zahlen.xlsx",
+                                 "ws['A1'] = 'Zahl'\nws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                 "for i, v in enumerate([10, 2, 1]): ws.cell(i + 2, 1, v)\n");
+  start({file.string()}, "zahlen.xlsx");
+  const fs::path plain = shot_showing("zahlen-ohne.png", 255, 255, 0, 200);
+  const Box head = find_colour(plain, 255, 255, 0);
+  ASSERT_GT(head.count, 200);
+  click((head.x0 + head.x1) / 2 - 20, (head.y0 + head.y1) / 2);
+  keys({"ctrl+shift+l"});
+  auto arrow = [&](const fs::path& p) { return changed_pixels(plain, p, head.x1 - 18, head.y0, head.x1 + 1, head.y1 + 1); };
+  const fs::path on = shot_until("zahlen-an.png", [&](const fs::path& p) { return arrow(p) > 20; });
+  ASSERT_GT(arrow(on), 20) << "no filter arrow on the header";
+  click(head.x1 - 9, (head.y0 + head.y1) / 2);
+  // Two sort buttons, "(Alle auswählen)", the three values and OK.
+  std::vector<Box> lines;
+  shot_until("zahlen-liste.png", [&](const fs::path& p) {
+    lines = text_lines(p, head.x0 + 2, head.y1 + 3, head.x0 + 168, head.y1 + 320);
+    return lines.size() >= 7;
+  });
+  ASSERT_GE(lines.size(), 7u) << "the value list did not open";
+  click((lines[2].x0 + lines[2].x1) / 2, (lines[2].y0 + lines[2].y1) / 2);  // (Alle auswählen): none
+  click((lines[4].x0 + lines[4].x1) / 2, (lines[4].y0 + lines[4].y1) / 2);  // the second value
+  click((lines[6].x0 + lines[6].x1) / 2, (lines[6].y0 + lines[6].y1) / 2);  // OK
+  save_and_wait(file);
+  auto hidden = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "print([ws.row_dimensions[r].hidden for r in (2, 3, 4)])\n",
+                             {file.string()});
+  EXPECT_EQ(hidden.value_or(""), "[True, False, True]\n") << "the row of 2 alone stays shown";
 }
 
 // Closing the window ends the process at once.

@@ -3,9 +3,10 @@
 // an array spilling over 10,000 rows, a CSV field of ten megabytes, and
 // wrapped cells aligned centre and right. Drawing costs what is visible: the
 // window answers the click after the copy within a second and the others
-// within two, Escape takes the copy's frame away, memory stays bounded, and
-// wrapped text keeps its alignment. Screenshots are kept under
-// build/test/artefacts/tabrix_grid/.
+// within two (on a quiet machine: gt::Answering stretches both as far as
+// the load of the moment stretches the control), Escape takes the copy's
+// frame away, memory stays bounded, and wrapped text keeps its alignment.
+// Screenshots are kept under build/test/artefacts/tabrix_grid/.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include <sys/wait.h>
 
 #include <chrono>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -102,7 +104,7 @@ class LargeSheets : public ::testing::Test {
     const auto deadline = gui::testing::deadline_in(180);
     for (int quick = 0; quick < 3 && Clock::now() < deadline;) {
       auto answer = probe->ping(window, 5);
-      quick = answer && *answer < 0.2 ? quick + 1 : 0;
+      quick = answer && *answer < gt::patient_now(0.1) ? quick + 1 : 0;
       pause(200);
     }
     g = gt::window_geometry(*found, env);
@@ -112,6 +114,8 @@ class LargeSheets : public ::testing::Test {
     const gt::Area header_a{column_left(0) + 30, g.y + kViewTop + 3, column_left(0) + 54, g.y + kViewTop + 19};
     const auto grid = shot_until("large_start.png", [&](const gt::Picture& p) { return gt::count_ink(p, header_a) > 5; }, 180);
     ASSERT_GT(gt::count_ink(grid, header_a), 5) << "the grid never showed";
+    answering = std::make_unique<gt::Answering>(*probe);
+    ASSERT_TRUE(answering->measure_control(window)) << "the window at rest is the control of its answers";
   }
 
   // Screen positions of the grid: column c's left edge, row r's top edge.
@@ -126,14 +130,18 @@ class LargeSheets : public ::testing::Test {
     return gt::run_tool(argv, env).has_value();
   }
 
-  // Whether the window answers within `limit` seconds.
-  bool answers(double limit) { return probe->ping(window, limit).has_value(); }
+  // Whether the window answers within `floor` seconds on a quiet machine
+  // (gt::Answering); the numbers go to the failure's message.
+  ::testing::AssertionResult answers(double floor) {
+    if (answering->answers(window, floor)) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << answering->said();
+  }
 
   // Waits up to `seconds` for the window to answer at once again.
   bool answers_again(int seconds) {
     const auto deadline = gui::testing::deadline_in(seconds);
     while (Clock::now() < deadline)
-      if (auto a = probe->ping(window, 2); a && *a < 0.5) return true;
+      if (auto a = probe->ping(window, 2); a && *a < gt::patient_now(0.25)) return true;
     return false;
   }
 
@@ -154,6 +162,7 @@ class LargeSheets : public ::testing::Test {
   pid_t pid = -1, wm = -1;
   Window window = 0;
   std::unique_ptr<gt::PingProbe> probe;
+  std::unique_ptr<gt::Answering> answering;
   gt::WindowGeometry g;
   int notice = 0;  // the height of a notice bar above the grid
 };
@@ -186,13 +195,14 @@ TEST_F(LargeSheets, ACopiedColumnOfTwoHundredThousandRowsLeavesTheNextClickAnswe
   ASSERT_TRUE(xdo({"mousedown", "1"}));
   ASSERT_TRUE(xdo({"mouseup", "1"}));
   const auto clicked = Clock::now();
+  const double wait = gt::patient_now(5), quick = answering->limit(0.5);
   double seen = -1;
-  while (seen < 0 && seconds_since(clicked) < 10) {
+  while (seen < 0 && seconds_since(clicked) < wait) {
     if (probe->grab(hx, hy, 60, 14) != header_before) seen = seconds_since(clicked);
     else pause(5);
   }
   EXPECT_GE(seen, 0) << "the click on C5 never showed";
-  EXPECT_LT(seen, 1.0) << "the click after the copy took " << seen << " s to show";
+  EXPECT_LT(seen, quick) << "the click after the copy took " << seen << " s to show";
   EXPECT_TRUE(answers(1.0)) << "the window answers within a second";
 
   // The copy's frame: accent dashes along both sides of column A, about
@@ -275,6 +285,94 @@ TEST_F(LargeSheets, ACsvFieldOfTenMegabytesLeavesTheWindowAnsweringInBoundedMemo
   });
   EXPECT_GT(gt::count_ink(shown, b1), 40) << "B1 shows the start of its text";
   EXPECT_GT(gt::count_marks(shown, status), 400) << "the notice says the field was cut";
+  const double peak = peak_resident_mb(pid);
+  EXPECT_GT(peak, 0);
+  EXPECT_LT(peak, 1500) << "peak resident memory in MB";
+}
+
+// A workbook of one sheet whose B1 holds `text` as an inline string, as
+// other programs write them (our own writer cuts texts to what a cell holds).
+void write_inline_workbook(const fs::path& file, const std::string& text) {
+  const std::string sheet =
+      "<worksheet xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData><row r=\"1\">"
+      "<c r=\"A1\" t=\"inlineStr\"><is><t>Kurz</t></is></c><c r=\"B1\" t=\"inlineStr\"><is><t>" +
+      text + "</t></is></c></row></sheetData></worksheet>";
+  const std::string script =
+      "import sys, zipfile\n"
+      "ns = 'http://schemas.openxmlformats.org/'\n"
+      "z = zipfile.ZipFile(sys.argv[1], 'w', zipfile.ZIP_DEFLATED)\n"
+      "z.writestr('[Content_Types].xml', '<Types xmlns=\"' + ns + 'package/2006/content-types\">'\n"
+      "  '<Default Extension=\"rels\" ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/>'\n"
+      "  '<Default Extension=\"xml\" ContentType=\"application/xml\"/>'\n"
+      "  '<Override PartName=\"/xl/workbook.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml\"/>'\n"
+      "  '<Override PartName=\"/xl/worksheets/sheet1.xml\" ContentType=\"application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml\"/></Types>')\n"
+      "z.writestr('_rels/.rels', '<Relationships xmlns=\"' + ns + 'package/2006/relationships\"><Relationship Id=\"rId1\" '\n"
+      "  'Type=\"' + ns + 'officeDocument/2006/relationships/officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>')\n"
+      "z.writestr('xl/workbook.xml', '<workbook xmlns=\"' + ns + 'spreadsheetml/2006/main\" xmlns:r=\"' + ns + "
+      "'officeDocument/2006/relationships\"><sheets><sheet name=\"Blatt1\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>')\n"
+      "z.writestr('xl/_rels/workbook.xml.rels', '<Relationships xmlns=\"' + ns + 'package/2006/relationships\"><Relationship '\n"
+      "  'Id=\"rId1\" Type=\"' + ns + 'officeDocument/2006/relationships/worksheet\" Target=\"worksheets/sheet1.xml\"/></Relationships>')\n"
+      "z.writestr('xl/worksheets/sheet1.xml', open(sys.argv[2], encoding='utf-8').read())\n"
+      "z.close()\n";
+  const fs::path part = file.parent_path() / (file.stem().string() + "-sheet1.xml");
+  std::ofstream(part, std::ios::binary) << sheet;
+  const fs::path py = file.parent_path() / "package.py";
+  std::ofstream(py) << script;
+  ASSERT_TRUE(gt::run_tool({"/usr/bin/python3", py.string(), file.string(), part.string()}, {}, 120));
+  ASSERT_TRUE(fs::exists(file));
+}
+
+// An XLSX cell of ten megabytes, an inline string in B1: the cell keeps what
+// a cell holds and the bar says so, and with B1 selected by the arrow key
+// the window answers the keys that follow (moving, extending the selection,
+// editing the cell and leaving the editor) about as soon as the same program
+// does on a workbook whose B1 holds one letter, measured in the same run.
+// The formula bar once laid the whole text out in every frame: the window
+// froze for minutes.
+TEST_F(LargeSheets, AnXlsxCellOfTenMegabytesLeavesTheNextKeysAnswered) {
+  // Seconds until the window answers each key after B1 was selected.
+  const auto answer_times = [&] {
+    std::vector<double> out;
+    if (!gt::hand_click(cell_x(0), cell_y(0), env) || !answers_again(60)) return out;
+    for (const char* key : {"Right", "shift+Right", "shift+Left", "F2", "Escape", "Left", "Right"}) {
+      if (!xdo({"key", key})) return std::vector<double>{};
+      const auto answer = probe->ping(window, 60);
+      out.push_back(answer ? *answer : 1e9);
+      if (!answer) break;  // frozen: the keys after it tell nothing more
+    }
+    return out;
+  };
+  const fs::path small = dir / "Eine Zelle.xlsx";
+  write_inline_workbook(small, "x");
+  start(small);
+  const std::vector<double> control = answer_times();
+  ASSERT_EQ(control.size(), 7u) << "the control does not answer";
+  gt::kill_all({pid});
+  pid = -1;
+
+  const fs::path file = dir / "Langer Text.xlsx";
+  std::string text;
+  const std::string word = "Textbaustein ";
+  while (text.size() < 10'000'000) text += word;
+  write_inline_workbook(file, text);
+  start(file);
+  notice = 30;  // the bar that says the text was cut
+  const std::vector<double> times = answer_times();
+  ASSERT_FALSE(times.empty()) << "the window does not answer";
+  // Each key against the slowest of the control's: a loaded machine slows
+  // both alike.
+  const double slowest = *std::max_element(control.begin(), control.end());
+  for (std::size_t i = 0; i < times.size(); ++i) std::printf("key %zu: %.3f s, control %.3f s\n", i, times[i], control[i]);
+  const double limit = 20 * std::max(slowest, 0.05);
+  for (std::size_t i = 0; i < times.size(); ++i)
+    EXPECT_LT(times[i], limit) << "key " << i << " took " << times[i] << " s, the control at most " << slowest << " s";
+  const gt::Area status{g.x + 4, g.y + kViewTop + 4, g.x + g.w / 2, g.y + kViewTop + notice - 4};
+  const gt::Area b1{column_left(1) + 2, row_top(0) + 3, column_left(2) - 2, row_top(1) - 3};
+  const auto shown = shot_until("large_xlsx_cell.png", [&](const gt::Picture& p) {
+    return gt::count_ink(p, b1) > 40 && gt::count_marks(p, status) > 400;
+  });
+  EXPECT_GT(gt::count_ink(shown, b1), 40) << "B1 shows the start of its text";
+  EXPECT_GT(gt::count_marks(shown, status), 400) << "the notice says the text was cut";
   const double peak = peak_resident_mb(pid);
   EXPECT_GT(peak, 0);
   EXPECT_LT(peak, 1500) << "peak resident memory in MB";

@@ -23,14 +23,6 @@ std::string ascii_upper(std::string_view text) {
   return out;
 }
 
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    if (ascii_lower_char(a[i]) != ascii_lower_char(b[i])) return false;
-  }
-  return true;
-}
-
 std::string upper_full(std::string_view text) {
   if (is_ascii(text)) return ascii_upper(text);
   return platform::to_upper(text);
@@ -72,8 +64,24 @@ std::size_t count_code_points(std::string_view text) {
   return n;
 }
 
+std::optional<std::string> cut_to_utf16_units(std::string_view text, std::size_t max_units) {
+  // Most texts are short: a byte count within the limit settles it.
+  if (text.size() <= max_units) return std::nullopt;
+  std::size_t units = 0;
+  std::size_t at = 0;
+  while (at < text.size()) {
+    std::size_t len = 1;
+    char32_t c = decode_utf8(text, at, len);
+    std::size_t need = c > 0xFFFF ? 2 : 1;
+    if (units + need > max_units) return std::string(text.substr(0, at));
+    units += need;
+    at += len;
+  }
+  return std::nullopt;
+}
+
 bool sheet_names_equal(std::string_view a, std::string_view b) {
-  if (ascii_iequal(a, b)) return true;
+  if (platform::equal_ignoring_ascii_case(a, b)) return true;
   if (is_ascii(a) && is_ascii(b)) return false;
   return lower_full(a) == lower_full(b);
 }

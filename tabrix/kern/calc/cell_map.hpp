@@ -170,6 +170,22 @@ class CellTable {
 
   void reserve(std::size_t count) { entries_.reserve(count); }
 
+  // Entries are kept in the order they were added: this many so far
+  // (removed ones included), and the table as it was when there were
+  // `count`, every later addition dropped. Entries before that mark must not
+  // have been removed or replaced since.
+  std::size_t entry_count() const { return entries_.size(); }
+  void truncate(std::size_t count) {
+    while (entries_.size() > count) {
+      Entry& e = entries_.back();
+      if (e.live) {
+        *slot_of(e.key, false) = 0;
+        --live_;
+      }
+      entries_.pop_back();
+    }
+  }
+
   template <class F>
   void for_each(F&& fn) const {
     for (const Entry& e : entries_)

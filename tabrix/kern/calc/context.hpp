@@ -2,7 +2,9 @@
 // The state of one recalculation pass (EvalContext) and what a recalculation
 // hands back to the application (RecalcResult).
 
+#include <array>
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -107,7 +109,7 @@ struct EvalContext {
   // result from `prior` (and, for arrays, `prior_arrays`) instead of being
   // evaluated again. All null in a full pass.
   const RecalcResult* prior = nullptr;
-  const CellHashMap<char>* dirty = nullptr;
+  const CellTable<char>* dirty = nullptr;
   const CellHashMap<Operand>* prior_arrays = nullptr;
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
   // The offsets by which the shared tree being evaluated is moved
@@ -140,6 +142,13 @@ struct EvalContext {
   // further cell is evaluated and the pass is done again on one thread.
   std::atomic<bool>* give_up = nullptr;
   std::size_t memo_limit = 0;
+  // Also in such a pass: once the memo holds more than `top_limit` cells,
+  // the cell computed at the top (not one it reads) reads far into the
+  // other threads' cells, as a sum over all of them does; `abandoned` is
+  // raised, nothing more is computed, and the pass undoes the cell's work
+  // and leaves it to its end.
+  std::size_t top_limit = SIZE_MAX;
+  bool abandoned = false;
 
   EvalContext(const Workbook& workbook, const SpillCover& spill_cover, const RecalcClock& clock);
   EvalContext(const EvalContext&) = delete;
@@ -147,6 +156,10 @@ struct EvalContext {
 
   // The value of a cell during evaluation, computing its formula on demand.
   Value cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col);
+  // The same for a cell whose stored record (or its absence, null) the
+  // caller holds already, as a walk over a range does: no look-up in the
+  // sheet's cell map.
+  Value cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col, const SheetCell* stored);
   void push_binding(SharedText name, Operand value) { scope.push_back({std::move(name), std::move(value)}); }
   void truncate_scope(std::size_t length) {
     if (scope.size() > length) scope.resize(length);
@@ -163,6 +176,21 @@ struct EvalContext {
   // Last row and column of the sheet's used extent, spilled cells included;
   // computed once per sheet and pass.
   std::pair<std::uint32_t, std::uint32_t> used_extent(std::uint64_t sheet);
+
+ private:
+  // A cell not in the memo, by its stored record: a constant, a formula
+  // taken from `prior` or computed now, or a spilled value.
+  Value unmemoised_value(const CellKey& key, const SheetCell* cell);
+  // The stored record of a cell (null: none), through a small cache of the
+  // last ones looked up: a constant that many formulas read ($G$1) is found
+  // in the sheet's map once. The workbook does not change during a pass.
+  const SheetCell* stored_cell(const CellKey& key);
+  struct StoredLookup {
+    CellKey key;
+    const SheetCell* cell = nullptr;
+    bool used = false;
+  };
+  std::array<StoredLookup, 64> stored_lookups_{};
 };
 
 }  // namespace tabrix_kern

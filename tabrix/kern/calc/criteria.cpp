@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <variant>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/eval.hpp"
 #include "tabrix/kern/calc/wildcard.hpp"
@@ -18,7 +19,7 @@ bool is_ascii(std::string_view s) {
 
 // The text rule of the value order, without allocating for ASCII texts.
 bool texts_equal_ignore_case(std::string_view a, std::string_view b) {
-  if (is_ascii(a) && is_ascii(b)) return ascii_iequal(a, b);
+  if (is_ascii(a) && is_ascii(b)) return platform::equal_ignoring_ascii_case(a, b);
   return lower_full(a) == lower_full(b);
 }
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <utility>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/registry.hpp"
 #include "tabrix/kern/input/coerce.hpp"
@@ -135,9 +136,20 @@ ArrayPtr collect_range_materialise(EvalContext& ctx, std::uint64_t sheet, Area a
   std::uint64_t cols = std::uint64_t(area.c1) - area.c0 + 1;
   if (!array_size_allowed(rows, cols)) return ValueArray::single(Value::error(ErrorCode::Num));
   std::vector<Value> values;
-  values.reserve(rows * cols);
-  for (std::uint32_t r = area.r0; r <= area.r1; ++r)
-    for (std::uint32_t c = area.c0; c <= area.c1; ++c) values.push_back(ctx.cell_value(sheet, r, c));
+  if (rows * cols <= 4096 || sheet >= ctx.workbook.sheets.size()) {
+    values.reserve(rows * cols);
+    for (std::uint32_t r = area.r0; r <= area.r1; ++r)
+      for (std::uint32_t c = area.c0; c <= area.c1; ++c) values.push_back(ctx.cell_value(sheet, r, c));
+    return ValueArray::make(std::uint32_t(rows), std::uint32_t(cols), std::move(values));
+  }
+  // A large area is mostly empty (whole columns reach down to the sheet's
+  // lowest cell): only its stored and spilled cells are read, so the cost
+  // follows what is filled rather than the area's size.
+  values.resize(rows * cols);
+  for_each_filled_value(ctx, sheet, area, [&](std::uint32_t r, std::uint32_t c, const Value& v) {
+    values[std::size_t(r - area.r0) * cols + (c - area.c0)] = v;
+    return true;
+  });
   return ValueArray::make(std::uint32_t(rows), std::uint32_t(cols), std::move(values));
 }
 
@@ -252,7 +264,7 @@ void for_each_filled_value(EvalContext& ctx, std::uint64_t sheet, const Area& ar
       if (!v.is_empty()) return fn(r, c, v);
       // An empty constant may sit under a spilled array.
     }
-    Value v = ctx.cell_value(sheet, r, c);
+    Value v = ctx.cell_value(sheet, r, c, stored);
     return v.is_empty() ? true : fn(r, c, v);
   });
 }
@@ -417,7 +429,7 @@ namespace {
 // exponentially.
 std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   for (auto it = ctx.scope.rbegin(); it != ctx.scope.rend(); ++it)
-    if (it->name.size() == name.size() && ascii_iequal(it->name.view(), name)) return it->value;
+    if (it->name.size() == name.size() && platform::equal_ignoring_ascii_case(it->name.view(), name)) return it->value;
   if (ctx.defined_names.empty()) return std::nullopt;
   std::string key = lower_full(name);
   auto it = ctx.defined_names.find(key);

@@ -9,6 +9,7 @@
 #include "tabrix/kern/calc/incremental.hpp"
 
 #include <algorithm>
+#include <map>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -273,14 +274,34 @@ bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
 // cells are kept per cell; a range, with every formula that reads it, once
 // per column and block of rows it covers, so a column sum costs one entry
 // per 4096 rows; ranges wider than that allows are kept in one list that
-// every look-up scans.
+// every look-up scans. Formulas copied down a column read alike, each what
+// the one above reads or that one row lower: such a run of formulas is kept
+// as one record whatever its length, so that the index of a sheet of a
+// million copied formulas is small beside the sheet.
 class DependencyIndex {
  public:
-  // Room for about this many single-cell reads, so that building the index
-  // does not grow its tables step by step.
-  void reserve(std::size_t reads) {
-    points_.reserve(reads);
-    links_.reserve(reads);
+  // A run of formulas (sheet, r0..r1, col) where each reads `fixed` and
+  // `moving` moved down by its distance from r0; `moving` as r0 reads it.
+  void add_run(std::uint64_t sheet, std::uint32_t col, std::uint32_t r0, std::uint32_t r1,
+               std::vector<SheetRange> fixed, std::vector<SheetRange> moving) {
+    FormulaRun run{sheet, col, r0, r1, std::move(fixed), std::move(moving), {}};
+    const auto id = std::uint32_t(runs_.size());
+    const CellKey tag = run_reader(id);
+    for (const SheetRange& r : run.fixed) {
+      if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1)
+        add_point(CellKey{r.sheet, r.area.r0, r.area.c0}, tag);
+      else
+        add_range(r, tag);
+    }
+    for (const SheetRange& m : run.moving) {
+      const auto mid = std::uint32_t(moving_.size());
+      moving_.push_back(MovingRead{id, m});
+      run.moving_ids.push_back(mid);
+      for_buckets(swept(run, m), kMaxMovingBuckets, [&](std::uint64_t bucket) { moving_buckets_[bucket].push_back(mid); },
+                  [&] { moving_wide_.push_back(mid); });
+    }
+    runs_.push_back(std::move(run));
+    run_starts_[{sheet, col}][r0] = id;
   }
 
   void add(const CellKey& reader, const FormulaReads& reads) {
@@ -297,6 +318,7 @@ class DependencyIndex {
   }
 
   void remove(const CellKey& reader, const FormulaReads& reads) {
+    if (split_run_at(reader)) return;
     for (const SheetRange& r : reads.ranges) {
       if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1) {
         remove_point(CellKey{r.sheet, r.area.r0, r.area.c0}, reader);
@@ -320,19 +342,47 @@ class DependencyIndex {
   // may come more than once).
   template <class Fn>
   void readers_of(const CellKey& cell, Fn&& fn) const {
+    // A reader that stands for a run of formulas gives each of them.
+    auto emit = [&](const CellKey& reader) {
+      if (reader.sheet != kRunSheet) {
+        fn(reader);
+        return;
+      }
+      const FormulaRun& run = runs_[reader.row];
+      for (std::uint32_t r = run.r0; r <= run.r1 && run.r0 <= run.r1; ++r) fn(CellKey{run.sheet, r, run.col});
+    };
     if (const std::uint32_t* head = points_.find(cell))
-      for (std::uint32_t i = *head; i != 0; i = links_[i - 1].next) fn(links_[i - 1].reader);
+      for (std::uint32_t i = *head; i != 0; i = links_[i - 1].next) emit(links_[i - 1].reader);
     auto group_readers = [&](std::uint32_t id) {
       const RangeGroup& g = groups_[id];
       if (g.sheet == cell.sheet && contains(g.area, cell.row, cell.col))
-        for (const CellKey& reader : g.readers) fn(reader);
+        for (const CellKey& reader : g.readers) emit(reader);
     };
+    const std::uint64_t bucket = bucket_key(cell.sheet, cell.col, cell.row >> kRowBlockShift);
     if (!buckets_.empty()) {
-      auto it = buckets_.find(bucket_key(cell.sheet, cell.col, cell.row >> kRowBlockShift));
+      auto it = buckets_.find(bucket);
       if (it != buckets_.end())
         for (std::uint32_t id : it->second) group_readers(id);
     }
     for (std::uint32_t id : wide_) group_readers(id);
+    // The formulas of a run whose moving read covers the cell: those
+    // between the one whose read ends at the cell and the one whose read
+    // starts there.
+    auto moving_readers = [&](std::uint32_t mid) {
+      const MovingRead& m = moving_[mid];
+      const FormulaRun& run = runs_[m.run];
+      if (run.r0 > run.r1 || m.first.sheet != cell.sheet || cell.col < m.first.area.c0 || cell.col > m.first.area.c1)
+        return;
+      const std::int64_t lo = std::max<std::int64_t>(run.r0, std::int64_t(cell.row) - m.first.area.r1 + run.r0);
+      const std::int64_t hi = std::min<std::int64_t>(run.r1, std::int64_t(cell.row) - m.first.area.r0 + run.r0);
+      for (std::int64_t r = lo; r <= hi; ++r) fn(CellKey{run.sheet, std::uint32_t(r), run.col});
+    };
+    if (!moving_buckets_.empty()) {
+      auto it = moving_buckets_.find(bucket);
+      if (it != moving_buckets_.end())
+        for (std::uint32_t mid : it->second) moving_readers(mid);
+    }
+    for (std::uint32_t mid : moving_wide_) moving_readers(mid);
   }
 
   template <class Fn>
@@ -348,10 +398,98 @@ class DependencyIndex {
   bool has_large_readers(std::uint64_t sheet) const { return large_readers_.contains(sheet); }
   bool has_random() const { return !random_.empty(); }
 
+  // The records of reads the index holds.
+  std::size_t records() const {
+    std::size_t n = links_.size() - free_.size() + moving_.size();
+    for (const RangeGroup& g : groups_) n += g.readers.size();
+    return n;
+  }
+
  private:
   static constexpr std::uint32_t kRowBlockShift = 12;
   static constexpr std::uint64_t kMaxBuckets = 256;
+  // A moving read sweeps its run's rows: a run down a whole sheet of a few
+  // columns still goes into buckets.
+  static constexpr std::uint64_t kMaxMovingBuckets = 4096;
   static constexpr std::size_t kSearchedGroup = 64;
+  // The sheet of a reader that stands for the run of its row's number.
+  static constexpr std::uint64_t kRunSheet = ~std::uint64_t(0);
+  static CellKey run_reader(std::uint32_t id) { return CellKey{kRunSheet, id, 0}; }
+
+  struct FormulaRun {
+    std::uint64_t sheet = 0;
+    std::uint32_t col = 0, r0 = 0, r1 = 0;  // none once r0 > r1: split up after an edit
+    std::vector<SheetRange> fixed;
+    std::vector<SheetRange> moving;
+    std::vector<std::uint32_t> moving_ids;  // into moving_
+  };
+  struct MovingRead {
+    std::uint32_t run = 0;
+    SheetRange first;  // as the run's first formula reads it
+  };
+  // The rows a moving read covers over the whole run.
+  static SheetRange swept(const FormulaRun& run, const SheetRange& m) {
+    SheetRange out = m;
+    out.area.r1 = std::uint32_t(std::min<std::uint64_t>(std::uint64_t(m.area.r1) + (run.r1 - run.r0), kLastRow));
+    return out;
+  }
+
+  // An edited formula of a run leaves it: the run is split around it, the
+  // parts kept as runs (or as single formulas); the edited formula's reads
+  // are its own again. False when the reader is in no run.
+  bool split_run_at(const CellKey& reader) {
+    auto column = run_starts_.find({reader.sheet, reader.col});
+    if (column == run_starts_.end()) return false;
+    auto it = column->second.upper_bound(reader.row);
+    if (it == column->second.begin()) return false;
+    --it;
+    const std::uint32_t id = it->second;
+    if (reader.row > runs_[id].r1) return false;
+    const FormulaRun run = runs_[id];  // copied: adding the parts may move runs_
+    column->second.erase(it);
+    if (column->second.empty()) run_starts_.erase(column);
+    const CellKey tag = run_reader(id);
+    for (const SheetRange& r : run.fixed) {
+      if (r.area.r0 == r.area.r1 && r.area.c0 == r.area.c1)
+        remove_point(CellKey{r.sheet, r.area.r0, r.area.c0}, tag);
+      else
+        remove_range(r, tag);
+    }
+    for (std::size_t i = 0; i < run.moving.size(); ++i) {
+      const std::uint32_t mid = run.moving_ids[i];
+      for_buckets(
+          swept(run, run.moving[i]), kMaxMovingBuckets,
+          [&](std::uint64_t bucket) {
+            auto b = moving_buckets_.find(bucket);
+            if (b == moving_buckets_.end()) return;
+            std::erase(b->second, mid);
+            if (b->second.empty()) moving_buckets_.erase(b);
+          },
+          [&] { std::erase(moving_wide_, mid); });
+    }
+    // A reader left behind in a large group finds a run of no formulas.
+    runs_[id].r0 = 1;
+    runs_[id].r1 = 0;
+    auto keep = [&](std::uint32_t first, std::uint32_t last) {
+      if (first > last) return;
+      std::vector<SheetRange> moving = run.moving;
+      for (SheetRange& m : moving) {
+        m.area.r0 += first - run.r0;
+        m.area.r1 += first - run.r0;
+      }
+      if (first < last) {
+        add_run(run.sheet, run.col, first, last, run.fixed, std::move(moving));
+        return;
+      }
+      FormulaReads reads;
+      reads.ranges = run.fixed;
+      reads.ranges.insert(reads.ranges.end(), moving.begin(), moving.end());
+      add(CellKey{run.sheet, first, run.col}, reads);
+    };
+    if (reader.row > run.r0) keep(run.r0, reader.row - 1);
+    if (reader.row < run.r1) keep(reader.row + 1, run.r1);
+    return true;
+  }
 
   struct Link {
     CellKey reader;
@@ -385,7 +523,8 @@ class DependencyIndex {
       groups_[id].sheet = r.sheet;
       groups_[id].area = r.area;
       it->second = id;
-      for_buckets(r, [&](std::uint64_t bucket) { buckets_[bucket].push_back(id); }, [&] { wide_.push_back(id); });
+      for_buckets(r, kMaxBuckets, [&](std::uint64_t bucket) { buckets_[bucket].push_back(id); },
+                  [&] { wide_.push_back(id); });
     }
     groups_[it->second].readers.push_back(reader);
   }
@@ -401,7 +540,7 @@ class DependencyIndex {
     std::erase(g.readers, reader);
     if (!g.readers.empty()) return;
     for_buckets(
-        r,
+        r, kMaxBuckets,
         [&](std::uint64_t bucket) {
           auto b = buckets_.find(bucket);
           if (b == buckets_.end()) return;
@@ -423,10 +562,10 @@ class DependencyIndex {
     return (sheet << 22) | (std::uint64_t(col) << 8) | block;
   }
   template <class Each, class Wide>
-  static void for_buckets(const SheetRange& r, Each&& each, Wide&& wide) {
+  static void for_buckets(const SheetRange& r, std::uint64_t limit, Each&& each, Wide&& wide) {
     const std::uint32_t b0 = r.area.r0 >> kRowBlockShift, b1 = r.area.r1 >> kRowBlockShift;
     const std::uint64_t count = (std::uint64_t(b1) - b0 + 1) * (std::uint64_t(r.area.c1) - r.area.c0 + 1);
-    if (count > kMaxBuckets) {
+    if (count > limit) {
       wide();
       return;
     }
@@ -481,6 +620,11 @@ class DependencyIndex {
   std::unordered_map<std::uint64_t, std::unordered_map<CellKey, std::uint32_t, KeyHash>> large_readers_;
   CellHashMap<char> volatile_;
   CellHashMap<char> random_;
+  std::vector<FormulaRun> runs_;
+  std::vector<MovingRead> moving_;
+  std::unordered_map<std::uint64_t, std::vector<std::uint32_t>> moving_buckets_;  // moving reads by column and block
+  std::vector<std::uint32_t> moving_wide_;
+  std::map<std::pair<std::uint64_t, std::uint32_t>, std::map<std::uint32_t, std::uint32_t>> run_starts_;  // (sheet, col) -> r0 -> run
 };
 
 // ---------------------------------------------------------------------------
@@ -586,21 +730,117 @@ IncrementalRecalc& IncrementalRecalc::operator=(IncrementalRecalc&&) noexcept = 
 
 void IncrementalRecalc::reset() { state_.reset(); }
 
+std::size_t IncrementalRecalc::index_records() {
+  if (!state_) return 0;
+  state_->take_built_index();
+  return state_->index ? state_->index->records() : 0;
+}
+
 namespace {
 
+bool same_range(const SheetRange& a, const SheetRange& b) { return a.sheet == b.sheet && a.area == b.area; }
+bool range_less(const SheetRange& a, const SheetRange& b) {
+  return std::tuple(a.sheet, a.area.r0, a.area.c0, a.area.r1, a.area.c1) <
+         std::tuple(b.sheet, b.area.r0, b.area.c0, b.area.r1, b.area.c1);
+}
+
+// A run of formulas being gathered down one column: the reads of its first
+// formula, and which of them the next formulas read moved down with them.
+struct OpenRun {
+  std::uint32_t r0 = 0, last = 0;
+  std::vector<SheetRange> first;
+  std::vector<bool> moving;  // by read of `first`; known from the run's second formula
+};
+
+// What a formula `k` rows below a run's first reads when the run goes on
+// there: its fixed reads and its moving ones moved down, in the order the
+// collector gives; none past the sheet's end.
+std::optional<std::vector<SheetRange>> run_reads_at(const OpenRun& run, std::uint32_t k) {
+  std::vector<SheetRange> out = run.first;
+  for (std::size_t i = 0; i < out.size(); ++i) {
+    if (!run.moving[i]) continue;
+    if (std::uint64_t(out[i].area.r1) + k > kLastRow) return std::nullopt;
+    out[i].area.r0 += k;
+    out[i].area.r1 += k;
+  }
+  std::sort(out.begin(), out.end(), range_less);
+  out.erase(std::unique(out.begin(), out.end(), same_range), out.end());
+  return out;
+}
+
+// Whether a formula right below the run reads what the run's next formula
+// would; the run's second formula decides which reads move.
+bool continues_run(OpenRun& run, const FormulaReads& reads) {
+  const std::uint32_t k = run.last + 1 - run.r0;
+  if (k == 1) {
+    run.moving.assign(run.first.size(), false);
+    for (std::size_t i = 0; i < run.first.size(); ++i) {
+      SheetRange lower = run.first[i];
+      lower.area.r0 += 1;
+      lower.area.r1 += 1;
+      const auto has = [&](const SheetRange& r) {
+        return std::binary_search(reads.ranges.begin(), reads.ranges.end(), r, range_less);
+      };
+      // A read the next formula makes one row lower moves, also where the
+      // same cell is read as it was (=A1+A2, then =A2+A3).
+      if (run.first[i].area.r1 < kLastRow && has(lower))
+        run.moving[i] = true;
+      else if (!has(run.first[i]))
+        return false;
+    }
+  }
+  const auto expected = run_reads_at(run, k);
+  if (!expected || expected->size() != reads.ranges.size()) return false;
+  for (std::size_t i = 0; i < expected->size(); ++i)
+    if (!same_range((*expected)[i], reads.ranges[i])) return false;
+  return true;
+}
+
 // Which formulas read which cells, for every formula of the workbook.
-DependencyIndex build_index(const Workbook& workbook, std::size_t formulas) {
+DependencyIndex build_index(const Workbook& workbook, std::size_t /*formulas*/) {
   DependencyIndex index;
   FormulaReads reads;
   ReadCollector collector(workbook);
-  index.reserve(2 * formulas);
-  for (std::size_t s = 0; s < workbook.sheets.size(); ++s)
+  for (std::size_t s = 0; s < workbook.sheets.size(); ++s) {
+    // Runs are gathered by column while the cells come row by row.
+    std::unordered_map<std::uint32_t, OpenRun> open;
+    auto close = [&](std::uint32_t col, OpenRun& run) {
+      if (run.last == run.r0) {
+        FormulaReads single;
+        single.ranges = std::move(run.first);
+        index.add(CellKey{s, run.r0, col}, single);
+        return;
+      }
+      std::vector<SheetRange> fixed, moving;
+      for (std::size_t i = 0; i < run.first.size(); ++i) (run.moving[i] ? moving : fixed).push_back(run.first[i]);
+      index.add_run(s, col, run.r0, run.last, std::move(fixed), std::move(moving));
+    };
     for (const auto& [pos, cell] : workbook.sheets[s].cells) {
       const Formula* f = cell.content.formula();
       if (!f || !f->has_tree()) continue;
       collector.collect(*f, s, reads);
-      index.add(CellKey{s, pos.row, pos.col}, reads);
+      // Volatile formulas, random numbers and large ranges are kept each
+      // on its own: the update looks them up by formula.
+      bool alike = !reads.is_volatile && !reads.random && !reads.ranges.empty();
+      for (const SheetRange& r : reads.ranges)
+        alike = alike && (std::uint64_t(r.area.r1) - r.area.r0 + 1) * (std::uint64_t(r.area.c1) - r.area.c0 + 1) <=
+                             kClippedRangeCells;
+      auto it = open.find(pos.col);
+      if (it != open.end()) {
+        if (alike && it->second.last + 1 == pos.row && continues_run(it->second, reads)) {
+          it->second.last = pos.row;
+          continue;
+        }
+        close(pos.col, it->second);
+        open.erase(it);
+      }
+      if (alike)
+        open.emplace(pos.col, OpenRun{pos.row, pos.row, reads.ranges, {}});
+      else
+        index.add(CellKey{s, pos.row, pos.col}, reads);
     }
+    for (auto& [col, run] : open) close(col, run);
+  }
   return index;
 }
 
@@ -860,8 +1100,9 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     return false;
   }
 
-  // Everything that may read a changed cell, transitively.
-  CellHashMap<char> dirty;
+  // Everything that may read a changed cell, transitively; laid out by
+  // position like the cells, which are marked and read in runs.
+  CellTable<char> dirty;
   std::vector<CellKey> dirty_list;
   std::vector<CellKey> queue;
   // Past this share of the workbook's formulas the whole pass is cheaper:

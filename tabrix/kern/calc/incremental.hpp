@@ -65,6 +65,8 @@ class IncrementalRecalc {
   // Forgets everything: the next update computes the whole workbook.
   void reset();
   const Stats& stats() const { return stats_; }
+  // For tests: the records of reads in the dependency index (0 without one).
+  std::size_t index_records();
 
  private:
   struct State;

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <atomic>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "shared/platform/log.hpp"
@@ -78,17 +79,44 @@ Value first_element(EvalContext& ctx, const Operand& result) {
 
 }  // namespace
 
+namespace {
+
+// A cell found in the memo: its result, or the cycle that reads it while it
+// is in progress.
+Value memoised_value(EvalContext& ctx, const CellKey& key, const MemoEntry& entry) {
+  if (!entry.pending) return first_element(ctx, entry.operand);
+  static const Formula unused;
+  return first_element(ctx, evaluate_cell(ctx, key, unused));  // records the cycle
+}
+
+}  // namespace
+
 Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col) {
   if (sheet >= workbook.sheets.size()) return Value::error(ErrorCode::Ref);
   // Only formula cells enter the memo: a cell found there needs no look-up
   // in the sheet's cell map.
   const CellKey key{sheet, row, col};
-  if (const MemoEntry* entry = memo.find(key)) {
-    if (!entry->pending) return first_element(*this, entry->operand);
-    static const Formula unused;
-    return first_element(*this, evaluate_cell(*this, key, unused));  // records the cycle
-  }
-  if (const SheetCell* cell = workbook.sheets[sheet].cells.get(Pos{row, col})) {
+  if (const MemoEntry* entry = memo.find(key)) return memoised_value(*this, key, *entry);
+  return unmemoised_value(key, stored_cell(key));
+}
+
+const SheetCell* EvalContext::stored_cell(const CellKey& key) {
+  StoredLookup& slot = stored_lookups_[hash_cell_key(key) % stored_lookups_.size()];
+  if (!slot.used || slot.key != key) slot = {key, workbook.sheets[key.sheet].cells.get(Pos{key.row, key.col}), true};
+  return slot.cell;
+}
+
+Value EvalContext::cell_value(std::uint64_t sheet, std::uint32_t row, std::uint32_t col, const SheetCell* stored) {
+  if (sheet >= workbook.sheets.size()) return Value::error(ErrorCode::Ref);
+  const CellKey key{sheet, row, col};
+  if (const MemoEntry* entry = memo.find(key)) return memoised_value(*this, key, *entry);
+  return unmemoised_value(key, stored);
+}
+
+Value EvalContext::unmemoised_value(const CellKey& key, const SheetCell* cell) {
+  const std::uint64_t sheet = key.sheet;
+  const std::uint32_t row = key.row, col = key.col;
+  if (cell) {
     if (const Formula* f = cell->content.formula()) {
       if (!f->has_tree()) return Value();
       if (prior && !dirty->find(key)) {
@@ -157,6 +185,11 @@ Operand evaluate_cell_formula(EvalContext& ctx, const CellKey& key, const Formul
   if (ctx.give_up) {
     if (ctx.memo.size() > ctx.memo_limit) ctx.give_up->store(true, std::memory_order_relaxed);
     if (ctx.give_up->load(std::memory_order_relaxed)) return Operand::error(ErrorCode::Calc);  // never used
+    if (ctx.memo.size() > ctx.top_limit) ctx.abandoned = true;
+    if (ctx.abandoned) {
+      ++ctx.unstable;  // nothing computed meanwhile is kept, names included
+      return Operand::error(ErrorCode::Calc);  // undone
+    }
   }
   if (ctx.request || ctx.depth >= kMaxCellNesting) {
     if (!ctx.request) ctx.request = key;
@@ -394,9 +427,16 @@ struct StartMarks {
 // caches and main memory one miss at a time. The memo goes with it.
 struct RunValues {
   bool taken = false;
-  std::vector<std::pair<CellKey, Value>> cells;  // every formula cell of the run
+  std::vector<std::pair<CellKey, Value>> cells;  // every formula cell of the run but the deferred
   std::vector<std::size_t> dynamic;              // indexes into cells whose formula made a dynamic use
+  // Cells that read far into the other runs, in cell order: computed at the
+  // end of the pass from the runs' results (kept also when `taken` is not).
+  std::vector<CellKey> deferred;
 };
+
+// A run gives up once this many of its cells had to be deferred: a chain
+// through the whole sheet defers one cell after another.
+constexpr std::size_t kMaxDeferredCells = 8;
 
 // One pass split among threads, each computing a run of formula cells in
 // cell order with a context of its own (a cell another run reads is
@@ -437,18 +477,49 @@ std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook
     EvalContext& ctx = *contexts[t];
     const CellKey* until = t + 1 < starts.size() ? &starts[t + 1] : nullptr;
     try {
+      std::vector<CellKey> deferred;
+      // What one cell computed at the top may add to the memo before it
+      // counts as reading far into the other runs.
+      const std::size_t reach = std::max<std::size_t>(4096, run / 8);
       for_each_formula_from(workbook, starts[t], until, [&](const CellKey& key, const Formula& f) {
         if (give_up.load(std::memory_order_relaxed)) return false;
-        if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
+        if (ctx.memo.find(key)) return true;
+        const std::size_t mark = ctx.memo.entry_count();
+        const std::uint64_t unstable = ctx.unstable, postponed = ctx.postponed, reads = ctx.context_reads;
+        const std::size_t cycles = ctx.circular.size();
+        ctx.top_limit = ctx.memo.size() + reach;
+        evaluate_cell(ctx, key, f);
+        if (!ctx.abandoned) return true;
+        // A sum over the other runs' cells: its work is undone here (the
+        // caches built meanwhile go with it), and it is computed at the end
+        // from their results instead of computing them all again.
+        ctx.abandoned = false;
+        ctx.memo.truncate(mark);
+        ctx.unstable = unstable;
+        ctx.postponed = postponed;
+        ctx.context_reads = reads;
+        ctx.request.reset();
+        ctx.function_cache.reset();
+        if (ctx.circular.size() != cycles || deferred.size() >= kMaxDeferredCells) {
+          give_up.store(true);
+          return false;
+        }
+        deferred.push_back(key);
         return true;
       });
+      ctx.top_limit = SIZE_MAX;
       if (give_up.load()) return;
       // Arrays (which may spill) and cells without a final result are left
       // to the caller, who enters them in cell order with the others.
       RunValues& out = runs[t];
       out.cells.reserve(run);
       bool simple = true;
+      std::size_t next_deferred = 0;
       for_each_formula_from(workbook, starts[t], until, [&](const CellKey& key, const Formula&) {
+        if (next_deferred < deferred.size() && deferred[next_deferred] == key) {
+          ++next_deferred;
+          return true;
+        }
         const MemoEntry* entry = ctx.memo.find(key);
         const Value* v = entry && !entry->pending ? entry->operand.scalar() : nullptr;
         if (!v) return simple = false;
@@ -462,6 +533,7 @@ std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook
       } else {
         out = RunValues();
       }
+      out.deferred = std::move(deferred);
     } catch (...) {
       give_up.store(true);
     }
@@ -485,6 +557,91 @@ std::vector<std::unique_ptr<EvalContext>> parallel_pass(const Workbook& workbook
   }
   for (auto& ctx : contexts) ctx->give_up = nullptr;  // the flag ends here
   return contexts;
+}
+
+}  // namespace
+
+namespace {
+
+// The results of a pass in cell order, run after run: each run's taken from
+// its thread's list or from its context (computing there what is missing),
+// then the deferred cells computed from all of them, as one thread would
+// have computed them. None when the deferred cells do not allow that (an
+// array, a cycle, a random number among them): the pass is then done again
+// on one thread.
+std::optional<RecalcResult> enter_runs(const Workbook& workbook, const SpillCover& layout, const RecalcClock& clock,
+                                       std::vector<std::unique_ptr<EvalContext>>& contexts,
+                                       const std::vector<CellKey>& starts, std::vector<RunValues>& runs,
+                                       std::size_t formula_count, CellHashMap<Operand>* array_results) {
+  RecalcResult next;
+  for (auto& ctx : contexts) next.circular.insert(next.circular.end(), ctx->circular.begin(), ctx->circular.end());
+  next.values.reserve(formula_count);
+  if (array_results) *array_results = CellHashMap<Operand>();
+  std::vector<CellKey> deferred;
+  for (const RunValues& run : runs) deferred.insert(deferred.end(), run.deferred.begin(), run.deferred.end());
+  // The arrays the deferred cells may read, as the update keeps them.
+  CellHashMap<Operand> arrays;
+  for (std::size_t owner = 0; owner < starts.size(); ++owner) {
+    if (!runs.empty() && runs[owner].taken) {
+      RunValues& taken = runs[owner];
+      std::size_t next_dynamic = 0;
+      for (std::size_t i = 0; i < taken.cells.size(); ++i) {
+        auto& [key, value] = taken.cells[i];
+        if (next_dynamic < taken.dynamic.size() && taken.dynamic[next_dynamic] == i) {
+          next.dynamic_marks.insert_or_assign(key, 1);
+          ++next_dynamic;
+        }
+        next.values.insert_or_assign(key, std::move(value));
+      }
+      taken.cells = {};  // entered
+      continue;
+    }
+    EvalContext& ctx = *contexts[owner];
+    const CellKey* until = owner + 1 < starts.size() ? &starts[owner + 1] : nullptr;
+    const std::vector<CellKey>* own_deferred = runs.empty() ? nullptr : &runs[owner].deferred;
+    std::size_t next_deferred = 0;
+    for_each_formula_from(workbook, starts[owner], until, [&](const CellKey& key, const Formula&) {
+      if (own_deferred && next_deferred < own_deferred->size() && (*own_deferred)[next_deferred] == key) {
+        ++next_deferred;
+        return true;
+      }
+      // Every formula cell has its final result in the memo by now.
+      const MemoEntry* entry = ctx.memo.find(key);
+      Operand fallback;
+      const Operand* operand = &fallback;
+      if (entry && !entry->pending) {
+        if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
+        operand = &entry->operand;
+      } else {
+        const Formula* formula = formula_at(workbook, key);
+        if (formula) fallback = evaluate_cell(ctx, key, *formula);
+      }
+      if (operand->array()) {
+        if (array_results) array_results->insert_or_assign(key, *operand);
+        if (!deferred.empty()) arrays.insert_or_assign(key, *operand);
+      }
+      enter_result(next, workbook, ctx, key, *operand);
+      return true;
+    });
+  }
+  if (deferred.empty()) return next;
+  // The deferred cells read the others' results as an update reads them.
+  CellTable<char> pending;
+  for (const CellKey& key : deferred) pending.insert_or_assign(key, 1);
+  EvalContext ctx(workbook, layout, clock);
+  ctx.prior = &next;
+  ctx.dirty = &pending;
+  ctx.prior_arrays = &arrays;
+  for (const CellKey& key : deferred)
+    if (const Formula* formula = formula_at(workbook, key); formula && !ctx.memo.find(key)) evaluate_cell(ctx, key, *formula);
+  if (!ctx.circular.empty() || ctx.unstable != ctx.postponed || ctx.rand_state != (clock.seed | 1)) return std::nullopt;
+  for (const CellKey& key : deferred) {
+    const MemoEntry* entry = ctx.memo.find(key);
+    if (!entry || entry->pending || entry->operand.array()) return std::nullopt;
+    if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
+    enter_result(next, workbook, ctx, key, entry->operand);
+  }
+  return next;
 }
 
 }  // namespace
@@ -522,10 +679,16 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
     std::vector<CellKey> starts;
     std::vector<std::unique_ptr<EvalContext>> contexts;
     std::vector<RunValues> runs;  // empty, or one per context
-    if (threads == RecalcThreads::Several)
+    std::optional<RecalcResult> merged;
+    if (threads == RecalcThreads::Several) {
       contexts = parallel_pass(workbook, layout, clock, formula_count, marks, starts, runs);
-    if (contexts.empty()) {
+      if (!contexts.empty())
+        merged = enter_runs(workbook, layout, clock, contexts, starts, runs, formula_count, array_results);
+    }
+    if (details) details->split = merged.has_value();
+    if (!merged) {
       runs.clear();
+      contexts.clear();
       starts.assign(1, CellKey{});
       contexts.push_back(std::make_unique<EvalContext>(workbook, layout, clock));
       EvalContext& ctx = *contexts.back();
@@ -533,52 +696,10 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
       for_each_formula([&](const CellKey& key, const Formula& f) {
         if (!ctx.memo.find(key)) evaluate_cell(ctx, key, f);
       });
-    }
-    RecalcResult next;
-    for (auto& ctx : contexts) next.circular.insert(next.circular.end(), ctx->circular.begin(), ctx->circular.end());
-    next.values.reserve(formula_count);
-    if (array_results) *array_results = CellHashMap<Operand>();
-    // In cell order: run after run, each taken from its thread's list or
-    // from its context.
-    formula_count = 0;
-    for (std::size_t owner = 0; owner < starts.size(); ++owner) {
-      if (!runs.empty() && runs[owner].taken) {
-        RunValues& taken = runs[owner];
-        std::size_t next_dynamic = 0;
-        for (std::size_t i = 0; i < taken.cells.size(); ++i) {
-          auto& [key, value] = taken.cells[i];
-          if (next_dynamic < taken.dynamic.size() && taken.dynamic[next_dynamic] == i) {
-            next.dynamic_marks.insert_or_assign(key, 1);
-            ++next_dynamic;
-          }
-          next.values.insert_or_assign(key, std::move(value));
-        }
-        formula_count += taken.cells.size();
-        taken = RunValues();  // entered
-        continue;
-      }
-      EvalContext& ctx = *contexts[owner];
-      const CellKey* until = owner + 1 < starts.size() ? &starts[owner + 1] : nullptr;
-      for_each_formula_from(workbook, starts[owner], until, [&](const CellKey& key, const Formula&) {
-        ++formula_count;
-        // Every formula cell has its final result in the memo by now.
-        const MemoEntry* entry = ctx.memo.find(key);
-        Operand fallback;
-        const Operand* operand = &fallback;
-        if (entry && !entry->pending) {
-          if (entry->dynamic_use) next.dynamic_marks.insert_or_assign(key, 1);
-          operand = &entry->operand;
-        } else {
-          const Formula* formula = formula_at(workbook, key);
-          if (formula) fallback = evaluate_cell(ctx, key, *formula);
-        }
-        if (array_results && operand->array()) array_results->insert_or_assign(key, *operand);
-        enter_result(next, workbook, ctx, key, *operand);
-        return true;
-      });
+      merged = enter_runs(workbook, layout, clock, contexts, starts, runs, formula_count, array_results);
     }
     contexts.clear();
-    result = std::move(next);
+    result = std::move(*merged);
     if (result.spill_cover == layout) {
       if (details) details->settled = true;
       break;

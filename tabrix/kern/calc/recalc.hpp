@@ -19,6 +19,7 @@ RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous,
 struct RecalcDetails {
   CellHashMap<Operand> arrays;  // every formula that gave an array (spilled or not), by cell
   bool settled = false;         // the last pass kept the spill layout it started from
+  bool split = false;           // the last pass ran on several threads
 };
 // The same, also filling `details` when it is not null.
 RecalcResult recalculate(const Workbook& workbook, const RecalcResult& previous, const RecalcClock& clock,

@@ -9,6 +9,7 @@
 #include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/sheets.hpp"
+#include "shared/platform/text_encoding.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace tabrix_kern {
@@ -17,33 +18,8 @@ namespace tabrix_kern {
 // [SECTION] decoding
 // ---------------------------------------------------------------------------
 
-namespace {
-
-// Windows-1252's bytes 0x80-0x9F; 0 marks the five it leaves unassigned.
-constexpr std::array<char32_t, 32> kCp1252High = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
-    0x2039, 0x0152, 0,      0x017D, 0,      0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178};
-
-}  // namespace
-
-std::string decode_csv_bytes(std::string_view bytes) {
-  if (bytes.starts_with("\xEF\xBB\xBF")) bytes.remove_prefix(3);
-  if (platform::is_valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  out.reserve(bytes.size() + bytes.size() / 2);
-  for (unsigned char b : bytes) {
-    if (b < 0x80) {
-      out += char(b);
-    } else if (b < 0xA0) {
-      const char32_t c = kCp1252High[b - 0x80];
-      append_utf8(out, c ? c : U'\uFFFD');
-    } else {
-      append_utf8(out, char32_t(b));
-    }
-  }
-  return out;
-}
+// The encodings text files come in: UTF-8, UTF-16 by its mark, Windows-1252.
+std::string decode_csv_bytes(std::string_view bytes) { return platform::decode_text_bytes(bytes).text; }
 
 // ---------------------------------------------------------------------------
 // [SECTION] parsing
@@ -176,21 +152,12 @@ constexpr Localized4 kCutFields{
 };
 
 // Cuts the field to what a cell holds, at a character's start; whether it
-// had to. The text is valid UTF-8 (decode_csv_bytes made it so).
+// had to.
 bool cut_to_cell(std::string& field) {
-  if (field.size() <= kMaxCsvFieldUnits) return false;  // never more units than bytes
-  std::size_t units = 0;
-  for (std::size_t at = 0; at < field.size();) {
-    const std::size_t length = platform::utf8_sequence_length(field, at);
-    const std::size_t need = length == 4 ? 2 : 1;  // beyond U+FFFF: a surrogate pair
-    if (units + need > kMaxCsvFieldUnits) {
-      field.resize(at);
-      return true;
-    }
-    units += need;
-    at += std::max<std::size_t>(length, 1);
-  }
-  return false;
+  auto cut = cut_to_utf16_units(field, kMaxCsvFieldUnits);
+  if (!cut) return false;
+  field = std::move(*cut);
+  return true;
 }
 
 // The cell a field typed into an empty, unstyled position becomes, as

@@ -17,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
@@ -24,7 +25,8 @@ namespace tabrix_kern {
 
 using CsvRow = std::vector<std::string>;
 
-// A leading UTF-8 byte-order mark dropped; valid UTF-8 as it is, anything else
+// The text of a CSV file's bytes (platform::decode_text_bytes): UTF-8 or
+// UTF-16 after its byte-order mark, else valid UTF-8 as it is, anything else
 // read byte by byte as Windows-1252 (its five unassigned bytes as U+FFFD).
 std::string decode_csv_bytes(std::string_view bytes);
 
@@ -35,8 +37,8 @@ char csv_delimiter(std::string_view text);
 // a peer parser; an empty text gives none, a final line feed adds none.
 std::vector<CsvRow> parse_csv(std::string_view text);
 
-// The longest text a cell holds, in UTF-16 units, as in Excel.
-inline constexpr std::size_t kMaxCsvFieldUnits = 32767;
+// The longest text a cell holds, in UTF-16 units (unicode.hpp).
+inline constexpr std::size_t kMaxCsvFieldUnits = kMaxCellTextUnits;
 
 struct CsvImport {
   Workbook workbook;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 
 namespace tabrix_kern {
@@ -435,9 +436,10 @@ struct PrefixWriter {
 
   bool is_bound_param(std::string_view name) const {
     bool listed = std::any_of(params.begin(), params.end(),
-                              [&](const SharedText& p) { return ascii_iequal(p.view(), name); });
+                              [&](const SharedText& p) { return platform::equal_ignoring_ascii_case(p.view(), name); });
     if (!listed) return false;
-    return std::any_of(bound.begin(), bound.end(), [&](std::string_view b) { return ascii_iequal(b, name); });
+    return std::any_of(bound.begin(), bound.end(),
+                       [&](std::string_view b) { return platform::equal_ignoring_ascii_case(b, name); });
   }
 
   SharedText prefixed_name(const SharedText& name) const {

@@ -404,17 +404,15 @@ std::expected<std::string, ErrorCode> read_separator(std::span<const Value> v, s
   return std::string(t->view().substr(0, n));
 }
 
-bool ascii_iequals(std::string_view a, std::string_view b) { return ascii_iequal(a, b); }
-
 // A decimal floating-point literal and nothing else.
 std::optional<double> parse_decimal_literal(std::string_view s) {
   std::size_t i = 0;
   bool negative = false;
   if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
   std::string_view rest = s.substr(i);
-  if (ascii_iequals(rest, "inf") || ascii_iequals(rest, "infinity"))
+  if (platform::equal_ignoring_ascii_case(rest, "inf") || platform::equal_ignoring_ascii_case(rest, "infinity"))
     return negative ? -HUGE_VAL : HUGE_VAL;
-  if (ascii_iequals(rest, "nan")) return std::nan("");
+  if (platform::equal_ignoring_ascii_case(rest, "nan")) return std::nan("");
   std::size_t digits = 0, points = 0, j = i;
   for (; j < s.size() && (std::isdigit((unsigned char)s[j]) || s[j] == '.'); ++j) {
     if (s[j] == '.') ++points;

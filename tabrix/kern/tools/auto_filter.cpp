@@ -1,11 +1,13 @@
 #include "tabrix/kern/tools/auto_filter.hpp"
 
 #include <algorithm>
+#include <optional>
 #include <string_view>
 #include <unordered_set>
 #include <utility>
 
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 
 namespace tabrix_kern {
@@ -78,24 +80,53 @@ std::vector<std::string> filter_column_values(const Workbook& workbook, const Re
   if (!sheet.filter) return {};
   const Area& area = sheet.filter->area;
   if (column < area.c0 || column > area.c1 || area.r1 <= area.r0) return {};
-  std::vector<std::string> texts;
+  // Each text once, with the number of the first cell that shows it: numbers
+  // (and dates) come in the order of their values, 2 before 10, then the
+  // other texts by their lower case.
+  struct Entry {
+    std::string text;
+    std::optional<double> number;
+  };
+  std::vector<Entry> entries;
   std::unordered_set<std::string> seen;
-  auto add = [&](std::string text) {
-    if (seen.insert(text).second) texts.push_back(std::move(text));
+  auto add = [&](std::string text, std::optional<double> number) {
+    if (seen.insert(text).second) entries.push_back({std::move(text), number});
   };
   const auto last = last_filled_data_row(sheet, area);
   const ComputedValues computed = computed_of(results);
   if (last) {
-    for (std::uint32_t r = area.r0 + 1; r <= *last; ++r) add(cell_display_text(workbook, sheet_index, r, column, computed));
+    for (std::uint32_t r = area.r0 + 1; r <= *last; ++r) {
+      std::string text = cell_display_text(workbook, sheet_index, r, column, computed);
+      const Value value = cell_value(results, workbook, sheet_index, r, column);
+      add(std::move(text), value.is_number() ? std::optional<double>(value.as_number()) : std::nullopt);
+    }
   }
-  if (!last || *last < area.r1) add(std::string());  // the blank rows below the used ones
-  std::vector<std::pair<std::string, std::size_t>> keyed;
-  keyed.reserve(texts.size());
-  for (std::size_t i = 0; i < texts.size(); ++i) keyed.emplace_back(lower_full(texts[i]), i);
-  std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  if (!last || *last < area.r1) add(std::string(), std::nullopt);  // the blank rows below the used ones
+  struct Keyed {
+    int group;  // 0 the empty text, 1 numbers, 2 other texts
+    double number;
+    std::string lower;
+    std::size_t index;
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(entries.size());
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.text.empty())
+      keyed.push_back({0, 0, {}, i});
+    else if (e.number)
+      keyed.push_back({1, *e.number, {}, i});
+    else
+      keyed.push_back({2, 0, lower_full(e.text), i});
+  }
+  std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed& a, const Keyed& b) {
+    if (a.group != b.group) return a.group < b.group;
+    if (a.group == 1) return a.number < b.number;
+    return a.lower < b.lower;
+  });
   std::vector<std::string> out;
-  out.reserve(texts.size());
-  for (auto& [key, i] : keyed) out.push_back(std::move(texts[i]));
+  out.reserve(entries.size());
+  for (const Keyed& k : keyed) out.push_back(std::move(entries[k.index].text));
   return out;
 }
 

@@ -22,9 +22,11 @@ namespace tabrix_kern {
 void apply_filter(Workbook& workbook, const RecalcResult& results, std::size_t sheet);
 
 // The texts the drop-down of an absolute column offers: the display texts of
-// the filter's data rows in that column (blank cells give ""), sorted stably
-// by their lower case, every exact duplicate dropped. Empty without a filter
-// or for a column outside its area.
+// the filter's data rows in that column (blank cells give ""), every exact
+// duplicate dropped: the empty text first, then the texts of numbers and
+// dates in the order of their values (1, 2, 10), then the other texts sorted
+// stably by their lower case. Empty without a filter or for a column outside
+// its area.
 std::vector<std::string> filter_column_values(const Workbook& workbook, const RecalcResult& results,
                                               std::size_t sheet, std::uint32_t column);
 

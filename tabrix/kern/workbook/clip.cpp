@@ -20,11 +20,17 @@ namespace {
 // A whole-column or whole-row selection, or one of more than 1,048,576 cells,
 // reaches only as far as the sheet's used cells (its top-left cell alone on
 // an empty sheet); other areas stay as they are.
-Area narrowed_to_used(const Sheet& sheet, Area area) {
+// Whole columns, whole rows or more than a column's worth of cells: what
+// copy and paste narrow to the used cells.
+bool is_huge(const Area& area) {
   const std::uint64_t cells = (std::uint64_t(area.r1) - area.r0 + 1) * (std::uint64_t(area.c1) - area.c0 + 1);
   const bool whole_cols = area.r0 == 0 && area.r1 == kLastRow;
   const bool whole_rows = area.c0 == 0 && area.c1 == kLastCol;
-  if (!whole_cols && !whole_rows && cells <= kMaxRows) return area;
+  return whole_cols || whole_rows || cells > kMaxRows;
+}
+
+Area narrowed_to_used(const Sheet& sheet, Area area) {
+  if (!is_huge(area)) return area;
   if (auto used = sheet.used_area()) {
     area.r1 = std::min(std::max(used->r1, area.r0), area.r1);
     area.c1 = std::min(std::max(used->c1, area.c0), area.c1);
@@ -66,7 +72,8 @@ std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Are
   return out;
 }
 
-CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed) {
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
+                    const std::vector<Area>* spills) {
   CellClip clip;
   clip.origin = Pos{area.r0, area.c0};
   clip.size = ClipSize{area.r1 - area.r0 + 1, area.c1 - area.c0 + 1};
@@ -76,8 +83,31 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
   // Copying the whole sheet must not spell out 17 billion empty fields: the
   // text of a huge area stops at the used cells, as pasting narrows a target.
   const Area shown = narrowed_to_used(workbook.sheets[sheet], area);
+  // A cell far down stretches the used rows: with the spilled areas known,
+  // only rows holding a stored or spilled cell are read, the others are a
+  // row of empty fields.
+  std::vector<std::uint32_t> filled;
+  if (spills) {
+    for_each_cell_in(workbook.sheets[sheet], shown, [&](const Pos& pos, const SheetCell&) {
+      if (filled.empty() || filled.back() != pos.row) filled.push_back(pos.row);
+    });
+    for (const Area& spill : *spills) {
+      if (spill.c1 < shown.c0 || spill.c0 > shown.c1) continue;
+      for (std::uint64_t r = std::max(spill.r0, shown.r0); r <= std::min(spill.r1, shown.r1); ++r)
+        filled.push_back(std::uint32_t(r));
+    }
+    std::sort(filled.begin(), filled.end());
+    filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
+  }
+  const std::string empty_row(std::size_t(shown.c1 - shown.c0), '\t');
+  auto next = filled.begin();
   for (std::uint64_t r = shown.r0; r <= shown.r1; ++r) {
     if (r != shown.r0) clip.text += '\n';
+    while (next != filled.end() && *next < r) ++next;
+    if (spills && (next == filled.end() || *next != r)) {
+      clip.text += empty_row;
+      continue;
+    }
     clip.text += copy_row_text(workbook, sheet, shown, std::uint32_t(r), computed);
   }
   return clip;
@@ -102,6 +132,11 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
       down = rows / R;
       across = cols / C;
     }
+    // Whole rows, columns or the sheet are repeated over only while the
+    // repeats stay as small as a format edit's reach: a cell far down must
+    // not make one paste write millions of cells. Past that the block is
+    // pasted once.
+    if (is_huge(target_in) && (down * across > 1) && rows * cols > kWholeReachCells) down = across = 1;
   }
   const Area result{target.r0, target.c0, std::uint32_t(std::min<std::uint64_t>(target.r0 + down * R - 1, kLastRow)),
                     std::uint32_t(std::min<std::uint64_t>(target.c0 + across * C - 1, kLastCol))};

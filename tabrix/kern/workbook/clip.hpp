@@ -50,8 +50,11 @@ std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::
 
 // The clip of the area's stored cells and its copy text. The text of a
 // whole-column or whole-row area, or one of more than 1,048,576 cells, ends
-// at the sheet's used rows and columns.
-CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed);
+// at the sheet's used rows and columns. Given the areas arrays spill into on
+// that sheet, rows with neither a stored nor a spilled cell are written as
+// empty fields without reading each of them.
+CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
+                    const std::vector<Area>* spills = nullptr);
 
 // The copy text of one row of the area, fields quoted when needed.
 std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,

@@ -358,6 +358,8 @@ struct Workbook {
   std::vector<std::uint8_t> import_codes;  // the XLSX reader's; edits keep them unchanged
   // The first few cells whose formula the reader could not read (Sheet!B3).
   std::vector<std::string> unread_formula_cells;
+  // Cells whose text the reader cut to the longest a cell holds.
+  std::uint64_t cut_cell_texts = 0;
 
   // One sheet named by next_sheet_name in the kernel language.
   static Workbook new_blank();

@@ -1,5 +1,6 @@
 #include "tabrix/kern/workbook/references.hpp"
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 
@@ -11,17 +12,6 @@ void absolute_corner(std::string& out, std::uint32_t row, std::uint32_t col) {
   append_column_letters(out, col);
   out += '$';
   out += std::to_string(std::uint64_t(row) + 1);
-}
-
-bool ascii_iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = 0; i < a.size(); ++i) {
-    char x = a[i], y = b[i];
-    if (x >= 'A' && x <= 'Z') x = char(x - 'A' + 'a');
-    if (y >= 'A' && y <= 'Z') y = char(y - 'A' + 'a');
-    if (x != y) return false;
-  }
-  return true;
 }
 
 std::string_view trimmed(std::string_view s) {
@@ -47,7 +37,7 @@ std::optional<ReferenceTarget> resolve_goto_text(const Workbook& workbook, std::
   const std::string_view name = trimmed(text);
   if (name.empty()) return std::nullopt;
   for (const DefinedName& defined : workbook.names) {
-    if (!ascii_iequal(defined.name, name)) continue;
+    if (!platform::equal_ignoring_ascii_case(defined.name, name)) continue;
     const auto tree = defined.formula.tree();
     if (!tree) return std::nullopt;
     const std::vector<CollectedRef> refs = collect_references(*tree);

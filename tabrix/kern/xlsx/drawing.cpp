@@ -3,6 +3,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/workbook/chart_lines.hpp"
@@ -163,7 +164,8 @@ std::optional<Chart> read_chart_part(const XmlElement& root, std::string_view sh
       if (!p) continue;
       const SeriesRef ref = series_ref(*p);
       if (!ref.area) continue;
-      if (ref.sheet && (ref.sheet->size() != sheet_name.size() || !ascii_iequal(*ref.sheet, sheet_name)))
+      if (ref.sheet &&
+          (ref.sheet->size() != sheet_name.size() || !platform::equal_ignoring_ascii_case(*ref.sheet, sheet_name)))
         return std::nullopt;
       const std::optional<Area>& area = ref.area;
       data = data ? Area::unite(*data, *area) : *area;

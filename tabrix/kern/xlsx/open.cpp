@@ -225,6 +225,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       auto strings = read_shared_strings(as_text(**strings_bytes));
       if (!strings) return std::unexpected(std::move(strings.error()));
       context.shared_strings = std::move(strings->texts);
+      context.cut_shared_strings = std::move(strings->cut);
       if (strings->rich_text) add_loss(losses, ImportLoss::RichText);
     }
   }
@@ -271,13 +272,15 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       LossList losses;
       CachedValues cached;
       std::vector<Pos> lost_cells;
+      std::uint64_t cut_texts = 0;
       std::uint64_t inflated = 0;
     };
     std::vector<Job> jobs;
     for (const XmlElement* s : sheets->children_named("sheet")) {
       auto state = s->attr("state");
+      // A hidden sheet is shown and saved hidden again: nothing of it is
+      // lost, so it is named among no losses.
       const bool hidden = state && (*state == "hidden" || *state == "veryHidden");
-      if (hidden) add_loss(losses, ImportLoss::HiddenSheets);
       const Relationship* rel = rel_by_id(*rels, *s);
       if (!rel || !rel->rel_type.ends_with("/worksheet")) {
         add_loss(losses, ImportLoss::Charts);
@@ -286,7 +289,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       }
       // Shown all the same; kept to be saved hidden again.
       const std::uint8_t kept_state = hidden ? (*state == "hidden" ? 1 : 2) : 0;
-      jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), kept_state, std::nullopt, {}, {}, {}, 0});
+      jobs.push_back(Job{rel, std::string(s->attr("name").value_or("")), kept_state, std::nullopt, {}, {}, {}, 0, 0});
     }
     if (options.progress) {
       std::uint64_t total = 0;
@@ -302,7 +305,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     auto read_job = [&](Job& job, Package& reader_package) {
       const std::uint64_t before = reader_package.zip.total_read();
       job.sheet = read_worksheet(reader_package, job.rel->target, job.name, context, job.losses,
-                                 cached ? &job.cached : nullptr, &job.lost_cells);
+                                 cached ? &job.cached : nullptr, &job.lost_cells, &job.cut_texts);
       job.inflated = reader_package.zip.total_read() - before;
     };
     const std::size_t threads = std::min<std::size_t>({jobs.size(), 4, std::max(1u, std::thread::hardware_concurrency())});
@@ -337,6 +340,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       losses.insert(losses.end(), job.losses.begin(), job.losses.end());
       if (cached) cached->push_back(std::move(job.cached));
       lost_cells.push_back(std::move(job.lost_cells));
+      workbook.cut_cell_texts += job.cut_texts;
       (**job.sheet).file_settings.state = job.state;
       workbook.sheets.push_back(std::move(**job.sheet));
     }

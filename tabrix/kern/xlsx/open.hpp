@@ -7,6 +7,21 @@
 //
 // Formula cells come back without values: the caller recalculates the
 // workbook after opening (the evaluator is not part of reading).
+//
+// Index of the reader, in the order a file is read (the writer is in save/):
+//   open.cpp               refusals, the workbook part, sheets read together
+//   package.cpp            parts of the ZIP by name, caps, relationships
+//   xml_read.cpp           XML events, small trees, attribute values
+//   styles.cpp             colours, the theme, cell and differential formats
+//   shared_strings.cpp     the shared-string table
+//   worksheet.cpp          one worksheet: its cells and formulas, then the steps below
+//   cell_scanner.cpp       the rows of sheetData without expat
+//   worksheet_layout.cpp   columns, view, merges, the sheet's features named as lost
+//   worksheet_rules.cpp    list validations, conditional formats, auto filter
+//   worksheet_objects.cpp  hyperlinks, tables, notes, VML controls
+//   drawing.cpp            the sheet's drawing: charts kept, the rest named as lost
+//   losses.cpp             import losses and their texts
+//   messages.cpp           the messages for the user
 
 #include <atomic>
 #include <cstdint>

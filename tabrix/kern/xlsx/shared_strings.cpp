@@ -25,12 +25,18 @@ class Reader final : public XmlEventHandler {
         } else if (e.name == "rPh") {
           if (phonetic_depth_ > 0) --phonetic_depth_;
         } else if (e.name == "si") {
-          if (current_.find("_x") == std::string::npos) {
-            result.texts.emplace_back(current_);
-          } else {
+          const std::string* text = &current_;
+          if (current_.find("_x") != std::string::npos) {
             decoded_.clear();
             append_x_decoded(decoded_, current_);
-            result.texts.emplace_back(decoded_);
+            text = &decoded_;
+          }
+          if (auto cut = cut_to_utf16_units(*text, kMaxCellTextUnits)) {
+            result.cut.resize(result.texts.size() + 1);
+            result.cut.back() = true;
+            result.texts.emplace_back(*cut);
+          } else {
+            result.texts.emplace_back(*text);
           }
         }
         break;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <map>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -367,7 +368,10 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
     const Font& font = font_id < fonts.size() ? fonts[font_id] : default_font;
     if (auto it = num_fmts.find(num_id); it != num_fmts.end()) {
       std::string_view code = it->second.view();
-      if (!(code.size() == 7 && ascii_iequal(code, "general"))) style.number_format = it->second;
+      // An empty code is General too: a widely used .NET library writes
+      // id 0 so, and read as written it would show every number as nothing.
+      if (!code.empty() && !(code.size() == 7 && platform::equal_ignoring_ascii_case(code, "general")))
+        style.number_format = it->second;
     } else if (auto code = builtin_format_code(num_id)) {
       auto [slot, fresh] = builtin_texts.try_emplace(num_id);
       if (fresh) slot->second = SharedText(*code);

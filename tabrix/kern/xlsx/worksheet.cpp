@@ -2,25 +2,21 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <condition_variable>
 #include <deque>
 #include <exception>
-#include <mutex>
-#include <cmath>
 #include <limits>
-#include <map>
-#include <numeric>
-#include <unordered_set>
+#include <mutex>
 
 #include "shared/platform/threads.hpp"
-#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
-#include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/xlsx/cell_scanner.hpp"
+#include "tabrix/kern/xlsx/detail/worksheet_sections.hpp"
 #include "tabrix/kern/xlsx/drawing.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
 
@@ -28,12 +24,10 @@ namespace tabrix_kern::xlsx {
 
 // [SECTION] context and formulas
 // [SECTION] streaming sheetData
-// [SECTION] rows, columns, view, merges
-// [SECTION] features reported as lost
-// [SECTION] validations and conditional formats
-// [SECTION] auto filter
-// [SECTION] hyperlinks, tables, notes
 // [SECTION] read_worksheet
+//
+// The steps after the cells are in worksheet_layout.cpp, worksheet_rules.cpp
+// and worksheet_objects.cpp.
 
 // ---------------------------------------------------------------------------
 // [SECTION] context and formulas
@@ -352,12 +346,23 @@ class CellStore {
   void finish() { take_built_cells(); }
   // Whether a cell uses a format with parts the model cannot hold.
   bool formats_lost() const { return formats_lost_; }
+  // Cells whose text was longer than a cell holds, kept cut.
+  std::uint64_t cut_texts() const { return cut_texts_; }
 
  private:
-  Value decode_value(CellType type, std::string_view text) const {
+  // `cut` is set when the text was longer than a cell holds and is cut.
+  Value decode_value(CellType type, std::string_view text, bool& cut) const {
     if (type == CellType::Text) {
-      if (text.find("_x") == std::string_view::npos) return Value::text(SharedText(text));
-      return Value::text(SharedText(decode_x_escapes(text)));
+      std::string decoded;
+      if (text.find("_x") != std::string_view::npos) {
+        decoded = decode_x_escapes(text);
+        text = decoded;
+      }
+      if (auto shortened = cut_to_utf16_units(text, kMaxCellTextUnits)) {
+        cut = true;
+        return Value::text(SharedText(*shortened));
+      }
+      return Value::text(SharedText(text));
     }
     std::string_view t = trim_unicode(text);
     if (type == CellType::Bool) return Value::boolean(is_true_text(t));
@@ -365,6 +370,7 @@ class CellStore {
     if (type == CellType::Shared) {
       auto index = parse_u64(t);
       if (!index || *index >= context_.shared_strings.size()) return Value();
+      cut = *index < context_.cut_shared_strings.size() && context_.cut_shared_strings[*index];
       return Value::text(context_.shared_strings[*index]);
     }
     if (t.empty()) return Value();
@@ -386,7 +392,8 @@ class CellStore {
     if (raw.style_index < style_refs_->size()) cell.style = (*style_refs_)[raw.style_index];
     const auto& unheld = context_.styles.unheld_cell_formats;
     if (raw.style_index < unheld.size() && unheld[raw.style_index]) formats_lost_ = true;
-    Value value = decode_value(raw.type, value_text);
+    bool cut = false;
+    Value value = decode_value(raw.type, value_text, cut);
     if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
         context_.date_formats[raw.style_index])
       value = Value::number(value.as_number() + 1462);
@@ -403,6 +410,7 @@ class CellStore {
     if (!is_formula) {
       bool in_array = formulas_.array_cover.covers(row, col);
       cell.content = in_array ? CellContent() : CellContent(std::move(value));
+      if (cut && !in_array) ++cut_texts_;
     }
     // Into the map as they come: in file order that is ascending, where
     // they are appended to the leaves without a search, and no second list
@@ -438,6 +446,7 @@ class CellStore {
   CellMap::Builder built_;  // the cells while they come in ascending order
   bool building_ = sheet_.cells.empty();
   bool formats_lost_ = false;
+  std::uint64_t cut_texts_ = 0;
   std::optional<Pos> last_pos_;
 };
 
@@ -574,6 +583,7 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
     formulas_.cached_sorted = true;
   }
   bool formats_lost() const { return store_.formats_lost(); }
+  std::uint64_t cut_texts() const { return store_.cut_texts(); }
 
  private:
   void start(const XmlEvent& e) {
@@ -753,701 +763,7 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
   CellRecord raw_;  // the cell being read
 };
 
-// ---------------------------------------------------------------------------
-// [SECTION] rows, columns, view, merges
-// ---------------------------------------------------------------------------
-
-bool outline_level_set(const XmlElement& e) {
-  auto v = e.attr("outlineLevel");
-  if (!v) return false;
-  auto l = parse_u8(*v);
-  return l && *l != 0;
-}
-
-// Later col elements win where they overlap. Ranges are painted last to
-// first, each column once (a "next unpainted column" chain), so the work
-// stays bounded however many elements repeat wide ranges.
-class ColumnPainter {
- public:
-  ColumnPainter() : next_(kMaxCols + 2) { std::iota(next_.begin(), next_.end(), 0u); }
-  template <class Fn>
-  void paint(std::uint32_t first, std::uint32_t last, Fn&& fn) {
-    for (std::uint32_t i = find(first); i <= last; i = find(i + 1)) {
-      fn(i);
-      next_[i] = i + 1;
-    }
-  }
-
- private:
-  std::uint32_t find(std::uint32_t i) {
-    while (next_[i] != i) {
-      next_[i] = next_[next_[i]];
-      i = next_[i];
-    }
-    return i;
-  }
-  std::vector<std::uint32_t> next_;
-};
-
-void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
-  const XmlElement* cols = root.child("cols");
-  if (!cols) return;
-  struct Span {
-    std::uint32_t first, last;  // column numbers from 1
-    std::optional<float> px;
-    bool hidden;
-  };
-  std::vector<Span> spans;
-  for (const XmlElement* col : cols->children_named("col")) {
-    auto min = attr_u32(col->attr("min"));
-    auto max = attr_u32(col->attr("max"));
-    // An element without a usable range is skipped whole, its outline level too.
-    if (!min || !max) continue;
-    if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
-    std::optional<float> px;
-    if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
-      if (float x = round_hundredths(*w * 7.0f + 5.0f); std::isfinite(x)) px = x;
-    bool hidden = attr_is_true(col->attr("hidden"));
-    std::uint32_t first = std::max<std::uint32_t>(*min, 1);
-    std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);
-    if (first <= last && (px || hidden)) spans.push_back({first, last, px, hidden});
-  }
-  if (spans.empty()) return;
-  std::vector<float> widths(kMaxCols + 1, 0.0f);
-  std::vector<bool> hidden(kMaxCols + 1, false);
-  ColumnPainter width_painter, hidden_painter;
-  for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
-    if (it->px) width_painter.paint(it->first, it->last, [&](std::uint32_t n) { widths[n] = *it->px; });
-    if (it->hidden) hidden_painter.paint(it->first, it->last, [&](std::uint32_t n) { hidden[n] = true; });
-  }
-  for (std::uint32_t n = 1; n <= kMaxCols; ++n) {
-    if (widths[n] > 0) sheet.col_widths.insert_or_assign(n - 1, widths[n]);
-    if (hidden[n]) sheet.hidden_cols.insert(n - 1);
-  }
-}
-
-std::uint32_t split_count(std::optional<std::string_view> v) {
-  if (!v) return 0;
-  auto x = parse_f64(*v);
-  if (!x || std::isnan(*x) || *x <= 0) return 0;
-  if (*x >= 4294967295.0) return 4294967295u;
-  return static_cast<std::uint32_t>(*x);
-}
-
-std::optional<Pos> cell_attr(std::optional<std::string_view> text) {
-  auto ref = text ? parse_cell_ref(*text) : std::nullopt;
-  if (!ref) return std::nullopt;
-  return Pos{ref->row, ref->col};
-}
-
-void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sheet& sheet) {
-  // What the program does not show of the sheet's look is kept to be written
-  // back: the tab colour, the first cell shown, a split window, the default
-  // sizes (none of them when the file has none).
-  SheetFileSettings& kept = sheet.file_settings;
-  if (const XmlElement* pr = root.child("sheetPr"))
-    if (const XmlElement* tab = pr->child("tabColor")) kept.tab_color = read_color(*tab, context.theme);
-  SheetDefaults defaults;
-  if (const XmlElement* format = root.child("sheetFormatPr")) {
-    defaults.base_col_width = attr_f64(format->attr("baseColWidth"));
-    defaults.col_width = attr_f64(format->attr("defaultColWidth"));
-    defaults.row_height = attr_f64(format->attr("defaultRowHeight"));
-    defaults.custom_height = attr_is_true(format->attr("customHeight"));
-    auto usable = [](std::optional<double>& v) {
-      if (v && !(std::isfinite(*v) && *v >= 0 && *v < 1e6)) v.reset();
-    };
-    usable(defaults.base_col_width);
-    usable(defaults.col_width);
-    usable(defaults.row_height);
-  }
-  kept.defaults = defaults;
-
-  const XmlElement* views = root.child("sheetViews");
-  const XmlElement* view = views ? views->child("sheetView") : nullptr;
-  if (!view) return;
-  auto grid = view->attr("showGridLines");
-  sheet.show_gridlines = !(grid && (*grid == "false" || *grid == "0"));
-  kept.top_left = cell_attr(view->attr("topLeftCell"));
-  const XmlElement* pane = view->child("pane");
-  if (!pane) return;
-  auto state = pane->attr("state");
-  if (!state || (*state != "frozen" && *state != "frozenSplit")) {
-    SplitPane split;
-    split.x_split = attr_f64(pane->attr("xSplit")).value_or(0);
-    split.y_split = attr_f64(pane->attr("ySplit")).value_or(0);
-    split.top_left = cell_attr(pane->attr("topLeftCell"));
-    auto active = pane->attr("activePane").value_or("");
-    for (std::string_view known : {"bottomRight", "topRight", "bottomLeft", "topLeft"})
-      if (active == known) split.active_pane = std::string(known);
-    const bool usable = std::isfinite(split.x_split) && std::isfinite(split.y_split) && split.x_split >= 0 &&
-                        split.y_split >= 0 && split.x_split < 1e9 && split.y_split < 1e9;
-    if (usable && (split.x_split > 0 || split.y_split > 0)) kept.split = split;
-    return;
-  }
-  // The model limits frozen panes to the sheet.
-  sheet.frozen_rows = std::min(split_count(pane->attr("ySplit")), kMaxRows);
-  sheet.frozen_cols = std::min(split_count(pane->attr("xSplit")), kMaxCols);
-}
-
-void read_merges(const XmlElement& root, Sheet& sheet) {
-  const XmlElement* merges = root.child("mergeCells");
-  if (!merges) return;
-  for (const XmlElement* m : merges->children_named("mergeCell")) {
-    auto ref = m->attr("ref");
-    if (!ref) continue;
-    if (auto area = parse_area(*ref)) sheet.merges.push_back(*area);
-  }
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] features reported as lost
-// ---------------------------------------------------------------------------
-
-bool header_footer_has_text(std::string_view text) {
-  std::string stripped;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      stripped.push_back(text[i]);
-      continue;
-    }
-    if (i + 1 >= text.size()) break;
-    if (text[i + 1] == '"') {
-      auto close = text.find('"', i + 2);
-      if (close == std::string_view::npos) break;
-      i = close;
-      continue;
-    }
-    // "&" and the next character (a whole UTF-8 sequence).
-    std::size_t len = 0;
-    decode_utf8(text, i + 1, len);
-    i += len;
-  }
-  static constexpr std::string_view kAllowed[] = {"of", "von", "Page", "Seite", "Sheet", "Blatt", "Tabelle"};
-  std::string word;
-  auto check = [&] {
-    if (word.empty()) return false;
-    bool allowed = std::find(std::begin(kAllowed), std::end(kAllowed), word) != std::end(kAllowed);
-    word.clear();
-    return !allowed;
-  };
-  for (std::size_t i = 0; i < stripped.size();) {
-    std::size_t len = 0;
-    char32_t c = decode_utf8(stripped, i, len);
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && platform::is_alphabetic(c));
-    if (letter) {
-      word.append(stripped, i, len);
-    } else if (check()) {
-      return true;
-    }
-    i += len;
-  }
-  return check();
-}
-
-bool page_setup_lost(const XmlElement& root) {
-  if (const XmlElement* hf = root.child("headerFooter")) {
-    for (const auto& part : hf->children)
-      if (header_footer_has_text(part.text)) return true;
-  }
-  if (const XmlElement* rb = root.child("rowBreaks"); rb && !rb->children.empty()) return true;
-  if (const XmlElement* cb = root.child("colBreaks"); cb && !cb->children.empty()) return true;
-  if (const XmlElement* ps = root.child("pageSetup"))
-    if (auto scale = ps->attr("scale"); scale && *scale != "100") return true;
-  for (const auto& child : root.children) {
-    if (const XmlElement* pr = child.find("pageSetUpPr")) return attr_is_true(pr->attr("fitToPage"));
-  }
-  return false;
-}
-
-void check_losses(const XmlElement& root, LossList& losses) {
-  if (const XmlElement* p = root.child("sheetProtection"); p && attr_is_true(p->attr("sheet")))
-    add_loss(losses, ImportLoss::Protection);
-  for (const XmlElement* v : collect_named(root, "dataValidation")) {
-    auto type = v->attr("type");
-    if (v->attrs.empty() || !type || *type != "list") {
-      add_loss(losses, ImportLoss::Validations);
-      break;
-    }
-  }
-  if (const XmlElement* ext = root.child("extLst")) {
-    for (const XmlElement* rule : collect_named(*ext, "cfRule")) {
-      auto type = rule->attr("type");
-      if (rule->attrs.empty() || !type || *type != "dataBar") {
-        add_loss(losses, ImportLoss::ConditionalFormats);
-        break;
-      }
-    }
-  }
-  for (const auto& child : root.children) {
-    if (child.find("sparklineGroup")) {
-      add_loss(losses, ImportLoss::Sparklines);
-      break;
-    }
-  }
-  if (page_setup_lost(root)) add_loss(losses, ImportLoss::PageSetup);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] validations and conditional formats
-// ---------------------------------------------------------------------------
-
-// Validations and conditional formats kept per sheet at most.
-constexpr std::size_t kMaxSheetRules = 100'000;
-
-std::vector<Area> areas_of(std::string_view text) {
-  std::vector<Area> out;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
-    std::size_t end = at;
-    while (end < text.size() && !(text[end] == ' ' || text[end] == '\t' || text[end] == '\n' || text[end] == '\r'))
-      ++end;
-    if (end > at)
-      if (auto a = parse_area(text.substr(at, end - at))) out.push_back(*a);
-    at = end;
-  }
-  return out;
-}
-
-void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses) {
-  for (const XmlElement* v : collect_named(root, "dataValidation")) {
-    if (v->attr("type") != std::optional<std::string_view>("list")) continue;
-    // A list keeps its choices; its input prompt and error message it does not.
-    for (std::string_view text : {"prompt", "promptTitle", "error", "errorTitle"})
-      if (!v->attr(text).value_or("").empty()) add_loss(losses, ImportLoss::Validations);
-    const XmlElement* f1 = v->child("formula1");
-    if (!f1) continue;
-    const XmlElement* f = f1->child("f");
-    std::string_view text = trim_unicode(f ? f->text : f1->text);
-    std::vector<std::string> items;
-    std::optional<std::string> source;
-    if (text.size() >= 2 && text.front() == '"' && text.back() == '"') {
-      std::string inner(text.substr(1, text.size() - 2));
-      std::string unquoted;
-      for (std::size_t i = 0; i < inner.size(); ++i) {
-        unquoted.push_back(inner[i]);
-        if (inner[i] == '"' && i + 1 < inner.size() && inner[i + 1] == '"') ++i;
-      }
-      std::size_t at = 0;
-      while (true) {
-        auto comma = unquoted.find(',', at);
-        items.push_back(unquoted.substr(at, comma == std::string::npos ? std::string::npos : comma - at));
-        if (comma == std::string::npos) break;
-        at = comma + 1;
-      }
-    } else {
-      source = "=" + std::string(text);
-    }
-    std::string_view sqref;
-    if (auto s = v->attr("sqref")) sqref = *s;
-    else if (const XmlElement* s2 = v->child("sqref")) sqref = s2->text;
-    for (const Area& area : areas_of(sqref)) {
-      if (sheet.validations.size() >= kMaxSheetRules) return;
-      sheet.validations.push_back(ListValidation{items, source, area});
-    }
-  }
-}
-
-std::optional<CondKind> read_rule_kind(const XmlElement& rule, const ThemeColors& theme) {
-  auto type = rule.attr("type");
-  if (!type) return std::nullopt;
-  std::vector<double> numbers;
-  for (const XmlElement* f : rule.children_named("formula")) {
-    if (auto x = parse_f64(f->text); x && std::isfinite(*x)) numbers.push_back(*x);
-  }
-  if (*type == "cellIs") {
-    static constexpr std::pair<std::string_view, std::string_view> kOps[] = {
-        {"equal", "="},      {"notEqual", "<>"},        {"lessThan", "<"},
-        {"greaterThan", ">"}, {"lessThanOrEqual", "<="}, {"greaterThanOrEqual", ">="},
-        {"between", "between"}};
-    auto op = rule.attr("operator");
-    if (!op) return std::nullopt;
-    for (const auto& [file, ours] : kOps) {
-      if (*op != file) continue;
-      if (ours == "between" ? numbers.size() != 2 : numbers.empty()) return std::nullopt;
-      return cond::CellIs{std::string(ours), numbers[0], numbers.size() > 1 ? numbers[1] : 0.0};
-    }
-    return std::nullopt;
-  }
-  if (*type == "containsText") return cond::ContainsText{std::string(rule.attr("text").value_or(""))};
-  if (*type == "duplicateValues") return cond::DuplicateValues{};
-  if (*type == "top10") {
-    if (attr_is_true(rule.attr("percent"))) return std::nullopt;
-    return cond::Top10{attr_u32(rule.attr("rank")).value_or(10), attr_is_true(rule.attr("bottom"))};
-  }
-  if (*type == "colorScale") {
-    const XmlElement* scale = rule.child("colorScale");
-    if (!scale) return std::nullopt;
-    std::vector<Rgb> colors;
-    for (const XmlElement* c : scale->children_named("color"))
-      if (auto rgb = read_color(*c, theme)) colors.push_back(*rgb);
-    if (colors.size() == 2) return cond::ColorScale{colors[0], std::nullopt, colors[1]};
-    if (colors.size() == 3) return cond::ColorScale{colors[0], colors[1], colors[2]};
-    return std::nullopt;
-  }
-  if (*type == "dataBar") {
-    const XmlElement* bar = rule.child("dataBar");
-    if (!bar) return std::nullopt;
-    if (auto c = first_color_child(*bar, theme)) return cond::DataBar{*c};
-    return std::nullopt;
-  }
-  return std::nullopt;
-}
-
-void read_conditional_formats(const XmlElement& root, const SheetReadContext& context, Sheet& sheet,
-                              LossList& losses) {
-  struct Collected {
-    std::uint32_t priority;
-    CondFormat format;
-  };
-  std::vector<Collected> rules;
-  bool dropped = false;
-  for (const XmlElement* cf : root.children_named("conditionalFormatting")) {
-    std::vector<Area> areas = areas_of(cf->attr("sqref").value_or(""));
-    for (const XmlElement* rule : cf->children_named("cfRule")) {
-      DiffFormat style;
-      bool unheld_style = false;
-      if (auto dxf = attr_usize(rule->attr("dxfId")); dxf && *dxf < context.styles.diff_formats.size()) {
-        style = context.styles.diff_formats[*dxf];
-        unheld_style = *dxf < context.styles.unheld_diff_formats.size() && context.styles.unheld_diff_formats[*dxf];
-      }
-      auto kind = read_rule_kind(*rule, context.theme);
-      if (!kind) {
-        dropped = true;
-        continue;
-      }
-      // Kept with the parts of its format the model holds; the rest is named.
-      if (unheld_style) dropped = true;
-      std::uint32_t priority = attr_u32(rule->attr("priority")).value_or(4294967295u);
-      // Rules times areas could multiply past any use; the list is capped.
-      for (const Area& area : areas) {
-        if (rules.size() >= kMaxSheetRules) break;
-        rules.push_back({priority, CondFormat{*kind, style, area}});
-      }
-    }
-  }
-  std::stable_sort(rules.begin(), rules.end(),
-                   [](const Collected& a, const Collected& b) { return a.priority < b.priority; });
-  for (auto& r : rules) sheet.conditional_formats.push_back(std::move(r.format));
-  if (dropped) add_loss(losses, ImportLoss::ConditionalFormats);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] auto filter
-// ---------------------------------------------------------------------------
-
-// One pass over the stored cells of the data rows, so the work grows with the
-// cells and rows, never with rows times filter columns. A row without a
-// stored cell in a filter column shows the empty text there.
-std::string fold_ascii(std::string_view text) {
-  std::string out(text);
-  for (char& c : out)
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-  return out;
-}
-
-void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state) {
-  const XmlElement* af = root.child("autoFilter");
-  if (!af) return;
-  auto ref = af->attr("ref");
-  if (!ref) return;
-  auto area = parse_area(*ref);
-  if (!area) return;
-  std::uint32_t last = area->r0;
-  if (auto used = sheet.used_area(); used && used->r1 >= area->r0) last = used->r1;
-  last = std::min(last, area->r1);
-  AutoFilter filter;
-  filter.area = *area;
-
-  struct Work {
-    std::uint32_t col_id = 0;
-    std::uint32_t abs_col = 0;
-    std::unordered_set<std::string> kept;  // folded to lower case (ASCII)
-    bool blank = false;
-    std::vector<std::string> distinct;
-    std::unordered_set<std::string> seen;
-    std::uint32_t expect_row = 0;
-    void add(const std::string& text) {
-      if (seen.insert(text).second) distinct.push_back(text);
-    }
-  };
-  std::vector<Work> works;
-  std::unordered_map<std::uint32_t, std::vector<std::size_t>> by_col;
-  for (const XmlElement* fc : af->children_named("filterColumn")) {
-    auto col = attr_u32(fc->attr("colId"));
-    const XmlElement* filters = fc->child("filters");
-    if (!col || !filters || filters->child("dateGroupItem")) continue;
-    std::uint64_t abs_col = std::uint64_t(area->c0) + *col;
-    if (abs_col > kLastCol) continue;
-    Work w;
-    w.col_id = *col;
-    w.abs_col = static_cast<std::uint32_t>(abs_col);
-    for (const XmlElement* f : filters->children_named("filter"))
-      // Writers escape control characters in val as in any text (_x0001_).
-      if (auto v = f->attr("val")) w.kept.insert(fold_ascii(decode_x_escapes(*v)));
-    w.blank = attr_is_true(filters->attr("blank"));
-    w.expect_row = area->r0 + 1;
-    by_col[w.abs_col].push_back(works.size());
-    works.push_back(std::move(w));
-  }
-
-  // Display texts of the stored cells in filter columns, by row then column.
-  struct Shown {
-    std::uint32_t row, col;
-    std::string text;
-  };
-  std::vector<Shown> shown;
-  bool has_rows = last > area->r0;
-  if (has_rows && !works.empty()) {
-    for (auto it = sheet.cells.lower_bound(Pos{area->r0 + 1, 0}); it != sheet.cells.end() && it->first.row <= last;
-         ++it) {
-      auto found = by_col.find(it->first.col);
-      if (found == by_col.end()) continue;
-      std::string text = filter_display_text(sheet, state, it->first.row, it->first.col);
-      for (std::size_t i : found->second) {
-        Work& w = works[i];
-        if (it->first.row > w.expect_row) w.add(std::string());
-        w.expect_row = it->first.row + 1;
-        w.add(text);
-      }
-      shown.push_back({it->first.row, it->first.col, std::move(text)});
-    }
-  }
-  std::vector<std::unordered_set<std::string>> hidden_sets;
-  std::vector<std::uint32_t> hidden_cols_of;  // absolute column of each kept filter column
-  for (Work& w : works) {
-    if (has_rows && w.expect_row <= last) w.add(std::string());
-    std::vector<std::string> hidden;
-    for (auto& text : w.distinct) {
-      bool keep = text.empty() ? w.blank : w.kept.contains(fold_ascii(text));
-      if (!keep) hidden.push_back(text);
-    }
-    if (hidden.empty()) continue;
-    hidden_sets.emplace_back(hidden.begin(), hidden.end());
-    hidden_cols_of.push_back(w.abs_col);
-    filter.columns.push_back(FilterColumn{w.col_id, std::move(hidden)});
-  }
-
-  // Rows to hide: a shown text in a hidden list, or a missing cell in a
-  // column whose hidden list holds the empty text.
-  if (!filter.columns.empty() && has_rows) {
-    std::vector<std::uint32_t> gap_cols;
-    for (std::size_t i = 0; i < hidden_sets.size(); ++i)
-      if (hidden_sets[i].count(std::string())) gap_cols.push_back(hidden_cols_of[i]);
-    std::sort(gap_cols.begin(), gap_cols.end());
-    gap_cols.erase(std::unique(gap_cols.begin(), gap_cols.end()), gap_cols.end());
-    std::unordered_map<std::uint32_t, std::vector<std::size_t>> hidden_by_col;
-    for (std::size_t i = 0; i < hidden_cols_of.size(); ++i) hidden_by_col[hidden_cols_of[i]].push_back(i);
-    std::size_t at = 0;
-    for (std::uint32_t r = area->r0 + 1; r <= last; ++r) {
-      bool hide = false;
-      std::size_t present_gap_cols = 0;
-      for (; at < shown.size() && shown[at].row == r; ++at) {
-        const Shown& cell = shown[at];
-        if (std::binary_search(gap_cols.begin(), gap_cols.end(), cell.col)) ++present_gap_cols;
-        if (auto found = hidden_by_col.find(cell.col); found != hidden_by_col.end() && !hide)
-          for (std::size_t i : found->second)
-            if (hidden_sets[i].count(cell.text)) hide = true;
-      }
-      if (present_gap_cols < gap_cols.size()) hide = true;
-      if (hide) sheet.hidden_rows.insert(r);
-      if (r == kLastRow) break;
-    }
-  }
-  sheet.filter = std::move(filter);
-}
-
-// ---------------------------------------------------------------------------
-// [SECTION] hyperlinks, tables, notes
-// ---------------------------------------------------------------------------
-
-constexpr std::uint64_t kMaxLinkCells = 10'000;
-// A sheet may link every cell of a long list; the bound only stops files whose
-// hyperlink elements repeat large areas.
-constexpr std::uint64_t kMaxSheetLinkCells = 2'000'000;
-
-void read_hyperlinks(const XmlElement& root, const std::vector<Relationship>& rels, Sheet& sheet) {
-  const XmlElement* links = root.child("hyperlinks");
-  if (!links) return;
-  std::uint64_t total = 0;
-  std::optional<Area> last_area;
-  std::string last_address;
-  for (const XmlElement* link : links->children_named("hyperlink")) {
-    std::string address;
-    auto location = link->attr("location");
-    const Relationship* rel = rel_by_id(rels, *link);
-    if (rel) {
-      address = rel->target;
-      if (location) address.append("#").append(*location);
-    } else if (location) {
-      address = "#" + std::string(*location);
-    } else {
-      continue;
-    }
-    auto ref = link->attr("ref");
-    if (!ref) continue;
-    auto area = parse_area(*ref);
-    if (!area) continue;
-    // The same link repeated changes nothing.
-    if (last_area == area && last_address == address) continue;
-    last_area = area;
-    last_address = address;
-    // Kept as data only: the address is never opened here.
-    SharedText shared(address);
-    std::uint64_t done = 0;
-    for (std::uint32_t r = area->r0; r <= area->r1 && done < kMaxLinkCells; ++r) {
-      for (std::uint32_t c = area->c0; c <= area->c1 && done < kMaxLinkCells; ++c, ++done)
-        sheet.links.insert_or_assign(Pos{r, c}, shared);
-    }
-    // However many hyperlink elements there are, the sheet's work is bounded.
-    total += done;
-    if (total >= kMaxSheetLinkCells) return;
-  }
-}
-
-Read<void> read_tables(Package& package, const XmlElement& root, const std::vector<Relationship>& rels,
-                       Sheet& sheet) {
-  const XmlElement* parts = root.child("tableParts");
-  if (!parts) return {};
-  for (const XmlElement* part : parts->children_named("tablePart")) {
-    const Relationship* rel = rel_by_id(rels, *part);
-    if (!rel) continue;
-    auto bytes = read_zip_part(package, rel->target, kTreePartBytes);
-    if (!bytes) return std::unexpected(std::move(bytes.error()));
-    if (!*bytes) continue;
-    auto table_root = parse_xml(as_text(**bytes));
-    if (!table_root) return std::unexpected(std::move(table_root.error()));
-    auto name = table_root->attr("displayName");
-    if (!name) name = table_root->attr("name");
-    if (!name) continue;
-    auto ref = table_root->attr("ref");
-    auto area = ref ? parse_area(*ref) : std::nullopt;
-    if (!area) continue;
-    Table t;
-    t.name = std::string(*name);
-    t.area = *area;
-    t.header_rows = attr_u32(table_root->attr("headerRowCount")).value_or(1);
-    t.footer_rows = attr_u32(table_root->attr("totalsRowCount")).value_or(0);
-    t.banded = true;
-    t.title = true;
-    sheet.tables.push_back(std::move(t));
-  }
-  return {};
-}
-
-void append_run_text(const XmlElement& e, std::string& out) {
-  if (e.name == "rPh") return;
-  if (e.name == "t") {
-    out.append(e.text);
-    return;
-  }
-  for (const auto& c : e.children) append_run_text(c, out);
-}
-
-Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, const SheetReadContext& context,
-                      Sheet& sheet, LossList& losses) {
-  for (std::string_view suffix : {std::string_view("/comments"), std::string_view("/threadedComment")}) {
-    bool threaded = suffix == "/threadedComment";
-    for (const Relationship& rel : rels) {
-      if (!rel.rel_type.ends_with(suffix)) continue;
-      auto bytes = read_zip_part(package, rel.target, kTreePartBytes);
-      if (!bytes) return std::unexpected(std::move(bytes.error()));
-      if (!*bytes) continue;
-      auto root = parse_xml(as_text(**bytes));
-      if (!root) return std::unexpected(std::move(root.error()));
-      if (threaded) {
-        // A thread becomes one note, by its first comment's author: the
-        // thread as such is named as lost.
-        std::map<Pos, std::pair<std::string, std::string>> texts;  // text, author
-        for (const XmlElement* tc : collect_named(*root, "threadedComment")) {
-          auto ref = tc->attr("ref");
-          auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
-          if (!pos) continue;
-          const XmlElement* text = tc->child("text");
-          if (!text) continue;
-          auto [it, fresh] = texts.try_emplace(Pos{pos->row, pos->col});
-          if (!fresh) it->second.first.push_back('\n');
-          it->second.first.append(text->text);
-          if (fresh)
-            if (auto person = context.persons.find(std::string(tc->attr("personId").value_or("")));
-                person != context.persons.end())
-              it->second.second = person->second;
-        }
-        if (!texts.empty()) add_loss(losses, ImportLoss::Objects);
-        for (auto& [pos, note] : texts) {
-          sheet.notes.insert_or_assign(pos, SharedText(note.first));
-          if (note.second.empty()) sheet.note_authors.erase(pos);
-          else sheet.note_authors.insert_or_assign(pos, SharedText(note.second));
-        }
-        continue;
-      }
-      std::vector<std::string_view> authors;
-      if (const XmlElement* a = root->child("authors"))
-        for (const XmlElement* author : a->children_named("author")) authors.push_back(author->text);
-      const XmlElement* list = root->child("commentList");
-      if (!list) continue;
-      for (const XmlElement* comment : list->children_named("comment")) {
-        auto ref = comment->attr("ref");
-        auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
-        if (!pos) continue;
-        const XmlElement* text = comment->child("text");
-        if (!text) continue;
-        std::string note;
-        for (const auto& c : text->children) append_run_text(c, note);
-        const Pos at{pos->row, pos->col};
-        sheet.note_authors.erase(at);
-        if (auto id = attr_usize(comment->attr("authorId")); id && *id < authors.size() && !authors[*id].empty()) {
-          std::string prefix = std::string(authors[*id]) + ":";
-          if (note.starts_with(prefix)) {
-            note.erase(0, prefix.size());
-            if (!note.empty() && note.front() == '\n') note.erase(0, 1);
-          }
-          // Kept to be saved under its author again.
-          sheet.note_authors.insert_or_assign(at, SharedText(decode_x_escapes(authors[*id])));
-        }
-        sheet.notes.insert_or_assign(at, SharedText(decode_x_escapes(note)));
-      }
-    }
-  }
-  return {};
-}
-
-// Whether the sheet's VML drawings hold anything but notes: form controls
-// (buttons, check boxes, drop-downs) and shapes older files keep there. VML
-// is often not well-formed XML, so its object types are looked up as text;
-// a drawing that cannot be read holds nothing.
-bool holds_controls(Package& package, const std::vector<Relationship>& rels) {
-  for (const Relationship& rel : rels) {
-    if (!rel.rel_type.ends_with("/vmlDrawing")) continue;
-    auto bytes = read_zip_part(package, rel.target, kTreePartBytes);
-    if (!bytes || !*bytes) continue;
-    const std::string_view text = as_text(**bytes);
-    constexpr std::string_view kKey = "ObjectType=";
-    for (std::size_t at = text.find(kKey); at != std::string_view::npos; at = text.find(kKey, at + 1)) {
-      std::string_view rest = text.substr(at + kKey.size());
-      if (rest.empty() || (rest.front() != '"' && rest.front() != '\'')) continue;
-      const char quote = rest.front();
-      rest.remove_prefix(1);
-      if (rest.substr(0, rest.find(quote)) != "Note") return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
-
-// ---------------------------------------------------------------------------
-// [SECTION] auto filter tests shared with the writer
-// ---------------------------------------------------------------------------
-
-std::string filter_display_text(const Sheet& sheet, const FormulaReadState& state, std::uint32_t row,
-                                std::uint32_t col) {
-  const SheetCell* cell = sheet.cell_at(row, col);
-  if (!cell) return format_value(Value(), std::nullopt).text;
-  Value v = cell->content.is_formula() ? state.cached_at(Pos{row, col}) : cell->content.value();
-  const auto& code = cell->style->number_format;
-  return format_value(v, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
-}
 
 // ---------------------------------------------------------------------------
 // [SECTION] read_worksheet
@@ -1477,7 +793,7 @@ Read<void> scanned_event_loop(const std::function<std::string_view()>& next, Xml
 
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
                            const SheetReadContext& context, LossList& losses, CachedValues* cached,
-                           std::vector<Pos>* lost_cells) {
+                           std::vector<Pos>* lost_cells, std::uint64_t* cut_texts) {
   auto index = package.find_part(part_name);
   if (!index) return std::unexpected(damaged_message());
   Sheet sheet = Sheet::named(std::move(sheet_name));
@@ -1494,23 +810,24 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   reader.finish_cells();
   // Cell formats are kept as far as the model holds them and named beyond.
   if (reader.formats_lost()) add_loss(losses, ImportLoss::RichText);
+  if (cut_texts) *cut_texts = reader.cut_texts();
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));
 
-  read_columns(*root, sheet, losses);
+  detail::read_columns(*root, sheet, losses);
   if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
   if (lost_cells) *lost_cells = formulas.lost_cells;
-  check_losses(*root, losses);
-  read_sheet_view(*root, context, sheet);
-  read_merges(*root, sheet);
-  read_validations(*root, sheet, losses);
-  read_conditional_formats(*root, context, sheet, losses);
-  read_auto_filter(*root, sheet, formulas);
+  detail::check_losses(*root, losses);
+  detail::read_sheet_view(*root, context, sheet);
+  detail::read_merges(*root, sheet);
+  detail::read_validations(*root, sheet, losses);
+  detail::read_conditional_formats(*root, context, sheet, losses);
+  detail::read_auto_filter(*root, sheet, formulas);
 
   auto rels = read_relationships(package, part_name);
   if (!rels) return std::unexpected(std::move(rels.error()));
-  read_hyperlinks(*root, *rels, sheet);
-  if (auto r = read_tables(package, *root, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
+  detail::read_hyperlinks(*root, *rels, sheet);
+  if (auto r = detail::read_tables(package, *root, *rels, sheet); !r) return std::unexpected(std::move(r.error()));
   if (const XmlElement* drawing = root->child("drawing")) {
     if (const Relationship* rel = rel_by_id(*rels, *drawing)) {
       // The cells as the file stores them: formula cells by their stored results.
@@ -1523,8 +840,9 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
         return std::unexpected(std::move(r.error()));
     }
   }
-  if (auto r = read_notes(package, *rels, context, sheet, losses); !r) return std::unexpected(std::move(r.error()));
-  if (holds_controls(package, *rels)) add_loss(losses, ImportLoss::Objects);
+  if (auto r = detail::read_notes(package, *rels, context, sheet, losses); !r)
+    return std::unexpected(std::move(r.error()));
+  if (detail::holds_controls(package, *rels)) add_loss(losses, ImportLoss::Objects);
   if (cached) *cached = std::move(formulas.cached);
   return sheet;
 }

@@ -3,7 +3,8 @@
 // becomes a tree, cells are collected in file order and put into the cell map
 // in one ordered build. Everything outside sheetData becomes a small tree for
 // the later steps (columns, view, merges, validations, conditional formats,
-// auto filter, hyperlinks, tables, drawing, notes, and the losses).
+// auto filter, hyperlinks, tables, drawing, notes, and the losses), each in
+// its own file (see detail/worksheet_sections.hpp).
 //
 // Formula cells carry no value after reading; the caller recalculates. The
 // reader itself never evaluates anything, so functions that reach outside the
@@ -32,6 +33,7 @@ namespace tabrix_kern::xlsx {
 struct SheetReadContext {
   Styles styles;
   std::vector<SharedText> shared_strings;
+  std::vector<bool> cut_shared_strings;  // SharedStrings::cut
   ThemeColors theme;
   bool date1904 = false;
   // Per cell format: whether its number format shows a date (filled by
@@ -143,10 +145,11 @@ using CachedValues = std::vector<std::pair<Pos, Value>>;
 inline constexpr std::size_t kNamedLostCells = 4;
 
 // `cached`, when given, receives the sheet's stored formula results;
-// `lost_cells`, the first few cells whose formula could not be read.
+// `lost_cells`, the first few cells whose formula could not be read;
+// `cut_texts`, the number of cells whose text was cut to what a cell holds.
 Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::string sheet_name,
                            const SheetReadContext& context, LossList& losses, CachedValues* cached = nullptr,
-                           std::vector<Pos>* lost_cells = nullptr);
+                           std::vector<Pos>* lost_cells = nullptr, std::uint64_t* cut_texts = nullptr);
 
 // The display text an auto filter compares: the value (cached for formula
 // cells) formatted with the cell's number format.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
 
@@ -323,8 +324,6 @@ std::optional<std::uint8_t> parse_u8(std::string_view text) {
 
 namespace {
 
-bool ieq(std::string_view a, std::string_view b) { return ascii_iequal(a, b); }
-
 template <class F>
 std::optional<F> parse_float(std::string_view text) {
   std::string_view t = trim_unicode(text);
@@ -337,9 +336,9 @@ std::optional<F> parse_float(std::string_view text) {
   // The words are tested only when the text starts like one: numbers are
   // the common case.
   if (char f = t.front(); f == 'i' || f == 'I' || f == 'n' || f == 'N') {
-    if (ieq(t, "inf") || ieq(t, "infinity"))
+    if (platform::equal_ignoring_ascii_case(t, "inf") || platform::equal_ignoring_ascii_case(t, "infinity"))
       return negative ? -std::numeric_limits<F>::infinity() : std::numeric_limits<F>::infinity();
-    if (ieq(t, "nan")) return std::numeric_limits<F>::quiet_NaN();
+    if (platform::equal_ignoring_ascii_case(t, "nan")) return std::numeric_limits<F>::quiet_NaN();
   }
   // Digits with an optional point, then an optional exponent; nothing else.
   std::size_t i = 0, digits = 0;

@@ -131,6 +131,50 @@ TEST(SheetPdfLayout, AreasAndCharts) {
     EXPECT_TRUE(std::holds_alternative<CellPage>(p.kind)) << "with a print area no chart pages";
 }
 
+// The area ends where the last cell prints something: a whole row made
+// bold (its 16,384 cells stored) neither widens the pages nor shrinks their
+// text, while a fill, a border or a merged title reaches as far as it goes.
+TEST(SheetPdfLayout, CellsThatPrintNothingDoNotWidenTheArea) {
+  tabrix_kern::CellStyle bold;
+  bold.bold = true;
+  tabrix_kern::CellStyle filled;
+  filled.fill_color = tabrix_kern::Rgb{255, 255, 0};
+  tabrix_kern::CellStyle boxed;
+  boxed.border_bottom = tabrix_kern::Border{0, {0, 0, 0}};
+  tabrix_kern::CellStyle unknown_line;
+  unknown_line.border_top = tabrix_kern::Border{9, {0, 0, 0}};  // no line the model draws
+  struct Case {
+    const char* why;
+    std::optional<tabrix_kern::CellStyle> extra;  // at E7, besides bold row 1 and A1:C3
+    std::optional<Area> merge;
+    std::uint32_t last_row, last_col;
+  } cases[] = {
+      {"bold cells only", std::nullopt, std::nullopt, 2, 2},
+      {"a filled cell", filled, std::nullopt, 6, 4},
+      {"a bordered cell", boxed, std::nullopt, 6, 4},
+      {"a line of no known style", unknown_line, std::nullopt, 2, 2},
+      {"a merged title over A1:F1", std::nullopt, Area{0, 0, 0, 5}, 2, 5},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = one_sheet();
+    auto& s = wb.sheets[0];
+    for (std::uint32_t col = 0; col <= tabrix_kern::kLastCol; ++col) s.set_style(0, col, bold);
+    for (std::uint32_t r = 0; r < 3; ++r)
+      for (std::uint32_t col = 0; col < 3; ++col) s.set_content(r, col, num(r * 3 + col));
+    if (c.extra) s.set_style(6, 4, *c.extra);
+    if (c.merge) s.merges.push_back(*c.merge);
+    auto pages = pages_of(wb);
+    ASSERT_EQ(pages.size(), 1u) << c.why;
+    EXPECT_EQ(cells(pages[0]).rows.back(), c.last_row) << c.why;
+    EXPECT_EQ(cells(pages[0]).cols.back(), c.last_col) << c.why;
+    EXPECT_EQ(cells(pages[0]).scale, 1.0f) << c.why;
+  }
+  // Bold cells alone print nothing: one blank page.
+  Workbook only_bold = one_sheet();
+  for (std::uint32_t col = 0; col < 100; ++col) only_bold.sheets[0].set_style(4, col, bold);
+  EXPECT_TRUE(pages_of(only_bold).empty());
+}
+
 TEST(SheetPdfLayout, TooManyPagesAreRefused) {
   Workbook wb = one_sheet();
   wb.sheets[0].set_content(0, 0, num(1));

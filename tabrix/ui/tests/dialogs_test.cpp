@@ -253,7 +253,9 @@ TEST(DialogWindow, EscapeAndTheActionInOneFrame) {
   w.frames();
   w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{confirm->rect->center(), gui::PointerButton::Primary, true, 1, {}});
   w.frames();
-  w.hb->push(gui::kRootViewport, gui::KeyEvent{gui::Key::Escape, std::nullopt, true, false, {}});
+  // (The window's queue gives a key and a click frames of their own; the
+  // program's own held-back input is put in front of a frame as it is.)
+  w.app->deferred_events.push_back(gui::KeyEvent{gui::Key::Escape, std::nullopt, true, false, {}});
   w.hb->push(gui::kRootViewport, gui::PointerButtonEvent{confirm->rect->center(), gui::PointerButton::Primary, false, 1, {}});
   w.frames();
   EXPECT_TRUE(w.app->dialog) << "refused, so it stays";

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tabrix/app/sample.hpp"
 #include "tabrix/kern/workbook/sheets.hpp"
 #include "tabrix/ui/tests/ui_window.hpp"
 
@@ -23,6 +24,21 @@ gui::Vec2 tab(UiWindow& w, std::string_view name) {
   auto n = w.node(gui::Role::Tab, name);
   EXPECT_TRUE(n) << name;
   return n ? n->rect->center() : gui::Vec2{};
+}
+
+// The window with the program's panels: the title, a tab per sheet and the
+// grid; a click on a tab chooses its sheet, which is no edit.
+TEST(SheetTabs, TheWindowShowsTitleTabsAndGridAndATabChoosesItsSheet) {
+  Language german(0);
+  UiWindow w(tabrix_app::build_sample_workbook());
+  w.app->view_mode = tabrix_app::ViewMode::Grid;  // the sample's tables open the sheet view
+  w.frames(2);
+  EXPECT_TRUE(w.node(gui::Role::Label, "Ohne Titel"));
+  EXPECT_TRUE(w.node(gui::Role::Panel, "grid"));
+  w.click(tab(w, "Kosten"));
+  w.frames(3);
+  EXPECT_EQ(w.app->doc.active_sheet, 1u);
+  EXPECT_FALSE(w.app->doc.modified);
 }
 
 TEST(SheetTabs, AClickWhileAFormulaWaitsForAReferenceKeepsTheEditor) {

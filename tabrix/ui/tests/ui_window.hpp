@@ -23,15 +23,7 @@
 namespace tabrix_ui::test {
 
 inline std::shared_ptr<const tabrix_app::SheetPainters> ui_painters() {
-  tabrix_app::SheetPainters p = tabrix_app::standin_painters();
-  tabrix_grid::fill_painters(p);
-  fill_painters(p);
-  for (tabrix_app::PanelPainter* view : {&p.grid_view, &p.canvas_view, &p.formula_bar})
-    *view = [inner = *view](tabrix_app::SheetApp& app, gui::Frame& f, const gui::Rect& r) {
-      tabrix_grid::grid_view_state(app).hooks = shell_hooks();
-      inner(app, f, r);
-    };
-  return std::make_shared<const tabrix_app::SheetPainters>(std::move(p));
+  return std::make_shared<const tabrix_app::SheetPainters>(shell_painters());
 }
 
 struct UiWindow : gui::App {

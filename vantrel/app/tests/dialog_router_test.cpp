@@ -10,6 +10,7 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/harness.hpp"
+#include "vantrel/doc/load_save.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -355,6 +356,29 @@ TEST(VantrelRouterChangedOnDisk, OverwriteSaveACopyOrCancel) {
     EXPECT_EQ(w.app->closing, c.from_close);
     EXPECT_EQ(w.app->editor.dirty, !c.overwritten && !c.copied);
   }
+}
+
+// "Save a Copy…" proposes a copy's name beside the file, never the file
+// the other program wrote.
+TEST(VantrelRouterChangedOnDisk, SaveACopyProposesAnotherName) {
+  test::TempDir files;
+  const fs::path file = files / "letter.docx";
+  vantrel_doc::Document mine;
+  ASSERT_TRUE(vantrel_doc::save_document(mine, file));
+  Window w(StartMode{StartMode::Path{file.string()}});
+  w.frames(2);
+  ASSERT_TRUE(w.app->disk_stamp);
+  w.type("x");
+  const std::string theirs = test::read_text(file) + " ";
+  ASSERT_TRUE(platform::replace_file(file, theirs));
+  w.key(gui::Key::S, Window::ctrl());
+  w.frames(2);
+  ASSERT_TRUE(w.app->changed_on_disk) << "no question";
+  w.save_names.clear();
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save a Copy…"));
+  w.frames(2);
+  EXPECT_EQ(w.save_names, std::vector<std::string>{"letter (Copy).docx"});
+  EXPECT_EQ(test::read_text(file), theirs) << "the other program's file stays";
 }
 
 // A save into a folder that is gone: the message stays in a dialog of its

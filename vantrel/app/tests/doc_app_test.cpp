@@ -13,6 +13,7 @@
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/harness.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/tests/allocation_cap.hpp"
 
@@ -237,7 +238,7 @@ TEST(ShellShortcuts, CtrlSActsInATextFieldCtrlBDoesNot) {
   Window w;
   w.type("hello");
   w.app->editor.run_command("edit.select_all");
-  gui::focus_text_input(*w.ctx, "search");
+  gui::focus_text_input(*w.ctx, search_field_id(gui::kRootViewport));
   w.frames(2);
   w.key(gui::Key::B, Window::ctrl());
   EXPECT_FALSE(w.app->editor.document.body[0].runs[0].format.bold) << "Ctrl+B stays with the field";

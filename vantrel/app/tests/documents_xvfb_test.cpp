@@ -46,10 +46,12 @@ TEST_F(DocumentsWindow, RandomBytesNamedAsTextAreRefusedWhileTheWindowAnswers) {
   ASSERT_FALSE(id.empty()) << "no window";
   gui::testing::PingProbe probe(x.display);
   ASSERT_TRUE(probe.ok());
+  // Two seconds each on a quiet machine (gui::testing::Answering).
+  gui::testing::Answering answering(probe);
   const auto opened = std::chrono::steady_clock::now();
   int answered = 0;
   while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(5)) {
-    ASSERT_TRUE(probe.ping(std::stoul(id), 2.0)) << "no answer within two seconds, " << answered << " answers";
+    ASSERT_TRUE(answering.answers(std::stoul(id), 2.0)) << answering.said() << ", " << answered << " answers";
     ++answered;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }

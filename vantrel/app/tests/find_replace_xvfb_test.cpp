@@ -2,7 +2,8 @@
 // replaces every match into the saved file, and the window's count line
 // then tells how many it replaced ("3 replaced" in place of "3 matches";
 // its text is checked in dialogs_test). A drag in a field selects up to
-// where the button was let go.
+// where the button was let go. The find shortcuts put the keys where the
+// user types next, also when a new window opens after them.
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -51,6 +52,76 @@ print(sum(1 for v in ImageChops.difference(a, b).getdata() if v > 40))
   const fs::path saved = home / "replaced.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"1 two 1 two 1"}));
+}
+
+// The shortcuts that open "Find and Replace" put the keys into its search
+// field at once, the old search selected: typing fast after them fills the
+// field and replaces the old search, and nothing lands in the document.
+TEST_F(FindReplaceWindow, ItsShortcutsPutTheKeysIntoTheSearchField) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string window = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(window.empty());
+  type_keys("one two three two");
+  key("ctrl+h");
+  type_keys("two");
+  click_from_right(window, 139, 213);  // Replace with
+  type_keys("2");
+  click_from_right(window, 292, 291);  // Replace All
+  key("ctrl+alt+f");
+  type_keys("three");  // over "two", selected
+  click_from_right(window, 139, 213);
+  key("ctrl+a");
+  type_keys("3");
+  click_from_right(window, 292, 291);
+  shot("find_replace_shortcuts.png");
+  const fs::path saved = home / "shortcuts.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"one 2 3 2"}));
+}
+
+// Ctrl+F selects the old search: what is typed replaces it.
+TEST_F(FindReplaceWindow, CtrlFSelectsTheOldSearch) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string window = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(window.empty());
+  type_keys("abc abd");
+  key("ctrl+f");
+  type_keys("abc");
+  // Back on the page, the search stays in the field.
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  ASSERT_TRUE(gui::testing::hand_click(g.x + g.w / 2, g.y + g.h / 2, gui::testing::display_env(x)));
+  settle();
+  key("ctrl+f");
+  type_keys("abd");
+  key("Return");  // selects the match on the page
+  key("Escape");  // the page takes the keys again
+  type_keys("X");
+  const fs::path saved = home / "search.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"abc X"}));
+}
+
+// A window opened with Ctrl+N while another window's search field holds the
+// keys takes what is typed in its document.
+TEST_F(FindReplaceWindow, ANewWindowTakesTheTypingInItsDocument) {
+  window_manager();
+  const fs::path first = home / "docs" / "first.docx";
+  fs::create_directories(first.parent_path());
+  python("import docx, sys\nd = docx.Document()\nd.add_paragraph('first window')\nd.save(sys.argv[1])\n",
+         {first.string()});
+  start({first.string()}, "en");
+  ASSERT_FALSE(wait_for_window("first.docx - Vantrel").empty());
+  key("ctrl+f");
+  type_keys("fir");
+  key("ctrl+n");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  type_keys("second window");
+  shot("new_window_typing.png");
+  const fs::path saved = home / "second.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"second window"}));
 }
 
 // What is typed over a field's text selected by a drag from its end to

@@ -54,16 +54,18 @@ TEST_P(HostileFiles, TheWindowAnswersAndSaves) {
   ASSERT_FALSE(window.empty());
   gui::testing::PingProbe probe(x.display);
   ASSERT_TRUE(probe.ok());
+  // Two seconds each on a quiet machine (gui::testing::Answering).
+  gui::testing::Answering answering(probe);
   const auto opened = std::chrono::steady_clock::now();
   int answered = 0;
   while (std::chrono::steady_clock::now() - opened < std::chrono::seconds(6)) {
-    ASSERT_TRUE(probe.ping(std::stoul(window), 2.0)) << "no answer within two seconds after " << answered;
+    ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said() << " after " << answered;
     ++answered;
     std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the pace of the measured stretch
   }
   // A key lays the paragraph out again, in time linear in its length.
   type("N");
-  EXPECT_TRUE(probe.ping(std::stoul(window), 2.0)) << "after a key";
+  EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << "after a key: " << answering.said();
   shot(std::string("hostile_") + h.file + ".png");
   const fs::path saved = home / "docs" / (std::string(h.file) + ".docx");
   ASSERT_TRUE(save_as(saved));

@@ -6,6 +6,7 @@
 
 #include "shared/talvo-menue/menu_labels.hpp"
 #include "vantrel/app/tests/harness.hpp"
+#include "vantrel/ui/maker.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -48,7 +49,23 @@ TEST(VantrelMenuModel, SevenMenusWithTheirEntryCounts) {
   EXPECT_EQ(m.app_name, "Vantrel");
   EXPECT_TRUE(m.standard_items) << "the second flag is always set";
   ASSERT_EQ(m.app_menu.size(), 2u);
-  EXPECT_EQ(find(m, "help.web")->label, "Vantrel on www.quenloft.com");
+  EXPECT_EQ(find(m, "help.web")->label, "Vantrel on " + std::string(vantrel_ui::maker_domain()));
+}
+
+// The web entry is one text in each language, as the About window's link:
+// the name and the address change places in Turkish.
+TEST(VantrelMenuModel, TheWebEntrySpeaksTheInterfaceLanguage) {
+  const std::string domain(vantrel_ui::maker_domain());
+  const std::pair<std::uint8_t, std::string> expected[] = {{0, "Vantrel on " + domain},
+                                                           {1, "Vantrel auf " + domain},
+                                                           {2, domain + "'da Vantrel"}};
+  for (const auto& [language, label] : expected) {
+    test::Language l(language);
+    EXPECT_EQ(find(menu_bar(MenuState{}), "help.web")->label, label) << int(language);
+  }
+  test::Language pl(3);
+  const std::string polish = find(menu_bar(MenuState{}), "help.web")->label;
+  EXPECT_EQ(polish.find(" on "), std::string::npos) << polish;
 }
 
 TEST(VantrelMenuModel, RecentDocuments) {

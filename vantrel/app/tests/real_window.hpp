@@ -21,6 +21,7 @@
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/env.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace vantrel_app::test {
 
@@ -33,7 +34,7 @@ inline std::string run_output(const std::vector<std::string>& argv,
                               const std::vector<std::pair<std::string, std::string>>& env = {}) {
   platform::RunOptions o;
   o.extra_env = env;
-  o.time_limit = std::chrono::seconds(120);
+  o.time_limit = platform::testing::patient(120);
   auto r = platform::run_program(argv, o);
   return r ? r->out : std::string();
 }
@@ -176,7 +177,7 @@ class RealWindow : public ::testing::Test {
   bool xdotool(std::vector<std::string> args) {
     args.insert(args.begin(), "xdotool");
     platform::RunOptions o;
-    o.time_limit = std::chrono::seconds(120);
+    o.time_limit = platform::testing::patient(120);
     o.extra_env = xenv();
     auto r = platform::run_program(args, o);
     return r && r->exit_code == 0;

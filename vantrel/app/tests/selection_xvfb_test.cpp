@@ -1,6 +1,7 @@
 // Selecting with the pointer in the real window: a drag selects up to where
 // the button was let go, also when the last move reaches the program in one
-// batch with the release, as on a busy machine.
+// batch with the release, as on a busy machine; and keys, a click and keys
+// held back in one batch land where each was typed.
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -40,6 +41,52 @@ TEST_F(SelectionWindow, ADragSelectsUpToWhereTheButtonWasLetGo) {
   const fs::path saved = home / "selection.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Neu", "Dritte Zeile."}));
+}
+
+// The press and the drag's first move held back in one batch, as a quick
+// hand on a busy machine makes them: the selection starts where the button
+// went down, not where the pointer went on to.
+TEST_F(SelectionWindow, ADragWhoseFirstMoveComesWithThePressStartsAtThePress) {
+  window_manager();
+  start({"--leer"}, "de");
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
+  type_keys("Erste Zeile mit Text.\nZweite Zeile mit Text.\nDritte Zeile.");
+  const std::vector<test::TextLine> ink = test::text_lines(shot("selection_press_typed.png"));
+  ASSERT_EQ(ink.size(), 3u) << "three lines of text";
+  const auto middle = [](const test::TextLine& l) { return std::to_string((l.top + l.bottom) / 2); };
+  ASSERT_TRUE(xdotool({"mousemove", std::to_string(ink[0].left - 2), middle(ink[0])}));
+  settle();
+  ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+    return xdotool({"mousedown", "1"}) && xdotool({"mousemove", std::to_string(ink[1].right + 40), middle(ink[1])});
+  }));
+  settle();
+  ASSERT_TRUE(xdotool({"mouseup", "1"}));
+  settle();
+  type_keys("Neu");
+  const fs::path saved = home / "selection_press.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Neu", "Dritte Zeile."}));
+}
+
+// The program held while the hand types at the end of the second line,
+// clicks behind the first and types on: each key lands where the caret was
+// when it was typed.
+TEST_F(SelectionWindow, KeysHeldBackWithAClickLandWhereTheCaretWas) {
+  window_manager();
+  start({"--leer"}, "de");
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
+  type_keys("Erste Zeile.\nZweite Zeile.");
+  const std::vector<test::TextLine> ink = test::text_lines(shot("order_typed.png"));
+  ASSERT_EQ(ink.size(), 2u) << "two lines of text";
+  ASSERT_TRUE(gui::testing::in_one_batch(pid, [&] {
+    return xdotool({"type", "--delay", "1", "Abc"}) &&
+           xdotool({"mousemove", std::to_string(ink[0].right + 40), std::to_string((ink[0].top + ink[0].bottom) / 2)}) &&
+           xdotool({"click", "1"}) && xdotool({"type", "--delay", "1", "Def"});
+  }));
+  settle();
+  const fs::path saved = home / "order.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Erste Zeile.Def", "Zweite Zeile.Abc"}));
 }
 
 }  // namespace

@@ -260,6 +260,43 @@ d.save(sys.argv[1])
   EXPECT_FALSE(near(second, words[0].y)) << "the first word is no longer highlighted";
 }
 
+// The word asked about is brought into view at once: after Ignore and
+// after Change, the next one, pages further on, shows highlighted.
+TEST_F(SpellingWindow, TheWordAskedAboutComesIntoView) {
+  window_manager();
+  const fs::path doc = home / "docs" / "far_mistake.docx";
+  fs::create_directories(doc.parent_path());
+  write_letter(doc, "First paragraph with a mistaek.", "en");
+  python(R"PY(
+import docx, sys
+d = docx.Document(sys.argv[1])
+for i in range(120):
+    d.add_paragraph("Fine text in between, line after line.")
+d.add_paragraph("Here stands a wrongg word.")
+for i in range(120):
+    d.add_paragraph("Fine text in between, line after line.")
+d.add_paragraph("And a thirdd one.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  start({doc.string()}, "en");
+  const std::string window = wait_for_window("far_mistake.docx - Vantrel");
+  ASSERT_FALSE(window.empty());
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  key("F7");
+  EXPECT_FALSE(highlighted_rows(shot("spelling_far_first.png"), g.x + 250, g.x + 960).empty()) << "the first word";
+  test::run_output({"xdotool", "mousemove", std::to_string(g.x + g.w - 183), std::to_string(g.y + 360), "click", "1"},
+                   xenv());  // Ignore
+  settle();
+  EXPECT_FALSE(highlighted_rows(shot("spelling_far_second.png"), g.x + 250, g.x + 960).empty())
+      << "the word on a later page";
+  test::run_output({"xdotool", "mousemove", std::to_string(g.x + g.w - 300), std::to_string(g.y + 360), "click", "1"},
+                   xenv());  // Change
+  settle();
+  EXPECT_FALSE(highlighted_rows(shot("spelling_far_third.png"), g.x + 250, g.x + 960).empty())
+      << "the word after the one changed";
+}
+
 // A new document of an English window is English, in the file too.
 TEST_F(SpellingWindow, ANewDocumentIsInTheInterfaceLanguage) {
   window_manager();

@@ -110,7 +110,7 @@ struct SearchWindow : Window {
     type("bob was bold");
     key(gui::Key::F, ctrl());  // Ctrl+F puts the caret into the search field
   }
-  bool field_has_focus() { return gui::text_input_has_focus(*ctx, kSearchFieldId); }
+  bool field_has_focus() { return gui::text_input_has_focus(*ctx, search_field_id(gui::kRootViewport)); }
 };
 
 TEST(VantrelSearchField, ChoosingACommandRunsItEmptiesTheFieldAndReturnsToThePage) {

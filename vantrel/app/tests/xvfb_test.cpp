@@ -20,6 +20,7 @@
 #include "shared/platform/process.hpp"
 #include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/tests/real_window.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -49,7 +50,7 @@ std::string output_of(const std::vector<std::string>& argv, const std::vector<st
                       int* exit_code = nullptr) {
   platform::RunOptions o;
   o.extra_env = env;
-  o.time_limit = std::chrono::seconds(60);
+  o.time_limit = platform::testing::patient(60);
   auto r = platform::run_program(argv, o);
   if (!r) return {};
   if (exit_code) *exit_code = r->exit_code;

@@ -144,6 +144,23 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
     if (fresh) slot->second = static_cast<std::uint32_t>(ctx.list_order.size());
     info.instance = slot->second;
   }
+  // A bullet of a text of its own (a check box, a dash, Symbol's dot) keeps
+  // it, in files this program wrote too; the program's own bullets stay its.
+  if (!numbered && it != ctx.numbering.end() && level < it->second.texts.size() && it->second.defined.test(level) &&
+      it->second.texts.test(level)) {
+    const SharedText& text = it->second.patterns[level];
+    const SharedText& font = it->second.fonts[level];
+    const bool program_bullet_of_level =
+        text == program_bullet(level) && (font.str().empty() || font == "Arial");
+    if (!program_bullet_of_level) {
+      info.own_bullet = true;
+      info.pattern = text;
+      info.bullet_font = font;
+      auto [slot, fresh] = ctx.list_order.try_emplace(std::string(num_id), 0);
+      if (fresh) slot->second = static_cast<std::uint32_t>(ctx.list_order.size());
+      info.instance = slot->second;
+    }
+  }
   if (ctx.resolve_styles && it != ctx.numbering.end() && level < it->second.indents.size()) {
     // Indents that are the program's own steps (as it writes its lists) are left to them.
     const auto& ind = it->second.indents[level];

@@ -57,6 +57,8 @@ struct NumberingLevels {
   // Number form and label of the first nine levels (the ones lists show).
   std::array<NumberFormat, 9> formats{};
   std::array<SharedText, 9> patterns{};
+  std::bitset<9> texts;                // the level has a text (the pattern; a bullet's may be empty)
+  std::array<SharedText, 9> fonts{};   // the font the level's text names
   std::array<std::optional<std::pair<float, float>>, 9> indents{};  // left and first-line, pt
   std::array<std::uint32_t, 9> starts{1, 1, 1, 1, 1, 1, 1, 1, 1};
   void set(std::uint8_t level, bool is_numbered) {
@@ -68,7 +70,8 @@ struct NumberingLevels {
     numbered = (numbered & ~o.defined) | (o.numbered & o.defined);
     for (std::size_t l = 0; l < formats.size(); ++l)
       if (o.defined.test(l))
-        formats[l] = o.formats[l], patterns[l] = o.patterns[l], indents[l] = o.indents[l], starts[l] = o.starts[l];
+        formats[l] = o.formats[l], patterns[l] = o.patterns[l], texts[l] = o.texts[l], fonts[l] = o.fonts[l],
+        indents[l] = o.indents[l], starts[l] = o.starts[l];
     defined |= o.defined;
   }
 };

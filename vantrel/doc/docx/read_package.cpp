@@ -94,7 +94,16 @@ void read_numbering(DocxReadContext& ctx) {
                                  : f == "upperRoman"                    ? NumberFormat::UpperRoman
                                  : f == "none"                          ? NumberFormat::None
                                                                         : NumberFormat::ByLevel;
-        if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) levels.patterns[*level] = SharedText(std::string(*text));
+        if (auto text = child_val(l, "lvlText"); text && text->size() <= 64) {
+          levels.patterns[*level] = SharedText(std::string(*text));
+          levels.texts.set(*level);
+        }
+        Node fonts = l.child("rPr").child("rFonts");
+        for (std::string_view slot : {"ascii", "hAnsi", "eastAsia", "cs"})
+          if (auto font = fonts.attr_local(slot); font && !font->empty() && font->size() <= 64) {
+            levels.fonts[*level] = SharedText(std::string(*font));
+            break;
+          }
       }
       if (*level < levels.indents.size()) {
         if (auto ind = list_indent(l.child("pPr").child("ind"), {})) levels.indents[*level] = *ind;
@@ -183,9 +192,10 @@ void read_styles(DocxReadContext& ctx) {
       std::uint8_t level = parse_u8(child_val(s.child("pPr").child("numPr"), "ilvl").value_or("")).value_or(0);
       entry.list = list_kind_for(ctx, *num_id, level);
     } else if (name == "aufz\xC3\xA4hlungszeichen" || name == "list bullet") {
-      entry.list = ListInfo{ListKind::Bullet, 0};
+      entry.list = ListInfo{};
     } else if (name == "listennummer" || name == "list number") {
-      entry.list = ListInfo{ListKind::Numbered, 0};
+      entry.list = ListInfo{};
+      entry.list->kind = ListKind::Numbered;
     }
     auto custom = s.attr_local("customStyle");
     if (custom && (*custom == "true" || *custom == "on" || *custom == "1") && !style_from_name(name))

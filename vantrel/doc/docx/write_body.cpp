@@ -263,9 +263,20 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
         num_id = list_state;
       }
     }
+    if (para.list->kind == ListKind::Bullet && para.list->own_bullet) {
+      const ListInfo& l = *para.list;
+      auto [it, fresh] = ctx.file_bullets.try_emplace({l.instance, l.pattern.str(), l.bullet_font.str()}, 0);
+      if (fresh) {
+        it->second = allocate_list(ctx);
+        ctx.package.bullet_lists.insert(it->second);
+      }
+      num_id = it->second;
+      ctx.package.list_forms[num_id].try_emplace(l.level, ListForm{NumberFormat::ByLevel, l.pattern, 1, true, l.bullet_font});
+    }
     if (para.list->kind == ListKind::Numbered && para.list->format != NumberFormat::ByLevel)
       ctx.package.list_forms[num_id].try_emplace(
-          para.list->level, ListForm{para.list->format, para.list->pattern, para.list->starts[std::min<std::size_t>(para.list->level, 8)]});
+          para.list->level, ListForm{para.list->format, para.list->pattern,
+                                     para.list->starts[std::min<std::size_t>(para.list->level, 8)], false, {}});
     s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
   }
   // Tab stops of the style the paragraph lacks are cleared.

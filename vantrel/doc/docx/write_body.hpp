@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -29,6 +31,9 @@ struct ListForm {
   NumberFormat format = NumberFormat::ByLevel;
   SharedText pattern;
   std::uint32_t start = 1;
+  // A bullet of its own: the pattern is its text, in this font.
+  bool bullet = false;
+  SharedText font;
 };
 
 struct PackageWriteState {
@@ -37,6 +42,8 @@ struct PackageWriteState {
   // Number forms of Word files' lists, by instance and level: written as
   // overrides of the program's levels.
   std::map<std::uint32_t, std::map<std::uint8_t, ListForm>> list_forms;
+  // Instances of bullets with texts of their own: on the bullet levels.
+  std::set<std::uint32_t> bullet_lists;
   std::uint32_t drawing_count = 0;
 };
 
@@ -48,6 +55,8 @@ struct DocxWriteContext {
   std::uint32_t heading_list = 0;
   // A Word file's list keeps one instance however its paragraphs are spread.
   std::map<std::uint32_t, std::uint32_t> file_lists;
+  // Its bullets of their own, by list, text and font: one instance each.
+  std::map<std::tuple<std::uint32_t, std::string, std::string>, std::uint32_t> file_bullets;
   // The file style of the paragraph being written; its runs say where they differ.
   const FileStyle* look = nullptr;
   // Every section names the header and footer, so that each shows them.

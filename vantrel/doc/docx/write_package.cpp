@@ -177,11 +177,10 @@ std::string_view format_name(NumberFormat f) {
   }
 }
 
-std::string numbering(const std::vector<std::uint32_t>& instances,
-                      const std::map<std::uint32_t, std::map<std::uint8_t, ListForm>>& forms) {
+std::string numbering(const PackageWriteState& package) {
+  const std::map<std::uint32_t, std::map<std::uint8_t, ListForm>>& forms = package.list_forms;
   std::string s(kDeclaration);
   s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
-  static constexpr std::string_view kBullets[] = {"\xE2\x80\xA2", "\xE2\x97\xA6", "\xE2\x96\xAA"};
   static constexpr std::string_view kFormats[] = {"decimal", "lowerLetter", "lowerRoman"};
   for (int abstract = 0; abstract < 2; ++abstract) {
     s += fmt::format(R"(<w:abstractNum w:abstractNumId="{}"><w:multiLevelType w:val="hybridMultilevel"/>)", abstract);
@@ -191,18 +190,33 @@ std::string numbering(const std::vector<std::uint32_t>& instances,
           R"(<w:lvl w:ilvl="{}"><w:start w:val="1"/><w:numFmt w:val="{}"/><w:lvlText w:val="{}"/><w:lvlJc w:val="left"/>)"
           R"(<w:pPr><w:ind w:left="{}" w:hanging="360"/></w:pPr>{}</w:lvl>)",
           k, bullets ? std::string_view("bullet") : kFormats[k % 3],
-          bullets ? std::string(kBullets[k % 3]) : fmt::format("%{}.", k + 1), 720 * (k + 1),
+          bullets ? std::string(program_bullet(std::uint8_t(k))) : fmt::format("%{}.", k + 1), 720 * (k + 1),
           bullets ? R"(<w:rPr><w:rFonts w:ascii="Arial" w:hAnsi="Arial" w:hint="default"/></w:rPr>)" : "");
     }
     s += "</w:abstractNum>";
   }
   s += R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
-  for (auto n : instances) {
-    s += fmt::format(R"(<w:num w:numId="{}"><w:abstractNumId w:val="1"/>)", n);
+  for (auto n : package.list_instances) {
+    const bool bullets = package.bullet_lists.contains(n);
+    s += fmt::format(R"(<w:num w:numId="{}"><w:abstractNumId w:val="{}"/>)", n, bullets ? 0 : 1);
     auto it = forms.find(n);
-    bool first_done = false;
+    bool first_done = bullets;
     if (it != forms.end()) {
       for (const auto& [level, form] : it->second) {
+        if (form.bullet) {
+          // The level's own text in its own font, as the file had them.
+          const std::string font = escape_xml_text(form.font.str());
+          s += fmt::format(
+              R"(<w:lvlOverride w:ilvl="{0}"><w:lvl w:ilvl="{0}"><w:start w:val="1"/><w:numFmt w:val="bullet"/>)"
+              R"(<w:lvlText w:val="{1}"/><w:lvlJc w:val="left"/><w:pPr><w:ind w:left="{2}" w:hanging="360"/></w:pPr>{3})"
+              R"(</w:lvl></w:lvlOverride>)",
+              level, escape_xml_text(form.pattern.str()), 720 * (level + 1),
+              font.empty() ? std::string()
+                           : fmt::format(R"(<w:rPr><w:rFonts w:ascii="{0}" w:hAnsi="{0}" w:eastAsia="{0}" w:cs="{0}" )"
+                                         R"(w:hint="default"/></w:rPr>)",
+                                         font));
+          continue;
+        }
         const std::string text = form.pattern.str().empty() ? fmt::format("%{}.", level + 1) : form.pattern.str();
         s += fmt::format(
             R"(<w:lvlOverride w:ilvl="{0}">{1}<w:lvl w:ilvl="{0}"><w:start w:val="{5}"/><w:numFmt w:val="{2}"/>)"
@@ -346,7 +360,7 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
   add("word/document.xml", document);
   add("word/_rels/document.xml.rels", write_rels(fixed, main.relationships));
   add("word/styles.xml", styles(doc));
-  add("word/numbering.xml", numbering(package.list_instances, package.list_forms));
+  add("word/numbering.xml", numbering(package));
   add("word/settings.xml", settings(doc));
   if (theme) add("word/theme/theme1.xml", doc.file_styles->theme->str());
   if (header) {

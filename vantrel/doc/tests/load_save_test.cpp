@@ -64,6 +64,17 @@ TEST(FileFormats, WhatAFormatCannotKeep) {
   numbered.body[1].list = ListInfo{ListKind::Numbered, 1};
   Document bullets = doc_of({para("one"), para("two")});
   for (std::size_t i = 0; i < 2; ++i) bullets.body[i].list = ListInfo{ListKind::Bullet, std::uint8_t(i)};
+  // A task list: one list of open boxes, one of ticked ones.
+  Document tasks = doc_of({para("to do"), para("done")});
+  for (std::size_t i = 0; i < 2; ++i) {
+    ListInfo box;
+    box.own_bullet = true;
+    box.pattern = i == 0 ? "\u2610" : "\u2612";
+    box.instance = std::uint32_t(i + 1);
+    tasks.body[i].list = box;
+  }
+  Document dashes = tasks;
+  dashes.body[0].list->pattern = dashes.body[1].list->pattern = "-";
   Document looks = doc_of({para({run("b", bold()), run("u")})});
   looks.body[0].runs[1].format.underline = true;
   Document marked = plain();
@@ -79,9 +90,14 @@ TEST(FileFormats, WhatAFormatCannotKeep) {
       {numbered, F::Markdown, {L::ListNumbers}, "letters below the first level"},
       {numbered, F::Text, {L::Lists}, "text has no lists"},
       {bullets, F::Html, {}, "bullets at any level"},
+      {tasks, F::Markdown, {L::OwnBullets}, "which tasks are done"},
+      {tasks, F::Html, {L::OwnBullets}, "in HTML too"},
+      {tasks, F::Text, {L::Lists}, "text has no lists at all"},
+      {dashes, F::Markdown, {}, "bullets of their own that tell no items apart"},
       {looks, F::Markdown, {L::CharacterLooks}, "underline, not bold"},
       {looks, F::Text, {L::Formatting}, "every format"},
-      {doc_with_table(), F::Markdown, {L::Tables}, "tables"},
+      {doc_with_table(), F::Text, {L::Tables}, "text has no tables"},
+      {doc_with_table(), F::Markdown, {}, "Markdown keeps tables, as pipe tables"},
       {marked, F::Html, {L::Watermark}, "the watermark"},
       {picture, F::Docx, {}, "Word files keep everything"},
   };
@@ -156,11 +172,12 @@ TEST_F(LoadSave, TextFiles) {
   write("log.csv", "x;y\n\xFF");
   auto csv = load_document(at("log.csv"));
   ASSERT_TRUE(csv);
-  EXPECT_EQ(texts(*csv), (V{"x;y", "\xEF\xBF\xBD"})) << "invalid bytes become U+FFFD";
+  EXPECT_EQ(texts(*csv), (V{"x;y", "\xC3\xBF"})) << "bytes that are not UTF-8 are Windows-1252";
 }
 
-// Binary data named as text is refused as damaged; text in an 8-bit
-// encoding still opens, its odd bytes as U+FFFD.
+// Binary data named as text is refused as damaged; text in the encodings
+// editors write opens (UTF-16 by its mark, Windows-1252 where the bytes are
+// not UTF-8).
 TEST_F(LoadSave, BinaryDataIsNoText) {
   std::string random(1 << 20, '\0');
   std::uint32_t seed = 97;
@@ -179,7 +196,8 @@ TEST_F(LoadSave, BinaryDataIsNoText) {
       {"random.md", no_nul, true},
       {"random", no_nul, true},
       {"nul.txt", std::string("text\0more text", 14), true},
-      {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), true},
+      {"utf16.txt", std::string("\xFF\xFEh\0i\0", 6), false},
+      {"utf16-nul.txt", std::string("\xFF\xFEh\0\0\0", 6), true},
       {"latin1.txt", latin1, false},
       {"escapes.txt", "colour \x1B[1mbold\x1B[0m\tand\fform feed\n", false},
       {"umlauts.md", "# \xC3\x9C" "berschrift\n", false},
@@ -195,8 +213,48 @@ TEST_F(LoadSave, BinaryDataIsNoText) {
       EXPECT_TRUE(d) << c.name << ": " << d.error();
     }
   }
-  EXPECT_EQ(texts(*load_document(at("latin1.txt")))[0],
-            "Gr\xEF\xBF\xBD\xEF\xBF\xBD" "e aus M\xEF\xBF\xBDnchen, sch\xEF\xBF\xBDn und \xEF\xBF\xBDhnlich.");
+  EXPECT_EQ(texts(*load_document(at("latin1.txt")))[0], "Grüße aus München, schön und ähnlich.");
+}
+
+// Text as other editors save it: Windows-1252 ("ANSI"), UTF-16 with its
+// byte-order mark ("Unicode"), little- and big-endian, in text and Markdown.
+TEST_F(LoadSave, TextInOtherEncodingsOpens) {
+  auto utf16 = [](std::u16string_view text, bool little) {
+    std::string out = little ? "\xFF\xFE" : "\xFE\xFF";
+    for (char16_t u : text) {
+      const char lo = char(u & 0xFF), hi = char(u >> 8);
+      out += little ? lo : hi;
+      out += little ? hi : lo;
+    }
+    return out;
+  };
+  // Every byte of the text as Latin-1 and Windows-1252 have it, dense with umlauts.
+  std::string ansi;
+  for (int i = 0; i < 40; ++i) ansi += "Gr\xFC\xDF" "e, Stra\xDF" "e \x84\xE4\xF6\xFC\x93 \x80\r\n";
+  struct Case {
+    const char* name;
+    std::string bytes;
+    std::string first;  // the first paragraph
+    ParagraphStyle style = ParagraphStyle::Normal;
+  };
+  const Case cases[] = {
+      {"ansi.txt", ansi, "Grüße, Straße „äöü“ €"},
+      {"ansi.md", "# Gr\xFC\xDF" "e\r\nStra\xDF" "e\r\n", "Grüße", ParagraphStyle::Heading1},
+      {"unicode.txt", utf16(u"Grüße, Straße\r\nzweite Zeile\r\n", true), "Grüße, Straße"},
+      {"unicode-be.txt", utf16(u"Grüße 𝄞 €\nzweite", false), "Grüße 𝄞 €"},
+      {"unicode.md", utf16(u"## Grüße\r\n- Straße\r\n", true), "Grüße", ParagraphStyle::Heading2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.bytes);
+    auto d = load_document(at(c.name));
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_FALSE(texts(*d).empty());
+    EXPECT_EQ(texts(*d)[0], c.first);
+    EXPECT_EQ(d->body[0].style, c.style);
+    EXPECT_GE(texts(*d).size(), 2u);
+    EXPECT_TRUE(check_invariants(*d).empty());
+  }
 }
 
 // Text files no reader should stumble over: line ends of every kind, a

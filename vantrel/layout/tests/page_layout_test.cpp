@@ -346,6 +346,34 @@ TEST(FileStyleLayout, InlinePicturesStandOnTheBaseline) {
   EXPECT_NEAR(pl.pictures[0].rect.max.y, pl.y + pl.galley->rows[0].rect.max.y, 0.01);
 }
 
+// A Word file's picture as wide as the column after a run of one space, as
+// files often hold it: the picture stands in the paragraph's first row, at
+// the row's top, and one too tall for the rest of the page moves to the next
+// page once, leaving no page of a blank row.
+TEST(FileStyleLayout, APictureAfterASpaceStandsInItsFirstRow) {
+  for (const float height : {200.f, 600.f}) {
+    SCOPED_TRACE(height);
+    Document d = with_file_styles(many(4, 30));
+    const float column = d.page_width - d.margin_left - d.margin_right;
+    Paragraph p = para(" ");
+    p.runs.push_back(vantrel_doc::TextRun::make(std::string(vantrel_doc::kObjectReplacement)));
+    p.runs.back().picture = vantrel_doc::Picture::from_bytes({0x89, 'P', 'N', 'G', 1, 1, 1, 1}, column, height);
+    d.body.push_back(p);
+    d.body.push_back(para("after"));
+    const PageLayout l = lay(d);
+    const LaidParagraph& lp = l.paragraphs[4];
+    ASSERT_EQ(lp.pieces.size(), 1u);
+    EXPECT_EQ(lp.galley->rows.size(), 1u) << "no row of the space alone";
+    const std::size_t page = height > 300 ? 1 : 0;
+    EXPECT_EQ(lp.pieces[0].page, page) << "on the next page only when too tall for the rest";
+    const auto placed = place_pictures(d, d.body[4], lp, lp.pieces[0].x, lp.pieces[0].y, 0, 1, 1);
+    ASSERT_EQ(placed.size(), 1u);
+    EXPECT_NEAR(placed[0].rect.min.y, lp.pieces[0].y, 0.5) << "at its row's top";
+    EXPECT_NEAR(placed[0].rect.height(), height, 0.5);
+    EXPECT_EQ(l.page_count, page + 1) << "no blank page";
+  }
+}
+
 // A logo floated in a tall header takes no room there: the body keeps its
 // margin, and the logo stands at its offsets from the column and paragraph.
 TEST(PageLayout, FloatingHeaderPicturesTakeNoRoomAndStandAtTheirOffsets) {

@@ -151,7 +151,7 @@ TEST(PageView, CtrlLettersStayWithTheProgram) {
   h.app.editor.set_caret(0, 7);
   auto rev = h.app.editor.revision;
   for (gui::Key k : {gui::Key::A, gui::Key::B, gui::Key::S, gui::Key::Z}) h.hb().press_key(gui::kRootViewport, k, gui::Modifiers::from_keys(false, true, false));
-  h.frame();
+  for (int i = 0; i < 4; ++i) h.frame();  // a shortcut a frame
   EXPECT_EQ(h.app.editor.revision, rev);
   EXPECT_EQ(h.app.editor.document.body[0].text(), "one two");
   h.hb().press_key(gui::kRootViewport, gui::Key::Backspace, gui::Modifiers::from_keys(false, true, false));

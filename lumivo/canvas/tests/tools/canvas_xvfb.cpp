@@ -55,23 +55,25 @@ bool screenshot(const std::string& path) {
 }
 
 using PagePainter = std::function<void(ImDrawList*, gui::Context&)>;
+// A page drawn through the window's frame, as the canvas draws its caret.
+using FramePainter = std::function<void(ImDrawList*, gui::Frame&)>;
 
 struct PagesApp : gui::App {
-  PagePainter paint;
+  FramePainter paint;
   gui::Color32 background{236, 236, 239, 255};
   int frames = 0;
   gui::Rgba clear_color() const override { return {1, 1, 1, 1}; }
   void update(gui::Frame& f) override {
     ++frames;
     gui::CentralPanel().fill(background).inner_margin(gui::Margin::same(0)).show(f, [&](const gui::Rect&) {
-      if (paint) paint(ImGui::GetWindowDrawList(), f.context());
+      if (paint) paint(ImGui::GetWindowDrawList(), f);
     });
     f.context().request_repaint_after(0.01);
   }
 };
 
 // Shows each page for a few frames and takes its screenshot.
-int run_pages(gui::Vec2 size, const std::vector<std::pair<std::string, PagePainter>>& pages) {
+int run_frame_pages(gui::Vec2 size, const std::vector<std::pair<std::string, FramePainter>>& pages) {
   gui::Options o;
   o.app_name = "lumivo canvas";
   o.root.title = "Folien";
@@ -95,6 +97,13 @@ int run_pages(gui::Vec2 size, const std::vector<std::pair<std::string, PagePaint
     }
   }
   return failed ? 1 : 0;
+}
+
+int run_pages(gui::Vec2 size, const std::vector<std::pair<std::string, PagePainter>>& pages) {
+  std::vector<std::pair<std::string, FramePainter>> framed;
+  for (const auto& [path, painter] : pages)
+    framed.emplace_back(path, [painter](ImDrawList* dl, gui::Frame& f) { painter(dl, f.context()); });
+  return run_frame_pages(size, framed);
 }
 
 lc::testing::TestHost& host() {
@@ -215,36 +224,36 @@ int canvas_pages(const std::filesystem::path& dir) {
   const auto ids = lc::testing::canvas_shape_ids(host.deck_);
   static lc::CanvasState state;
   state.view = {{60, 50}, 1.1f};
-  const auto paint = [](ImDrawList* dl, gui::Context& ctx) {
-    if (host.edit) host.edit->caret_time = ctx.input_time();  // the caret's visible phase
-    lc::paint_canvas(dl, ctx, host, state, ctx.input_time(), 1);
+  const auto paint = [](ImDrawList* dl, gui::Frame& f) {
+    if (host.edit) host.edit->caret_time = f.time();  // the caret's visible phase
+    lc::paint_canvas(dl, f, host, state, 1);
   };
-  std::vector<std::pair<std::string, PagePainter>> pages;
-  pages.emplace_back((dir / "canvas_overlays.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+  std::vector<std::pair<std::string, FramePainter>> pages;
+  pages.emplace_back((dir / "canvas_overlays.png").string(), [=](ImDrawList* dl, gui::Frame& f) {
     host.edit.reset();
     host.selected = {ids.rotated};
     host.prefs.grid = true;
     state.guide_lines = {{true, 230}, {false, 230}};
     state.rubber_band = gui::Rect{{700, 520}, {1000, 640}};
     host.range = lc::CellRange{ids.table, {0, 0}, {1, 1}};
-    paint(dl, ctx);
+    paint(dl, f);
   });
-  pages.emplace_back((dir / "canvas_caret_rotated.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+  pages.emplace_back((dir / "canvas_caret_rotated.png").string(), [=](ImDrawList* dl, gui::Frame& f) {
     host.prefs.grid = false;
     state.guide_lines.clear();
     state.rubber_band.reset();
     host.range.reset();
     if (!host.edit) host.begin_text_edit(ids.text, std::nullopt, true);
-    paint(dl, ctx);
+    paint(dl, f);
   });
-  pages.emplace_back((dir / "canvas_text_selection.png").string(), [=](ImDrawList* dl, gui::Context& ctx) {
+  pages.emplace_back((dir / "canvas_text_selection.png").string(), [=](ImDrawList* dl, gui::Frame& f) {
     if (host.edit) {
       host.edit->anchor = 4;
       host.edit->caret = 30;
     }
-    paint(dl, ctx);
+    paint(dl, f);
   });
-  return run_pages({1240, 720}, pages);
+  return run_frame_pages({1240, 720}, pages);
 }
 
 int transition_pages(const std::filesystem::path& dir) {

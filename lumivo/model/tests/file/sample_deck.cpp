@@ -27,7 +27,7 @@ TextBody rich_body() {
   TextBody t;
   t.paras.clear();
   Para p1;
-  p1.runs = {Run{"Erste \"Zeile\"\t\\ é€😀", full_style()}, Run{"plain", RunStyle{}}};
+  p1.runs = {Run{"Erste \"Zeile\"\t\\ é€😀", full_style()}, Run{"plain", RunStyle{}}, Run{"3.5.2024", {}, "datetime1"}};
   p1.align = Align::Justify;
   p1.level = 2;
   p1.bullet.v = BulletChar{U'\u2022'};

@@ -173,6 +173,46 @@ TEST(PptxWriteRoundTrip, AFileFromElsewhereKeepsWhatTheSaveDidNotTouch) {
   EXPECT_FLOAT_EQ((*bg->stretch)[3], 0.0f);
 }
 
+// Text read without a language is written without one, and nothing the
+// package says of its styles gives it one; a covered table cell keeps the
+// language of its paragraph; a date field goes back as the field it was.
+TEST(PptxWriteRoundTrip, TextWithoutALanguageKeepsNoneAndFieldsStayFields) {
+  const auto opened = pptx_test::import_ok(pptx_test::kept_as_read_deck());
+  EXPECT_EQ(pptx_test::lost_count(opened.lost, lumivo_pptx::LostFeature::Field), 0u) << "the field is kept";
+  const auto saved = entries(export_ok(opened.deck));
+  const std::string& xml = saved.at("ppt/slides/slide1.xml");
+  EXPECT_EQ(xml.find(R"(lang="de-DE")"), std::string::npos) << xml;
+  for (const char* text : {"untagged", "Ohne Sprache", "cell"}) {
+    const size_t at = xml.find(std::string("<a:t>") + text);
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::string props = xml.substr(xml.rfind("<a:rPr", at), at - xml.rfind("<a:rPr", at));
+    EXPECT_EQ(props.find("lang="), std::string::npos) << text << ": " << props;
+  }
+  EXPECT_NE(xml.find(R"( type="datetime1"><a:rPr lang="en-US")"), std::string::npos) << xml;
+  EXPECT_NE(xml.find(R"(<a:t>3/5/2024</a:t></a:fld>)"), std::string::npos);
+  EXPECT_NE(xml.find(R"(type="slidenum")"), std::string::npos);
+  const std::string covered = slice(xml, R"(<a:tc hMerge="1">)", "</a:tc>");
+  EXPECT_NE(covered.find(R"(<a:endParaRPr lang="en-US")"), std::string::npos) << covered;
+  // No list style passes a language on (the master's German prompts say
+  // theirs in their own runs).
+  for (const char* part : {"ppt/presentation.xml", "ppt/slideMasters/slideMaster1.xml", "ppt/slideLayouts/slideLayout1.xml"})
+    EXPECT_EQ(saved.at(part).find(R"(<a:defRPr lang=)"), std::string::npos) << part;
+
+  auto again = lumivo_pptx::import_pptx(export_ok(opened.deck));
+  ASSERT_TRUE(again);
+  const auto& shapes = again->deck.slides.at(0).shapes;
+  ASSERT_GE(shapes.size(), 2u);
+  ASSERT_TRUE(shapes[1].text);
+  const auto& runs = shapes[1].text->paras.at(0).runs;
+  ASSERT_EQ(runs.size(), 5u);
+  EXPECT_EQ(runs[0].style.lang, std::optional<std::string>(""));
+  EXPECT_EQ(runs[1].style.lang, std::optional<std::string>("en-GB"));
+  EXPECT_EQ(runs[2].text, "3/5/2024");
+  EXPECT_EQ(runs[2].field, "datetime1");
+  EXPECT_EQ(runs[4].text, "\u2039#\u203A");
+  EXPECT_TRUE(runs[4].field.empty());
+}
+
 // Text made in the program takes the interface language the save is given.
 TEST(PptxWriteRoundTrip, NewTextTakesTheInterfaceLanguage) {
   lm::Deck deck = bare_deck();

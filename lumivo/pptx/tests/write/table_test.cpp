@@ -5,6 +5,7 @@
 
 #include <functional>
 
+#include "lumivo/pptx/read/table_style.hpp"
 #include "lumivo/pptx/tests/write/write_fixture.hpp"
 #include "lumivo/pptx/write/table.hpp"
 #include "lumivo/pptx/write/text_body.hpp"
@@ -16,6 +17,12 @@ using namespace lumivo_pptx;
 using pptx_write_test::one_run;
 using pptx_write_test::rect_shape;
 using pptx_write_test::WriterBox;
+
+// The fill the import gives a cell of row `row` of a styled table with a
+// header and no bands.
+lm::Fill table_style_fill_for_test(const std::string& id, size_t row) {
+  return lumivo_pptx::table_style_fill(id, true, false, row);
+}
 
 std::string table_xml(WriterBox& box, const lm::Table& t) {
   std::string out;
@@ -155,6 +162,43 @@ TEST(PptxWriteTable, ACoveredCellKeepsItsMarginsAnchorAndFill) {
       << out;
   EXPECT_NE(out.find("</a:lnB><a:solidFill><a:srgbClr val=\"010203\"/></a:solidFill></a:tcPr>"), std::string::npos);
   EXPECT_EQ(out.find("Z01"), std::string::npos);
+}
+
+// A style the import draws as it is named, or one the file defines, keeps
+// drawing the cells that show it; one drawn here in the default's place has
+// its fills and grid written out, so other programs show what was drawn.
+TEST(PptxWriteTable, AStyleDrawnInTheDefaultsPlaceIsWrittenOut) {
+  const std::string custom = "{A1B2C3D4-0000-4000-8000-00000000CAFE}";
+  struct Case {
+    std::string id;
+    bool defined;
+    bool written_out;
+  } cases[] = {
+      {"{69012ECD-51FC-41F1-AA8D-1B2483CD663E}", false, false},  // Light Style 2 - Accent 1, known
+      {"{D7AC3CCA-C797-4891-BE02-D94E43425B78}", false, true},   // Medium Style 4, not known here
+      {custom, true, false},
+  };
+  for (const auto& c : cases) {
+    WriterBox box;
+    if (c.defined)
+      box.deck.table_styles.push_back(R"(<a:tblStyle styleId=")" + c.id + R"(" styleName="Eigene"/>)");
+    lm::Table t = grid(2, 2, {50, 50});
+    t.style_id = c.id;
+    t.header = true;
+    for (size_t r = 0; r < 2; ++r)
+      for (auto& cell : t.rows[r].cells) cell.fill = table_style_fill_for_test(c.id, r);
+    t.border = lumivo_pptx::table_style_border(c.id);
+    const std::string out = table_xml(box, t);
+    EXPECT_NE(out.find("<a:tableStyleId>" + c.id + "</a:tableStyleId>"), std::string::npos) << c.id;
+    size_t fills = 0, lines = 0;
+    for (size_t at = 0; (at = out.find("<a:tcPr", at)) != std::string::npos; ++at) {
+      const std::string cell = out.substr(at, out.find("</a:tcPr>", at) - at);
+      fills += cell.ends_with("</a:solidFill>") || cell.ends_with("<a:noFill/>");
+      lines += cell.find("<a:lnB") != std::string::npos;
+    }
+    EXPECT_EQ(fills, c.written_out ? 4u : 0u) << c.id << ": " << out;
+    EXPECT_EQ(lines, c.written_out ? 4u : 0u) << c.id;
+  }
 }
 
 }  // namespace

@@ -137,7 +137,8 @@ TEST(PptxWriteText, ParagraphPropertiesAndBullets) {
   p.level = 3;
   write_pptx_bullet(box.writer, out, "a:lvl1pPr", p, &p.end);
   EXPECT_EQ(out.find("lvl="), std::string::npos) << "no level in a list style";
-  EXPECT_NE(out.find("<a:buNone/><a:defRPr lang=\"de-DE\" sz=\"1800\""), std::string::npos) << out;
+  // A list style passes no language on to the runs that name none.
+  EXPECT_NE(out.find("<a:buNone/><a:defRPr sz=\"1800\""), std::string::npos) << out;
 }
 
 TEST(PptxWriteText, BodyProperties) {
@@ -189,7 +190,7 @@ TEST(PptxWriteText, APromptReplacesTheTextInTheFirstParagraphsEndStyle) {
   std::string out = body(box, b, "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen");
   EXPECT_EQ(out.find("Eigener Titel"), std::string::npos);
   EXPECT_NE(out.find("<a:lstStyle><a:lvl1pPr marL=\"0\" indent=\"0\" algn=\"l\">"), std::string::npos) << out;
-  EXPECT_NE(out.find("<a:defRPr lang=\"de-DE\" sz=\"4000\""), std::string::npos);
+  EXPECT_NE(out.find("<a:defRPr sz=\"4000\""), std::string::npos) << "its language stays with the prompt";
   EXPECT_NE(out.find("sz=\"4000\" b=\"0\" i=\"0\" u=\"none\" strike=\"noStrike\" dirty=\"0\"><a:solidFill><a:schemeClr "
                      "val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mn-lt\"/></a:rPr><a:t>Klicken Sie, um Titel "
                      "hinzuzuf\xC3\xBCgen</a:t>"),

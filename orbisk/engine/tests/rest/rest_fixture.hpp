@@ -22,6 +22,7 @@
 #include <nlohmann/json.hpp>
 
 #include "orbisk/engine/rest/rest_backend.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/tests/test_util.hpp"
 
@@ -69,19 +70,13 @@ struct Recorded {
   std::string method, target, path, query, body;
   std::vector<std::pair<std::string, std::string>> headers;
   std::string header(std::string_view name) const {
-    for (const auto& [k, v] : headers) {
-      if (k.size() != name.size()) continue;
-      bool same = true;
-      for (std::size_t i = 0; i < k.size(); ++i) same = same && std::tolower(k[i]) == std::tolower(name[i]);
-      if (same) return v;
-    }
+    for (const auto& [k, v] : headers)
+      if (platform::equal_ignoring_ascii_case(k, name)) return v;
     return {};
   }
   bool has_header(std::string_view name) const {
     for (const auto& [k, v] : headers)
-      if (k.size() == name.size() &&
-          std::equal(k.begin(), k.end(), name.begin(), [](char a, char b) { return std::tolower(a) == std::tolower(b); }))
-        return true;
+      if (platform::equal_ignoring_ascii_case(k, name)) return true;
     return false;
   }
   nlohmann::json json() const { return nlohmann::json::parse(body); }

@@ -1,20 +1,18 @@
 // The real program with one difference: the window starts presenting its
 // workbook, as the "view.present" command does, so the Xvfb test can look at
-// a presentation page before the shell's shortcuts start it.
+// a presentation page at once, with no key pressed.
 
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "tabrix/app/frame.hpp"
 #include "tabrix/app/startup.hpp"
-#include "tabrix/grid/panels.hpp"
+#include "tabrix/main/painters.hpp"
 
 int main(int argc, char** argv) {
   std::vector<std::string> args(argv + (argc > 0 ? 1 : 0), argv + argc);
-  tabrix_app::SheetPainters painters = tabrix_app::standin_painters();
-  tabrix_grid::fill_painters(painters);
+  tabrix_app::SheetPainters painters = tabrix_main::program_painters();
   auto present = painters.presentation_view;
   auto grid = painters.grid_view;
   auto canvas = painters.canvas_view;

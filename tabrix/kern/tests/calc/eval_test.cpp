@@ -2,6 +2,8 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tabrix/kern/calc/eval.hpp"
 #include "tabrix/kern/tests/calc/calc_test_util.hpp"
@@ -319,6 +321,41 @@ TEST(Visit, SparseWalkSeesWhatTheCellWalkSees) {
   EXPECT_EQ(dense, (std::vector<std::string>{"1", "x", "#DIV/0!", "3", "7", "8", "9"}));
   auto column = visited(ctx, Area{0, 0, kLastRow, 0});
   EXPECT_EQ(column, (std::vector<std::string>{"x", "9", "5"})) << "a whole column visits its three values";
+}
+
+// A range read whole (a lookup's table) holds what reading each of its cells
+// gives, whether it is read cell by cell or, when large, by its filled
+// cells: formulas, errors, an array's spilled cells and the empty rest.
+TEST(Materialise, LargeRangesHoldWhatEachCellHolds) {
+  calc_testing::Book book;
+  book.set("B1", "1").set("A2", "x").set("D3", "=1/0").set("B16", "3").set("C16", "={7,8}").set("A17", "9");
+  book.set("A64", "5").set("K1048552", "1");
+  book.calc();  // C16's array spills into D16
+  EvalContext ctx(book.wb, book.result.spill_cover, {});
+  const auto cells = [&](const Area& a) {
+    std::vector<std::string> out;
+    for (std::uint32_t r = a.r0; r <= a.r1; ++r)
+      for (std::uint32_t c = a.c0; c <= a.c1; ++c) out.push_back(calc_testing::Book::text_of(ctx.cell_value(0, r, c)));
+    return out;
+  };
+  const auto whole = [&](const Area& a) {
+    const ArrayPtr array = collect_range_materialise(ctx, 0, a);
+    std::vector<std::string> out;
+    for (const Value& v : array->values) out.push_back(calc_testing::Book::text_of(v));
+    return out;
+  };
+  // 372 × 11 = 4092 cells are read one by one, 373 rows and more by what
+  // is filled (A:K holds every stored cell, so neither is cut).
+  EXPECT_EQ(whole(Area{0, 0, 371, 10}), cells(Area{0, 0, 371, 10}));
+  EXPECT_EQ(whole(Area{0, 0, 400, 10}), cells(Area{0, 0, 400, 10}));
+  // Whole columns reach down to the sheet's lowest cell, K1048552.
+  const ArrayPtr columns = collect_range_materialise(ctx, 0, Area{0, 0, kLastRow, 3});
+  ASSERT_EQ(columns->rows, 1048552u);
+  ASSERT_EQ(columns->cols, 4u);
+  for (const auto& [row, col, shown] : std::vector<std::tuple<std::uint32_t, std::uint32_t, std::string>>{
+           {0, 1, "1"}, {1, 0, "x"}, {2, 3, "#DIV/0!"}, {15, 2, "7"}, {15, 3, "8"}, {16, 0, "9"}, {63, 0, "5"},
+           {64, 0, ""}, {1048551, 3, ""}})
+    EXPECT_EQ(calc_testing::Book::text_of(columns->at(row, col)), shown) << row << "," << col;
 }
 
 TEST(Visit, LambdaEndsTheVisitAndCollectionsStopAtErrors) {

@@ -198,6 +198,57 @@ TEST(IncrementalRecalc, AnInputEditComputesOnlyWhatReadsIt) {
   });
 }
 
+// Formulas copied down a column read alike, each what the one above reads
+// or that one row lower: the index keeps one record per run of them, not
+// one per formula and read (a sheet of a million such rows once held
+// 200 MB of it). An edit reaches exactly the formulas that read the cell,
+// also after a formula of a run was changed and split it.
+TEST(IncrementalRecalc, CopiedFormulasShareTheirIndexRecords) {
+  on_large_stack([] {
+    Workbook wb;
+    wb.sheets.push_back(Sheet::named("Data"));
+    const std::uint32_t rows = 20000;
+    wb.sheets[0].set_content(0, 6, CellContent(Value::number(1)));  // G1
+    for (std::uint32_t r = 0; r < rows; ++r) {
+      const std::string n = std::to_string(r + 1), below = std::to_string(r + 2), tenth = std::to_string(r + 10);
+      wb.sheets[0].set_content(r, 0, CellContent(Value::number(r)));
+      put(wb, 0, r, 1, "=A" + n + "*2");                        // moving
+      put(wb, 0, r, 2, "=A" + n + "+A" + below);                // two moving reads that overlap
+      put(wb, 0, r, 3, "=SUM(A" + n + ":A" + tenth + ")");       // a moving range
+      put(wb, 0, r, 5, "=$G$1+B" + n);                          // fixed and moving
+    }
+    IncrementalRecalc incremental;
+    RecalcResult results;
+    const RecalcClock clock{45000, 1};
+    EXPECT_FALSE(incremental.update(wb, results, clock));
+    EXPECT_LT(incremental.index_records(), 50u) << "80,000 formulas";
+
+    // A100: B100, F100, C99, C100 and D91 to D100.
+    wb.sheets[0].set_content(99, 0, CellContent(Value::number(-7)));
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(incremental.stats().evaluated, 14u);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+
+    // B5000 leaves its run; A5000 still reaches it and the runs around it.
+    put(wb, 0, 4999, 1, "=A5000*3");
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(incremental.stats().evaluated, 2u) << "B5000 and F5000";
+    wb.sheets[0].set_content(4999, 0, CellContent(Value::number(0.5)));
+    ASSERT_TRUE(incremental.update(wb, results, clock));
+    EXPECT_EQ(incremental.stats().evaluated, 14u);
+    for (std::uint32_t r : {4998u, 4999u, 5000u}) {
+      wb.sheets[0].set_content(r, 0, CellContent(Value::number(r * 3.0)));
+      ASSERT_TRUE(incremental.update(wb, results, clock));
+      EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "") << r;
+    }
+    // G1: every F, computed as a whole pass.
+    wb.sheets[0].set_content(0, 6, CellContent(Value::number(2)));
+    EXPECT_FALSE(incremental.update(wb, results, clock));
+    EXPECT_EQ(results.values.find(CellKey{0, 19999, 5})->as_number(), 2 + 2 * 19999);
+    EXPECT_EQ(difference(results, recalculate(wb, results, clock)), "");
+  });
+}
+
 // An edit that most formulas read is computed as a whole pass, which runs
 // on several threads and looks up no dependencies: computed cell by cell it
 // once cost several times the whole recalculation. The index stays, so the

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 #include "shared/platform/threads.hpp"
@@ -311,6 +312,7 @@ TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
   struct Case {
     const char* what;
     std::function<void(Workbook&)> change;
+    std::optional<bool> split = std::nullopt;  // whether the pass stays split, where that is certain
   };
   const std::vector<Case> cases = {
       {"cells reading across the runs, spills, names and lookups",
@@ -331,23 +333,38 @@ TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
          put(wb, 7000, 6, "=SUM(A1:A3*B1:B3)");  // one value from a dynamic use, among plain cells
          put(wb, 12000, 6, "=C100+C19999");
        }},
+      {"sums over the other runs' cells, left to the end of the pass, and cells reading them",
+       [&](Workbook& wb) {
+         put(wb, 0, 7, "=SUM(C1:C20000)");
+         put(wb, 0, 8, "=SUMPRODUCT(B1:B20000,C1:C20000)+H1");
+         put(wb, 10, 7, "=H1*2");
+         put(wb, 19999, 7, "=H1+H11+I1");
+         put(wb, 0, 5, "=SEQUENCE(4)");
+         put(wb, 15000, 9, "=SUM(F1:F4)+COUNT(C1:C20000)");
+       },
+       true},
+      {"a sum over the others that gives an array", [&](Workbook& wb) { put(wb, 0, 7, "=C1:C20000*2"); }},
+      {"a sum over the others with a random number", [&](Workbook& wb) { put(wb, 0, 7, "=SUM(C1:C20000)+RAND()"); }},
       {"a chain through the whole sheet",
        [&](Workbook& wb) {
          for (std::uint32_t i = 2; i <= kRows; ++i)
            put(wb, i - 1, 4, "=E" + std::to_string(i - 1) + "+B" + std::to_string(i));
-       }},
+       },
+       false},
       {"a cycle in the middle",
        [&](Workbook& wb) {
          put(wb, 12000, 4, "=E12002+1");
          put(wb, 12001, 4, "=E12001+1");
          put(wb, 0, 4, "=E12001");
-       }},
-      {"random numbers", [&](Workbook& wb) { put(wb, 9000, 4, "=RAND()+B9000"); }},
+       },
+       false},
+      {"random numbers", [&](Workbook& wb) { put(wb, 9000, 4, "=RAND()+B9000"); }, false},
   };
   for (const Case& c : cases) {
     Workbook wb = base();
     c.change(wb);
     std::string why;
+    bool split = false;
     auto thread = platform::start_thread({"recalc-test", std::size_t(256) << 20}, [&] {
       ScopedUiLanguage english(UiLanguage::English);
       const RecalcClock clock{45000.5, 11};
@@ -356,10 +373,12 @@ TEST(Recalc, PassOnSeveralThreadsGivesWhatOneGives) {
       const RecalcResult one = recalculate(wb, RecalcResult(), clock, &one_details, RecalcThreads::One);
       why = incremental_testing::difference(several, one);
       if (why.empty() && several_details.settled != one_details.settled) why = "different settling";
+      split = several_details.split;
     });
     ASSERT_TRUE(thread.has_value());
     thread->join();
     EXPECT_EQ(why, "") << c.what;
+    if (c.split) EXPECT_EQ(split, *c.split) << c.what;
   }
 }
 

@@ -37,6 +37,8 @@ TEST(CsvDecode, Table) {
       {"\x81", "\uFFFD", "an unassigned byte becomes U+FFFD"},
       {"\xC3\xA4\xE4", "\u00C3\u00A4\u00E4", "one invalid sequence sends the whole text through 1252"},
       {"\xEF\xBB\xBF", "", "the mark alone"},
+      {std::string("\xFF\xFEG\0r\0\xFC\0\xDF\0e\0;\0\xAC\x20", 16), "Grüße;€", "UTF-16 little-endian by its mark"},
+      {std::string("\xFE\xFF\0a\0;\0b", 8), "a;b", "UTF-16 big-endian by its mark"},
   };
   for (const auto& row : rows) EXPECT_EQ(decode_csv_bytes(row.bytes), row.text) << row.why;
 }

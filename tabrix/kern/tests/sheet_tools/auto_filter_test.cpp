@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "../workbook/test_util.hpp"
 
@@ -86,6 +87,26 @@ TEST(FilterColumnValues, SortedByLowerCaseWithoutDuplicates) {
   EXPECT_TRUE(filter_column_values(wb, r, 0, 5).empty());
   s.filter.reset();
   EXPECT_TRUE(filter_column_values(wb, r, 0, 0).empty());
+}
+
+// Numbers and dates by their values (2 before 10, a date before a later
+// one whatever the text), after the blank and before the other texts.
+TEST(FilterColumnValues, NumbersComeByValue) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, text("H"));
+  const double numbers[] = {10, 2, 1, -3.5, 2, 100};
+  for (std::uint32_t r = 0; r < 6; ++r) s.set_content(r + 1, 0, number(numbers[r]));
+  s.set_content(7, 0, text("10"));  // shows as the number 10 does: listed once
+  s.set_content(8, 0, text("Beta"));
+  CellStyle date;
+  date.number_format = SharedText("DD.MM.YYYY");
+  s.put_cell(10, 0, SheetCell{number(45300), date});  // 09.01.2024
+  s.put_cell(11, 0, SheetCell{number(45000), date});  // 15.03.2023
+  s.filter = AutoFilter{{}, Area{0, 0, 12, 0}};
+  EXPECT_EQ(filter_column_values(wb, recalc(wb), 0, 0),
+            (std::vector<std::string>{"", "-3,5", "1", "2", "10", "100", "15.03.2023", "09.01.2024", "Beta"}));
 }
 
 TEST(FilterColumnValues, DropsEveryExactDuplicate) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tabrix/kern/calc/recalc.hpp"
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -76,6 +77,27 @@ TEST(CopyCells, CopyTextOfHugeAreasEndsAtTheUsedCells) {
 }
 
 // Fields with tabs, line breaks and quotes come back whole.
+// The copy text of a whole sheet that a cell far down stretches: given the
+// spilled areas, the rows without stored or spilled cells are empty fields,
+// and the text is the one that reading every cell gives.
+TEST(CopyCells, CopyTextOfRowsWithoutCellsIsWrittenWithoutReadingThem) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  s.set_content(0, 0, formula("=SEQUENCE(3)"));  // spills into A2:A3
+  s.set_content(5, 1, number(5));
+  s.set_content(20000, 2, text("weit"));
+  const RecalcResult results = recalculate(wb, RecalcResult{}, RecalcClock{});
+  const ComputedValues computed = [&](const CellKey& key) { return results.value_at(key); };
+  std::vector<Area> spills;
+  results.spill_areas.for_each([&](const CellKey&, const Area& a) { spills.push_back(a); });
+  ASSERT_EQ(spills.size(), 1u);
+  const Area sheet{0, 0, kLastRow, kLastCol};
+  const std::string each = copy_cells(wb, 0, sheet, computed).text;
+  EXPECT_EQ(copy_cells(wb, 0, sheet, computed, &spills).text, each);
+  EXPECT_TRUE(each.starts_with("1\t\t\n2\t\t\n3\t\t\n\t\t\n\t\t\n\t5\t\n")) << each.substr(0, 40);
+  EXPECT_TRUE(each.ends_with("\n\t\tweit"));
+}
+
 TEST(CopyCells, CopyTextSurvivesPastingBack) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];
@@ -248,6 +270,24 @@ TEST(PasteCells, WholeColumnTargetNarrowsToTheUsedRows) {
   empty.sheets[1].set_content(0, 0, number(7));
   CellClip c2 = copy_cells(empty, 1, Area::cell(0, 0), {});
   EXPECT_EQ(paste_cells(empty, 0, Area{0, 2, kLastRow, 2}, c2, PasteMode::All, {}, 1), Area::cell(0, 2));
+}
+
+// A cell far down stretches the used rows of a whole column to a million:
+// repeating one cell over them would write a million cells, so the block is
+// laid once; over a small used area it still repeats.
+TEST(PasteCells, AWholeColumnStretchedByACellFarDownTakesTheBlockOnce) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 10; ++r) s.set_content(r, 0, number(r));
+  s.set_content(0, 5, number(7));
+  s.set_content(1048551, 0, number(1));
+  CellClip clip = copy_cells(wb, 0, Area::cell(0, 5), {});
+  EXPECT_EQ(paste_cells(wb, 0, Area{0, 2, kLastRow, 2}, clip, PasteMode::All, {}, 0), Area::cell(0, 2));
+  EXPECT_EQ(shown(s, 0, 2), "7");
+  EXPECT_EQ(s.cell_at(1, 2), nullptr);
+  EXPECT_EQ(s.cells.size(), 13u);
+  EXPECT_EQ(area_text(paste_cells(wb, 0, *parse_area("G1:G10"), clip, PasteMode::All, {}, 0)), "G1:G10")
+      << "a range the user spans still repeats";
 }
 
 }  // namespace

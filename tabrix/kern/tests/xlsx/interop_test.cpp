@@ -59,7 +59,8 @@ TEST(XlsxInterop, XlsxWriterFeatures) {
   EXPECT_EQ(wb->sheets[1].name, "Zweites Blatt");
   EXPECT_EQ(wb->import_codes,
             codes({ImportLoss::Charts, ImportLoss::Protection, ImportLoss::ConditionalFormats,
-                   ImportLoss::Validations, ImportLoss::RichText, ImportLoss::HiddenSheets}));
+                   ImportLoss::Validations, ImportLoss::RichText}));
+  EXPECT_EQ(wb->sheets[1].file_settings.state, 1) << "hidden, and kept so";
   // Values, styles, formulas.
   EXPECT_EQ(shown(s, 0, 0), "Stadt");
   EXPECT_TRUE(s.style_at(0, 0).bold);

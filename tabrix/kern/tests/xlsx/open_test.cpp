@@ -89,7 +89,43 @@ TEST(XlsxOpen, ChartSheetsAndHiddenSheets) {
   auto wb = open(mixed);
   ASSERT_TRUE(wb);
   EXPECT_EQ(wb->sheets.size(), 1u);
-  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2, 16}));
+  // The chart sheet is lost; the hidden worksheet is kept hidden, so it is no loss.
+  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{2}));
+  EXPECT_EQ(wb->sheets[0].file_settings.state, 2);
+}
+
+// Every text a cell holds is cut to the 32,767 UTF-16 units a cell holds,
+// whether inline, shared (once for all its cells) or written with escapes,
+// never inside a character; the workbook counts the cells cut, both readers
+// of the rows (the scanner and expat) alike.
+TEST(XlsxOpen, LongCellTextsAreCutToWhatACellHolds) {
+  const std::string emoji = "\xF0\x9F\x98\x80";  // two UTF-16 units
+  const std::string long_text = std::string(32766, 'a') + emoji + "tail";
+  const std::string escaped = std::string(40000, 'b') + "_x0041_";
+  Book b;
+  b.sheet("S", "<sheetData><row r='1'><c r='A1' t='inlineStr'><is><t>" + long_text + "</t></is></c>"
+               "<c r='B1' t='s'><v>0</v></c><c r='C1' t='s'><v>0</v></c><c r='D1' t='s'><v>1</v></c>"
+               "<c r='E1' t='inlineStr'><is><t>" + escaped + "</t></is></c>"
+               "<c r='F1' t='inlineStr'><is><t>" + std::string(32767, 'c') + "</t></is></c></row></sheetData>");
+  b.shared_strings = "<sst><si><t>" + std::string(32000, 'd') + emoji + std::string(800, 'e') +
+                     "</t></si><si><t>kurz</t></si></sst>";
+  for (const bool scan : {true, false}) {
+    OpenOptions options;
+    options.scan_cells = scan;
+    const Bytes bytes = b.bytes();
+    auto wb = open_xlsx(bytes, options);
+    ASSERT_TRUE(wb) << wb.error();
+    const Sheet& s = wb->sheets[0];
+    auto text = [&](std::uint32_t col) { return std::string(s.content_at(0, col).value().as_text()); };
+    EXPECT_EQ(text(0), std::string(32766, 'a')) << "the emoji would make 32,768 units";
+    EXPECT_EQ(text(1), std::string(32000, 'd') + emoji + std::string(765, 'e'));
+    EXPECT_TRUE(s.content_at(0, 1).value().shared_text().shares_with(s.content_at(0, 2).value().shared_text()));
+    EXPECT_EQ(text(3), "kurz");
+    EXPECT_EQ(text(4), std::string(32767, 'b'));
+    EXPECT_EQ(text(5), std::string(32767, 'c')) << "exactly what a cell holds stays";
+    EXPECT_EQ(wb->cut_cell_texts, 4u) << "A1, B1, C1 and E1";
+    EXPECT_TRUE(wb->import_codes.empty());
+  }
 }
 
 // Formulas that cannot be read are named by their cells, the first four in

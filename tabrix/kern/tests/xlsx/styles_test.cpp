@@ -142,6 +142,24 @@ TEST(XlsxStyles, CellFormats) {
   EXPECT_EQ(f[7].number_format->view(), "DD.MM.YYYY hh:mm");
 }
 
+// An empty code, whether it redefines General (id 0, as a widely used .NET
+// library writes it) or a custom id, reads as General: taken as written it
+// would show every number as nothing.
+TEST(XlsxStyles, AnEmptyCodeIsGeneral) {
+  auto styles = read_styles(std::string_view("<styleSheet><numFmts><numFmt numFmtId='0' formatCode=''/>"
+                                             "<numFmt numFmtId='165' formatCode=''/></numFmts>"
+                                             "<cellXfs><xf numFmtId='0'/><xf numFmtId='165'/><xf numFmtId='2'/>"
+                                             "</cellXfs></styleSheet>"),
+                            ThemeColors{});
+  ASSERT_TRUE(styles);
+  const auto& f = styles->cell_formats;
+  ASSERT_EQ(f.size(), 3u);
+  EXPECT_FALSE(f[0].number_format);
+  EXPECT_FALSE(f[1].number_format);
+  ASSERT_TRUE(f[2].number_format);
+  EXPECT_EQ(f[2].number_format->view(), "0.00");
+}
+
 TEST(XlsxStyles, DiffFormats) {
   auto styles = read_styles(kStyles, ThemeColors{});
   ASSERT_TRUE(styles);

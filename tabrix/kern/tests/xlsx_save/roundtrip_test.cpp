@@ -421,9 +421,9 @@ TEST(XlsxSaveRoundTrip, WhatTheFileGaveIsWrittenBack) {
   EXPECT_FALSE(contains(made, "sheetPr>"));
 }
 
-// Sheets a file keeps hidden are shown in the program (and named as such a
-// loss) and saved hidden again; the saved workbook opens on a shown sheet,
-// and one sheet at least is saved shown.
+// Sheets a file keeps hidden are shown in the program and saved hidden
+// again, so they are named among no losses; the saved workbook opens on a
+// shown sheet, and one sheet at least is saved shown.
 TEST(XlsxSaveRoundTrip, HiddenSheetsAreSavedHidden) {
   const std::string data = "<sheetData/>";
   xlsx::testing::Book b;
@@ -431,8 +431,7 @@ TEST(XlsxSaveRoundTrip, HiddenSheetsAreSavedHidden) {
   auto wb = xlsx::testing::open(b.bytes());
   ASSERT_TRUE(wb) << wb.error();
   ASSERT_EQ(wb->sheets.size(), 3u);
-  EXPECT_TRUE(std::find(wb->import_codes.begin(), wb->import_codes.end(),
-                        std::uint8_t(xlsx::ImportLoss::HiddenSheets)) != wb->import_codes.end());
+  EXPECT_TRUE(wb->import_codes.empty()) << "nothing of a hidden sheet is lost";
   Unpacked p = save_and_unpack(*wb);
   const std::string& book_xml = p["xl/workbook.xml"];
   EXPECT_TRUE(contains(book_xml, "<workbookView activeTab=\"1\"/>")) << book_xml;

@@ -205,6 +205,7 @@ TEST(XlsxSaveStyles, BuiltinNumberFormatIds) {
       {"DD.MM.YYYY", 14}, {"[h]:mm:ss", 46}, {"@", 49},         {"0.000", std::nullopt},
       {"#,##0 \u20ac;-#,##0 \u20ac", std::nullopt},  // a currency form is saved as a custom code
       {"general", std::nullopt},
+      {"", 0},  // an empty code shows as General and is saved as General
   };
   for (const auto& [code, id] : rows) EXPECT_EQ(builtin_number_format_id(code), id) << code;
 }

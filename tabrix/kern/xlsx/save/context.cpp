@@ -94,22 +94,6 @@ std::string escape_shared_string(std::string_view raw) {
   return xml_escape(copy);
 }
 
-std::optional<std::string> cut_to_utf16_units(std::string_view text, std::size_t max_units) {
-  // Most texts are short: a byte count within the limit settles it.
-  if (text.size() <= max_units) return std::nullopt;
-  std::size_t units = 0;
-  std::size_t at = 0;
-  while (at < text.size()) {
-    std::size_t len = 1;
-    char32_t c = decode_utf8(text, at, len);
-    std::size_t need = c > 0xFFFF ? 2 : 1;
-    if (units + need > max_units) return std::string(text.substr(0, at));
-    units += need;
-    at += len;
-  }
-  return std::nullopt;
-}
-
 std::string double_quotes(std::string_view text) {
   std::string out;
   out.reserve(text.size());

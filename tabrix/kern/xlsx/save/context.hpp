@@ -16,6 +16,7 @@
 
 #include "tabrix/kern/base/address.hpp"
 #include "tabrix/kern/base/shared_text.hpp"
+#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/base/value.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
@@ -41,8 +42,6 @@ inline constexpr std::string_view kNsDynamicArray =
 
 inline constexpr std::string_view kLayoutPartName = "tabrix/layout.json";
 
-// Peers refuse a cell text longer than this many UTF-16 code units.
-inline constexpr std::size_t kMaxCellTextUnits = 32767;
 // Peers call a file damaged when a literal list validation is longer than this.
 inline constexpr std::size_t kMaxListFormulaChars = 255;
 
@@ -112,9 +111,6 @@ std::string write_relationships_part(const RelList& list);
 std::string xml_text(std::string_view text);
 bool is_hex_escape_at(std::string_view text, std::size_t at);
 std::string escape_shared_string(std::string_view text);
-// The text cut to at most `max_units` UTF-16 code units, never inside a
-// character; none when it fits.
-std::optional<std::string> cut_to_utf16_units(std::string_view text, std::size_t max_units);
 // "ab""c": double quotes doubled, for formula string literals.
 std::string double_quotes(std::string_view text);
 // A number in the file's form (decimal point, shortest exact digits).

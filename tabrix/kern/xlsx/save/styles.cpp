@@ -22,7 +22,7 @@ std::uint32_t intern_text(std::vector<std::string>& list, std::string_view text)
 }
 
 std::optional<std::uint32_t> builtin_number_format_id(std::string_view code) {
-  if (code == "General") return 0;
+  if (code == "General" || code.empty()) return 0;
   for (std::uint32_t id = 1; id <= 49; ++id) {
     // The reader's currency forms (5-8) hold a currency sign that other
     // programs replace by their own: written as custom codes they stay as they are.

@@ -131,6 +131,69 @@ TEST(DocxWrite, FieldsIncludingEmptyOnes) {
   EXPECT_TRUE(contains(e, R"(<w:fldChar w:fldCharType="end"/>)"));
 }
 
+// A task list keeps which tasks were done: bullets whose level shows a text
+// of its own (a box, a crossed box, a dash, Symbol's dot) are read with
+// that text and font, shown as the font maps it, and written back as read;
+// the program's own bullets stay the program's.
+TEST(DocxWrite, BulletsOfTheirOwnKeepTheirTextAndFont) {
+  auto level = [](int ilvl, const std::string& text, const std::string& font) {
+    return fmt::format(R"(<w:lvl w:ilvl="{}"><w:numFmt w:val="bullet"/><w:lvlText w:val="{}"/>{}</w:lvl>)", ilvl, text,
+                       font.empty() ? std::string()
+                                    : fmt::format(R"(<w:rPr><w:rFonts w:ascii="{0}" w:hAnsi="{0}"/></w:rPr>)", font));
+  };
+  const std::string numbering =
+      std::string(R"(<w:numbering xmlns:w=")") + kW + R"(">)" +
+      R"(<w:abstractNum w:abstractNumId="0">)" + level(0, "\u2610", "MS Gothic") + level(1, "o", "Courier New") +
+      "</w:abstractNum>" + R"(<w:abstractNum w:abstractNumId="1">)" + level(0, "\u2612", "MS Gothic") +
+      "</w:abstractNum>" + R"(<w:abstractNum w:abstractNumId="2">)" + level(0, "\uF0B7", "Symbol") +
+      level(1, "\uF0FC", "Wingdings") + "</w:abstractNum>" + R"(<w:abstractNum w:abstractNumId="3">)" +
+      level(0, "\u2022", "") + level(1, "\u25E6", "Arial") + "</w:abstractNum>" +
+      R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num><w:num w:numId="2"><w:abstractNumId w:val="1"/></w:num>)"
+      R"(<w:num w:numId="3"><w:abstractNumId w:val="2"/></w:num><w:num w:numId="4"><w:abstractNumId w:val="3"/></w:num>)"
+      "</w:numbering>";
+  auto item = [](const char* text, int num, int ilvl) {
+    return fmt::format(R"(<w:p><w:pPr><w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr></w:pPr>)"
+                       R"(<w:r><w:t>{}</w:t></w:r></w:p>)",
+                       ilvl, num, text);
+  };
+  const std::string body = item("todo", 1, 0) + item("sub", 1, 1) + item("done", 2, 0) + item("dot", 3, 0) +
+                           item("tick", 3, 1) + item("plain", 4, 0) + item("plain2", 4, 1);
+  auto first = read_docx(docx_with_body(body, {{"word/numbering.xml", numbering}}));
+  ASSERT_TRUE(first) << first.error();
+  struct Expected {
+    bool own;
+    std::string text, font, label;
+  };
+  const Expected expected[] = {
+      {true, "\u2610", "MS Gothic", "\u2610"},  {true, "o", "Courier New", "o"},
+      {true, "\u2612", "MS Gothic", "\u2612"},  {true, "\uF0B7", "Symbol", "\u2022"},
+      {true, "\uF0FC", "Wingdings", "\u2714"},  {false, "", "", "\u2022"},
+      {false, "", "", "\u25E6"},
+  };
+  auto check = [&](const Document& d, const char* when) {
+    ASSERT_GE(d.body.size(), std::size(expected)) << when;
+    for (std::size_t i = 0; i < std::size(expected); ++i) {
+      const auto& list = d.body[i].list;
+      ASSERT_TRUE(list) << when << " " << i;
+      EXPECT_EQ(list->kind, ListKind::Bullet) << when << " " << i;
+      EXPECT_EQ(list->own_bullet, expected[i].own) << when << " " << i;
+      EXPECT_EQ(list->pattern.str(), expected[i].text) << when << " " << i;
+      EXPECT_EQ(list->bullet_font.str(), expected[i].font) << when << " " << i;
+      EXPECT_EQ(bullet_label(*list), expected[i].label) << when << " " << i;
+    }
+  };
+  check(*first, "read");
+  EXPECT_NE(first->body[0].list->instance, first->body[2].list->instance) << "the two lists stay two";
+  Package p = write(*first);
+  const std::string& saved = p.parts["word/numbering.xml"];
+  for (const char* text : {"\u2610", "\u2612", "\uF0B7", "\uF0FC"})
+    EXPECT_TRUE(contains(saved, fmt::format(R"(<w:lvlText w:val="{}"/>)", text))) << text;
+  EXPECT_TRUE(contains(saved, R"(<w:rFonts w:ascii="Wingdings" w:hAnsi="Wingdings")")) << saved;
+  auto again = read_docx(*write_docx(*first));
+  ASSERT_TRUE(again) << again.error();
+  check(*again, "saved and read again");
+}
+
 TEST(DocxWrite, ListsAndHyperlinks) {
   auto numbered = [](std::string text, ParagraphStyle s = ParagraphStyle::Normal) {
     Paragraph p = para(std::move(text));

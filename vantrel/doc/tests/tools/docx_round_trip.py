@@ -4,7 +4,8 @@ edit kept what the text model holds:
 
 - every style of the original: alignment, font, size, colour, bold, italic,
   spacing before and after, line spacing and language; the document defaults;
-- the body paragraphs' texts, their numbering (list or not, and level), their
+- the body paragraphs' texts, their numbering (list or not, and level), the
+  text and font of a bullet's level (a check box stays a check box), their
   right indent and whether they keep with the next;
 - the last section's page size, orientation and columns.
 
@@ -107,6 +108,69 @@ def numbering(d, p):
         return (False, 0)
     lvl = num.find(qn("w:ilvl"))
     return (True, int(lvl.get(qn("w:val"))) if lvl is not None else 0)
+
+
+PROGRAM_BULLETS = ("\u2022", "\u25e6", "\u25aa")
+
+
+def numbering_levels(d):
+    """(numId, level) -> the lvl element that numId shows at that level."""
+    try:
+        root = d.part.numbering_part.element
+    except (KeyError, NotImplementedError, AttributeError):
+        return {}
+    abstracts = {}
+    for a in root.findall(qn("w:abstractNum")):
+        levels = {}
+        for lvl in a.findall(qn("w:lvl")):
+            levels[lvl.get(qn("w:ilvl"))] = lvl
+        abstracts[a.get(qn("w:abstractNumId"))] = levels
+    out = {}
+    for n in root.findall(qn("w:num")):
+        aid = n.find(qn("w:abstractNumId"))
+        levels = dict(abstracts.get(aid.get(qn("w:val")) if aid is not None else None, {}))
+        for o in n.findall(qn("w:lvlOverride")):
+            lvl = o.find(qn("w:lvl"))
+            if lvl is not None:
+                levels[o.get(qn("w:ilvl"))] = lvl
+        for ilvl, lvl in levels.items():
+            out[(n.get(qn("w:numId")), ilvl)] = lvl
+    return out
+
+
+def bullet_of(d, levels, p):
+    """The text and font a bullet item's level shows, or None for anything
+    else and for the program's own bullets (which a level without a text of
+    its own shows)."""
+    ppr = p.find(qn("w:pPr"))
+    num = ppr.find(qn("w:numPr")) if ppr is not None else None
+    if num is None:
+        sid = ppr.find(qn("w:pStyle")).get(qn("w:val")) if ppr is not None and ppr.find(qn("w:pStyle")) is not None else None
+        num = style_numbering(d, sid)
+    if num is None:
+        return None
+    nid, lvl = num.find(qn("w:numId")), num.find(qn("w:ilvl"))
+    nid = nid.get(qn("w:val")) if nid is not None else None
+    ilvl = lvl.get(qn("w:val")) if lvl is not None else "0"
+    level = levels.get((nid, ilvl))
+    if level is None:
+        return None
+    fmt = level.find(qn("w:numFmt"))
+    text = level.find(qn("w:lvlText"))
+    if fmt is None or fmt.get(qn("w:val")) != "bullet" or text is None:
+        return None
+    fonts = level.find(qn("w:rPr") + "/" + qn("w:rFonts"))
+    font = None
+    if fonts is not None:
+        font = next((fonts.get(qn("w:" + k)) for k in ("ascii", "hAnsi", "eastAsia", "cs") if fonts.get(qn("w:" + k))), None)
+    t = text.get(qn("w:val"))
+    try:
+        n = int(ilvl)
+    except ValueError:
+        n = 0
+    if t == PROGRAM_BULLETS[min(n, 8) % 3] and font in (None, "Arial"):
+        return None
+    return (t, font)
 
 
 def right_of(ppr):
@@ -228,8 +292,11 @@ def compare(name, a_path, b_path):
         for k in ATTRS:
             if pa[k] != pb[k]:
                 out.append(f"{name}: style {s.name!r} {k}: {pa[k]} became {pb[k]}")
-    pa = [(norm(t), numbering(a, p), layout_props(a, p)) for p, t in body_paragraphs(a) if norm(t)]
-    pb = [(norm(t), numbering(b, p), layout_props(b, p)) for p, t in body_paragraphs(b) if norm(t)]
+    la, lb = numbering_levels(a), numbering_levels(b)
+    pa = [(norm(t), numbering(a, p), layout_props(a, p) | {"bullet": bullet_of(a, la, p)})
+          for p, t in body_paragraphs(a) if norm(t)]
+    pb = [(norm(t), numbering(b, p), layout_props(b, p) | {"bullet": bullet_of(b, lb, p)})
+          for p, t in body_paragraphs(b) if norm(t)]
     ta, tb = [t for t, _, _ in pa], [t for t, _, _ in pb]
     if ta != tb:
         i = next((i for i, (x, y) in enumerate(zip(ta, tb)) if x != y), min(len(ta), len(tb)))
