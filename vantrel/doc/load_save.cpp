@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 #include <optional>
 
@@ -66,8 +67,10 @@ std::optional<std::string> text_of_file(std::string_view bytes) {
 // A text file's lines end in CR LF, LF or CR alone (old Mac files): all
 // three become LF.
 std::string lf_line_ends(std::string text) {
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < text.size(); ++r) {
+  const std::size_t first = text.find('\r');
+  if (first == std::string::npos) return text;
+  std::size_t w = first;
+  for (std::size_t r = first; r < text.size(); ++r) {
     if (text[r] == '\r') {
       text[w++] = '\n';
       if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
@@ -80,7 +83,11 @@ std::string lf_line_ends(std::string text) {
 }
 
 bool too_many_lines(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
+  std::size_t lines = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
+    if (++lines >= kMaxLoadedLines) return true;
+  return false;
 }
 
 std::string stem_text(const std::filesystem::path& path) {

@@ -172,9 +172,8 @@ std::pair<std::size_t, std::size_t> Editor::statistics() const {
     std::string text = p.text();
     auto it = c.per_text.find(text);
     if (it == c.per_text.end()) {
-      ParagraphList one{p};
       c.bytes += text.size();
-      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(one), vantrel_doc::count_chars(one)}).first;
+      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(p), vantrel_doc::count_chars(p)}).first;
     }
     totals.first += it->second.first;
     totals.second += it->second.second;

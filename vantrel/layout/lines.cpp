@@ -291,9 +291,9 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
       // Text as it stands, tabs and all, in one section.
       std::size_t k = galley_chars;
-      for (unsigned char c : text) {
-        if (c == '\t') tabs.push_back(k);
-        if ((c & 0xC0) != 0x80) ++k;
+      for (std::size_t from = 0, t; (t = text.find('\t', from)) != std::string_view::npos; from = t + 1) {
+        k += platform::char_count(text.substr(from, t - from));
+        tabs.push_back(k++);
       }
       push(text, look.format);
       if (before_picture) blanks_before_picture.push_back(job.sections.size() - 1);

@@ -18,12 +18,14 @@ namespace {
 // Bytes below 0x80 from `i` on, eight at a time: text is mostly ASCII, and a
 // paragraph of megabytes is counted at every caret move.
 std::size_t ascii_run(std::string_view s, std::size_t i) {
+  const char* const bytes = s.data();
+  const std::size_t size = s.size();
   std::size_t j = i;
-  for (std::uint64_t w; j + 8 <= s.size(); j += 8) {
-    std::memcpy(&w, s.data() + j, 8);
+  for (std::uint64_t w; j + 8 <= size; j += 8) {
+    std::memcpy(&w, bytes + j, 8);
     if (w & 0x8080808080808080ull) break;
   }
-  while (j < s.size() && static_cast<unsigned char>(s[j]) < 0x80) ++j;
+  while (j < size && static_cast<unsigned char>(bytes[j]) < 0x80) ++j;
   return j - i;
 }
 
