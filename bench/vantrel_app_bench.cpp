@@ -6,7 +6,10 @@
 
 #include <filesystem>
 
+#include "bench/median.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/headless.hpp"
+#include "shared/platform/files.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
@@ -60,5 +63,89 @@ void BM_SearchTwoLetters(benchmark::State& state) {
   state.counters["rows"] = double(found) / double(state.iterations());
 }
 BENCHMARK(BM_SearchTwoLetters)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
+
+// One line of words of `bytes` bytes.
+std::string words_line(std::size_t bytes) {
+  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
+  std::string line;
+  line.reserve(bytes + 16);
+  for (std::size_t k = 0; line.size() < bytes; ++k) {
+    line += kWords[(k * 7 + k / 3) % 7];
+    line += ' ';
+  }
+  line.resize(bytes);
+  return line;
+}
+
+double ms(std::chrono::steady_clock::time_point since) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
+}
+
+struct Frames {
+  double worst_ms = 0, first_ms = 0, key_ms = 0;
+};
+
+// A text file opened in a headless window: the longest of its first 200
+// frames, the first frame from the start, and the frames that show a key
+// typed at the document's start.
+Frames frames_of(const std::string& text) {
+  quiet_environment();
+  auto folder = platform::make_temp_folder("vantrel-bench-frames-");
+  const std::filesystem::path file = folder->path() / "text.txt";
+  (void)platform::replace_file(file, text, {.sync = false});
+  (void)vantrel_app::await_document_fonts();
+  Frames out;
+  gui::Options o;
+  o.headless = true;
+  o.root.inner_size = gui::Vec2{1320, 900};
+  auto ctx = gui::Context::create(o);
+  OneWindow w;
+  const auto started = std::chrono::steady_clock::now();
+  auto app = vantrel_app::DocApp::create(**ctx, {vantrel_app::StartMode::Path{file}}, vantrel_app::AppServices{});
+  w.app = app.get();
+  for (int i = 0; i < 200; ++i) {
+    const auto t = std::chrono::steady_clock::now();
+    (*ctx)->request_repaint_of(gui::kRootViewport);
+    (*ctx)->run_once(w, false);
+    out.worst_ms = std::max(out.worst_ms, ms(t));
+    if (i == 0) out.first_ms = ms(started);
+  }
+  const auto t = std::chrono::steady_clock::now();
+  (*ctx)->headless_backend()->type_text(gui::kRootViewport, "N");
+  for (int i = 0; i < 2; ++i) {
+    (*ctx)->request_repaint_of(gui::kRootViewport);
+    (*ctx)->run_once(w, false);
+  }
+  out.key_ms = ms(t);
+  app.reset();
+  ctx->reset();
+  return out;
+}
+
+void report(benchmark::State& state, const Frames& f) {
+  state.counters["worst_frame_ms"] = f.worst_ms;
+  state.counters["first_frame_ms"] = f.first_ms;
+  state.counters["key_ms"] = f.key_ms;
+}
+
+// A text file of one line of words of `range(0)` KB.
+void BM_LongLineFrames(benchmark::State& state) {
+  const std::string text = words_line(std::size_t(state.range(0)) << 10) + "\n";
+  Frames f;
+  for (auto _ : state) f = frames_of(text);
+  report(state, f);
+}
+BENCHMARK(BM_LongLineFrames)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(4096)->Arg(10240)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A letter with `range(0)` combining accents on it, then a word.
+void BM_CombiningMarksFrames(benchmark::State& state) {
+  std::string text = "a";
+  for (std::int64_t k = 0; k < state.range(0); ++k) text += "\xCC\x81";
+  text += " Ende\n";
+  Frames f;
+  for (auto _ : state) f = frames_of(text);
+  report(state, f);
+}
+BENCHMARK(BM_CombiningMarksFrames)->ArgName("marks")->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -159,3 +159,58 @@ void BM_TabsLayout(benchmark::State& state) {
 BENCHMARK(BM_TabsLayout)->ArgName("tabs")->Arg(10000)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
 
 }  // namespace
+
+namespace {
+
+// One line of words of `bytes` bytes, as a text file of one long line reads.
+std::string words_line(std::size_t bytes) {
+  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
+  std::string line;
+  line.reserve(bytes + 16);
+  for (std::size_t k = 0; line.size() < bytes; ++k) {
+    line += kWords[(k * 7 + k / 3) % 7];
+    line += ' ';
+  }
+  line.resize(bytes);
+  return line;
+}
+
+// A paragraph of one line of words of `range(0)` MB: laid out whole.
+void BM_LongLineLayout(benchmark::State& state) {
+  auto& f = fixture();
+  Document doc;
+  doc.body = vantrel_doc::ParagraphList{Paragraph::from_text(words_line(std::size_t(state.range(0)) << 20), {})};
+  for (auto _ : state) {
+    LayoutCache cache;
+    benchmark::DoNotOptimize(layout_document(f.fonts, f.set, doc, 4.f / 3, Story::Body, 0, &cache));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_LongLineLayout)->ArgName("MB")->Arg(1)->Arg(2)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+}  // namespace
+
+namespace {
+
+// One letter carrying `range(0)` combining acute accents, then a word, in
+// the program's own sans face (the one a window shows before the installed
+// fonts are found): laid out whole.
+void BM_CombiningMarksLayout(benchmark::State& state) {
+  static const FontSet own = FontSet::built_in();
+  static gui::FontSystem own_fonts;
+  static const bool registered = own_fonts.set_definitions(register_fonts(own)).has_value();
+  (void)registered;
+  std::string text = "a";
+  for (std::int64_t k = 0; k < state.range(0); ++k) text += "\xCC\x81";
+  text += " Ende";
+  Document doc;
+  doc.body = vantrel_doc::ParagraphList{Paragraph::from_text(text, {})};
+  for (auto _ : state) {
+    LayoutCache cache;
+    benchmark::DoNotOptimize(layout_document(own_fonts, own, doc, 4.f / 3, Story::Body, 0, &cache));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_CombiningMarksLayout)->ArgName("marks")->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->Complexity();
+
+}  // namespace

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <span>
 #include <tuple>
@@ -181,6 +182,12 @@ bool is_space(char32_t cp) { return cp == ' ' || cp == '\t' || cp == 0x3000 || c
 // Characters a run is shaped at most at once.
 constexpr std::size_t kShapeChunk = 4096;
 
+// Characters of one grapheme cluster that are shaped: the shaper positions
+// each combining mark against those before it, so a letter under thousands
+// of marks would cost time in the square of their number, and it looks no
+// different after a few dozen. The rest of such a cluster draws nothing.
+constexpr std::size_t kMaxClusterChars = 32;
+
 // Kept small: a layout holds one per character.
 constexpr std::uint32_t kNoSection = std::uint32_t(-1);
 struct CharInfo {
@@ -270,11 +277,19 @@ float own_baseline(const GalleyRow& row, const TextFormat& f, const FontFace* fa
 
 namespace {
 
+// What a layout of a part of a longer text is told, and tells.
+struct PartInfo {
+  bool continues = false;  // the text goes on a paragraph at one of its rows: no first-row rules
+  float y0 = 0;            // where its first row starts
+  bool rtl = false;        // out: the text holds right-to-left characters
+  std::vector<std::size_t> row_decorations;  // out: each row's first decoration, and their end
+};
+
 // The layout; with `again`, the rows twice: once as the job asks, handed to
 // `again` (kept in `first`), and once more with what that adds, on the same
 // shaping.
 Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<LayoutAdditions(const Galley&)>* again,
-               Galley* first) {
+               Galley* first, PartInfo* part = nullptr) {
   Galley g;
   g.text = job.text;
   std::u32string cps = utf8_to_u32(job.text);
@@ -401,6 +416,7 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
   // Directional levels; none for text without right-to-left characters,
   // which keeps the left-to-right path it always had.
   const std::vector<std::uint8_t> levels = platform::bidi_levels(cps);
+  if (part) part->rtl = !levels.empty();
   auto rtl = [&](std::size_t i) { return !levels.empty() && (levels[i] & 1) != 0; };
 
   std::vector<bool> line_ok;
@@ -412,6 +428,15 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
     std::vector<bool> hard(n + 1, false);
     line_ok = boundaries(us, u16map, n, true, &hard);
   }
+  // The characters of clusters past kMaxClusterChars, when a cluster is that long.
+  std::vector<bool> past_cluster;
+  for (std::size_t i = 0, start = 0; i < n; ++i) {
+    if (g.caret_stop[i]) start = i;
+    if (i - start < kMaxClusterChars) continue;
+    if (past_cluster.empty()) past_cluster.resize(n, false);
+    past_cluster[i] = true;
+  }
+  auto unshown = [&](std::size_t i) { return !past_cluster.empty() && past_cluster[i]; };
 
   // Shape runs of one format and face, never across a line feed.
   std::vector<ShapedGlyph> glyphs;
@@ -443,7 +468,7 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
       ++i;
       continue;
     }
-    if (unshaped(cps[i]) || !face_at(i)) {
+    if (unshaped(cps[i]) || !face_at(i) || unshown(i)) {
       if (cps[i] == '\t' && face_at(i)) {
         // Four spaces of the tab's font.
         const FontFace* face = face_at(i);
@@ -459,10 +484,15 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
     // (an Arabic word beside a Hebrew one in the same face).
     int script = 0;
     if (rtl(i)) platform::script_changes(script, cps[i]);
-    while (j < n && !unshaped(cps[j]) && !is_box(j) && lead[j] == 0 && ch[j].section == ch[i].section && ch[j].face == ch[i].face &&
-           ch[j].synthetic == ch[i].synthetic &&
-           (levels.empty() || (levels[j] == levels[i] && !(rtl(i) && platform::script_changes(script, cps[j])))))
-      ++j;
+    auto same_run = [&](std::size_t k) {
+      return !unshaped(cps[k]) && !unshown(k) && !is_box(k) && lead[k] == 0 && ch[k].section == ch[i].section &&
+             ch[k].face == ch[i].face && ch[k].synthetic == ch[i].synthetic &&
+             (levels.empty() || (levels[k] == levels[i] && !(rtl(i) && platform::script_changes(script, cps[k]))));
+    };
+    // The run is looked at no further than one piece for the shaper: a
+    // line of a million words is cut into pieces, each looked at once.
+    const std::size_t reach = std::min(n, i + kShapeChunk + 1);
+    while (j < reach && same_run(j)) ++j;
     if (j - i > kShapeChunk) {
       // A long run goes to the shaper in pieces cut after a space, so that
       // the shaper's buffers stay small whatever the line's length.
@@ -471,7 +501,11 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
         if (cps[k - 1] == U' ' && g.caret_stop[k]) cut = k;
       for (std::size_t k = i + kShapeChunk; k > i + 1 && !cut; --k)
         if (g.caret_stop[k]) cut = k;
-      if (cut) j = cut;
+      // A cluster longer than a piece is shaped whole.
+      if (!cut)
+        while (j < n && !g.caret_stop[j] && same_run(j)) ++j;
+      else
+        j = cut;
     }
     const FontFace* face = face_at(i);
     const TextFormat& f = fmt(i);
@@ -656,8 +690,10 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
     }
   }
 
-  // Rows: metrics, carets, glyphs, decorations.
-  float y = 0;
+  // Rows: metrics, carets, glyphs, decorations. A part of a longer text
+  // goes on at the height where the rows before it end: its rows' heights
+  // add up as those of the whole text do.
+  float y = part ? part->y0 : 0.f;
   float widest = 0;
   std::vector<float> widths;
   for (std::size_t r = 0; r < spans.size(); ++r) {
@@ -703,7 +739,8 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
       account(f, fonts.primary(f.family, f.bold, f.italic).face);
     }
     if (!set_heights) height = std::max(height, asc + desc);
-    if (r == 0) height = std::max(height, job.first_row_min_height);
+    const bool first_row = r == 0 && !(part && part->continues);
+    if (first_row) height = std::max(height, job.first_row_min_height);
     row.rect.min.y = y;
     row.rect.max.y = y + height;
     float spare = height - asc - desc;
@@ -719,7 +756,7 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
         row.baseline = y + above + (h - height);
       } else {
         h = height * job.row_spacing;
-        row.baseline = r == 0 ? y + above * job.row_spacing : y + h - (height - above);
+        row.baseline = first_row ? y + above * job.row_spacing : y + h - (height - above);
       }
       height = h;
       row.rect.max.y = y + height;
@@ -848,7 +885,9 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
   }
   // Decorations, one rectangle per run of equal format in a row (in visual
   // order where the row has right-to-left text).
+  if (part) part->row_decorations.clear();
   for (std::size_t rr = 0; rr < g.rows.size(); ++rr) {
+    if (part) part->row_decorations.push_back(g.decorations.size());
     GalleyRow& row = g.rows[rr];
     const std::size_t len = row.char_end - row.char_start;
     static const std::vector<std::uint32_t> none;
@@ -894,6 +933,7 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
       }
     }
   }
+  if (part) part->row_decorations.push_back(g.decorations.size());
   g.size = {wrap ? std::max(job.wrap_width, widest) : widest, y};
   return g;
   };
@@ -917,6 +957,351 @@ std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
   Galley first;
   Galley second = lay_out(fonts, job, &again, &first);
   return {std::move(first), std::move(second)};
+}
+
+// ------------------------------------------------------------ long texts a part at a time
+
+namespace {
+
+// Characters laid out at once. A part is no longer than a piece for the
+// shaper, so that the shaper's pieces start where rows start, wherever the
+// parts begin: the rows come out alike however the text is cut.
+constexpr std::size_t kPartChars = kShapeChunk;
+// Rows a part lays out beyond those it keeps: the last one is cut short by
+// the part's end, the one before it may end the text's last visible word.
+constexpr std::size_t kSpareRows = 2;
+// How far past an edit the rows must start before the old rows may take
+// over again: line breaks look a few characters back.
+constexpr std::size_t kSettled = 16;
+
+bool parts_possible(const LayoutJob& job) {
+  if (job.elide || !(job.wrap_width > 0) || !std::isfinite(job.wrap_width) || !job.extra_advances.empty())
+    return false;
+  for (std::size_t k = 0; k < job.sections.size(); ++k)
+    if (job.sections[k].byte_start > job.sections[k].byte_end || job.sections[k].byte_end > job.text.size() ||
+        (k > 0 && job.sections[k - 1].byte_end > job.sections[k].byte_start))
+      return false;
+  return true;
+}
+
+// Settings that decide rows, text and sections aside.
+bool same_settings(const LayoutJob& a, const LayoutJob& b) {
+  return a.default_format == b.default_format && a.wrap_width == b.wrap_width && a.align == b.align &&
+         a.elide == b.elide && a.align_about_origin == b.align_about_origin &&
+         a.justify_broken_rows == b.justify_broken_rows && a.first_row_min_height == b.first_row_min_height &&
+         a.blanks_raise_rows == b.blanks_raise_rows && a.tabs_at_edge_wrap == b.tabs_at_edge_wrap &&
+         a.italics_keep_room == b.italics_keep_room && a.rows_below_glyphs == b.rows_below_glyphs &&
+         a.row_rule == b.row_rule && a.row_spacing == b.row_spacing && a.tab_advance == b.tab_advance &&
+         a.extra_advances == b.extra_advances;
+}
+
+// The byte after `chars` characters from byte `at` (the end when the text is shorter).
+std::size_t bytes_on(std::string_view text, std::size_t at, std::size_t chars) {
+  for (std::size_t k = 0; k < chars && at < text.size(); ++k) {
+    if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
+      continue;
+    }
+    char32_t cp;
+    at += decode(text, at, cp);
+  }
+  return std::min(at, text.size());
+}
+
+// The text [from_byte, to_byte) of the job, which starts at a row start, laid
+// out as rows of the whole text.
+Galley lay_out_part(FontSystem& fonts, const LayoutJob& job, std::size_t from_byte, std::size_t to_byte, float y0,
+                    PartInfo& info) {
+  LayoutJob part;
+  part.text = job.text.substr(from_byte, to_byte - from_byte);
+  for (const LayoutSection& sec : job.sections) {
+    if (sec.byte_end <= from_byte && !(sec.byte_start == sec.byte_end && sec.byte_start == from_byte)) continue;
+    if (sec.byte_start >= to_byte && !(sec.byte_start == to_byte && to_byte == job.text.size())) break;
+    LayoutSection cut = sec;
+    cut.byte_start = std::max(sec.byte_start, from_byte) - from_byte;
+    cut.byte_end = std::min(sec.byte_end, to_byte) - from_byte;
+    // The space before a section stays with its first character.
+    if (sec.byte_start < from_byte) cut.leading_space = 0;
+    part.sections.push_back(std::move(cut));
+  }
+  part.default_format = job.default_format;
+  part.wrap_width = job.wrap_width;
+  part.align = job.align;
+  part.align_about_origin = job.align_about_origin;
+  part.justify_broken_rows = job.justify_broken_rows;
+  part.first_row_min_height = from_byte == 0 ? job.first_row_min_height : 0.f;
+  part.blanks_raise_rows = job.blanks_raise_rows;
+  part.tabs_at_edge_wrap = job.tabs_at_edge_wrap;
+  part.italics_keep_room = job.italics_keep_room;
+  part.rows_below_glyphs = job.rows_below_glyphs;
+  part.row_rule = job.row_rule;
+  part.row_spacing = job.row_spacing;
+  part.tab_advance = job.tab_advance;
+  info.continues = from_byte > 0;
+  info.y0 = y0;
+  return lay_out(fonts, part, nullptr, nullptr, &info);
+}
+
+// Where a part that starts at byte `from` ends: `chars` on, and past the
+// blanks there, so that its last kept row does not end the visible text.
+std::size_t part_end(std::string_view text, std::size_t from, std::size_t chars) {
+  std::size_t to = bytes_on(text, from, chars);
+  while (to < text.size() && (text[to - 1] == ' ' || text[to - 1] == '\t' || text[to - 1] == '\n')) ++to;
+  return to;
+}
+
+// A part's rows [0, kept) moved to characters from `chars` and `dy` lower.
+void shift_rows(std::span<GalleyRow> rows, std::ptrdiff_t chars, float dy) {
+  if (chars == 0 && dy == 0) return;
+  for (GalleyRow& row : rows) {
+    row.rect.min.y += dy;
+    row.rect.max.y += dy;
+    row.baseline += dy;
+    row.char_start = std::size_t(std::ptrdiff_t(row.char_start) + chars);
+    row.char_end = std::size_t(std::ptrdiff_t(row.char_end) + chars);
+    for (PlacedGlyph& gl : row.glyphs) {
+      gl.pos.y += dy;
+      gl.char_index = std::uint32_t(std::ptrdiff_t(gl.char_index) + chars);
+    }
+  }
+}
+
+void shift_decorations(std::span<TextDecoration> ds, float dy) {
+  if (dy == 0) return;
+  for (TextDecoration& d : ds) {
+    d.rect.min.y += dy;
+    d.rect.max.y += dy;
+  }
+}
+
+// The laid-out part, its rows to keep (all when it reaches the text's end)
+// and the character after them.
+struct LaidPart {
+  Galley g;
+  PartInfo info;
+  std::size_t kept = 0;
+  std::size_t end_char = 0;  // within the part
+  std::size_t end_byte = 0;  // within the part
+};
+
+// Lays out the job's text from byte `from` (a row start, at height `y0`) on,
+// about `chars` characters, growing the part until it keeps a row; false
+// for text the parts cannot take (right-to-left).
+bool next_part(FontSystem& fonts, const LayoutJob& job, std::size_t from, std::size_t chars, float y0, LaidPart& out) {
+  for (std::size_t want = std::max<std::size_t>(chars, 1);; want *= 2) {
+    const std::size_t to = part_end(job.text, from, want);
+    const bool last = to >= job.text.size();
+    out.info = {};
+    out.g = lay_out_part(fonts, job, from, to, y0, out.info);
+    if (out.info.rtl) return false;
+    out.kept = last ? out.g.rows.size() : out.g.rows.size() > kSpareRows ? out.g.rows.size() - kSpareRows : 0;
+    if (out.kept == 0 && !last) continue;
+    out.end_char = out.kept < out.g.rows.size() ? out.g.rows[out.kept].char_start : out.g.char_count;
+    out.end_byte = out.kept < out.g.rows.size() ? bytes_on(out.g.text, 0, out.end_char) : out.g.text.size();
+    return true;
+  }
+}
+
+}  // namespace
+
+PartLayout extend_layout(FontSystem& fonts, const LayoutJob& job, Galley& g, std::size_t chars) {
+  if (!parts_possible(job)) return PartLayout::Unsupported;
+  if (g.rows.empty()) g = Galley{};
+  const std::size_t from = g.text.size();
+  if (!g.rows.empty() && from >= job.text.size()) return PartLayout::Done;
+  std::size_t laid = 0;
+  do {
+    LaidPart p;
+    const std::size_t at = g.text.size();
+    const float y0 = g.rows.empty() ? 0.f : g.rows.back().rect.max.y;
+    if (!next_part(fonts, job, at, kPartChars, y0, p)) return PartLayout::Unsupported;
+    const std::size_t base = g.char_count;
+    std::vector<GalleyRow> rows(std::make_move_iterator(p.g.rows.begin()),
+                                std::make_move_iterator(p.g.rows.begin() + std::ptrdiff_t(p.kept)));
+    shift_rows(rows, std::ptrdiff_t(base), 0);
+    g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    g.decorations.insert(g.decorations.end(), p.g.decorations.begin(),
+                         p.g.decorations.begin() + std::ptrdiff_t(p.info.row_decorations[p.kept]));
+    if (g.caret_stop.empty()) g.caret_stop.push_back(true);
+    g.caret_stop.pop_back();
+    g.caret_stop.insert(g.caret_stop.end(), p.g.caret_stop.begin(), p.g.caret_stop.begin() + std::ptrdiff_t(p.end_char + 1));
+    g.text.append(p.g.text, 0, p.end_byte);
+    g.char_count = base + p.end_char;
+    const float bottom = g.rows.empty() ? 0.f : g.rows.back().rect.max.y;
+    g.size = {std::max(g.size.x, p.g.size.x), bottom};
+    laid += p.end_char;
+  } while (laid < chars && g.text.size() < job.text.size());
+  return g.text.size() >= job.text.size() ? PartLayout::Done : PartLayout::More;
+}
+
+Galley layout_in_parts(FontSystem& fonts, const LayoutJob& job) {
+  Galley g;
+  PartLayout r = PartLayout::More;
+  while (r == PartLayout::More) r = extend_layout(fonts, job, g, std::numeric_limits<std::size_t>::max());
+  return r == PartLayout::Done ? g : layout(fonts, job);
+}
+
+namespace {
+
+// Bytes both texts begin with, and end with after that.
+std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_view b) {
+  const std::size_t most = std::min(a.size(), b.size());
+  std::size_t front = 0;
+  constexpr std::size_t kBlock = 4096;
+  while (front + kBlock <= most && std::memcmp(a.data() + front, b.data() + front, kBlock) == 0) front += kBlock;
+  while (front < most && a[front] == b[front]) ++front;
+  std::size_t back = 0;
+  while (back + kBlock <= most - front &&
+         std::memcmp(a.data() + a.size() - back - kBlock, b.data() + b.size() - back - kBlock, kBlock) == 0)
+    back += kBlock;
+  while (back < most - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  // Both ends on character boundaries.
+  auto inside = [](std::string_view t, std::size_t at) {
+    return at < t.size() && (static_cast<unsigned char>(t[at]) & 0xC0) == 0x80;
+  };
+  while (front > 0 && (inside(a, front) || inside(b, front))) --front;
+  while (back > 0 && (inside(a, a.size() - back) || inside(b, b.size() - back))) --back;
+  return {front, back};
+}
+
+// The first index of the decorations, in galley order, that lie at or below
+// `y` (by their middle); none when those below and above are not apart.
+std::optional<std::size_t> decorations_from(const std::vector<TextDecoration>& ds, float y) {
+  std::size_t k = 0;
+  while (k < ds.size() && ds[k].rect.center().y < y) ++k;
+  for (std::size_t j = k; j < ds.size(); ++j)
+    if (ds[j].rect.center().y < y) return std::nullopt;
+  return k;
+}
+
+}  // namespace
+
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
+                         std::size_t reach) {
+  constexpr PartLayout kNo = PartLayout::Unsupported;
+  if (!parts_possible(after) || !same_settings(before, after) || g.rows.empty() || g.elided ||
+      before.sections.size() != after.sections.size() || g.text != before.text)
+    return kNo;
+  const auto [front, back] = common_ends(before.text, after.text);
+  const std::size_t old_end = before.text.size() - back, new_end = after.text.size() - back;
+  const std::ptrdiff_t shift = std::ptrdiff_t(after.text.size()) - std::ptrdiff_t(before.text.size());
+  // The sections alike but for the edited stretch: boundaries before it
+  // stay, those after it move with the text, none lies inside it; at the
+  // place of an insertion a boundary may do either.
+  auto moves_to = [&](std::size_t at, std::size_t to) {
+    const std::size_t later = std::size_t(std::ptrdiff_t(at) + shift);
+    if (at == front && at == old_end) return to == at || to == later;
+    if (at <= front) return to == at;
+    if (at >= old_end) return to == later;
+    return false;
+  };
+  for (std::size_t k = 0; k < before.sections.size(); ++k) {
+    const LayoutSection &a = before.sections[k], &b = after.sections[k];
+    if (!moves_to(a.byte_start, b.byte_start) || !moves_to(a.byte_end, b.byte_end) || !(a.format == b.format) ||
+        a.leading_space != b.leading_space || a.box_width != b.box_width)
+      return kNo;
+  }
+  if (front == before.text.size() && front == after.text.size()) return PartLayout::Done;
+  const std::size_t edit = utf8_length(std::string_view(before.text).substr(0, front));
+  const std::size_t removed = utf8_length(std::string_view(before.text).substr(front, old_end - front));
+  const std::size_t added = utf8_length(std::string_view(after.text).substr(front, new_end - front));
+
+  // From the start of the row before the edit's: its last word may move up.
+  std::size_t first = std::size_t(std::upper_bound(g.rows.begin(), g.rows.end(), edit,
+                                                   [](std::size_t i, const GalleyRow& r) { return i < r.char_start; }) -
+                                  g.rows.begin());
+  first = first > 1 ? first - 2 : 0;
+  const std::size_t start_char = g.rows[first].char_start;
+  // Its byte: back from the edit over the characters between.
+  std::size_t start_byte = front;
+  for (std::size_t k = edit; k > start_char && start_byte > 0;) {
+    --start_byte;
+    if ((static_cast<unsigned char>(before.text[start_byte]) & 0xC0) != 0x80) --k;
+  }
+
+  // New rows until one starts where an old row starts, the edit well behind.
+  std::vector<GalleyRow> rows;
+  std::vector<TextDecoration> decorations;
+  std::vector<bool> stops;
+  std::size_t at_char = start_char, at_byte = start_byte;
+  const float top = g.rows[first].rect.min.y;
+  float y = top, widest = 0;
+  std::optional<std::size_t> meets;  // the old row the new rows meet
+  bool cut = false;                  // the new rows end before the text does
+  while (!meets) {
+    LaidPart p;
+    if (!next_part(fonts, after, at_byte, kPartChars, y, p)) return kNo;
+    const bool last = at_byte + p.end_byte >= after.text.size();
+    std::size_t keep = p.kept;
+    for (std::size_t k = 0; k < p.kept && !meets; ++k) {
+      const std::size_t row_start = at_char + p.g.rows[k].char_start;
+      if (row_start < edit + added + kSettled) continue;
+      const std::size_t old_start = std::size_t(std::ptrdiff_t(row_start) - std::ptrdiff_t(added) + std::ptrdiff_t(removed));
+      auto it = std::lower_bound(g.rows.begin(), g.rows.end(), old_start,
+                                 [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
+      if (it != g.rows.end() && it->char_start == old_start && it != g.rows.begin() + std::ptrdiff_t(first)) {
+        meets = std::size_t(it - g.rows.begin());
+        keep = k;
+      }
+    }
+    const std::size_t end_char = keep < p.g.rows.size() ? p.g.rows[keep].char_start : p.g.char_count;
+    for (std::size_t k = 0; k < keep; ++k) rows.push_back(std::move(p.g.rows[k]));
+    shift_rows(std::span(rows).subspan(rows.size() - keep), std::ptrdiff_t(at_char), 0);
+    decorations.insert(decorations.end(), p.g.decorations.begin(),
+                       p.g.decorations.begin() + std::ptrdiff_t(p.info.row_decorations[keep]));
+    stops.insert(stops.end(), p.g.caret_stop.begin(), p.g.caret_stop.begin() + std::ptrdiff_t(end_char));
+    widest = std::max(widest, p.g.size.x);
+    if (keep > 0) y = rows.back().rect.max.y;
+    at_char += end_char;
+    at_byte += keep < p.g.rows.size() ? bytes_on(p.g.text, 0, end_char) : p.g.text.size();
+    if (last && !meets) break;
+    // Far enough: the rows after these are laid out later (extend_layout).
+    if (!meets && at_char > edit + added && at_char - edit - added > reach) {
+      cut = true;
+      break;
+    }
+  }
+
+  // The old rows [first, meets) give way to the new ones; those after move.
+  const std::size_t old_last = meets.value_or(g.rows.size());
+  const float old_bottom = old_last < g.rows.size() ? g.rows[old_last].rect.min.y : g.size.y;
+  const float dy = y - old_bottom;
+  const std::ptrdiff_t chars = std::ptrdiff_t(added) - std::ptrdiff_t(removed);
+  const auto d_first = decorations_from(g.decorations, top);
+  const auto d_last = old_last < g.rows.size() ? decorations_from(g.decorations, old_bottom)
+                                               : std::optional<std::size_t>(g.decorations.size());
+  if (!d_first || !d_last || *d_last < *d_first) return kNo;
+  if (cut) {
+    // The galley ends with the new rows, as one laid out so far.
+    g.rows.resize(first);
+    g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    g.decorations.resize(*d_first);
+    g.decorations.insert(g.decorations.end(), decorations.begin(), decorations.end());
+    g.caret_stop.resize(start_char);
+    g.caret_stop.insert(g.caret_stop.end(), stops.begin(), stops.end());
+    g.caret_stop.push_back(true);
+    g.char_count = at_char;
+    g.text = after.text.substr(0, at_byte);
+    g.size = {std::max(g.size.x, widest), y};
+    return PartLayout::More;
+  }
+
+  shift_rows(std::span(g.rows).subspan(old_last), chars, dy);
+  shift_decorations(std::span(g.decorations).subspan(*d_last), dy);
+  g.rows.erase(g.rows.begin() + std::ptrdiff_t(first), g.rows.begin() + std::ptrdiff_t(old_last));
+  g.rows.insert(g.rows.begin() + std::ptrdiff_t(first), std::make_move_iterator(rows.begin()),
+                std::make_move_iterator(rows.end()));
+  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(*d_first), g.decorations.begin() + std::ptrdiff_t(*d_last));
+  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(*d_first), decorations.begin(), decorations.end());
+  const std::size_t old_tail = meets ? g.rows[first + rows.size()].char_start - std::size_t(chars) : g.char_count;
+  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(start_char),
+                     g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
+  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
+  if (!meets) g.caret_stop.resize(start_char + stops.size() + 1, true);
+  g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
+  g.text = after.text;
+  g.size = {std::max(g.size.x, widest), g.size.y + dy};
+  return PartLayout::Done;
 }
 
 // ------------------------------------------------------------ queries

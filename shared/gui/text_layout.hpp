@@ -198,6 +198,35 @@ struct LayoutAdditions {
 std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
                                        const std::function<LayoutAdditions(const Galley&)>& again);
 
+// Long texts a part at a time, for jobs that wrap, do not elide and have no
+// extra advances: a paragraph of megabytes is laid out a few thousand
+// characters at a time between frames, and an edit in it lays out again
+// only the rows it reaches. Rows come out as layout_in_parts gives them,
+// the same as `layout` but where the shaper would have cut a long run
+// (kerning between a space and the letter after it).
+enum class PartLayout : std::uint8_t {
+  More,         // rows were added; more of the text is still to come
+  Done,         // the galley holds the whole text
+  Unsupported,  // not for this job (right-to-left text among others): lay it out whole
+};
+// Lays out at least `chars` more characters of the job's text after the
+// rows `g` already holds from earlier calls with the same job (none at
+// first), appending whole rows. While More, `g` holds the text of its rows
+// only (`text`, `char_count` and `caret_stop` end where its last row ends).
+PartLayout extend_layout(FontSystem& fonts, const LayoutJob& job, Galley& g, std::size_t chars);
+// The whole text through extend_layout (`layout` where that cannot be).
+Galley layout_in_parts(FontSystem& fonts, const LayoutJob& job);
+// `g` is the layout of `before` (by layout_in_parts or these functions);
+// `after` differs from it in one stretch of its text. Lays out again the
+// rows from the one before the change to where the old rows take over, and
+// moves those: Done. Where the change moves every row after it (rows full
+// alike, one word pushed on through all of them), it stops `reach`
+// characters past the change and `g` holds the rows so far: More, for
+// extend_layout to go on. Unsupported, with `g` unchanged, when the jobs
+// differ otherwise.
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
+                         std::size_t reach = std::numeric_limits<std::size_t>::max());
+
 // UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.
 std::u32string utf8_to_u32(std::string_view s);
 std::string u32_to_utf8(std::u32string_view s);

@@ -4,6 +4,8 @@
 #include <unicode/ucasemap.h>
 
 #include <climits>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "shared/platform/log.hpp"
@@ -53,6 +55,18 @@ Decoded decode_at(std::string_view s, std::size_t i) {
     ++used;
   }
   return {value, used, true};
+}
+
+// The end of the bytes below 0x80 from `i` on, eight at a time: text is
+// mostly ASCII, and a paragraph of megabytes is checked when it is read and
+// laid out.
+std::size_t ascii_end(const char* bytes, std::size_t i, std::size_t size) {
+  for (std::uint64_t w; i + 8 <= size; i += 8) {
+    std::memcpy(&w, bytes + i, 8);
+    if (w & 0x8080808080808080ull) break;
+  }
+  while (i < size && static_cast<unsigned char>(bytes[i]) < 0x80) ++i;
+  return i;
 }
 
 const UCaseMap* root_case_map() {
@@ -239,7 +253,10 @@ Utf8Scalar next_scalar(std::string_view utf8, std::size_t i) {
 }
 
 bool is_valid_utf8(std::string_view utf8) {
-  for (std::size_t i = 0; i < utf8.size();) {
+  const char* const bytes = utf8.data();
+  for (std::size_t i = 0, size = utf8.size(); i < size;) {
+    i = ascii_end(bytes, i, size);
+    if (i == size) break;
     auto d = decode_at(utf8, i);
     if (!d.well_formed) return false;
     i += d.length;
@@ -280,7 +297,15 @@ std::string_view trim_white_space(std::string_view utf8) {
 std::size_t char_count(std::string_view utf8) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t count = 0;
-  for (std::size_t i = 0, size = utf8.size(); i < size; ++count) i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
+  for (std::size_t i = 0, size = utf8.size(); i < size; ++count) {
+    const std::size_t ascii = ascii_end(utf8.data(), i, size);
+    if (ascii != i) {
+      count += ascii - i - 1;
+      i = ascii;
+      continue;
+    }
+    i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
+  }
   return count;
 }
 

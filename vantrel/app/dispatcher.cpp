@@ -84,7 +84,8 @@ void fit_zoom(DocApp& app, gui::Context& ctx, bool whole_page) {
 }
 
 void table_of_contents(DocApp& app, gui::Context& ctx, std::string_view id) {
-  if (!app.layout_current()) {
+  // Its page numbers need every page counted.
+  if (!app.layout_current() || !app.layout_cache.pages->complete) {
     app.editor.set_story(Story::Body, 0);
     app.pending_commands.emplace_back(id);
     ctx.request_repaint();
@@ -187,7 +188,17 @@ bool run_assistant_command(DocApp& app, gui::Context& ctx, std::string_view id) 
   return true;
 }
 
+namespace {
+void run_command(DocApp& app, gui::Context& ctx, std::string_view id);
+}  // namespace
+
 void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
+  app.editor.within_memory([&] { run_command(app, ctx, id); });
+}
+
+namespace {
+
+void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   Editor& ed = app.editor;
   Settings& s = app.settings;
   auto save_settings = [&] { (void)s.save(); };
@@ -335,5 +346,7 @@ void dispatch_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   // Any command but an edit one ends the running undo step.
   if (!id.starts_with("edit.")) app.editor.history.reset_merge();
 }
+
+}  // namespace
 
 }  // namespace vantrel_app

@@ -107,14 +107,31 @@ bool take_scanned_fonts() { return font_scan().take(false); }
 std::uint64_t document_fonts_epoch() { return font_scan().epoch; }
 bool await_document_fonts() { return font_scan().take(true); }
 
+namespace {
+
+// A layout made anew goes as far as the first pages at once; the rest comes
+// in the following frames, a slice of each (continue_layout_for).
+constexpr std::size_t kFirstPages = 2;
+constexpr auto kLayoutSlice = std::chrono::milliseconds(30);
+
+}  // namespace
+
 PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before) {
+  const vantrel_layout::LayoutBudget first{kFirstPages, std::chrono::steady_clock::now()};
   if (!before)
     return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
-                                           editor.story_page, galleys);
+                                           editor.story_page, galleys, &first);
   vantrel_layout::relayout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
-                                    editor.story_page, galleys, *before);
+                                    editor.story_page, galleys, *before, &first);
   return std::move(*before);
+}
+
+void continue_layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                         vantrel_layout::LayoutCache* galleys, PageLayout& layout) {
+  const vantrel_layout::LayoutBudget slice{0, std::chrono::steady_clock::now() + kLayoutSlice};
+  vantrel_layout::continue_layout(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
+                                  editor.story_page, galleys, layout, slice);
 }
 
 std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {

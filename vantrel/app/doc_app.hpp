@@ -64,9 +64,12 @@ bool await_document_fonts();
 // The layout a window makes of its document: the toolkit's fonts, the font
 // set, the editor (document and story), the scale and the galley cache;
 // with the layout made before with that cache, only what the edits since
-// changed is laid out again.
+// changed is laid out again. A layout made anew holds the first pages;
+// continue_layout_for lays out a frame's slice more of it.
 PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before = std::nullopt);
+void continue_layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+                         vantrel_layout::LayoutCache* galleys, PageLayout& layout);
 // The document as PDF bytes through the toolkit's fonts; a sentence for the
 // user when it fails (the detail goes to the log).
 std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts,
@@ -244,8 +247,10 @@ struct DocApp {
   // --- per frame
   void handle_messages(gui::Frame& frame);
   void main_ui(gui::Frame& frame);
-  // The current layout, made again when anything it depends on changed.
-  const PageLayout& ensure_layout(gui::Context& ctx);
+  // The current layout, made again when anything it depends on changed;
+  // with `go_on` (once a frame), a slice more of one whose pages are still
+  // being counted.
+  const PageLayout& ensure_layout(gui::Context& ctx, bool go_on = false);
   bool layout_current() const;
 
   // --- the window host's contract

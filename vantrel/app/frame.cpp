@@ -129,7 +129,7 @@ bool DocApp::layout_current() const {
   return layout_cache.pages && !layout_cache.stale && layout_cache.revision == editor.revision;
 }
 
-const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
+const PageLayout& DocApp::ensure_layout(gui::Context& ctx, bool go_on) {
   const float scale = vantrel_layout::screen_scale(effective_zoom());
   float ppp = 1;
   if (auto info = ctx.viewport_info(ctx.current_viewport())) ppp = info->pixels_per_point;
@@ -137,13 +137,10 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
   // shaped with the old faces is made again.
   // The installed families arrive from their search after the first
   // frames; until then the built-in ones stand in, and the page is laid
-  // out again with the real ones. A long document waits for them instead:
-  // laying it out twice would cost more than the rest of the search.
-  constexpr std::size_t kLayOutOnce = 64;  // paragraphs
-  if (fonts == &document_fonts() && fonts_epoch == 0 && editor.document.body.size() > kLayOutOnce)
-    (void)await_document_fonts();
-  else
-    (void)take_scanned_fonts();
+  // out again with the real ones. A long document too: its first pages
+  // are laid out at once and the rest in later frames, so that laying it
+  // out again costs no more than a short one.
+  (void)take_scanned_fonts();
   if (fonts == &document_fonts() && fonts_epoch != document_fonts_epoch()) {
     vantrel_layout::install_document_fonts(ctx, *fonts);
     fonts_epoch = document_fonts_epoch();
@@ -174,7 +171,12 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx) {
     layout_cache.stale = false;
     // Laying out may have loaded fallback faces.
     font_probe = gui::text_engine(ctx).fonts.generation();
+  } else if (go_on && !layout_cache.pages->complete) {
+    continue_layout_for(ctx, *fonts, editor, scale, &layout_cache.galleys, *layout_cache.pages);
+    font_probe = gui::text_engine(ctx).fonts.generation();
   }
+  // The pages still being counted go on in the next frame.
+  if (!layout_cache.pages->complete) ctx.request_repaint();
   return *layout_cache.pages;
 }
 
@@ -261,7 +263,7 @@ void DocApp::main_ui(gui::Frame& frame) {
         });
   }
 
-  ensure_layout(ctx);
+  ensure_layout(ctx, true);
   for (const auto& id : std::exchange(pending_commands, {})) dispatch_command(*this, ctx, id);
   if (!layout_current()) ensure_layout(ctx);
 
@@ -332,6 +334,8 @@ void DocApp::main_ui(gui::Frame& frame) {
     }
   }
   for (const auto& id : std::exchange(view.commands, {})) dispatch_command(*this, ctx, id);
+  if (std::exchange(editor.out_of_memory, false))
+    show_notice(ctx, tr("Not enough memory for this change. The document is as it was before."));
   if (layout_cache.revision != editor.revision) ctx.request_repaint();
 
   if (own_bar) tk::resize_border(frame);

@@ -216,19 +216,32 @@ std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::si
                                         std::size_t offset) {
   if (paragraphs.empty()) return {};
   para = std::min(para, paragraphs.size() - 1);
-  std::u32string cs = decode_utf8(paragraphs[para].text());
-  const std::size_t n = cs.size();
-  offset = std::min(offset, n);
-  bool at = offset < n && is_word_char(cs[offset]);
-  bool before = offset > 0 && is_word_char(cs[offset - 1]);
-  if (at || before) {
-    std::size_t start = offset;
-    while (start > 0 && is_word_char(cs[start - 1])) --start;
-    std::size_t end = offset;
-    while (end < n && is_word_char(cs[end])) ++end;
-    return {{para, start}, {para, end}};
+  const std::string text = paragraphs[para].text();
+  offset = std::min(offset, detail::char_count(text));
+  // The characters around the offset, more of them while the word goes on
+  // past them: the formatting buttons ask for the word at the caret every
+  // frame, in paragraphs of any length.
+  for (std::size_t reach = 64;; reach *= 4) {
+    const std::size_t first = offset > reach ? offset - reach : 0;
+    const std::size_t from = detail::byte_offset(text, first);
+    const std::size_t to = from + detail::byte_offset(std::string_view(text).substr(from), offset - first + reach);
+    const std::u32string cs = decode_utf8(std::string_view(text).substr(from, to - from));
+    const std::size_t n = cs.size(), at_end = first + n;
+    const bool whole = from == 0 && to == text.size();
+    const std::size_t o = std::min(offset, at_end) - first;
+    bool at = o < n && is_word_char(cs[o]);
+    bool before = o > 0 && is_word_char(cs[o - 1]);
+    if (at || before) {
+      std::size_t start = o;
+      while (start > 0 && is_word_char(cs[start - 1])) --start;
+      std::size_t end = o;
+      while (end < n && is_word_char(cs[end])) ++end;
+      if (!whole && ((start == 0 && from > 0) || (end == n && to < text.size()))) continue;
+      return {{para, first + start}, {para, first + end}};
+    }
+    if (!whole && o == n && to < text.size()) continue;
+    return {{para, first + o}, {para, first + std::min(o + 1, n)}};
   }
-  return {{para, offset}, {para, std::min(offset + 1, n)}};
 }
 
 DocPos word_boundary(const ParagraphList& paragraphs, std::size_t para, std::size_t offset, bool forward) {

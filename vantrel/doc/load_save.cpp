@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
+#include <new>
 #include <optional>
 
 #include "shared/platform/files.hpp"
@@ -65,8 +67,10 @@ std::optional<std::string> text_of_file(std::string_view bytes) {
 // A text file's lines end in CR LF, LF or CR alone (old Mac files): all
 // three become LF.
 std::string lf_line_ends(std::string text) {
-  std::size_t w = 0;
-  for (std::size_t r = 0; r < text.size(); ++r) {
+  const std::size_t first = text.find('\r');
+  if (first == std::string::npos) return text;
+  std::size_t w = first;
+  for (std::size_t r = first; r < text.size(); ++r) {
     if (text[r] == '\r') {
       text[w++] = '\n';
       if (r + 1 < text.size() && text[r + 1] == '\n') ++r;
@@ -79,7 +83,11 @@ std::string lf_line_ends(std::string text) {
 }
 
 bool too_many_lines(std::string_view text) {
-  return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) >= kMaxLoadedLines;
+  std::size_t lines = 0;
+  for (const char *at = text.data(), *end = at + text.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
+    if (++lines >= kMaxLoadedLines) return true;
+  return false;
 }
 
 std::string stem_text(const std::filesystem::path& path) {
@@ -111,7 +119,9 @@ void add_extension_notes(Document& doc, const std::filesystem::path& path) {
   });
 }
 
-std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+namespace {
+
+std::expected<Document, std::string> read_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
   auto bytes = platform::read_file(path, kMaxDocumentBytes, stamp);
   if (!bytes) return std::unexpected(bytes.error().message);
 
@@ -155,6 +165,18 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
   ensure_trailing_paragraph(doc);
   add_extension_notes(doc, path);
   return doc;
+}
+
+}  // namespace
+
+std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+  // A file within the size limit may still need more memory than the
+  // process may have (a limit on its address space): refused as too large.
+  try {
+    return read_document(path, stamp);
+  } catch (const std::bad_alloc&) {
+    return std::unexpected(std::string(kTooLarge));
+  }
 }
 
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path) {

@@ -1,7 +1,10 @@
 #include "vantrel/doc/range_edit.hpp"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 
@@ -135,31 +138,86 @@ std::uint8_t page_number_alignment(const ParagraphList& footer) {
   return kNoPageNumbers;
 }
 
-std::size_t count_words(const ParagraphList& paragraphs) {
+namespace {
+
+// A character's kind for counting words, ASCII by table: the word count is
+// made again over a paragraph of megabytes after every key typed into it.
+enum class Kind : std::uint8_t { Blank, Word, Other };
+Kind kind_of(char32_t c) {
+  if (is_white_space(c)) return Kind::Blank;
+  return is_alphanumeric(c) ? Kind::Word : Kind::Other;
+}
+constexpr std::array<Kind, 128> kAsciiKinds = [] {
+  std::array<Kind, 128> t{};
+  for (char32_t c = 0; c < 128; ++c) {
+    const bool blank = c == ' ' || (c >= 0x09 && c <= 0x0D);
+    const bool alnum = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    t[c] = blank ? Kind::Blank : alnum ? Kind::Word : Kind::Other;
+  }
+  return t;
+}();
+
+std::size_t count_newlines(std::string_view t) {
+  std::size_t n = 0;
+  for (const char *at = t.data(), *end = at + t.size();
+       (at = static_cast<const char*>(std::memchr(at, '\n', std::size_t(end - at)))) != nullptr; ++at)
+    ++n;
+  return n;
+}
+
+}  // namespace
+
+// The runs one after the other, as the paragraph's text, without joining them.
+std::size_t count_words(const Paragraph& p) {
   std::size_t words = 0;
-  for (const Paragraph& p : paragraphs) {
-    bool in_piece = false, has_alnum = false;
-    for (char32_t c : detail::decode_utf8(p.text())) {
-      if (is_white_space(c)) {
+  bool in_piece = false, has_alnum = false;
+  for (const TextRun& r : p.runs) {
+    const std::string_view text = r.text;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
+    for (std::size_t i = 0, size = text.size(); i < size;) {
+      Kind k;
+      if (bytes[i] < 0x80) {
+        k = kAsciiKinds[bytes[i++]];
+      } else {
+        const auto [cp, len] = platform::next_scalar(text, i);
+        k = kind_of(len == 0 ? U'\uFFFD' : cp);
+        i += len == 0 ? 1 : len;
+      }
+      if (k == Kind::Blank) {
         if (in_piece && has_alnum) ++words;
         in_piece = has_alnum = false;
       } else {
         in_piece = true;
-        has_alnum = has_alnum || is_alphanumeric(c);
+        has_alnum = has_alnum || k == Kind::Word;
       }
     }
-    if (in_piece && has_alnum) ++words;
   }
+  if (in_piece && has_alnum) ++words;
   return words;
+}
+
+std::size_t count_words(const ParagraphList& paragraphs) {
+  std::size_t words = 0;
+  for (const Paragraph& p : paragraphs) words += count_words(p);
+  return words;
+}
+
+std::size_t count_chars(const Paragraph& p) {
+  std::size_t n = 0;
+  constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
+  for (const TextRun& r : p.runs) {
+    const std::string_view t = r.text;
+    std::size_t skipped = count_newlines(t);
+    for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
+      ++skipped;
+    n += detail::char_count(t) - skipped;
+  }
+  return n;
 }
 
 std::size_t count_chars(const ParagraphList& paragraphs) {
   std::size_t n = 0;
-  for (const Paragraph& p : paragraphs) {
-    for (const TextRun& r : p.runs) {
-      for (char32_t c : detail::decode_utf8(r.text)) n += (c != U'\n' && c != 0xFFFC) ? 1 : 0;
-    }
-  }
+  for (const Paragraph& p : paragraphs) n += count_chars(p);
   return n;
 }
 

@@ -43,7 +43,9 @@ DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, st
 std::uint8_t page_number_alignment(const ParagraphList& footer);
 
 std::size_t count_words(const ParagraphList& paragraphs);
+std::size_t count_words(const Paragraph& p);
 // Characters of all runs except LINE FEED and pictures.
 std::size_t count_chars(const ParagraphList& paragraphs);
+std::size_t count_chars(const Paragraph& p);
 
 }  // namespace vantrel_doc

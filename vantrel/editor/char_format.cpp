@@ -63,21 +63,31 @@ float font_size_step(float size, bool grow) {
   return std::max(size - 1, 1.f);
 }
 
-RunFormat Editor::current_format() const {
-  if (pending_format) return *pending_format;
+const Editor::CaretLook& Editor::caret_look() const {
+  CaretLook& c = caret_look_;
+  const auto key = std::tuple{revision, story, selection.anchor, selection.head};
+  if (c.made_for == key) return c;
   auto [s, e] = ordered_selection();
   DocPos p = vantrel_doc::clamp_pos(document, s.para, s.offset);
-  return document.body[p.para].format_at(selection.empty() ? p.offset : p.offset + 1);
+  c.format = document.body[p.para].format_at(selection.empty() ? p.offset : p.offset + 1);
+  // The word strictly around the caret, if the caret is inside one.
+  DocPos h = selection.head;
+  auto [ws, we] = vantrel_doc::word_range_at(document.body, h.para, h.offset);
+  c.word.reset();
+  if (ws.offset < h.offset && h.offset < we.offset) c.word = std::pair{ws, we};
+  c.made_for = key;
+  return c;
 }
 
-namespace {
-// The word strictly around the caret, if the caret is inside one.
-std::optional<std::pair<DocPos, DocPos>> word_around(const Editor& e) {
-  DocPos h = e.selection.head;
-  auto [ws, we] = vantrel_doc::word_range_at(e.document.body, h.para, h.offset);
-  if (ws.offset < h.offset && h.offset < we.offset) return std::pair{ws, we};
-  return std::nullopt;
+RunFormat Editor::current_format() const {
+  if (pending_format) return *pending_format;
+  return caret_look().format;
 }
+
+std::optional<std::pair<DocPos, DocPos>> caret_word(const Editor& e) { return e.caret_look().word; }
+
+namespace {
+std::optional<std::pair<DocPos, DocPos>> word_around(const Editor& e) { return caret_word(e); }
 }  // namespace
 
 void Editor::set_run_attribute(const FormatChange& change) {

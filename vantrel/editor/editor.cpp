@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <deque>
+#include <new>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -58,6 +60,34 @@ bool Editor::undo_step(bool redo) {
   clamp_selection();
   mark_edited();
   return true;
+}
+
+bool Editor::within_memory(const std::function<void()>& edit) {
+  // Copies of the lists share their paragraphs: this costs pointers.
+  const Document before = document;
+  const Selection selection_before = selection;
+  const Story story_before = story;
+  const bool dirty_before = dirty;
+  const std::size_t steps = history.undo_steps.size();
+  const std::deque<vantrel_doc::Snapshot> redo_before = history.redo_steps;
+  const std::optional<RunFormat> pending_before = pending_format;
+  try {
+    edit();
+    return true;
+  } catch (const std::bad_alloc&) {
+    document = before;
+    selection = selection_before;
+    story = story_before;
+    dirty = dirty_before;
+    pending_format = pending_before;
+    while (history.undo_steps.size() > steps) history.undo_steps.pop_back();
+    history.redo_steps = redo_before;
+    history.reset_merge();
+    // Whatever was made from the half-done edit is made again.
+    ++revision;
+    out_of_memory = true;
+    return false;
+  }
 }
 
 void Editor::mark_edited() {
@@ -130,14 +160,20 @@ std::pair<std::size_t, std::size_t> Editor::statistics() const {
   StatisticsCache& c = statistics_;
   if (c.made_for == std::pair{revision, story}) return c.totals;
   const ParagraphList& body = story == Story::Body ? document.body : story == Story::Header ? document.header : document.footer;
-  if (c.per_text.size() > 4 * body.size() + 1024) c.per_text.clear();
+  // Bounded by count and by the bytes of the texts: each key typed into a
+  // paragraph of megabytes makes another text.
+  constexpr std::size_t kMaxBytes = 64u << 20;
+  if (c.per_text.size() > 4 * body.size() + 1024 || c.bytes > kMaxBytes) {
+    c.per_text.clear();
+    c.bytes = 0;
+  }
   std::pair<std::size_t, std::size_t> totals{0, 0};
   for (const Paragraph& p : body) {
     std::string text = p.text();
     auto it = c.per_text.find(text);
     if (it == c.per_text.end()) {
-      ParagraphList one{p};
-      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(one), vantrel_doc::count_chars(one)}).first;
+      c.bytes += text.size();
+      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(p), vantrel_doc::count_chars(p)}).first;
     }
     totals.first += it->second.first;
     totals.second += it->second.second;

@@ -33,6 +33,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -144,6 +145,12 @@ struct Editor {
   // was recorded in; false when there is none.
   bool undo_step(bool redo);
   void mark_edited();     // dirty, revision + 1, scroll to caret
+  // Runs a command or key that may edit. When memory runs out during it,
+  // the document, selection, story and undo steps are as before it,
+  // `out_of_memory` is set for the window to tell the user, and false is
+  // returned: a failed allocation never ends the process with unsaved work.
+  bool within_memory(const std::function<void()>& edit);
+  bool out_of_memory = false;
   std::string translate(std::string_view english) const;
   // The document as it will be saved: the body back in its slot.
   Document story_document() const;
@@ -255,6 +262,7 @@ struct Editor {
   // A copied editor starts without counts: its document may go another way.
   struct StatisticsCache {
     std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> per_text;
+    std::size_t bytes = 0;  // of the texts kept
     std::optional<std::pair<std::uint64_t, Story>> made_for;
     std::pair<std::size_t, std::size_t> totals;
     StatisticsCache() = default;
@@ -262,12 +270,23 @@ struct Editor {
     StatisticsCache(StatisticsCache&&) = default;
     StatisticsCache& operator=(const StatisticsCache&) {
       per_text.clear();
+      bytes = 0;
       made_for.reset();
       return *this;
     }
     StatisticsCache& operator=(StatisticsCache&&) = default;
   };
   mutable StatisticsCache statistics_;
+  // The word around the caret and the format there, for the revision and
+  // caret they were found at: the ribbon asks for them every frame.
+  struct CaretLook {
+    std::optional<std::tuple<std::uint64_t, Story, DocPos, DocPos>> made_for;
+    std::optional<std::pair<DocPos, DocPos>> word;
+    RunFormat format;
+  };
+  mutable CaretLook caret_look_;
+  const CaretLook& caret_look() const;
+  friend std::optional<std::pair<DocPos, DocPos>> caret_word(const Editor& e);
   // Runs a page-level change with the real body in its slot.
   void with_body_in_place(const std::function<void()>& change);
 };

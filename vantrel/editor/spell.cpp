@@ -37,6 +37,58 @@ SpellRanges spelling_underlines(SpellState& state, std::string_view text) {
   return out;
 }
 
+namespace {
+
+// Paragraphs longer than this are looked at only where asked (a long line
+// of megabytes would keep the checker busy for seconds at every change).
+constexpr std::size_t kWholeText = 16u << 10;
+// How far a slice reaches beyond its ends for the words cut there.
+constexpr std::size_t kWordReach = 128;
+
+bool blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+// The byte where character `index` starts, counting the lead bytes of valid
+// UTF-8 (a loop the compiler makes wide).
+std::size_t byte_of(std::string_view text, std::size_t index) {
+  std::size_t at = 0, chars = 0;
+  constexpr std::size_t kBlock = 64;
+  while (at + kBlock <= text.size()) {
+    std::size_t leads = 0;
+    for (std::size_t k = 0; k < kBlock; ++k) leads += (static_cast<unsigned char>(text[at + k]) & 0xC0) != 0x80;
+    if (chars + leads > index) break;
+    chars += leads;
+    at += kBlock;
+  }
+  for (; at < text.size(); ++at)
+    if ((static_cast<unsigned char>(text[at]) & 0xC0) != 0x80 && chars++ == index) return at;
+  return text.size();
+}
+
+}  // namespace
+
+SpellRanges spelling_underlines(SpellState& state, std::string_view text, std::size_t from, std::size_t to) {
+  SpellRanges out;
+  if (text.size() <= kWholeText) {
+    for (auto [s, e] : spelling_underlines(state, text))
+      if (e > from && s < to) out.push_back({s, e});
+    return out;
+  }
+  // The slice from the blank before `from` to the one after `to`, within reach.
+  const std::size_t at_from = byte_of(text, from);
+  const std::size_t at_to = to > from ? at_from + byte_of(text.substr(at_from), to - from) : at_from;
+  std::size_t a = at_from, b = at_to;
+  for (std::size_t k = 0; k < kWordReach && a > 0 && !blank(text[a - 1]); ++k) --a;
+  for (std::size_t k = 0; k < kWordReach && b < text.size() && !blank(text[b]); ++k) ++b;
+  while (a > 0 && (static_cast<unsigned char>(text[a]) & 0xC0) == 0x80) --a;
+  while (b < text.size() && (static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
+  std::size_t before = 0;  // characters of the slice before `from`
+  for (std::size_t k = a; k < at_from; ++k) before += (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80;
+  const std::size_t base = from - std::min(from, before);
+  for (auto [s, e] : spelling_underlines(state, text.substr(a, b - a)))
+    if (base + e > from && base + s < to) out.push_back({base + s, base + e});
+  return out;
+}
+
 std::vector<std::string> spelling_suggestions(SpellState& state, std::string_view word) {
   SpellEngine* e = word.empty() ? nullptr : state.ready_engine();
   if (!e) return {};
@@ -45,9 +97,32 @@ std::vector<std::string> spelling_suggestions(SpellState& state, std::string_vie
 
 std::optional<std::pair<vantrel_doc::DocPos, vantrel_doc::DocPos>> next_misspelled(
     SpellState& state, const vantrel_doc::ParagraphList& paragraphs, vantrel_doc::DocPos from) {
-  for (std::size_t p = from.para; p < paragraphs.size(); ++p)
-    for (auto [s, e] : spelling_underlines(state, paragraphs[p].text()))
-      if (p > from.para || s >= from.offset) return std::pair{vantrel_doc::DocPos{p, s}, vantrel_doc::DocPos{p, e}};
+  constexpr std::size_t kSlice = 4096;  // bytes of a long paragraph looked at at once
+  for (std::size_t p = from.para; p < paragraphs.size(); ++p) {
+    const std::string text = paragraphs[p].text();
+    const std::size_t start = p == from.para ? from.offset : 0;
+    if (text.size() <= kWholeText) {
+      for (auto [s, e] : spelling_underlines(state, text))
+        if (s >= start) return std::pair{vantrel_doc::DocPos{p, s}, vantrel_doc::DocPos{p, e}};
+      continue;
+    }
+    // Slice by slice from the word at `start`, each ended at a blank.
+    const std::size_t at_start = byte_of(text, start);
+    std::size_t a = at_start, base = start;
+    for (std::size_t k = 0; k < kWordReach && a > 0 && !blank(text[a - 1]); ++k) --a;
+    while (a > 0 && (static_cast<unsigned char>(text[a]) & 0xC0) == 0x80) --a;
+    for (std::size_t k = a; k < at_start && base > 0; ++k) base -= (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80;
+    while (a < text.size()) {
+      std::size_t b = std::min(text.size(), a + kSlice);
+      for (std::size_t k = 0; k < kWordReach && b < text.size() && !blank(text[b]); ++k) ++b;
+      while (b < text.size() && (static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
+      const std::string_view slice = text.substr(a, b - a);
+      for (auto [s, e] : spelling_underlines(state, slice))
+        if (base + s >= start) return std::pair{vantrel_doc::DocPos{p, base + s}, vantrel_doc::DocPos{p, base + e}};
+      base += platform::char_count(slice);
+      a = b;
+    }
+  }
   return std::nullopt;
 }
 

@@ -59,6 +59,10 @@ struct SpellState {
 
 // The ranges of `text` to underline.
 SpellRanges spelling_underlines(SpellState& state, std::string_view text);
+// Those of them that reach into the characters [from, to): a long
+// paragraph is checked only there (the words cut there whole), so that
+// what a page shows costs what the page holds.
+SpellRanges spelling_underlines(SpellState& state, std::string_view text, std::size_t from, std::size_t to);
 
 // The engine's suggestions for a word; none without an engine.
 std::vector<std::string> spelling_suggestions(SpellState& state, std::string_view word);

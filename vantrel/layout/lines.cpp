@@ -190,12 +190,12 @@ RunLook run_font(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   return out;
 }
 
-LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
-                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
-                       std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
-  LaidLines out;
-  gui::LayoutJob job;
-  std::vector<std::size_t> tabs;  // galley chars that are tabs
+LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                 const vantrel_doc::Paragraph& p, float width, float scale, std::optional<PageNumbers> numbers,
+                 float first_row_lead) {
+  LineJob out;
+  gui::LayoutJob& job = out.job;
+  std::vector<std::size_t>& tabs = out.tabs;
   std::size_t galley_chars = 0, para_chars = 0;
   std::vector<float> drops;  // the line gap of each section's font
   float drop = 0;
@@ -218,8 +218,9 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
   blanks_only = blanks_only && blank_chars > 0;
   // Sections of the spaces that stand before a Word file's first inline
   // picture with nothing else before them (a run of one space is common).
-  std::vector<std::size_t> blanks_before_picture;
-  bool before_picture = doc.file_styles.has_value(), picture_after_blanks = false;
+  std::vector<std::size_t>& blanks_before_picture = out.blanks_before_picture;
+  bool& picture_after_blanks = out.picture_after_blanks;
+  bool before_picture = doc.file_styles.has_value();
 
   for (const auto& run : p.runs) {
     vantrel_doc::RunFormat own = run.format;
@@ -290,9 +291,9 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     if (!fmt.caps && !fmt.small_caps && platform::is_valid_utf8(text)) {
       // Text as it stands, tabs and all, in one section.
       std::size_t k = galley_chars;
-      for (unsigned char c : text) {
-        if (c == '\t') tabs.push_back(k);
-        if ((c & 0xC0) != 0x80) ++k;
+      for (std::size_t from = 0, t; (t = text.find('\t', from)) != std::string_view::npos; from = t + 1) {
+        k += platform::char_count(text.substr(from, t - from));
+        tabs.push_back(k++);
       }
       push(text, look.format);
       if (before_picture) blanks_before_picture.push_back(job.sections.size() - 1);
@@ -395,23 +396,41 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
       break;
     default: job.align = gui::Align::Left; break;
   }
+  out.tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
+  return out;
+}
+
+LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                       const vantrel_doc::Paragraph& p, float width, float indent, float scale,
+                       std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
+  LineJob built = line_job(fonts, set, doc, p, width, scale, numbers, first_row_lead);
+  gui::LayoutJob& job = built.job;
+  const std::vector<std::size_t>& tabs = built.tabs;
+  LaidLines out;
+  out.fields = std::move(built.fields);
+  out.row_spacing = built.row_spacing;
+  if (long_lines(built)) {
+    // Not kept in the cache, and made changeable: an edit lays out again
+    // only its rows near the change, in this galley (page_layout.cpp).
+    out.galley = std::make_shared<gui::Galley>(gui::layout_in_parts(fonts, job));
+    return out;
+  }
   auto lay = [&](const gui::LayoutJob& j) {
     return cache ? cache->get(fonts, j) : std::make_shared<const gui::Galley>(gui::layout(fonts, j));
   };
-  if (picture_after_blanks) {
+  if (built.picture_after_blanks) {
     // A picture too wide to stand beside the spaces before it would leave
     // them a row of their own, and that blank row a page of its own when
     // the picture goes on to the next one. The spaces take no room then:
     // the picture stands in the paragraph's first row, as LibreOffice shows
     // it.
-    const gui::LayoutSection& last = job.sections[blanks_before_picture.back()];
+    const gui::LayoutSection& last = job.sections[built.blanks_before_picture.back()];
     const std::size_t blanks = platform::char_count(std::string_view(job.text).substr(0, last.byte_end));
     const auto probe = lay(job);
     if (probe->rows.size() > 1 && probe->rows[1].char_start == blanks)
-      for (std::size_t k : blanks_before_picture) job.sections[k].box_width = 0.f;
+      for (std::size_t k : built.blanks_before_picture) job.sections[k].box_width = 0.f;
   }
-  bool tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
-  if (!tab_stops) {
+  if (!built.tab_stops) {
     out.galley = lay(job);
     return out;
   }

@@ -98,6 +98,27 @@ struct LaidLines {
   float row_spacing = 0;
 };
 
+// A paragraph's layout job and what its layout needs besides.
+struct LineJob {
+  gui::LayoutJob job;
+  std::vector<std::size_t> tabs;  // galley chars that are tabs
+  std::vector<FieldSpan> fields;
+  float row_spacing = 0;   // as LaidLines::row_spacing
+  bool tab_stops = false;  // its tabs go on to stops: a second layout
+  // Sections of spaces before the paragraph's first picture, in Word files.
+  std::vector<std::size_t> blanks_before_picture;
+  bool picture_after_blanks = false;
+};
+LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
+                 const vantrel_doc::Paragraph& p, float width, float scale, std::optional<PageNumbers> numbers,
+                 float first_row_lead = 0);
+
+// Paragraphs of more text than this are laid out a part at a time
+// (gui::layout_in_parts): a window shows their first page before the rest
+// is laid out, and an edit lays out again only the rows it reaches.
+inline constexpr std::size_t kLongParagraphBytes = 16u << 10;
+inline bool long_lines(const LineJob& j) { return !j.tab_stops && j.job.text.size() > kLongParagraphBytes; }
+
 // `width` and `indent` in device units: the wrap width, and the distance of
 // the text start from the text area's left edge (tab stops count from there).
 // `first_row_lead`: room before a list item's first row, after its label.

@@ -422,6 +422,33 @@ struct PageStart {
   FlowState state;
 };
 
+// A long paragraph whose rows are laid out over several calls.
+struct GrowingRows {
+  std::size_t para = 0;
+  float width = 0, indent = 0, lead = 0;  // what the rows are laid out for
+  std::shared_ptr<const LineJob> job;
+  std::shared_ptr<gui::Galley> galley;    // the rows so far
+};
+
+// Where a layout's budget ended: the paragraph to lay out next, or the one
+// whose rows are still growing, and the flow before it.
+struct Stop {
+  std::size_t para = 0;
+  FlowState state;
+  std::optional<GrowingRows> growing;
+};
+
+// Characters past an edit whose rows are laid out at once; rows further on
+// come in the following frames.
+constexpr std::size_t kEditReach = 16u << 10;
+
+// A paragraph with more text than gui's parts take at once.
+bool long_paragraph(const Paragraph& p) {
+  std::size_t bytes = 0;
+  for (const auto& run : p.runs) bytes += run.text.size();
+  return bytes > kLongParagraphBytes;
+}
+
 }  // namespace
 
 struct LayoutMemo {
@@ -434,6 +461,7 @@ struct LayoutMemo {
   bool flowing = false;
   std::vector<PageStart> starts;  // by paragraph
   std::size_t body_boxes = 0;     // the body's cell boxes come first
+  std::optional<Stop> stop;       // set while the layout is incomplete
 };
 
 namespace {
@@ -449,6 +477,15 @@ bool same_but_body(const Document& a, const Document& b) {
          a.font_size == b.font_size && a.page_border == b.page_border && a.columns == b.columns &&
          a.header_distance == b.header_distance && a.footer_distance == b.footer_distance &&
          a.file_styles == b.file_styles && a.language == b.language;
+}
+
+// The same paragraphs: shared records, or copies alike (a write access
+// that changed nothing copies a record).
+bool same_paragraphs(const ParagraphList& a, const ParagraphList& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = a.shared_front(b); i < a.size(); ++i)
+    if (!(a[i] == b[i])) return false;
+  return true;
 }
 
 // Replaces [first, last) of `v` with `with`.
@@ -482,6 +519,7 @@ class BodyFlow {
   // A relayout: paragraphs [0, same_front) and [changed_end, n) are those
   // of `before` at their index, respectively at their index - shift.
   const std::vector<LaidParagraph>* before = nullptr;
+  const ParagraphList* before_body = nullptr;  // the paragraphs `before` was laid out from
   const std::vector<PageStart>* before_starts = nullptr;
   std::size_t same_front = 0, changed_end = 0;
   std::ptrdiff_t shift = 0;
@@ -489,6 +527,15 @@ class BodyFlow {
   // start `met_start` of `before_starts`) nothing changes.
   std::optional<std::size_t> met;
   std::size_t met_start = 0;
+  // A layout within a budget: where it stopped, and the rows of a long
+  // paragraph to grow on from an earlier stop.
+  const LayoutBudget* budget = nullptr;
+  std::optional<Stop> stopped;
+  std::optional<GrowingRows> growing;
+  // An edit's rows that stopped short of the paragraph's end (edited_lines),
+  // `edit_reach` characters past the edit.
+  std::optional<GrowingRows> edit_unfinished;
+  std::size_t edit_reach = std::numeric_limits<std::size_t>::max();
 
   void lay_range(std::size_t from, std::size_t to);
 
@@ -515,9 +562,13 @@ class BodyFlow {
   LaidLines lines_of(std::size_t i, const Paragraph& p, float width, float indent, float lead) {
     if (const LaidParagraph* k = kept(i); k && k->galley && k->wrap == width && k->tab_indent == indent && k->lead == lead)
       return {k->galley, k->leaders, k->fields, k->row_spacing};
+    if (auto edited = edited_lines(i, p, width, indent, lead)) return std::move(*edited);
     return layout_lines(fonts_, set_, doc_, p, width, indent, scale_, std::nullopt, galleys_, lead);
   }
+  std::optional<LaidLines> edited_lines(std::size_t i, const Paragraph& p, float width, float indent, float lead);
   float kept_chain_height(std::size_t at, float column_w);
+  LaidLines grown_lines(std::size_t i, const Paragraph& p, float width, float indent, float lead,
+                        std::optional<GrowingRows>& unfinished);
 
   gui::FontSystem& fonts_;
   const FontSet& set_;
@@ -548,6 +599,68 @@ float BodyFlow::kept_chain_height(std::size_t at, float column_w) {
   return h < geo_.text_h / 2 ? h : 0.f;
 }
 
+// The one paragraph an edit changed, when it is long: its galley from before,
+// laid out again only where the edit reaches (gui::relayout_edit).
+std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& p, float width, float indent,
+                                                float lead) {
+  if (!before || !before_body || shift != 0 || i != same_front || changed_end != same_front + 1 ||
+      i >= before->size() || i >= before_body->size())
+    return std::nullopt;
+  const LaidParagraph& old = (*before)[i];
+  const Paragraph& was_p = (*before_body)[i];
+  if (!old.galley || old.wrap != width || old.tab_indent != indent || old.lead != lead || !long_paragraph(p) ||
+      !long_paragraph(was_p))
+    return std::nullopt;
+  LineJob now = line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead);
+  if (!long_lines(now)) return std::nullopt;
+  // Asked again for the same paragraph in this relayout: already done.
+  if (old.galley->text == now.job.text) return LaidLines{old.galley, {}, std::move(now.fields), now.row_spacing};
+  const LineJob was = line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead);
+  if (!long_lines(was)) return std::nullopt;
+  // Long galleys are made as changeable objects (layout_lines, grown_lines)
+  // and kept by their layout alone; a copy where another holds it too.
+  std::shared_ptr<gui::Galley> g = old.galley.use_count() == 1 ? std::const_pointer_cast<gui::Galley>(old.galley)
+                                                               : std::make_shared<gui::Galley>(*old.galley);
+  const gui::PartLayout r = gui::relayout_edit(fonts_, was.job, now.job, *g, edit_reach);
+  if (r == gui::PartLayout::Unsupported) return std::nullopt;
+  LaidLines out{g, {}, now.fields, now.row_spacing};
+  // Its rows further on come later, as those of a paragraph laid out anew.
+  if (r == gui::PartLayout::More)
+    edit_unfinished = GrowingRows{i, width, indent, lead, std::make_shared<const LineJob>(std::move(now)), std::move(g)};
+  return out;
+}
+
+// A long paragraph's rows, grown from where an earlier stop left them as far
+// as the budget reaches; `unfinished` holds them when the paragraph goes on.
+LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, float indent, float lead,
+                                std::optional<GrowingRows>& unfinished) {
+  std::shared_ptr<const LineJob> built;
+  std::shared_ptr<gui::Galley> g;
+  if (growing && growing->para == i && growing->width == width && growing->indent == indent && growing->lead == lead) {
+    built = std::move(growing->job);
+    g = std::move(growing->galley);
+  } else {
+    built = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
+    if (!long_lines(*built)) return lines_of(i, p, width, indent, lead);
+    g = std::make_shared<gui::Galley>();
+  }
+  growing.reset();
+  const FlowCursor& cursor = st.cursor;
+  const float page_h = std::max(cursor.text_height, 1.f);
+  for (;;) {
+    // One part at a time (at least one character more).
+    const gui::PartLayout r = gui::extend_layout(fonts_, built->job, *g, 1);
+    if (r == gui::PartLayout::Unsupported) return lines_of(i, p, width, indent, lead);
+    if (r == gui::PartLayout::Done) break;
+    // The pages its rows so far reach.
+    if (budget->spent(cursor.page + std::size_t(std::max(cursor.y + g->size.y, 0.f) / page_h))) {
+      unfinished = GrowingRows{i, width, indent, lead, built, g};
+      break;
+    }
+  }
+  return LaidLines{std::move(g), {}, built->fields, built->row_spacing};
+}
+
 void BodyFlow::lay_range(std::size_t from, std::size_t to) {
   const float scale = scale_;
   const Geometry& geo = geo_;
@@ -555,6 +668,11 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
   Counters& counters = st.counters;
   float& pending_after = st.pending_after;
   for (std::size_t i = from; i < to;) {
+    // Each call lays out one paragraph at least, so that layouts move on.
+    if (budget && i > from && budget->spent(cursor.page)) {
+      stopped = Stop{i, st, std::nullopt};
+      return;
+    }
     const std::optional<std::size_t> last_start = !starts || starts->empty() ? started_page
                                                                               : starts->back().state.cursor.page;
     if (starts && last_start != cursor.page) {
@@ -572,6 +690,9 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
       pending_after = 0;
       continue;
     }
+    // The flow before a long paragraph: its rows may grow over several calls.
+    std::optional<FlowState> before_this;
+    if ((budget || before) && long_paragraph(p)) before_this = st;
     bool heading = is_heading(p);
     if (!p.list || heading) counters.normal.fill(0);
     auto [style_before, style_after] = style_spacing(doc_, p.style);
@@ -609,7 +730,10 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     }
     const float right = right_indent(p) * scale;
     float width = column_w - indent * scale - right;
-    LaidLines lines = lines_of(i, p, width, indent * scale, lead * scale);
+    std::optional<GrowingRows> unfinished;
+    LaidLines lines = before_this && budget ? grown_lines(i, p, width, indent * scale, lead * scale, unfinished)
+                                            : lines_of(i, p, width, indent * scale, lead * scale);
+    if (!unfinished && edit_unfinished && before_this) unfinished = std::exchange(edit_unfinished, std::nullopt);
     const bool first_row_fits =
         lines.galley->rows.empty() ||
         cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <= cursor.bottom() + kBreakTolerance;
@@ -673,6 +797,10 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     lp.right = lp.left + width;
     lp.pictures = picture_slots(p, width, scale);
     laid.push_back(std::move(lp));
+    if (unfinished) {
+      stopped = Stop{i, std::move(*before_this), std::move(unfinished)};
+      return;
+    }
     ++i;
   }
 }
@@ -725,13 +853,78 @@ void place_stories(gui::FontSystem& fonts, const FontSet& set, const Document& d
   }
 }
 
+// The stories of a layout: the flowing one, and those at the header's and
+// the footer's place (the body while a header or footer is edited).
+struct Stories {
+  const ParagraphList& body;
+  const ParagraphList& header;
+  const ParagraphList& footer;
+};
+Stories stories_of(const Document& doc, Story story) {
+  return {story == Story::Header ? doc.header : story == Story::Footer ? doc.footer : doc.body,
+          story == Story::Header ? doc.body : doc.header, story == Story::Footer ? doc.body : doc.footer};
+}
+
+// The pages of a laid body flow, with the header and footer on them.
+void finish_layout(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                   std::size_t requested_page, LayoutCache* cache, const Geometry& geo, BodyFlow& flow,
+                   std::shared_ptr<LayoutMemo> memo, PageLayout& out) {
+  const Stories st = stories_of(doc, story);
+  std::vector<LaidParagraph>& laid = flow.laid;
+  out.cell_boxes = std::move(flow.boxes);
+  out.page_count = flow.st.cursor.page + 1;
+  out.page_width = geo.paper_w;
+  out.page_height = geo.paper_h;
+  out.body_top = geo.top;
+  out.body_bottom = geo.paper_h - geo.bottom;
+  out.active_page = std::min(requested_page, out.page_count - 1);
+  out.body_pages.clear();
+  out.body_pages.reserve(laid.size());
+  for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
+  const std::size_t body_boxes = out.cell_boxes.size();
+
+  // Header (kind 1) and footer (kind 2).
+  out.placements.clear();
+  place_stories(fonts, set, doc, st.header, st.footer, story, geo, scale, cache, out);
+  if (story == Story::Body) {
+    out.paragraphs = std::move(laid);
+  } else {
+    for (std::size_t n = 0; n < laid.size(); ++n) {
+      const LaidParagraph& lp = laid[n];
+      for (std::size_t k = 0; k < lp.pieces.size(); ++k) {
+        const PagePiece& piece = lp.pieces[k];
+        out.placements.push_back({k == 0 ? lp.label : std::nullopt, lp.leaders, lp.galley, piece.page, piece.x, piece.y,
+                                  piece.first_row, piece.end_row, {}});
+        if (n < st.body.size())
+          out.placements.back().pictures =
+              place_pictures(doc, st.body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
+      }
+    }
+  }
+  out.page_index.assign(out.page_count, {});
+  for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
+    for (std::size_t j = 0; j < out.paragraphs[i].pieces.size(); ++j)
+      if (out.paragraphs[i].pieces[j].page < out.page_count) out.page_index[out.paragraphs[i].pieces[j].page].push_back({i, j});
+  out.complete = !flow.stopped;
+  if (memo) {
+    memo->doc = doc;
+    memo->scale = scale;
+    memo->story = story;
+    memo->generation = fonts.generation();
+    memo->geo = geo;
+    memo->body_boxes = body_boxes;
+    memo->stop = std::move(flow.stopped);
+    out.memo = std::move(memo);
+  }
+}
+
 float sane_scale(float scale) { return !std::isfinite(scale) || scale < 0 ? 0 : scale; }
 
 // Brings `out` up to date with `doc` from its memo when only body paragraphs
 // changed; false when it cannot.
 bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
-                   std::size_t requested_page, LayoutCache* cache, PageLayout& out) {
-  if (!out.memo || story != Story::Body) return false;
+                   std::size_t requested_page, LayoutCache* cache, PageLayout& out, const LayoutBudget* budget) {
+  if (!out.memo || story != Story::Body || out.memo->stop) return false;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& m = *out.memo;
   if (!m.flowing || m.story != story || m.scale != scale || m.generation != fonts.generation() || m.starts.empty() ||
@@ -767,11 +960,30 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
   flow.starts = &starts;
   flow.started_page = start.state.cursor.page;
   flow.before = &out.paragraphs;
+  flow.before_body = &m.doc.body;
   flow.before_starts = &m.starts;
+  // Within a budget, an edit that moves every row after it lays out those
+  // near it now and the rest later.
+  if (budget) flow.edit_reach = kEditReach;
   flow.same_front = front;
   flow.changed_end = changed_end;
   flow.shift = shift;
   flow.lay_range(start.para, n_new);
+  if (flow.stopped) {
+    // The edited paragraph's rows further on are still to come: the layout
+    // goes on from there as one being made.
+    std::vector<LaidParagraph> laid(std::make_move_iterator(out.paragraphs.begin()),
+                                    std::make_move_iterator(out.paragraphs.begin() + std::ptrdiff_t(start.para)));
+    laid.insert(laid.end(), std::make_move_iterator(flow.laid.begin()), std::make_move_iterator(flow.laid.end()));
+    flow.laid = std::move(laid);
+    std::vector<CellBox> boxes(out.cell_boxes.begin(), out.cell_boxes.begin() + std::ptrdiff_t(start.state.boxes));
+    boxes.insert(boxes.end(), flow.boxes.begin(), flow.boxes.end());
+    flow.boxes = std::move(boxes);
+    m.starts.resize(from + 1);
+    m.starts.insert(m.starts.end(), starts.begin(), starts.end());
+    finish_layout(fonts, set, doc, scale, story, requested_page, cache, m.geo, flow, out.memo, out);
+    return true;
+  }
 
   const std::size_t met = flow.met.value_or(n_new);
   const std::size_t old_met = flow.met ? std::size_t(std::ptrdiff_t(met) - shift) : n_old;
@@ -833,15 +1045,13 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
 }  // namespace
 
 PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
-                           std::size_t requested_page, LayoutCache* cache) {
+                           std::size_t requested_page, LayoutCache* cache, const LayoutBudget* budget) {
   scale = sane_scale(scale);
   if (cache) cache->begin_pass();
   PageLayout out;
   out.scale = scale;
   out.story = story;
-  const ParagraphList& body = story == Story::Header ? doc.header : story == Story::Footer ? doc.footer : doc.body;
-  const ParagraphList& header = story == Story::Header ? doc.body : doc.header;
-  const ParagraphList& footer = story == Story::Footer ? doc.body : doc.footer;
+  const auto [body, header, footer] = stories_of(doc, story);
   Geometry geo = geometry(doc, scale);
   float base = std::isfinite(doc.font_size) && doc.font_size > 0 ? doc.font_size : 11.f;
   // A header or footer taller than its margin pushes the body away from it,
@@ -870,6 +1080,13 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     memo->flowing = column_boxes(doc.columns, geo.text_w, scale).empty() &&
                     std::none_of(body.begin(), body.end(), [](const Paragraph& p) { return p.section_end.has_value(); });
     if (memo->flowing) flow.starts = &memo->starts;
+    // One text column: what the budget does not reach is laid out later.
+    if (memo->flowing && budget) {
+      flow.budget = budget;
+      flow.lay_range(0, body.size());
+      finish_layout(fonts, set, doc, scale, story, requested_page, cache, geo, flow, std::move(memo), out);
+      return out;
+    }
   }
   FlowCursor& cursor = flow.st.cursor;
   std::vector<LaidParagraph>& laid = flow.laid;
@@ -925,54 +1142,45 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
     }
     first = end;
   }
-  out.cell_boxes = std::move(flow.boxes);
-  out.page_count = cursor.page + 1;
-  out.page_width = geo.paper_w;
-  out.page_height = geo.paper_h;
-  out.body_top = geo.top;
-  out.body_bottom = geo.paper_h - geo.bottom;
-  out.active_page = std::min(requested_page, out.page_count - 1);
-  for (const auto& lp : laid) out.body_pages.push_back(lp.pieces.empty() ? 0 : lp.pieces.front().page);
-  const std::size_t body_boxes = out.cell_boxes.size();
-
-  // Header (kind 1) and footer (kind 2).
-  place_stories(fonts, set, doc, header, footer, story, geo, scale, cache, out);
-  if (story == Story::Body) {
-    out.paragraphs = std::move(laid);
-  } else {
-    for (std::size_t n = 0; n < laid.size(); ++n) {
-      const LaidParagraph& lp = laid[n];
-      for (std::size_t k = 0; k < lp.pieces.size(); ++k) {
-        const PagePiece& piece = lp.pieces[k];
-        out.placements.push_back({k == 0 ? lp.label : std::nullopt, lp.leaders, lp.galley, piece.page, piece.x, piece.y,
-                                  piece.first_row, piece.end_row});
-        if (n < body.size())
-          out.placements.back().pictures =
-              place_pictures(doc, body[n], lp, piece.x, piece.y, piece.first_row, piece.end_row, scale);
-      }
-    }
-  }
-  out.page_index.assign(out.page_count, {});
-  for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
-    for (std::size_t j = 0; j < out.paragraphs[i].pieces.size(); ++j)
-      if (out.paragraphs[i].pieces[j].page < out.page_count) out.page_index[out.paragraphs[i].pieces[j].page].push_back({i, j});
-  if (memo) {
-    memo->doc = doc;
-    memo->scale = scale;
-    memo->story = story;
-    memo->generation = fonts.generation();
-    memo->geo = geo;
-    memo->body_boxes = body_boxes;
-    out.memo = std::move(memo);
-  }
+  finish_layout(fonts, set, doc, scale, story, requested_page, cache, geo, flow, std::move(memo), out);
   return out;
 }
 
-void relayout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
-                       std::size_t requested_page, LayoutCache* cache, PageLayout& layout) {
+void continue_layout(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                     std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget& budget) {
   scale = sane_scale(scale);
-  if (!relayout_body(fonts, set, doc, scale, story, requested_page, cache, layout))
-    layout = layout_document(fonts, set, doc, scale, story, requested_page, cache);
+  if (layout.complete) return;
+  LayoutMemo* m = layout.memo.get();
+  const bool same = m && m->stop && story == Story::Body && m->story == story && m->scale == scale &&
+                    m->generation == fonts.generation() && same_but_body(m->doc, doc) &&
+                    same_paragraphs(doc.body, m->doc.body);
+  if (!same) {
+    layout = layout_document(fonts, set, doc, scale, story, requested_page, cache, &budget);
+    return;
+  }
+  if (layout.memo.use_count() > 1) layout.memo = std::make_shared<LayoutMemo>(*layout.memo);
+  m = layout.memo.get();
+  Stop stop = std::move(*m->stop);
+  m->stop.reset();
+  BodyFlow flow(fonts, set, doc, doc.body, m->geo, scale, cache);
+  flow.st = std::move(stop.state);
+  flow.starts = &m->starts;
+  flow.budget = &budget;
+  flow.growing = std::move(stop.growing);
+  flow.laid = std::move(layout.paragraphs);
+  // The paragraph whose rows grow is laid out again from its flow.
+  if (flow.growing && flow.laid.size() > stop.para) flow.laid.resize(stop.para);
+  layout.cell_boxes.resize(std::min(layout.cell_boxes.size(), m->body_boxes));
+  flow.boxes = std::move(layout.cell_boxes);
+  flow.lay_range(stop.para, doc.body.size());
+  finish_layout(fonts, set, doc, scale, story, requested_page, cache, m->geo, flow, layout.memo, layout);
+}
+
+void relayout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                       std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget* budget) {
+  scale = sane_scale(scale);
+  if (!relayout_body(fonts, set, doc, scale, story, requested_page, cache, layout, budget))
+    layout = layout_document(fonts, set, doc, scale, story, requested_page, cache, budget);
 }
 
 }  // namespace vantrel_layout

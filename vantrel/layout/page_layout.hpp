@@ -12,6 +12,7 @@
 // implemented in positions.cpp.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -117,6 +118,15 @@ struct PageRect {
 // What a relayout needs to know of the layout it brings up to date (page_layout.cpp).
 struct LayoutMemo;
 
+// How much of a document one call lays out: its first `pages` pages at
+// least, then on until `until`. A long document shows its first page at
+// once, and the rest is laid out in later frames (continue_layout).
+struct LayoutBudget {
+  std::size_t pages = 0;
+  std::chrono::steady_clock::time_point until{};
+  bool spent(std::size_t page) const { return page >= pages && std::chrono::steady_clock::now() >= until; }
+};
+
 struct PageLayout {
   std::vector<LaidParagraph> paragraphs;  // the edited story, entry i = paragraph i
   std::vector<CellBox> cell_boxes;
@@ -135,6 +145,9 @@ struct PageLayout {
   std::vector<std::size_t> body_pages;
   // Set on layouts made with a cache; a relayout works from it.
   std::shared_ptr<LayoutMemo> memo;
+  // False while the pages are still being counted: the paragraphs from some
+  // place on are not laid out yet (see LayoutBudget).
+  bool complete = true;
 
   // --- positions (positions.cpp) ---
   std::optional<PageRect> caret_rect(std::size_t para, std::size_t offset) const;
@@ -191,17 +204,27 @@ std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std:
 std::string list_label_text(const vantrel_doc::ListInfo& list, std::array<std::uint32_t, 9>& counters);
 
 // The whole layout. `fonts` must hold register_fonts' definitions. With a
-// cache, paragraphs whose job is unchanged reuse their galleys.
+// cache, paragraphs whose job is unchanged reuse their galleys. With a cache
+// and a budget, a body of one text column may be laid out only as far as
+// the budget reaches (`complete` false); continue_layout goes on.
 PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
-                           Story story, std::size_t requested_page, LayoutCache* cache = nullptr);
+                           Story story, std::size_t requested_page, LayoutCache* cache = nullptr,
+                           const LayoutBudget* budget = nullptr);
+// Lays out more of an incomplete layout of the same document, as far as the
+// budget reaches; the layout is made anew when anything else changed.
+void continue_layout(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
+                     Story story, std::size_t requested_page, LayoutCache* cache, PageLayout& layout,
+                     const LayoutBudget& budget);
 
 // Brings `layout`, made by layout_document or by this with the same cache,
 // up to date with `doc`: the paragraphs the edit wrote are laid out again,
 // then the following ones only as far as their pages change; the result
 // equals layout_document's. Anything else (another scale, story or set of
 // fonts, page setup, header or footer, columns) lays the whole document out.
+// An incomplete layout is made anew (with `budget`, as layout_document).
 void relayout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
-                       Story story, std::size_t requested_page, LayoutCache* cache, PageLayout& layout);
+                       Story story, std::size_t requested_page, LayoutCache* cache, PageLayout& layout,
+                       const LayoutBudget* budget = nullptr);
 
 // A header or footer story as one flow without page breaks, from y 0.
 struct StoryFlow {

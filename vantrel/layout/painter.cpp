@@ -8,8 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <numbers>
-#include <set>
 
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -132,20 +132,36 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     ImU32 c = view.focused ? pm(18, 37, 67, 70) : pm(24, 24, 24, 50);
     for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, c});
   }
-  // Spelling: each visible paragraph once.
+  // Spelling: the rows each page shows of its paragraphs, so that a
+  // paragraph of a thousand pages is checked only where it is seen.
   std::vector<PageRect> spelling;
   if (hooks.spell && layout.story == Story::Body) {
-    std::set<std::size_t> seen;
+    std::map<std::size_t, std::string> texts;  // of the paragraphs seen, once a frame
     for (std::size_t i = 0; i < layout.page_count; ++i) {
       gui::Vec2 po = page_origin(layout, out.area, i);
       if (po.y > cmax.y || po.y + layout.page_height < cmin.y) continue;
-      for (auto [pi, _] : layout.page_index[i]) {
-        if (!seen.insert(pi).second || pi >= doc.body.size()) continue;
-        for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, doc.body[pi].text())) {
+      for (auto [pi, pj] : layout.page_index[i]) {
+        if (pi >= doc.body.size() || pi >= layout.paragraphs.size()) continue;
+        const LaidParagraph& lp = layout.paragraphs[pi];
+        const PagePiece& pc = lp.pieces[pj];
+        if (!lp.galley || pc.end_row <= pc.first_row || pc.end_row > lp.galley->rows.size() ||
+            lp.row_starts.size() != lp.galley->rows.size())
+          continue;
+        const auto& rows = lp.galley->rows;
+        std::size_t r0 = pc.first_row, r1 = pc.end_row;
+        while (r0 < r1 && po.y + pc.y + rows[r0].rect.max.y < cmin.y) ++r0;
+        while (r1 > r0 && po.y + pc.y + rows[r1 - 1].rect.min.y > cmax.y) --r1;
+        if (r0 >= r1) continue;
+        const std::size_t from = lp.row_starts[r0];
+        const std::size_t to = r1 < rows.size() ? lp.row_starts[r1] : galley_to_para(lp.fields, lp.galley->char_count);
+        auto [at, fresh] = texts.try_emplace(pi);
+        if (fresh) at->second = doc.body[pi].text();
+        for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, at->second, from, to)) {
           // The word being typed (the caret at its end) is not marked yet.
           const auto& h = editor.selection.head;
           if (editor.selection.empty() && h.para == pi && h.offset == b) continue;
-          for (const auto& r : layout.range_rects(doc.body, {pi, a}, {pi, b})) spelling.push_back(r);
+          for (const auto& r : layout.range_rects(doc.body, {pi, a}, {pi, b}))
+            if (r.page == i) spelling.push_back(r);
         }
       }
     }

@@ -103,6 +103,7 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
   // Page Up and Page Down move by the visible height less a little overlap.
   EditorLayout queries(layout, view.visible_height * 0.9f, layout.page_height + kGap);
   for (const auto& ev : events) {
+    editor.within_memory([&] {
     std::visit(
         [&](const auto& e) {
           using T = std::decay_t<decltype(e)>;
@@ -134,6 +135,7 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
           }
         },
         ev);
+    });
   }
 }
 
@@ -319,7 +321,9 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
       view.spell_target.reset();
       if (hooks.spell && pos.para < body.size()) {
         std::string text = body[pos.para].text();
-        for (auto [st, en] : vantrel_editor::spelling_underlines(*hooks.spell, text))
+        // The words touching the place clicked.
+        const std::size_t near = pos.offset > 0 ? pos.offset - 1 : 0;
+        for (auto [st, en] : vantrel_editor::spelling_underlines(*hooks.spell, text, near, pos.offset + 1))
           if (st <= pos.offset && pos.offset <= en) {
             std::u32string chars = platform::decode_utf8_lossy(text);
             std::string word = platform::encode_utf8(std::u32string_view(chars).substr(st, en - st));

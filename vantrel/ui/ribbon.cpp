@@ -436,7 +436,10 @@ void home_tab(Row& row, RibbonInput& in) {
   const RibbonPalette& pal = row.pal;
   auto& cmds = row.commands;
   Editor& ed = *in.editor;
-  const vd::Paragraph& para = ed.document.body[std::min(ed.selection.head.para, ed.document.body.size() - 1)];
+  // Read through a const list: a write access would copy the paragraph away
+  // from the snapshots and layouts that share it, every frame.
+  const vd::ParagraphList& body = ed.document.body;
+  const vd::Paragraph& para = body[std::min(ed.selection.head.para, body.size() - 1)];
   const StyleSpacing defaults = style_spacing(para.style);
   const vd::RunFormat fmt = ed.current_format();
   // Without a size or font of its own the text shows its paragraph style's,

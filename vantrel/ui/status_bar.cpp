@@ -45,9 +45,9 @@ void icon_button(gui::Frame& frame, const ChromePalette& pal, gui::Rect r, IconP
 
 }  // namespace
 
-std::string page_position_text(std::size_t page, std::size_t pages) {
+std::string page_position_text(std::size_t page, std::size_t pages, bool counting) {
   return std::string(tr("Page")) + " " + std::to_string(page + 1) + " " + std::string(tr("of")) + " " +
-         std::to_string(pages);
+         std::to_string(pages) + (counting ? "\u2026" : "");
 }
 
 std::string zoom_percent_text(float zoom) {
@@ -84,7 +84,7 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
     x += g->size.x;
     return r;
   };
-  put(page_position_text(s.page, s.pages), secondary);
+  put(page_position_text(s.page, s.pages, s.counting), secondary);
   x += 14;
   const gui::Rect words = put(count_label(s.words, "Words"), secondary);
   ImGui::SetCursorScreenPos(iv(words.min));

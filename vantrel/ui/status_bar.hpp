@@ -17,6 +17,7 @@ namespace vantrel_ui {
 struct StatusBar {
   std::size_t page = 0;   // 0 for the first page
   std::size_t pages = 1;
+  bool counting = false;  // the pages are still being counted
   std::size_t words = 0;
   std::string_view language;  // the document's tag ("de-DE"); empty: the interface language
   const std::string* notice = nullptr;  // with the time it was set
@@ -28,8 +29,8 @@ struct StatusBar {
   std::vector<std::string>* commands = nullptr;
 };
 
-// "Page 3 of 12".
-std::string page_position_text(std::size_t page, std::size_t pages);
+// "Page 3 of 12"; "Page 3 of 12…" while the pages are still being counted.
+std::string page_position_text(std::size_t page, std::size_t pages, bool counting = false);
 // "100 %": the zoom clamped to 0.25 … 5, in whole percent.
 std::string zoom_percent_text(float zoom);
 // The zoom a slider value stores: whole percent within 25 … 500.

@@ -384,6 +384,33 @@ TEST_F(TextLayout, GraphemeClustersAreSingleCaretStops) {
   EXPECT_EQ(stops, (std::vector<std::size_t>{0, 2, 4, 7, 8}));
 }
 
+// A letter under any number of combining marks costs the shaper and the
+// painter a few dozen glyphs: its first marks show, the rest stay in the
+// text as one caret stop with the letter, and the text after it is laid out
+// as after a short cluster.
+TEST_F(TextLayout, ALetterUnderManyMarksDrawsABoundedNumberOfGlyphs) {
+  for (std::size_t marks : {std::size_t(5), std::size_t(40), std::size_t(100'000)}) {
+    std::string text = "a";
+    for (std::size_t k = 0; k < marks; ++k) text += "\xCC\x81";
+    text += " Ende";
+    const Galley g = layout(fonts, job(text, "dejavu", 16));
+    ASSERT_EQ(g.rows.size(), 1u) << marks;
+    ASSERT_EQ(g.char_count, marks + 6);
+    std::size_t glyphs = g.rows[0].glyphs.size();
+    EXPECT_LE(glyphs, 40u) << marks << " marks";
+    if (marks == 5) {
+      EXPECT_GE(glyphs, 9u) << "a short cluster shows its marks";
+    }
+    EXPECT_TRUE(g.caret_stop[1 + marks]) << marks;
+    for (std::size_t i = 1; i <= marks; ++i)
+      if (g.caret_stop[i]) ADD_FAILURE() << "a caret stop inside the cluster at " << i;
+    // The word after the cluster starts where it does after a short one.
+    const Galley short_one = layout(fonts, job("a\xCC\x81 Ende", "dejavu", 16));
+    EXPECT_NEAR(g.rows[0].carets.back() - g.rows[0].carets[1 + marks],
+                short_one.rows[0].carets.back() - short_one.rows[0].carets[2], 0.01f);
+  }
+}
+
 TEST_F(TextLayout, TabsAreFourSpacesAndControlsAreNotDrawn) {
   Galley tab = layout(fonts, job("a\tb", "dejavu", 20));
   Galley spaces = layout(fonts, job("a    b", "dejavu", 20));
@@ -908,6 +935,196 @@ TEST_F(TextLayout, RowSpacingRules) {
     }
     EXPECT_NEAR(g.size.y, y, 1e-3) << c.why;
   }
+}
+
+}  // namespace
+}  // namespace gui
+
+namespace gui {
+namespace {
+
+// ---------------------------------------------------------------------------
+// Long texts a part at a time
+
+// The same rows, glyphs, carets, decorations and caret stops.
+// Heights within `tol`: an edit moves the rows after it by adding to their
+// places, which rounds otherwise than adding up their heights.
+void expect_same(const Galley& got, const Galley& want, const std::string& why, float tol = 0) {
+  ASSERT_EQ(got.rows.size(), want.rows.size()) << why;
+  EXPECT_EQ(got.text, want.text) << why;
+  EXPECT_EQ(got.char_count, want.char_count) << why;
+  EXPECT_EQ(got.caret_stop, want.caret_stop) << why;
+  EXPECT_NEAR(got.size.x, want.size.x, 1e-3) << why;
+  EXPECT_NEAR(got.size.y, want.size.y, tol) << why;
+  for (std::size_t r = 0; r < got.rows.size(); ++r) {
+    const GalleyRow &a = got.rows[r], &b = want.rows[r];
+    ASSERT_EQ(a.char_start, b.char_start) << why << ", row " << r;
+    ASSERT_EQ(a.char_end, b.char_end) << why << ", row " << r;
+    EXPECT_EQ(a.ends_with_newline, b.ends_with_newline) << why << ", row " << r;
+    EXPECT_NEAR(a.rect.min.y, b.rect.min.y, tol) << why << ", row " << r;
+    EXPECT_NEAR(a.rect.max.y, b.rect.max.y, tol) << why << ", row " << r;
+    EXPECT_NEAR(a.rect.min.x, b.rect.min.x, 1e-3) << why << ", row " << r;
+    EXPECT_NEAR(a.baseline, b.baseline, tol) << why << ", row " << r;
+    ASSERT_EQ(a.carets.size(), b.carets.size()) << why << ", row " << r;
+    for (std::size_t k = 0; k < a.carets.size(); ++k) ASSERT_NEAR(a.carets[k], b.carets[k], 1e-3) << why << ", row " << r;
+    ASSERT_EQ(a.glyphs.size(), b.glyphs.size()) << why << ", row " << r;
+    for (std::size_t k = 0; k < a.glyphs.size(); ++k) {
+      ASSERT_EQ(a.glyphs[k].glyph_id, b.glyphs[k].glyph_id) << why << ", row " << r;
+      ASSERT_EQ(a.glyphs[k].char_index, b.glyphs[k].char_index) << why << ", row " << r;
+      ASSERT_NEAR(a.glyphs[k].pos.x, b.glyphs[k].pos.x, 1e-3) << why << ", row " << r;
+      ASSERT_NEAR(a.glyphs[k].pos.y, b.glyphs[k].pos.y, tol) << why << ", row " << r;
+    }
+  }
+  ASSERT_EQ(got.decorations.size(), want.decorations.size()) << why;
+  for (std::size_t k = 0; k < got.decorations.size(); ++k) {
+    EXPECT_EQ(got.decorations[k].kind, want.decorations[k].kind) << why;
+    EXPECT_NEAR(got.decorations[k].rect.min.y, want.decorations[k].rect.min.y, tol) << why;
+    EXPECT_NEAR(got.decorations[k].rect.min.x, want.decorations[k].rect.min.x, 1e-3) << why;
+    EXPECT_NEAR(got.decorations[k].rect.max.x, want.decorations[k].rect.max.x, 1e-3) << why;
+  }
+}
+
+// Words of a few lengths, `words` of them, some runs underlined or larger.
+LayoutJob long_job(std::size_t words, Align align = Align::Left, float wrap = 420) {
+  static const char* const kWords[] = {"lorem", "ipsum", "Straße", "sit", "amet", "consectetur", "AVATAR", "To", "–"};
+  LayoutJob j;
+  j.default_format.family = "dejavu";
+  j.default_format.size = 15;
+  j.wrap_width = wrap;
+  j.align = align;
+  j.first_row_min_height = 40;
+  TextFormat plain = j.default_format, under = plain, big = plain;
+  under.underline = true;
+  under.background = Color32{255, 255, 0, 255};
+  big.size = 22;
+  std::string run;
+  for (std::size_t k = 0; k < words; ++k) {
+    run += kWords[(k * 7 + k / 5) % 9];
+    run += ' ';
+    if (k % 997 == 996) {
+      j.append(run, k % 2 ? under : big);
+      run.clear();
+    } else if (k % 331 == 330) {
+      j.append(run, plain);
+      run.clear();
+    }
+  }
+  j.append(run + "Ende.", plain);
+  j.sections[0].leading_space = 25;
+  return j;
+}
+
+TEST_F(TextLayout, ALongTextLaidOutInPartsHasTheRowsOfTheWhole) {
+  for (Align align : {Align::Left, Align::Center, Align::Justify}) {
+    const LayoutJob j = long_job(4000, align);
+    ASSERT_GT(j.text.size(), 20'000u);
+    const Galley whole = layout(fonts, j);
+    const Galley parts = layout_in_parts(fonts, j);
+    ASSERT_GT(whole.rows.size(), 100u);
+    expect_same(parts, whole, "in parts, alignment " + std::to_string(int(align)));
+    // Bit by bit, as frames lay it out: the rows so far are the first rows.
+    Galley g;
+    std::size_t calls = 0;
+    PartLayout r = PartLayout::More;
+    while (r == PartLayout::More) {
+      r = extend_layout(fonts, j, g, 3000);
+      ++calls;
+      ASSERT_NE(r, PartLayout::Unsupported);
+      ASSERT_LE(g.rows.size(), whole.rows.size());
+      ASSERT_EQ(g.char_count, r == PartLayout::Done ? whole.char_count : whole.rows[g.rows.size()].char_start);
+      ASSERT_EQ(g.caret_stop.size(), g.char_count + 1);
+    }
+    EXPECT_GT(calls, 5u);
+    expect_same(g, whole, "bit by bit, alignment " + std::to_string(int(align)));
+  }
+  // What parts cannot take is laid out whole.
+  LayoutJob unwrapped = long_job(100);
+  unwrapped.wrap_width = std::numeric_limits<float>::infinity();
+  Galley g;
+  EXPECT_EQ(extend_layout(fonts, unwrapped, g, 100), PartLayout::Unsupported);
+  LayoutJob hebrew = long_job(2000);
+  hebrew.text.replace(9000, 10, "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D  ");
+  EXPECT_EQ(layout_in_parts(fonts, hebrew).rows.size(), layout(fonts, hebrew).rows.size());
+}
+
+// An edit lays out again only rows near it; the galley then equals the new
+// text's layout: typing, deleting, pasting, at the start, inside a row, at
+// a row's start, at a run's boundary, at the end.
+TEST_F(TextLayout, AnEditOfALongTextLaysOutItsRowsAgain) {
+  const LayoutJob before = long_job(5000, Align::Justify);
+  const Galley whole = layout_in_parts(fonts, before);
+  const std::size_t row_start = whole.rows[40].char_start;
+  const std::size_t row_start_byte = utf8_offset(before.text, row_start);
+  const std::size_t boundary = before.sections[3].byte_start;
+  std::size_t wide = 0;  // a run long enough to lose a stretch of rows
+  while (before.sections[wide].byte_end - before.sections[wide].byte_start < 2000) ++wide;
+  struct Edit {
+    std::size_t at, removed;
+    std::string added;
+    const char* why;
+  };
+  const Edit edits[] = {
+      {0, 0, "N", "a letter typed at the start"},
+      {1000, 0, "x", "a letter typed inside a row"},
+      {row_start_byte, 0, "Wortanfang ", "a word typed at a row's start"},
+      {row_start_byte, 6, "", "a word deleted at a row's start"},
+      {boundary, 0, "zz", "typed at a run's boundary"},
+      {5000, 1, "", "one letter deleted"},
+      {before.sections[wide].byte_start + 100, 1700, "", "a stretch deleted: rows move up"},
+      {8000, 0, std::string(500, 'w') + " ", "a long word pasted"},
+      {before.text.size() - 3, 0, " und so weiter", "typed near the end"},
+      {before.text.size(), 0, " Schluss", "typed at the end"},
+  };
+  for (const Edit& e : edits) {
+    LayoutJob after = before;
+    after.text.replace(e.at, e.removed, e.added);
+    const std::ptrdiff_t shift = std::ptrdiff_t(e.added.size()) - std::ptrdiff_t(e.removed);
+    for (LayoutSection& s : after.sections) {
+      if (s.byte_start > e.at) s.byte_start = std::size_t(std::ptrdiff_t(s.byte_start) + shift);
+      if (s.byte_end > e.at || (s.byte_end == e.at && &s == &after.sections.back()))
+        s.byte_end = std::size_t(std::ptrdiff_t(s.byte_end) + shift);
+    }
+    Galley g = whole;
+    ASSERT_EQ(relayout_edit(fonts, before, after, g), PartLayout::Done) << e.why;
+    expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
+  }
+  // A change of format is not an edit of the text.
+  LayoutJob bigger = before;
+  bigger.sections[2].format.size = 30;
+  Galley g = whole;
+  EXPECT_EQ(relayout_edit(fonts, before, bigger, g), PartLayout::Unsupported);
+  expect_same(g, whole, "left as it was");
+}
+
+// Rows full alike (one word after another of the same width): a letter
+// typed at the start pushes a word on through every row. The edit stops a
+// little past the change, and the rest is laid out part by part as a new
+// text is.
+TEST_F(TextLayout, AnEditThatMovesEveryRowStopsAndGoesOnInParts) {
+  LayoutJob before;
+  before.default_format.family = "dejavu";
+  before.default_format.size = 15;
+  before.default_format.kerning = false;
+  // Ten words to a row and no room to spare.
+  before.text = "word word";
+  const Galley two = layout(fonts, before);
+  const float step = two.rows[0].carets[5] - two.rows[0].carets[0];
+  const float space = two.rows[0].carets[5] - two.rows[0].carets[4];
+  before.wrap_width = 10 * step - space + 0.01f;
+  std::string words;
+  for (int k = 0; k < 6000; ++k) words += "word ";
+  before.text = words;
+  const Galley whole = layout_in_parts(fonts, before);
+  LayoutJob after = before;
+  after.text.insert(0, "w");
+  Galley g = whole;
+  ASSERT_EQ(relayout_edit(fonts, before, after, g, 2000), PartLayout::More);
+  EXPECT_LT(g.char_count, 10'000u) << "the edit laid out rows near it only";
+  EXPECT_GT(g.char_count, 2000u);
+  PartLayout r = PartLayout::More;
+  while (r == PartLayout::More) r = extend_layout(fonts, after, g, 1);
+  ASSERT_EQ(r, PartLayout::Done);
+  expect_same(g, layout_in_parts(fonts, after), "grown on", 0.01f);
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "vantrel/app/texts.hpp"
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include "vantrel/doc/tests/allocation_cap.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -263,6 +264,39 @@ TEST(ShellShortcuts, PasteOnceOrSayThatThereIsNothing) {
   w.type("v");
   EXPECT_EQ(w.app->editor.document.plain_text(), "pastedv");
   EXPECT_EQ(w.notices.size(), 1u);
+}
+
+// A key typed into a long paragraph that runs out of memory (the paragraph's
+// text grows) leaves the document, its caret and its undo steps as they
+// were, says so, and the window goes on taking keys.
+TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
+  Window w;
+  std::string line;
+  while (line.size() < (400u << 10)) line += "Wort ";
+  w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", line));
+  w.type("Hallo");
+  while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+  const std::string before = w.app->editor.document.plain_text();
+  const auto caret = w.app->editor.selection;
+  const std::size_t steps = w.app->editor.history.undo_steps.size();
+  {
+    // Copies of the paragraph's text fit; a text grown past its room does not.
+    vantrel_test::AllocationCap cap(before.size() + 64);
+    w.type("x");
+  }
+  const std::string text = w.app->editor.document.plain_text();
+  EXPECT_TRUE(text == before) << text.size() << " bytes: " << text.substr(0, 40);
+  EXPECT_EQ(w.app->editor.selection, caret);
+  EXPECT_EQ(w.app->editor.history.undo_steps.size(), steps);
+  ASSERT_FALSE(w.notices.empty());
+  EXPECT_EQ(w.notices.back(), "Not enough memory for this change. The document is as it was before.");
+  w.type("!");
+  EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("Hallo!Wort "));
+  // The undo steps are the typed word's and the key's after it.
+  w.key(gui::Key::Z, Window::ctrl());
+  EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("HalloWort ")) << w.app->editor.document.plain_text().substr(0, 20);
+  w.key(gui::Key::Z, Window::ctrl());
+  EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("Wort ")) << w.app->editor.document.plain_text().substr(0, 20);
 }
 
 TEST(ShellShortcuts, ExactModifiers) {

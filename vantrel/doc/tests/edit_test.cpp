@@ -140,6 +140,18 @@ TEST(Edit, WordRangeAt) {
   EXPECT_EQ(word_range_at(list, 0, 22), (std::pair<DocPos, DocPos>{{0, 17}, {0, 22}}));
   ParagraphList blank{para("a ")};
   EXPECT_EQ(word_range_at(blank, 0, 2), (std::pair<DocPos, DocPos>{{0, 2}, {0, 2}}));
+  EXPECT_EQ(word_range_at(blank, 0, 99), (std::pair<DocPos, DocPos>{{0, 2}, {0, 2}})) << "past the end";
+  // In a long paragraph, with umlauts, words of any length, far from its start.
+  std::string text;
+  for (int i = 0; i < 2000; ++i) text += "Gr\xC3\xBC\xC3\x9F" "e ";
+  const std::size_t at = 2000 * 6;  // characters
+  text += std::string(1000, 'w') + " \xC3\xA4nde";
+  ParagraphList long_one{para(text)};
+  EXPECT_EQ(word_range_at(long_one, 0, 6 * 700 + 2), (std::pair<DocPos, DocPos>{{0, 6 * 700}, {0, 6 * 700 + 5}}));
+  EXPECT_EQ(word_range_at(long_one, 0, at + 500), (std::pair<DocPos, DocPos>{{0, at}, {0, at + 1000}}))
+      << "a word longer than the stretch first looked at";
+  EXPECT_EQ(word_range_at(long_one, 0, at + 1001), (std::pair<DocPos, DocPos>{{0, at + 1001}, {0, at + 1005}}));
+  EXPECT_EQ(word_range_at(long_one, 0, at + 1005), (std::pair<DocPos, DocPos>{{0, at + 1001}, {0, at + 1005}}));
 }
 
 TEST(Edit, WordBoundary) {

@@ -8,6 +8,8 @@
 #include "shared/platform/files.hpp"
 #include "vantrel/doc/html.hpp"
 #include "vantrel/doc/invariants.hpp"
+#include "vantrel/doc/range_edit.hpp"
+#include "vantrel/doc/tests/allocation_cap.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
 namespace vantrel_doc {
@@ -126,6 +128,37 @@ TEST_F(LoadSave, OversizedWebPageIsRefusedNotCut) {
   auto d = load_document(at("big.html"));
   ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
   EXPECT_EQ(d.error(), "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.");
+}
+
+// A file within the size limit whose document needs more memory than the
+// process may have is refused as too large, whatever its format: the
+// process goes on. Here one line of words of 2 MB, each allocation capped
+// at 1 MB.
+TEST_F(LoadSave, ADocumentTooBigForMemoryIsRefusedAsTooLarge) {
+  std::string line;
+  for (std::size_t k = 0; line.size() < (2u << 20); ++k) line += k % 3 ? "lorem " : "ipsum ";
+  line += "Ende";
+  write("zeile.txt", line + "\n");
+  write("zeile.md", line + "\n");
+  Document word;
+  insert_plain_text(word, 0, 0, line, {});
+  ASSERT_TRUE(save_document(word, at("zeile.docx")));
+  for (const char* name : {"zeile.txt", "zeile.md", "zeile.docx"}) {
+    SCOPED_TRACE(name);
+    std::expected<Document, std::string> d;
+    {
+      vantrel_test::AllocationCap cap(1u << 20);
+      d = load_document(at(name));
+    }
+    ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
+    // A Word file's text is inflated by the archive reader, which says so itself.
+    if (std::string_view(name).ends_with(".docx")) EXPECT_EQ(d.error(), "An entry of the archive is too large.");
+    else EXPECT_EQ(d.error(), "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.");
+    // Without the cap it opens.
+    auto whole = load_document(at(name));
+    ASSERT_TRUE(whole) << whole.error();
+    EXPECT_TRUE(whole->body[0].text() == line) << whole->body[0].text().size() << " bytes";
+  }
 }
 
 TEST_F(LoadSave, TextFiles) {

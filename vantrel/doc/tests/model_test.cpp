@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/siphash.hpp"
 #include "vantrel/doc/tests/builders.hpp"
@@ -62,6 +63,19 @@ TEST(Model, PictureOnlyParagraph) {
   EXPECT_FALSE(p.is_empty());
   EXPECT_TRUE(p.format_at(1).bold) << "the first run lends its format";
   EXPECT_EQ(p.text(), kObjectReplacement);
+}
+
+// Counting characters eight ASCII bytes at a time counts as the platform's
+// decoder does, invalid bytes one each, at every alignment.
+TEST(Model, CharacterCountsAndOffsetsOfMixedText) {
+  const std::string pieces[] = {"plain ascii text ", "Gr\xC3\xBC\xC3\x9F" "e", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                                "\xC3", "\xFF\xFE", "\x80x", "abcdefgh"};
+  for (std::size_t shift = 0; shift < 9; ++shift) {
+    std::string text(shift, 'a');
+    for (int k = 0; k < 40; ++k) text += pieces[(k * 5 + shift) % 8];
+    const vantrel_doc::TextRun run = vantrel_doc::TextRun::make(text);
+    ASSERT_EQ(run.char_len(), platform::char_count(text)) << shift;
+  }
 }
 
 TEST(Model, NormalizeRuns) {

@@ -116,7 +116,7 @@ TEST(Pdf, AnExportThatRunsOutOfMemoryFails) {
     ~Limit() { g_new_limit = std::numeric_limits<std::size_t>::max(); }
   };
   {
-    Limit limit(2u << 20);
+    Limit limit(256u << 10);
     auto r = export_document_pdf(testing::fonts().system, testing::fonts().set, d);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Nicht genug Speicher f\xC3\xBCr das PDF");

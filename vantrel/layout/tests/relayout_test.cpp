@@ -61,20 +61,23 @@ std::size_t cell_of(const Document& d) {
   return 0;
 }
 
-void expect_same_galley(const gui::Galley& a, const gui::Galley& b) {
+// Heights and places within `tol`: an edit of a long paragraph moves its
+// rows after the edit by adding to their places, which rounds otherwise
+// than adding up their heights.
+void expect_same_galley(const gui::Galley& a, const gui::Galley& b, float tol) {
   EXPECT_EQ(a.text, b.text);
   EXPECT_EQ(a.size.x, b.size.x);
-  EXPECT_EQ(a.size.y, b.size.y);
+  EXPECT_NEAR(a.size.y, b.size.y, tol);
   ASSERT_EQ(a.rows.size(), b.rows.size());
   for (std::size_t r = 0; r < a.rows.size(); ++r) {
     EXPECT_EQ(a.rows[r].char_start, b.rows[r].char_start);
     EXPECT_EQ(a.rows[r].char_end, b.rows[r].char_end);
-    EXPECT_EQ(a.rows[r].rect.min.y, b.rows[r].rect.min.y);
+    EXPECT_NEAR(a.rows[r].rect.min.y, b.rows[r].rect.min.y, tol);
     EXPECT_EQ(a.rows[r].rect.max.x, b.rows[r].rect.max.x);
   }
 }
 
-void expect_same(const PageLayout& a, const PageLayout& b) {
+void expect_same(const PageLayout& a, const PageLayout& b, float tol = 0) {
   ASSERT_EQ(a.page_count, b.page_count);
   EXPECT_EQ(a.active_page, b.active_page);
   EXPECT_EQ(a.page_index, b.page_index);
@@ -86,14 +89,14 @@ void expect_same(const PageLayout& a, const PageLayout& b) {
   for (std::size_t i = 0; i < a.paragraphs.size(); ++i) {
     SCOPED_TRACE("paragraph " + std::to_string(i));
     const LaidParagraph &x = a.paragraphs[i], &y = b.paragraphs[i];
-    expect_same_galley(*x.galley, *y.galley);
+    expect_same_galley(*x.galley, *y.galley, tol);
     ASSERT_EQ(x.pieces.size(), y.pieces.size());
     for (std::size_t k = 0; k < x.pieces.size(); ++k) {
       EXPECT_EQ(x.pieces[k].page, y.pieces[k].page);
       EXPECT_EQ(x.pieces[k].first_row, y.pieces[k].first_row);
       EXPECT_EQ(x.pieces[k].end_row, y.pieces[k].end_row);
       EXPECT_EQ(x.pieces[k].x, y.pieces[k].x);
-      EXPECT_EQ(x.pieces[k].y, y.pieces[k].y);
+      EXPECT_NEAR(x.pieces[k].y, y.pieces[k].y, tol);
     }
     EXPECT_EQ(x.row_starts, y.row_starts);
     EXPECT_EQ(x.label.has_value(), y.label.has_value());
@@ -212,6 +215,124 @@ TEST(Relayout, AnotherScaleOrStoryLaysEverythingOut) {
   std::swap(doc.body, doc.header);
   relayout_document(f.system, f.set, doc, 2, Story::Header, 3, &cache, kept);
   expect_same(kept, layout_document(f.system, f.set, doc, 2, Story::Header, 3));
+}
+
+}  // namespace
+}  // namespace vantrel_layout
+
+namespace vantrel_layout {
+namespace {
+
+// A paragraph of `words` words, a few hundred kilobytes for the long ones.
+Paragraph long_para(int n) { return para(words(n, 3)); }
+
+// Keys typed and words deleted in a paragraph of a hundred pages: the
+// relayout lays out its rows again where the edit reaches, in its galley,
+// and equals a whole new layout.
+TEST(Relayout, ALongParagraphEditedEqualsAWholeLayout) {
+  auto& f = fonts();
+  Document doc;
+  doc.body.clear();
+  doc.body.push_back(para("Before", ParagraphStyle::Heading1));
+  doc.body.push_back(long_para(40'000));
+  doc.body.push_back(para(words(40)));
+  ASSERT_GT(doc.body[1].runs[0].text.size(), 200'000u);
+  LayoutCache cache;
+  const float scale = 4.f / 3;
+  PageLayout kept = layout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache);
+  ASSERT_GT(kept.page_count, 50u);
+  struct Key {
+    const char* name;
+    std::function<void(std::string&)> apply;
+  };
+  const Key keys[] = {
+      {"a key at the start", [](std::string& t) { t.insert(0, "N"); }},
+      {"a key in the middle", [](std::string& t) { t.insert(t.size() / 2, "x"); }},
+      {"a word typed near the end", [](std::string& t) { t.insert(t.size() - 30, "Wort "); }},
+      {"a key at the end", [](std::string& t) { t += "."; }},
+      {"a word deleted", [](std::string& t) { t.erase(t.size() / 3, 9); }},
+      {"a sentence pasted", [](std::string& t) { t.insert(5000, words(300, 1) + " "); }},
+  };
+  // Within a budget, as the window lays out: the rows an edit pushes on
+  // through the whole paragraph come in later calls.
+  const LayoutBudget budget{.pages = 2, .until = {}};
+  for (const LayoutBudget* b : {static_cast<const LayoutBudget*>(nullptr), &budget})
+    for (const Key& k : keys) {
+      SCOPED_TRACE(std::string(k.name) + (b ? " within a budget" : ""));
+      const gui::Galley* galley = kept.paragraphs[1].galley.get();
+      k.apply(doc.body[1].runs[0].text);
+      relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, kept, b);
+      EXPECT_EQ(kept.paragraphs[1].galley.get(), galley) << "the paragraph's galley is changed where it stands";
+      while (!kept.complete) continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, kept, budget);
+      // A dozen edits, each moving rows 60,000 units down: within a tenth.
+      expect_same(kept, layout_document(f.system, f.set, doc, scale, Story::Body, 0), 0.1f);
+    }
+}
+
+// A budget lays out the first pages; continuing lays out the rest a part
+// at a time, and the end equals a layout made at once: for a book of many
+// paragraphs and for one paragraph of a hundred pages.
+TEST(Relayout, ALayoutWithinABudgetGoesOnToTheWholeLayout) {
+  auto& f = fonts();
+  Document book_of_chapters = book();
+  for (int k = 0; k < 3; ++k)
+    for (std::size_t i = 0, n = book_of_chapters.body.size(); i < n; ++i)
+      if (!book_of_chapters.body[i].cell) book_of_chapters.body.push_back(book_of_chapters.body[i]);
+  Document one_line;
+  one_line.body.clear();
+  one_line.body.push_back(long_para(40'000));
+  one_line.header = book_of_chapters.header;
+  for (const Document* doc : {&book_of_chapters, &one_line}) {
+    SCOPED_TRACE(doc == &one_line ? "one long paragraph" : "a book");
+    const float scale = 4.f / 3;
+    const PageLayout whole = layout_document(f.system, f.set, *doc, scale, Story::Body, 0);
+    ASSERT_GT(whole.page_count, 20u);
+    LayoutCache cache;
+    const LayoutBudget first{.pages = 2, .until = {}};
+    PageLayout l = layout_document(f.system, f.set, *doc, scale, Story::Body, 0, &cache, &first);
+    EXPECT_FALSE(l.complete);
+    EXPECT_GE(l.page_count, 2u);
+    EXPECT_LT(l.page_count, 6u) << "the first pages, not the whole document";
+    // Its first page is the whole layout's first page.
+    ASSERT_FALSE(l.page_index.empty());
+    EXPECT_EQ(l.page_index[0], whole.page_index[0]);
+    const LayoutBudget more{.pages = 0, .until = {}};
+    int calls = 0;
+    std::size_t pages = l.page_count;
+    while (!l.complete && calls < 10'000) {
+      continue_layout(f.system, f.set, *doc, scale, Story::Body, 0, &cache, l, more);
+      ++calls;
+      EXPECT_GE(l.page_count, pages) << "the count of pages grows";
+      pages = l.page_count;
+    }
+    EXPECT_GT(calls, 10);
+    ASSERT_TRUE(l.complete);
+    expect_same(l, whole);
+    // Edited later, it is brought up to date as any layout.
+    Document edited = *doc;
+    type(edited, 0, " und mehr");
+    relayout_document(f.system, f.set, edited, scale, Story::Body, 0, &cache, l);
+    expect_same(l, layout_document(f.system, f.set, edited, scale, Story::Body, 0), 0.02f);
+  }
+}
+
+// A document edited while its pages are still being counted is laid out
+// anew within the budget; what it shows is the edited text.
+TEST(Relayout, AnIncompleteLayoutOfAnEditedDocumentStartsAgain) {
+  auto& f = fonts();
+  Document doc;
+  doc.body.clear();
+  doc.body.push_back(long_para(40'000));
+  LayoutCache cache;
+  const LayoutBudget first{.pages = 1, .until = {}};
+  PageLayout l = layout_document(f.system, f.set, doc, 1, Story::Body, 0, &cache, &first);
+  ASSERT_FALSE(l.complete);
+  doc.body[0].runs[0].text.insert(0, "Neu ");
+  relayout_document(f.system, f.set, doc, 1, Story::Body, 0, &cache, l, &first);
+  EXPECT_FALSE(l.complete);
+  EXPECT_TRUE(l.paragraphs[0].galley->text.starts_with("Neu ")) << l.paragraphs[0].galley->text.substr(0, 20);
+  while (!l.complete) continue_layout(f.system, f.set, doc, 1, Story::Body, 0, &cache, l, first);
+  expect_same(l, layout_document(f.system, f.set, doc, 1, Story::Body, 0));
 }
 
 }  // namespace

@@ -1,0 +1,251 @@
+// Long texts in the real window, each timed against a one-page document of
+// its format in the same run: a document of many pages shows its first page
+// as soon as a short one does, and a paragraph of megabytes (one line of
+// words, in a text file, Markdown and Word; a letter under a hundred
+// thousand accents) shows at once, answers while its pages are counted and
+// takes a key as the short one does. The typed key is in the saved file.
+
+#include <fstream>
+
+#include "vantrel/app/tests/real_window.hpp"
+// Last: Xlib's macros would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
+
+namespace vantrel_app {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// One line of words of `bytes` bytes.
+std::string words_line(std::size_t bytes) {
+  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
+  std::string line;
+  line.reserve(bytes + 16);
+  for (std::size_t k = 0; line.size() < bytes; ++k) {
+    line += kWords[(k * 7 + k / 3) % 7];
+    line += ' ';
+  }
+  line.resize(bytes);
+  return line;
+}
+
+// `paragraphs` paragraphs of 60 words (about eight to a page).
+std::string pages_of_text(std::size_t paragraphs) {
+  std::string out;
+  for (std::size_t p = 0; p < paragraphs; ++p) {
+    for (int w = 0; w < 60; ++w) out += (w ? " " : "") + std::string(w % 9 == 4 ? "Abschnitt" : "Text") + std::to_string((p + w) % 97);
+    out += '\n';
+  }
+  return out;
+}
+
+// What a window shows of its page, read straight from the server: the middle
+// of the window below the ribbon, where the first page's text starts.
+struct PageArea {
+  int x = 0, y = 0, w = 0, h = 0;
+};
+
+class LongTexts : public test::RealWindow {
+ protected:
+  // The time from the start to the first page with text on it, and the window.
+  struct Shown {
+    double seconds = -1;
+    std::string window;
+    PageArea area;
+  };
+
+  Shown open_and_time(const fs::path& file, const std::string& title) {
+    Shown out;
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+      pid = -1;
+    }
+    const auto started = Clock::now();
+    start({file.string()}, "de");
+    gui::testing::PingProbe probe(x.display);
+    const auto deadline = gui::testing::deadline_in(300);
+    while (out.window.empty() && Clock::now() < deadline) {
+      out.window = test::run_output({"xdotool", "search", "--name", "^" + title + "$"}, xenv());
+      if (out.window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    if (out.window.empty()) return out;
+    out.window = out.window.substr(0, out.window.find('\n'));
+    asked = out.window;
+    xdotool({"windowfocus", "--sync", out.window});
+    const auto g = gui::testing::window_geometry(out.window, gui::testing::display_env(x));
+    out.area = {g.x + g.w * 3 / 10, g.y + g.h / 4, g.w * 4 / 10, g.h / 2};
+    while (Clock::now() < deadline) {
+      if (shows_text(probe.grab(out.area.x, out.area.y, out.area.w, out.area.h))) {
+        out.seconds = seconds_since(started);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return out;
+  }
+
+  // Paper with dark text on it.
+  static bool shows_text(const std::string& pixels) {
+    std::size_t white = 0, ink = 0;
+    for (std::size_t i = 0; i + 4 <= pixels.size(); i += 4) {
+      const auto b = static_cast<unsigned char>(pixels[i]), gr = static_cast<unsigned char>(pixels[i + 1]),
+                 r = static_cast<unsigned char>(pixels[i + 2]);
+      if (r == 255 && gr == 255 && b == 255) ++white;
+      else if (gui::testing::grey_level(r, gr, b) < 100) ++ink;
+    }
+    return white > pixels.size() / 4 / 2 && ink > 60;
+  }
+
+  // The longest a ping waited over a few seconds, asked at a user's pace.
+  double worst_answer(const std::string& window, double stretch) {
+    gui::testing::PingProbe probe(x.display);
+    double worst = 0;
+    const auto from = Clock::now();
+    while (seconds_since(from) < stretch) {
+      const auto answer = probe.ping(std::stoul(window), 120 * gui::testing::patience());
+      if (!answer) return 1e9;
+      worst = std::max(worst, *answer);
+      std::this_thread::sleep_for(std::chrono::milliseconds(150));  // the pace of the measured stretch
+    }
+    return worst;
+  }
+
+  // From a key to the page showing it: the first line moves.
+  double key_answer(const Shown& shown, const std::string& key) {
+    gui::testing::PingProbe probe(x.display);
+    const PageArea& a = shown.area;
+    const std::string before = probe.grab(a.x, a.y, a.w, a.h);
+    const auto pressed = Clock::now();
+    xdotool({"key", key});
+    const auto deadline = gui::testing::deadline_in(120);
+    while (Clock::now() < deadline) {
+      const std::string now = probe.grab(a.x, a.y, a.w, a.h);
+      std::size_t changed = 0;
+      for (std::size_t i = 0; i + 4 <= std::min(now.size(), before.size()); i += 4)
+        changed += now.compare(i, 3, before, i, 3) != 0;
+      // A blinking caret changes a few dozen pixels; a line moved, thousands.
+      if (changed > 400) return seconds_since(pressed);
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return 1e9;
+  }
+
+  fs::path write(const std::string& name, const std::string& bytes) {
+    const fs::path file = home / "docs" / name;
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+    return file;
+  }
+  // A Word file of the given paragraphs, written by python-docx.
+  fs::path write_docx(const std::string& name, const std::string& paragraphs) {
+    const fs::path text = write(name + ".txt", paragraphs);
+    const fs::path file = home / "docs" / name;
+    test::python(R"PY(
+import docx, sys
+d = docx.Document()
+for line in open(sys.argv[1], encoding="utf-8").read().split("\n")[:-1]:
+    d.add_paragraph(line)
+d.save(sys.argv[2])
+)PY",
+                 {text.string(), file.string()});
+    fs::remove(text);
+    return file;
+  }
+  // The window's title: the file's name.
+  static std::string title_of(const fs::path& f) { return f.filename().string() + " - Vantrel"; }
+};
+
+// A document of many pages shows its first page within one and a half times
+// what a one-page document of the same format takes, at any length.
+TEST_F(LongTexts, ALongDocumentShowsItsFirstPageAsSoonAsAShortOne) {
+  window_manager();
+  const fs::path one = write_docx("eine Seite.docx", pages_of_text(3));
+  struct Case {
+    std::size_t paragraphs;
+    const char* name;
+  };
+  // About 49, 197, 488 and 1,761 pages.
+  const Case cases[] = {{390, "49.docx"}, {1570, "197.docx"}, {3900, "488.docx"}, {14080, "1761.docx"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = write_docx(c.name, pages_of_text(c.paragraphs));
+    // The short one just before, so that both meet the machine alike; each
+    // the quicker of two starts, so that one start held up by the other
+    // programs on the machine does not decide.
+    Shown control, shown;
+    for (int round = 0; round < 2; ++round) {
+      const Shown c_now = open_and_time(one, title_of(one));
+      ASSERT_GT(c_now.seconds, 0) << "the one-page document shows its page";
+      const Shown s_now = open_and_time(file, title_of(file));
+      ASSERT_GT(s_now.seconds, 0) << "the long document shows its first page";
+      if (round == 0 || c_now.seconds < control.seconds) control.seconds = c_now.seconds;
+      const double best = round == 0 ? s_now.seconds : std::min(shown.seconds, s_now.seconds);
+      shown = s_now;
+      shown.seconds = best;
+    }
+    std::printf("%s: first page after %.2f s, one page after %.2f s\n", c.name, shown.seconds, control.seconds);
+    EXPECT_LE(shown.seconds, 1.5 * control.seconds) << c.name;
+    if (c.paragraphs == cases[std::size(cases) - 1].paragraphs) {
+      shot("long_document_first_page.png");
+      // It answers while the rest is laid out.
+      EXPECT_LE(worst_answer(shown.window, 3), control.seconds) << "while its pages are counted";
+    }
+  }
+}
+
+// One paragraph of megabytes: its first page shows as the short document's
+// does, pings are answered while its pages are counted, a key shows as
+// soon as in the short one, and the saved file holds the key.
+TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
+  window_manager();
+  struct Case {
+    std::string name;
+    std::string text;  // of the file, or the paragraph of a Word file
+    bool word;
+  };
+  std::string marks = "a";
+  for (int k = 0; k < 100'000; ++k) marks += "\xCC\x81";
+  // Then a few lines of words, so that the page shows text beside the letter.
+  marks += " Ende " + words_line(2000);
+  const std::vector<Case> cases = {
+      {"akzente.txt", marks + "\n", false},
+      {"zeile1.txt", words_line(1u << 20) + "\n", false},
+      {"zeile10.txt", words_line(10u << 20) + "\n", false},
+      {"zeile4.md", words_line(4u << 20) + "\n", false},
+      {"zeile4.docx", words_line(4u << 20) + "\n", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string ext = fs::path(c.name).extension().string();
+    const fs::path file = c.word ? write_docx(c.name, c.text) : write(c.name, c.text);
+    const fs::path short_file = c.word ? write_docx("kurz" + ext, "Eine kurze Zeile.\n") : write("kurz" + ext, "Eine kurze Zeile.\n");
+    const Shown control = open_and_time(short_file, title_of(short_file));
+    ASSERT_GT(control.seconds, 0);
+    const double control_key = key_answer(control, "N");
+    const Shown shown = open_and_time(file, title_of(file));
+    ASSERT_GT(shown.seconds, 0) << "the first page shows";
+    const double worst = worst_answer(shown.window, 4);
+    const double key = key_answer(shown, "N");
+    std::printf("%s: first page %.2f s (short %.2f s), worst answer %.2f s, key %.2f s (short %.2f s)\n", c.name.c_str(),
+                shown.seconds, control.seconds, worst, key, control_key);
+    EXPECT_LE(shown.seconds, 1.5 * control.seconds);
+    EXPECT_LE(worst, control.seconds) << "a ping waits no longer than the short document takes to show";
+    EXPECT_LE(key, control_key + control.seconds) << "a key shows as in the short document";
+    if (c.name == "zeile10.txt") {
+      shot("long_line_typed.png");
+      const fs::path saved = home / "docs" / "zeile10-gespeichert.txt";
+      ASSERT_TRUE(save_as(saved));
+      const std::string back = test::read_text(saved);
+      // The line with the key, and the empty paragraph after the file's line end.
+      EXPECT_EQ(back.size(), c.text.size() + 1);
+      EXPECT_EQ(back.substr(0, 7), "Nlorem ") << back.substr(0, 20);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace vantrel_app
