@@ -14,30 +14,10 @@
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include "vantrel/doc/tests/allocation_cap.hpp"
 #include <sstream>
 #include "vantrel/layout/tests/fixture.hpp"
 
-// Allocations through new above this size fail while a test sets it, as
-// they do in a process whose address space is capped (ulimit -v).
-static std::atomic<std::size_t> g_new_limit{std::numeric_limits<std::size_t>::max()};
-
-void* operator new(std::size_t n) {
-  if (n > g_new_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
-  if (void* p = std::malloc(n ? n : 1)) return p;
-  throw std::bad_alloc();
-}
-void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (n > g_new_limit.load(std::memory_order_relaxed)) return nullptr;
-  return std::malloc(n ? n : 1);
-}
-void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 namespace vantrel_layout {
 namespace {
@@ -111,12 +91,8 @@ TEST(Pdf, RefusesAnInvalidPageSize) {
 TEST(Pdf, AnExportThatRunsOutOfMemoryFails) {
   Document d;
   d.body = {para(std::string(400000, 'x') + " end")};
-  struct Limit {
-    explicit Limit(std::size_t n) { g_new_limit = n; }
-    ~Limit() { g_new_limit = std::numeric_limits<std::size_t>::max(); }
-  };
   {
-    Limit limit(256u << 10);
+    vantrel_test::AllocationCap cap(256u << 10);
     auto r = export_document_pdf(testing::fonts().system, testing::fonts().set, d);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Nicht genug Speicher f\xC3\xBCr das PDF");
