@@ -15,7 +15,6 @@
 #include <thread>
 #include <vector>
 
-#include "bench/median.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
@@ -24,15 +23,11 @@
 #include "shared/platform/files.hpp"
 // Last: Xlib's macros would break the headers above.
 #include "shared/gui/tests/xvfb_ping.hpp"
+#include "bench/caret_blink.hpp"
 
 namespace {
 
 namespace gt = gui::testing;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kRounds = 3;
-
-using bench::median;
 
 bool write_deck(const std::filesystem::path& file) {
   lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
@@ -66,44 +61,10 @@ double blink_cost(bool kept_frames, const std::filesystem::path& dir) {
   auto id = gt::find_window("Blinken.*", 120, display);
   if (!id || !gt::wait_until_answering(x.display, std::stoul(*id))) return -1;
   gt::run_tool({"xdotool", "windowfocus", "--sync", *id}, display);
-  const auto g = gt::window_geometry(*id, display);
-  gt::screen_at_rest(x.display, g.x, g.y, g.w, g.h);
-  if (!gt::hand_click(g.x + g.w / 2, g.y + g.h / 2, display, 20)) return -1;
-  const auto clicked = Clock::now();
-  std::this_thread::sleep_until(clicked + std::chrono::milliseconds(500));
-  const auto start = gt::cpu_seconds(p.pid);
-  std::this_thread::sleep_until(clicked + std::chrono::milliseconds(5000));
-  const auto end = gt::cpu_seconds(p.pid);
-  return start && end ? *end - *start : -1;
+  return bench::cpu_while_blinking(x, p.pid, *id, display);
 }
 
-void BM_SlideCaretBlinkCpu(benchmark::State& state) {
-  for (const char* tool : {"Xvfb", "openbox", "xdotool"})
-    if (!gt::on_path(tool)) {
-      state.SkipWithError((std::string(tool) + " is missing").c_str());
-      return;
-    }
-  auto folder = platform::make_temp_folder("quenloft-slide-caret-bench-");
-  if (!folder) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  std::vector<double> whole, kept;
-  for (auto _ : state) {
-    for (int i = 0; i < kRounds; ++i) {
-      if (double s = blink_cost(false, folder->path()); s >= 0) whole.push_back(s);
-      if (double s = blink_cost(true, folder->path()); s >= 0) kept.push_back(s);
-    }
-    if (whole.empty() || kept.empty()) {
-      state.SkipWithError("the program did not blink its caret");
-      return;
-    }
-    state.SetIterationTime(median(kept));
-  }
-  state.counters["whole_frame_cpu_s"] = median(whole);
-  state.counters["kept_frame_cpu_s"] = median(kept);
-  state.counters["ratio"] = median(kept) > 0 ? median(whole) / median(kept) : 0;
-}
+void BM_SlideCaretBlinkCpu(benchmark::State& state) { bench::caret_blink_benchmark(state, "quenloft-slide-caret-bench-", blink_cost); }
 BENCHMARK(BM_SlideCaretBlinkCpu)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/doc/tests/words_line.hpp"
 
 namespace {
 
@@ -64,18 +65,7 @@ void BM_SearchTwoLetters(benchmark::State& state) {
 }
 BENCHMARK(BM_SearchTwoLetters)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond);
 
-// One line of words of `bytes` bytes.
-std::string words_line(std::size_t bytes) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
-  std::string line;
-  line.reserve(bytes + 16);
-  for (std::size_t k = 0; line.size() < bytes; ++k) {
-    line += kWords[(k * 7 + k / 3) % 7];
-    line += ' ';
-  }
-  line.resize(bytes);
-  return line;
-}
+using vantrel_test::words_line;
 
 double ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();

@@ -14,6 +14,7 @@
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/layout/page_layout.hpp"
 #include "vantrel/layout/pdf.hpp"
+#include "vantrel/doc/tests/words_line.hpp"
 
 namespace {
 
@@ -162,18 +163,7 @@ BENCHMARK(BM_TabsLayout)->ArgName("tabs")->Arg(10000)->Arg(100000)->Arg(1000000)
 
 namespace {
 
-// One line of words of `bytes` bytes, as a text file of one long line reads.
-std::string words_line(std::size_t bytes) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
-  std::string line;
-  line.reserve(bytes + 16);
-  for (std::size_t k = 0; line.size() < bytes; ++k) {
-    line += kWords[(k * 7 + k / 3) % 7];
-    line += ' ';
-  }
-  line.resize(bytes);
-  return line;
-}
+using vantrel_test::words_line;
 
 // A paragraph of one line of words of `range(0)` MB: laid out whole.
 void BM_LongLineLayout(benchmark::State& state) {

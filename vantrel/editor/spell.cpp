@@ -116,7 +116,7 @@ std::optional<std::pair<vantrel_doc::DocPos, vantrel_doc::DocPos>> next_misspell
       std::size_t b = std::min(text.size(), a + kSlice);
       for (std::size_t k = 0; k < kWordReach && b < text.size() && !blank(text[b]); ++k) ++b;
       while (b < text.size() && (static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
-      const std::string_view slice = text.substr(a, b - a);
+      const std::string_view slice = std::string_view(text).substr(a, b - a);
       for (auto [s, e] : spelling_underlines(state, slice))
         if (base + s >= start) return std::pair{vantrel_doc::DocPos{p, base + s}, vantrel_doc::DocPos{p, base + e}};
       base += platform::char_count(slice);

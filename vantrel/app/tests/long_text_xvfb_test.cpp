@@ -8,6 +8,7 @@
 #include <fstream>
 
 #include "vantrel/app/tests/real_window.hpp"
+#include "vantrel/doc/tests/words_line.hpp"
 // Last: Xlib's macros would break the headers above.
 #include "shared/gui/tests/xvfb_ping.hpp"
 
@@ -19,18 +20,7 @@ using Clock = std::chrono::steady_clock;
 
 double seconds_since(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
-// One line of words of `bytes` bytes.
-std::string words_line(std::size_t bytes) {
-  static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
-  std::string line;
-  line.reserve(bytes + 16);
-  for (std::size_t k = 0; line.size() < bytes; ++k) {
-    line += kWords[(k * 7 + k / 3) % 7];
-    line += ' ';
-  }
-  line.resize(bytes);
-  return line;
-}
+using vantrel_test::words_line;
 
 // `paragraphs` paragraphs of 60 words (about eight to a page).
 std::string pages_of_text(std::size_t paragraphs) {

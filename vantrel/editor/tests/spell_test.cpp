@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+#include "shared/platform/unicode.hpp"
+
 namespace vantrel_editor {
 namespace {
 
@@ -72,6 +74,14 @@ TEST(SpellEngine, UnderlinesSuggestsIgnoresAndLearns) {
   ASSERT_TRUE(found);
   EXPECT_EQ(found->first, (vantrel_doc::DocPos{1, 8}));
   EXPECT_EQ(found->second, (vantrel_doc::DocPos{1, 11}));
+  // A paragraph too long to check whole is checked slice by slice.
+  std::string words;
+  while (words.size() < 40'000) words += "fine text ";
+  const std::size_t at = platform::char_count(words);
+  auto far = next_misspelled(s, vantrel_doc::Document::from_plain_text(words + "teh end").body, {0, 5});
+  ASSERT_TRUE(far);
+  EXPECT_EQ(far->first, (vantrel_doc::DocPos{0, at}));
+  EXPECT_EQ(far->second, (vantrel_doc::DocPos{0, at + 3}));
 }
 
 class FakeEngine final : public SpellEngine {
