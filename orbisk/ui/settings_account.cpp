@@ -50,12 +50,16 @@ BoxLook card_look() {
 
 void account_header(oa::ClientState& c, gui::Frame& ui) {
   std::string name, email, company;
-  if (c.hooks.account_link)
-    if (const auto* in = c.hooks.account_link->view().signed_in(); in && !in->email.empty()) {
+  if (c.hooks.account_link) {
+    // A copy of the account's state: what signed_in() points into must
+    // outlive the reads below.
+    const auto view = c.hooks.account_link->view();
+    if (const auto* in = view.signed_in(); in && !in->email.empty()) {
       name = in->name;
       email = in->email;
       company = in->company;
     }
+  }
   if (email.empty() && c.start_data) {
     name = c.start_data->user.name;
     email = c.start_data->user.email;

@@ -270,5 +270,24 @@ TEST(SettingsPage, DisconnectAsksAloneAndSignOutClosesThePage) {
   EXPECT_EQ(ask->title, "Trennen von info@bau-vogt.example?");
 }
 
+// The account tab names the account signed in, read from the link's view of
+// the moment (a copy that outlives the reads).
+TEST(SettingsPage, TheAccountTabNamesTheAccountSignedIn) {
+  struct SignedInLink final : oa::AccountLink {
+    oa::AccountView view() const override {
+      return {oa::AccountView::SignedIn{"Anna Berg", "anna@firma.example", "Firma Berg"}};
+    }
+    std::optional<std::string> message() const override { return std::nullopt; }
+    void send(oa::AccountRequest) override {}
+  };
+  Page p(SettingsTab::Account);
+  p.client->hooks.account_link = std::make_shared<SignedInLink>();
+  p.settle(2);  // the demo's mailboxes, read in the background
+  p.client->open_settings(SettingsTab::Account);
+  p.h.frames(3);
+  EXPECT_TRUE(p.h.find(Role::Label, "Anna Berg"));
+  EXPECT_TRUE(p.h.find(Role::Label, "anna@firma.example \xC2\xB7 Firma Berg"));
+}
+
 }  // namespace
 }  // namespace orbisk_ui
