@@ -331,6 +331,14 @@ class ProgramOnXvfb : public ::testing::Test {
       if (fuzzy) return differing(a, b) == 0;
       return read_bytes(a) == read_bytes(b);
     };
+    // Held still, where pictures are compared with `compare`: no more
+    // differs than a blinking caret (a line two pixels wide), which blinks
+    // for as long as a text is edited.
+    const auto still = [&](const std::filesystem::path& a, const std::filesystem::path& b) {
+      if (!fuzzy) return same(a, b);
+      const auto d = differing(a, b);
+      return d && *d <= 150;
+    };
     const auto start = std::chrono::steady_clock::now();
     const auto deadline = gui::testing::deadline_in(90);
     if (!last.empty()) std::filesystem::remove(last);
@@ -340,7 +348,7 @@ class ProgramOnXvfb : public ::testing::Test {
     while (std::chrono::steady_clock::now() < deadline) {
       const auto p = grab();
       if (!changed) changed = !same(before, p);
-      same_in_row = !last.empty() && same(last, p) ? same_in_row + 1 : 0;
+      same_in_row = !last.empty() && still(last, p) ? same_in_row + 1 : 0;
       if (!last.empty()) std::filesystem::remove(last);
       last = p;
       if (changed && same_in_row >= 3) return p;
