@@ -136,7 +136,9 @@ TEST_F(LumivoSaves, AFileNamedInLatin1OpensFromTheCommandLineAndSavesBack) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_EQ(slides_in(file), 2u) << "the file was not saved back";
   EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
-  EXPECT_FALSE(s.title_has("(bearbeitet)", 5));
+  // The edited mark goes once the save is done, and does not come back.
+  EXPECT_TRUE(s.title_lacks("(bearbeitet)"));
+  EXPECT_FALSE(s.title_has("(bearbeitet)", 2));
 }
 
 // A deck whose deck.json is past the reader's cap shows a message (its text

@@ -247,6 +247,16 @@ class SaveSession {
     }
     return false;
   }
+  // Waits until the window's title no longer holds `part`.
+  bool title_lacks(const std::string& part, int seconds = 120) {
+    const auto deadline = gui::testing::deadline_in(seconds);
+    while (std::chrono::steady_clock::now() < deadline) {
+      const std::string now = title();
+      if (!now.empty() && now.find(part) == std::string::npos) return true;
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    return false;
+  }
   Area window_area() {
     const auto g = window_geometry(window(30), env_);
     return {g.x, g.y, g.x + g.w, g.y + g.h};

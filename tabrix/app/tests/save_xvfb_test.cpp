@@ -110,7 +110,9 @@ TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsThe
   EXPECT_EQ(tabrix_kern::cell_value(reread->results, reread->workbook, reread->active_sheet, 0, 0).as_number(), 42);
   EXPECT_FALSE(fs::exists(leftover)) << "the killed save's leftover stays";
   EXPECT_EQ(gui::testing::folder_names(s.docs()), std::vector<std::string>{"Bericht.xlsx"});
-  EXPECT_FALSE(s.title_has("(bearbeitet)", 5));
+  // The edited mark goes once the save is done, and does not come back.
+  EXPECT_TRUE(s.title_lacks("(bearbeitet)"));
+  EXPECT_FALSE(s.title_has("(bearbeitet)", 2));
 
   // Kopie sichern … (Enter): the copy is written, their new version stays.
   edit("7");
