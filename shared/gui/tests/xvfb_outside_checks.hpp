@@ -274,8 +274,14 @@ inline void check_save_in_a_missing_locale(const OutsideCase& c) {
   const pid_t helper = wait_for_descendant(run.pid(), "zenity", 90);
   ASSERT_GT(helper, 0) << "the save dialog did not start; errors:\n" << run.errors();
   {
-    std::ifstream in("/proc/" + std::to_string(helper) + "/cmdline", std::ios::binary);
-    const std::string args{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // The kernel names the process before it has laid out its arguments, so
+    // an exec still under way reads back empty for a moment.
+    std::string args;
+    for (const auto deadline = deadline_in(30); args.empty() && std::chrono::steady_clock::now() < deadline;) {
+      std::ifstream in("/proc/" + std::to_string(helper) + "/cmdline", std::ios::binary);
+      args.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      if (args.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     ASSERT_FALSE(args.empty()) << "the dialog's arguments cannot be read";
     bool beyond_ascii = false;
     for (std::size_t at = 0; at < args.size();) {
