@@ -99,7 +99,13 @@ TEST(XvfbPages, TypingGivesGermanQuotesAndCopyOffersHtml) {
       }
       std::filesystem::remove(file);
     };
-    read("TARGETS", targets);
+    // The copy is a shortcut of a frame of its own, which may come after
+    // the ping was answered: wait for the clipboard to offer it.
+    for (const auto deadline = deadline_in(60);
+         targets.find("text/html") == std::string::npos && std::chrono::steady_clock::now() < deadline;) {
+      read("TARGETS", targets);
+      if (targets.find("text/html") == std::string::npos) std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
     read("text/html", html);
   }
   run_tool(x.display, {"xdotool", "key", "F12"});
