@@ -7,6 +7,7 @@
 
 #include <fstream>
 
+#include "shared/platform/tests/patience.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 #include "vantrel/doc/tests/words_line.hpp"
 // Last: Xlib's macros would break the headers above.
@@ -232,17 +233,25 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
     const std::string ext = fs::path(c.name).extension().string();
     const fs::path file = c.word ? write_docx(c.name, c.text) : write(c.name, c.text);
     const fs::path short_file = c.word ? write_docx("kurz" + ext, "Eine kurze Zeile.\n") : write("kurz" + ext, "Eine kurze Zeile.\n");
+    // The machine's load comes and goes: each bound is stretched by how much
+    // slower it ran around the long file's measurement than around the
+    // short file's.
+    double quiet = platform::testing::slowness();
     const Shown control = open_and_time(short_file, title_of(short_file));
     ASSERT_GT(control.seconds, 0);
     const double control_key = key_answer(control, "N");
+    quiet = std::min(quiet, platform::testing::slowness());
     const Shown shown = open_and_time(file, title_of(file));
     ASSERT_GT(shown.seconds, 0) << "the first page shows";
+    double busy = platform::testing::slowness();
     const double worst = worst_answer(shown.window, 4);
     const double key = key_answer(shown, "N");
-    std::printf("%s: first page %.2f s (short %.2f s), worst answer %.2f s, key %.2f s (short %.2f s)\n", c.name.c_str(),
-                shown.seconds, control.seconds, worst, key, control_key);
-    EXPECT_LE(worst, control.seconds) << "a ping waits no longer than the short document takes to show";
-    EXPECT_LE(key, control_key + control.seconds) << "a key shows as in the short document";
+    busy = std::max(busy, platform::testing::slowness());
+    const double stretch = std::max(1.0, busy / quiet);
+    std::printf("%s: first page %.2f s (short %.2f s), worst answer %.2f s, key %.2f s (short %.2f s), load %.1fx\n",
+                c.name.c_str(), shown.seconds, control.seconds, worst, key, control_key, stretch);
+    EXPECT_LE(worst, control.seconds * stretch) << "a ping waits no longer than the short document takes to show";
+    EXPECT_LE(key, (control_key + control.seconds) * stretch) << "a key shows as in the short document";
     if (c.name == "zeile10.txt") {
       shot("long_line_typed.png");
       const fs::path saved = home / "docs" / "zeile10-gespeichert.txt";
