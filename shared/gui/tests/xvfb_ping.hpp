@@ -154,16 +154,20 @@ class Answering {
   double last_floor_ = 0, last_limit_ = 0;
 };
 
-// Waits up to `seconds` (scaled by the patience) until `window` answers a
-// ping: its program's event loop runs, so input sent now reaches it. A busy
-// machine may keep a program from its first frames long after its window
-// is mapped.
+// Waits up to `seconds` (scaled by the patience) until `window` answers
+// pings: its program's event loop runs, so input sent now reaches it, and
+// the input sent before has been taken and drawn. A busy machine may keep a
+// program from its first frames long after its window is mapped. The first
+// answer may come from the same turn of the loop that read the input, and a
+// frame takes input only up to an event it would merge with, so the input
+// read in one turn may take the frames after it: three answers in a row.
 inline bool wait_until_answering(const std::string& display, Window window, int seconds = 120) {
   PingProbe probe(display);
   if (!probe.ok()) return false;
   const auto deadline = platform::testing::deadline_in(seconds);
+  int answers = 0;
   do {
-    if (probe.ping(window, 5)) return true;
+    if (probe.ping(window, 5) && ++answers == 3) return true;
   } while (std::chrono::steady_clock::now() < deadline);
   return false;
 }

@@ -195,8 +195,10 @@ struct Xvfb {
     // -noreset: by default the server resets when its last client leaves,
     // and a program that connects in that moment is hung up on, which on a
     // busy machine happens between two xdotool calls of a test.
+    // -r: no auto-repeat. A tool held off the processor between a key's
+    // press and its release would otherwise type the key again and again.
     pid = spawn({"Xvfb", ":" + number, "-displayfd", std::to_string(fds[1]), "-screen", "0", screen, "-nolisten",
-                 "tcp", "-noreset"},
+                 "tcp", "-noreset", "-r"},
                 env);
     close(fds[1]);
     if (pid < 0) {
