@@ -367,7 +367,7 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
 }  // namespace
 }  // namespace docx
 
-std::expected<Document, std::string> read_docx(std::string_view bytes) {
+std::expected<Document, std::string> read_docx(std::string_view bytes, const DocxReading& how) {
   using namespace docx;
   platform::zip::Limits limits;
   limits.max_entry_bytes = kMaxPartBytes;
@@ -380,6 +380,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   if (!reader) return std::unexpected(std::string(kNotDocx));
 
   DocxReadContext ctx;
+  ctx.stop = how.stop;
+  if (how.cut) *how.cut = false;
   std::string content_types;
   std::optional<std::size_t> content_types_entry;
   std::vector<std::pair<std::string, std::size_t>> kept;
@@ -449,6 +451,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     }
   }
 
+  const bool first_part = how.first_paragraphs > 0 && main_text->size() >= kFirstPartFrom;
   auto tree = parse_part(*main_text);
   if (!tree) return std::unexpected(std::string(kDamaged) + tree.error().message);
   main_text.reset();
@@ -466,7 +469,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
 
   std::vector<std::string> fields;
-  scan_unsupported(ctx, body, false, fields);
+  // A first part counts what the file loses only when it is the whole.
+  if (!first_part) scan_unsupported(ctx, body, false, fields);
   if (ctx.resolve_styles) {
     // A section starts on a new page unless its own properties say it runs on.
     std::vector<Node> ends;
@@ -481,9 +485,13 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     }
   }
   std::vector<Paragraph> paragraphs;
+  if (first_part) ctx.first_paragraphs = how.first_paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
+  if (ctx.stopped()) return std::unexpected(std::string());
+  if (first_part && !ctx.cut) scan_unsupported(ctx, body, false, fields);
   // A damaged file may hold more bodies; LibreOffice shows each on pages of its own.
-  for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs; more = more.next_element("body")) {
+  for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs && !ctx.cut;
+       more = more.next_element("body")) {
     const std::size_t first = paragraphs.size();
     scan_unsupported(ctx, more, false, fields);
     read_blocks(ctx, more, std::nullopt, paragraphs);
@@ -496,11 +504,14 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
   // A document cut off at the bound would lose its end when saved again.
   if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
+  if (ctx.stopped()) return std::unexpected(std::string());
+  if (how.cut) *how.cut = ctx.cut;
   ctx.doc.body = ParagraphList(std::move(paragraphs));
   ensure_trailing_paragraph(ctx.doc);
 
   if (!ctx.used_custom_styles.empty()) ctx.warnings[ImportWarning::CustomStyles] = ctx.used_custom_styles.size();
   ctx.doc.import_notes.clear();
+  if (ctx.cut) return std::move(ctx.doc);
   for (const auto& [kind, count] : ctx.warnings)
     ctx.doc.import_notes.push_back(ImportNote{static_cast<std::uint8_t>(kind), count});
   return std::move(ctx.doc);
