@@ -29,6 +29,13 @@ constexpr std::string_view kProtected =
     "Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort als "
     ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.";
 constexpr std::string_view kTooLarge = "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.";
+constexpr std::string_view kFileTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.";
+
+// The archive reader's refusal as the user reads it: a part too large to
+// inflate (or to hold in memory) makes the file too large to open.
+std::string unpack_error(const platform::Error& e) {
+  return e.kind == platform::ErrorKind::TooLarge ? std::string(kFileTooLarge) : e.message;
+}
 
 // Page sides and the smallest text area a page keeps.
 constexpr float kMinPage = 36;
@@ -399,7 +406,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   }
   if (content_types_entry) {
     auto read = reader->read(*content_types_entry);
-    if (!read) return std::unexpected(read.error().message);
+    if (!read) return std::unexpected(unpack_error(read.error()));
     content_types = lower(platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size())));
   }
   // The main document is read now, so that a damaged archive refuses with
@@ -410,7 +417,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   std::optional<std::string> main_text;
   if (main_entry) {
     auto read = reader->read(*main_entry);
-    if (!read) return std::unexpected(read.error().message);
+    if (!read) return std::unexpected(unpack_error(read.error()));
     main_text = platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
   }
   ctx.parts = PackageParts(std::move(*reader));
