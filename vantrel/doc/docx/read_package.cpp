@@ -296,6 +296,111 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   d.columns = read_columns(sect, d.page_width);
 }
 
+// The end of the markup that starts at `at` (a '<'), one past its '>', and
+// how it changes the depth: 1 a start tag, -1 an end tag, 0 an empty
+// element (`element`) or a comment, processing instruction or CDATA
+// section. None for text that is no such markup.
+struct Markup {
+  std::size_t end = 0;
+  int depth = 0;
+  bool element = false;
+};
+std::optional<Markup> markup_at(std::string_view s, std::size_t at) {
+  auto skip = [&](std::string_view open, std::string_view close) -> std::optional<Markup> {
+    const std::size_t e = s.find(close, at + open.size());
+    if (e == std::string_view::npos) return std::nullopt;
+    return Markup{e + close.size(), 0, false};
+  };
+  if (s.compare(at, 4, "<!--") == 0) return skip("<!--", "-->");
+  if (s.compare(at, 9, "<![CDATA[") == 0) return skip("<![CDATA[", "]]>");
+  if (s.compare(at, 2, "<?") == 0) return skip("<?", "?>");
+  const bool closing = s.compare(at, 2, "</") == 0;
+  char quote = 0;
+  for (std::size_t i = at + 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '<') {
+      return std::nullopt;
+    } else if (c == '>') {
+      if (closing) return Markup{i + 1, -1, false};
+      return Markup{i + 1, s[i - 1] == '/' ? 0 : 1, true};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view markup_name(std::string_view s, std::size_t at) {
+  std::size_t from = at + (s.compare(at, 2, "</") == 0 ? 2 : 1), to = from;
+  while (to < s.size() && s[to] != '>' && s[to] != '/' && s[to] != ' ' && s[to] != '\t' && s[to] != '\r' &&
+         s[to] != '\n')
+    ++to;
+  return s.substr(from, to - from);
+}
+
+// The main part's text as far as its body's first `blocks` blocks, followed
+// by the body's own section properties and the ends of the body and the
+// document: a few pages' worth to parse instead of the whole. None when the
+// body has no more blocks than that or does not end as Word writes it
+// (its section properties last), or when the text is not markup this
+// simple scan follows; the whole is parsed then.
+std::optional<std::string> first_blocks_text(std::string_view s, std::size_t blocks) {
+  std::string_view root, body;
+  std::size_t depth = 0, seen = 0, cut = std::string_view::npos;
+  for (std::size_t at = s.find('<'); at != std::string_view::npos; at = s.find('<', at)) {
+    const auto m = markup_at(s, at);
+    if (!m) return std::nullopt;
+    if (m->depth < 0) {
+      if (depth == 0) return std::nullopt;
+      if (--depth < 2 && !body.empty()) return std::nullopt;  // the body ended first
+    } else if (m->element) {
+      const std::string_view name = markup_name(s, at);
+      const std::string_view local = platform::xml::local_name(name);
+      if (depth == 0) root = name;
+      if (depth == 1 && body.empty() && local == "body" && m->depth > 0) body = name;
+      if (depth == 2 && !body.empty() && (local == "p" || local == "tbl" || local == "sdt" || local == "customXml")) {
+        if (seen++ == blocks) {
+          cut = at;
+          break;
+        }
+      }
+      depth += std::size_t(m->depth);
+    }
+    at = m->end;
+  }
+  if (cut == std::string_view::npos) return std::nullopt;
+  const std::string body_end = "</" + std::string(body) + ">";
+  const std::size_t end = s.rfind(body_end);
+  if (end == std::string_view::npos || end < cut) return std::nullopt;
+  const std::string_view prefix = body.substr(0, body.size() - 4);  // "w:" of "w:body"
+  const std::string open = "<" + std::string(prefix) + "sectPr";
+  std::size_t sect = end;
+  do {
+    sect = sect == 0 ? std::string_view::npos : s.rfind(open, sect - 1);
+  } while (sect != std::string_view::npos && sect >= cut && sect + open.size() < s.size() &&
+           !std::string_view(" \t\r\n/>").contains(s[sect + open.size()]));
+  if (sect == std::string_view::npos || sect < cut) return std::nullopt;
+  // One element from there, then nothing but white space to the body's end.
+  std::size_t at = sect, open_elements = 0;
+  do {
+    const auto m = markup_at(s, at);
+    if (!m || (m->depth < 0 && open_elements == 0)) return std::nullopt;
+    open_elements = std::size_t(std::ptrdiff_t(open_elements) + m->depth);
+    at = m->end;
+    if (open_elements > 0) at = s.find('<', at);
+  } while (open_elements > 0 && at != std::string_view::npos && at < end);
+  if (open_elements > 0) return std::nullopt;
+  for (std::size_t i = at; i < end; ++i)
+    if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return std::nullopt;
+  std::string out;
+  out.reserve(cut + (at - sect) + body_end.size() + root.size() + 3);
+  out.append(s.substr(0, cut)).append(s.substr(sect, at - sect)).append(body_end);
+  out.append("</").append(root).append(">");
+  return out;
+}
+
 Node default_reference(Node sect, std::string_view name) {
   for (Node r = sect.child(name); r; r = r.next_element(name)) {
     auto type = r.attr_local("type");
@@ -459,8 +564,20 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   }
 
   const bool first_part = how.first_paragraphs > 0 && main_text->size() >= kFirstPartFrom;
-  auto tree = parse_part(*main_text);
-  if (!tree) return std::unexpected(std::string(kDamaged) + tree.error().message);
+  // A first part parses only the text of its first blocks where it can.
+  std::optional<platform::xml::Document> tree;
+  bool more_blocks = false;
+  if (first_part)
+    if (auto head = first_blocks_text(*main_text, how.first_paragraphs))
+      if (auto parsed = parse_part(*head)) {
+        tree = std::move(*parsed);
+        more_blocks = true;
+      }
+  if (!tree) {
+    auto parsed = parse_part(*main_text);
+    if (!parsed) return std::unexpected(std::string(kDamaged) + parsed.error().message);
+    tree = std::move(*parsed);
+  }
   main_text.reset();
   Node root = tree->root();
   Node body = root.find("body");
@@ -495,6 +612,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   if (first_part) ctx.first_paragraphs = how.first_paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
   if (ctx.stopped()) return std::unexpected(std::string());
+  ctx.cut = ctx.cut || more_blocks;
   if (first_part && !ctx.cut) scan_unsupported(ctx, body, false, fields);
   // A damaged file may hold more bodies; LibreOffice shows each on pages of its own.
   for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs && !ctx.cut;

@@ -480,8 +480,8 @@ TEST(DocxRead, AFirstPartOfALargeBodyHoldsItsFirstParagraphs) {
       "<w:sectPr><w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/></w:sectPr>";
   const std::string ftr =
       std::string("<w:ftr xmlns:w=\"") + kW + "\"><w:p><w:r><w:t>Fu\xC3\x9F</w:t></w:r></w:p></w:ftr>";
-  auto package = [&](const std::string& body) {
-    return zip_of({{"word/document.xml", document_xml(body + sect)},
+  auto package = [&](const std::string& body, const std::string& section = "") {
+    return zip_of({{"word/document.xml", document_xml(body + (section.empty() ? sect : section))},
                    {"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdFt" Target="footer1.xml"/>)")},
                    {"word/footer1.xml", ftr}});
   };
@@ -495,14 +495,21 @@ TEST(DocxRead, AFirstPartOfALargeBodyHoldsItsFirstParagraphs) {
       "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
       "</w:tr></w:tbl>";
   const std::string comment = "<w:p><w:r><w:t>c</w:t></w:r><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>";
+  // Markup a scan for the first blocks' end must not take for a block.
+  const std::string lookalikes = "<!-- <w:p> --><w:p><w:bookmarkStart w:id=\"0\" w:name=\"a>b\"/><w:r><w:t>x&lt;</w:t>"
+                                 "</w:r></w:p>";
   struct Case {
     const char* name;
     std::string body;
     bool cut;
     std::size_t paragraphs;  // of the first part
+    std::string section = "";  // other section properties
   };
   const std::vector<Case> cases = {
-      {"large", comment + paragraphs(20'000, 60), true, 200},
+      {"large", comment + lookalikes + paragraphs(20'000, 60), true, 200},
+      {"large, its section's change last", comment + paragraphs(20'000, 60), true, 200,
+       "<w:sectPr><w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
+       "<w:sectPrChange w:id=\"9\"><w:sectPr/></w:sectPrChange></w:sectPr>"},
       // (and the empty paragraph that follows a table at the end)
       {"a table at the bound", comment + paragraphs(198, 60) + table + paragraphs(20'000, 60), true, 202},
       {"small", comment + paragraphs(300, 60), false, 301},
@@ -510,7 +517,7 @@ TEST(DocxRead, AFirstPartOfALargeBodyHoldsItsFirstParagraphs) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string bytes = package(c.body);
+    const std::string bytes = package(c.body, c.section);
     auto whole = read_docx(bytes);
     ASSERT_TRUE(whole) << whole.error();
     bool cut = !c.cut;
