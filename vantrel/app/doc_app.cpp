@@ -258,15 +258,12 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
     // behind them.
     bool cut = false;
     auto loaded = vd::load_document(target, &stamp, {.first_paragraphs = vd::kFirstPartParagraphs, .cut = &cut});
-    if (loaded && cut) {
-      app->whole_reading = WholeReading::start(target, [wake = talvo_konto_ui::WindowWaker::of(ctx)] { wake(); });
-      if (!app->whole_reading) loaded = vd::load_document(target, &stamp);
-    }
+    if (loaded && cut) app->whole_to_read = target;
     if (loaded) {
       doc = std::move(*loaded);
       path = target;
       app->disk_stamp = stamp;
-      loaded_path = !app->whole_reading;
+      loaded_path = !app->whole_to_read;
     } else {
       app->open_error = open_error_text(target, loaded.error());
       doc = blank();
@@ -394,20 +391,38 @@ void DocApp::set_zoom(float factor) {
 }
 
 void DocApp::await_whole_document(gui::Frame& frame) {
-  if (!whole_reading) return;
+  if (!reading_whole()) return;
   gui::Context& ctx = frame.context();
   std::vector<gui::Event>& events = frame.input().events;
   held_input.insert(held_input.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
   events.clear();
   for (auto& id : std::exchange(menu_commands, {})) held_commands.push_back(std::move(id));
-  auto outcome = whole_reading->take();
-  if (!outcome) {
-    // The worker wakes the window; this is for a wake that went elsewhere.
-    ctx.request_repaint_after(0.05);
-    return;
+  std::optional<WholeReading::Outcome> outcome;
+  fs::path path;
+  if (whole_to_read) {
+    // The reading starts once the first pages are on the screen, so that
+    // they do not wait for a processor it takes.
+    if (!std::exchange(first_pages_shown, true)) {
+      ctx.request_repaint();
+      return;
+    }
+    path = *std::exchange(whole_to_read, std::nullopt);
+    whole_reading = WholeReading::start(path, [wake = talvo_konto_ui::WindowWaker::of(ctx)] { wake(); });
+    if (!whole_reading) {
+      outcome.emplace();
+      outcome->doc = vd::load_document(path, &outcome->stamp);
+    }
   }
-  const fs::path path = whole_reading->path();
-  whole_reading.reset();
+  if (!outcome) {
+    outcome = whole_reading->take();
+    if (!outcome) {
+      // The worker wakes the window; this is for a wake that went elsewhere.
+      ctx.request_repaint_after(0.05);
+      return;
+    }
+    path = whole_reading->path();
+    whole_reading.reset();
+  }
   if (outcome->doc) {
     // The first pages showed the same text from its start: the view stays.
     editor = make_editor(std::move(*outcome->doc), path);

@@ -151,9 +151,13 @@ struct DocApp {
   std::shared_ptr<vantrel_cloud::Host> ai_host;
   std::optional<std::string> open_error;
   // The whole of a large file whose first pages the window shows while it
-  // is read; until it is in place, the input and the menu's commands wait
-  // here in the order they came (see await_whole_document).
+  // is read (`whole_to_read` until the reading starts); until it is in
+  // place, the input and the menu's commands wait here in the order they
+  // came (see await_whole_document).
+  std::optional<std::filesystem::path> whole_to_read;
+  bool first_pages_shown = false;
   std::unique_ptr<WholeReading> whole_reading;
+  bool reading_whole() const { return whole_to_read || whole_reading; }
   std::vector<gui::Event> held_input;
   std::vector<std::string> held_commands;
   // The version of `editor.path` last read or written here: a save over a

@@ -85,7 +85,7 @@ TEST(ShellStartModes, ALargeWordFileOpensWithItsFirstPagesAndThenTheWhole) {
       out << vantrel_doc::test::docx_with_body(c.body);
     }
     Window w(StartMode{StartMode::Path{file.string()}});
-    ASSERT_TRUE(w.app->whole_reading);
+    ASSERT_TRUE(w.app->reading_whole());
     EXPECT_EQ(w.app->editor.path, file);
     EXPECT_EQ(w.app->editor.document.body.size(), vantrel_doc::kFirstPartParagraphs);
     EXPECT_EQ(w.app->editor.document.body[0].text(), "Anfang");
@@ -97,8 +97,8 @@ TEST(ShellStartModes, ALargeWordFileOpensWithItsFirstPagesAndThenTheWhole) {
     w.type("c");
     EXPECT_EQ(w.app->editor.document.body[0].text(), "Anfang") << "held while the whole is read";
     const auto deadline = gui::testing::deadline_in(120);
-    while (w.app->whole_reading && std::chrono::steady_clock::now() < deadline) w.frames(1);
-    ASSERT_FALSE(w.app->whole_reading);
+    while (w.app->reading_whole() && std::chrono::steady_clock::now() < deadline) w.frames(1);
+    ASSERT_FALSE(w.app->reading_whole());
     w.frames(6);
     if (!c.paragraphs) {
       ASSERT_TRUE(w.app->open_error);
@@ -131,8 +131,8 @@ TEST(ShellStartModes, AWindowClosedWhileItsFileIsReadEnds) {
     out << vantrel_doc::test::docx_with_body(body);
   }
   auto window = std::make_unique<Window>(StartMode{StartMode::Path{file.string()}});
-  ASSERT_TRUE(window->app->whole_reading);
-  window->frames(1);
+  window->frames(2);
+  ASSERT_TRUE(window->app->whole_reading) << "the reading runs";
   window.reset();
 }
 
