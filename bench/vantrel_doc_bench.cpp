@@ -1,3 +1,5 @@
+// Reading a long Word file whole and as far as its first pages.
+//
 // Undo history on a long document: 300 steps, each a snapshot push followed
 // by a small edit, on a generated document of about 300 pages. Reports the
 // time per step and the memory the 300 snapshots add, beside the cost of
@@ -8,6 +10,7 @@
 #include <random>
 #include <string>
 
+#include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/history.hpp"
 
@@ -89,5 +92,20 @@ void BM_DocumentDeepCopy(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_DocumentDeepCopy)->Unit(benchmark::kMicrosecond);
+
+// A Word file of about 1,760 pages read whole, and only as far as its first
+// pages (what a window shows while it reads the whole behind them).
+void BM_ReadLongDocx(benchmark::State& state) {
+  static const std::string bytes = *write_docx(long_document(1760));
+  const bool first_part = state.range(0) != 0;
+  for (auto _ : state) {
+    auto doc = read_docx(bytes, {.first_paragraphs = first_part ? std::size_t(200) : 0});
+    if (!doc) state.SkipWithError(doc.error().c_str());
+    benchmark::DoNotOptimize(doc);
+  }
+  state.SetLabel(first_part ? "first part" : "whole");
+  state.counters["docx_kib"] = static_cast<double>(bytes.size()) / 1024.0;
+}
+BENCHMARK(BM_ReadLongDocx)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

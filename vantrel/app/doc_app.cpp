@@ -6,6 +6,7 @@
 #include <mutex>
 #include <optional>
 
+#include "shared/gui/input_queue.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
@@ -13,6 +14,7 @@
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/worker.hpp"
 #include "vantrel/app/app_icon.hpp"
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/cloud_host.hpp"
@@ -252,12 +254,16 @@ std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppSer
   } else if (auto* p = std::get_if<StartMode::Path>(&mode.value)) {
     fs::path target = p->path.empty() ? p->path : absolute_path(p->path);
     platform::FileStamp stamp;
-    auto loaded = vd::load_document(target, &stamp);
+    // A large Word file shows its first pages at once; the whole is read
+    // behind them.
+    bool cut = false;
+    auto loaded = vd::load_document(target, &stamp, {.first_paragraphs = vd::kFirstPartParagraphs, .cut = &cut});
+    if (loaded && cut) app->whole_to_read = target;
     if (loaded) {
       doc = std::move(*loaded);
       path = target;
       app->disk_stamp = stamp;
-      loaded_path = true;
+      loaded_path = !app->whole_to_read;
     } else {
       app->open_error = open_error_text(target, loaded.error());
       doc = blank();
@@ -384,8 +390,61 @@ void DocApp::set_zoom(float factor) {
   (void)settings.save();
 }
 
+void DocApp::await_whole_document(gui::Frame& frame) {
+  if (!reading_whole()) return;
+  gui::Context& ctx = frame.context();
+  std::vector<gui::Event>& events = frame.input().events;
+  held_input.insert(held_input.end(), std::make_move_iterator(events.begin()), std::make_move_iterator(events.end()));
+  events.clear();
+  for (auto& id : std::exchange(menu_commands, {})) held_commands.push_back(std::move(id));
+  std::optional<WholeReading::Outcome> outcome;
+  fs::path path;
+  if (whole_to_read) {
+    // The reading starts once the first pages are on the screen, so that
+    // they do not wait for a processor it takes.
+    if (!std::exchange(first_pages_shown, true)) {
+      ctx.request_repaint();
+      return;
+    }
+    path = *std::exchange(whole_to_read, std::nullopt);
+    whole_reading = WholeReading::start(path, [wake = talvo_konto_ui::WindowWaker::of(ctx)] { wake(); });
+    if (!whole_reading) {
+      outcome.emplace();
+      outcome->doc = vd::load_document(path, &outcome->stamp);
+    }
+  }
+  if (!outcome) {
+    outcome = whole_reading->take();
+    if (!outcome) {
+      // The worker wakes the window; this is for a wake that went elsewhere.
+      ctx.request_repaint_after(0.05);
+      return;
+    }
+    path = whole_reading->path();
+    whole_reading.reset();
+  }
+  if (outcome->doc) {
+    // The first pages showed the same text from its start: the view stays.
+    editor = make_editor(std::move(*outcome->doc), path);
+    layout_cache = {};
+    spell.clear_cache();
+    disk_stamp = outcome->stamp;
+    (void)settings.add_recent(path);
+  } else {
+    open_error = open_error_text(path, outcome->doc.error());
+    replace_document(new_document(0), std::nullopt);
+  }
+  // The held input goes back to the front of the queue, before anything
+  // newer, and the following frames take it in order.
+  events = std::exchange(held_input, {});
+  gui::defer_input_from(frame, 0);
+  menu_commands = std::exchange(held_commands, {});
+  ctx.request_repaint();
+}
+
 void DocApp::update(gui::Frame& frame) {
   gui::Context& ctx = frame.context();
+  await_whole_document(frame);
   for (auto& p : std::exchange(queued_files, {})) open_path(ctx, p);
   for (const auto& p : frame.input().dropped_files) open_path(ctx, p);
   // The menu bar's Paste arrives without text: it is the system clipboard's.

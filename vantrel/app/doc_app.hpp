@@ -32,6 +32,7 @@
 #include "vantrel/app/cloud.hpp"
 #include "vantrel/app/dialog_router.hpp"
 #include "vantrel/app/print.hpp"
+#include "vantrel/app/reading.hpp"
 #include "vantrel/app/settings.hpp"
 #include "vantrel/app/start_mode.hpp"
 #include "vantrel/cloud/host.hpp"
@@ -149,6 +150,16 @@ struct DocApp {
   std::shared_ptr<talvo_konto_ui::AiPanel> ai;
   std::shared_ptr<vantrel_cloud::Host> ai_host;
   std::optional<std::string> open_error;
+  // The whole of a large file whose first pages the window shows while it
+  // is read (`whole_to_read` until the reading starts); until it is in
+  // place, the input and the menu's commands wait here in the order they
+  // came (see await_whole_document).
+  std::optional<std::filesystem::path> whole_to_read;
+  bool first_pages_shown = false;
+  std::unique_ptr<WholeReading> whole_reading;
+  bool reading_whole() const { return whole_to_read || whole_reading; }
+  std::vector<gui::Event> held_input;
+  std::vector<std::string> held_commands;
   // The version of `editor.path` last read or written here: a save over a
   // file another program changed since then asks first.
   std::optional<platform::FileStamp> disk_stamp;
@@ -245,6 +256,9 @@ struct DocApp {
   vantrel_editor::SpellState& spelling();
 
   // --- per frame
+  // While the whole file is read: holds the frame's input; once it is
+  // there, puts it in place of the first pages and hands the input back.
+  void await_whole_document(gui::Frame& frame);
   void handle_messages(gui::Frame& frame);
   void main_ui(gui::Frame& frame);
   // The current layout, made again when anything it depends on changed;

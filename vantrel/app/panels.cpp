@@ -42,7 +42,7 @@ void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalett
   vantrel_ui::StatusBar s;
   s.page = app.page_in_view;
   s.pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
-  s.counting = app.layout_cache.pages && !app.layout_cache.pages->complete;
+  s.counting = (app.layout_cache.pages && !app.layout_cache.pages->complete) || app.reading_whole();
   s.words = app.editor.statistics().first;
   s.language = app.editor.document.language;
   if (app.notice) {

@@ -121,7 +121,8 @@ void add_extension_notes(Document& doc, const std::filesystem::path& path) {
 
 namespace {
 
-std::expected<Document, std::string> read_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+std::expected<Document, std::string> read_document(const std::filesystem::path& path, platform::FileStamp* stamp,
+                                                   const LoadOptions& how) {
   auto bytes = platform::read_file(path, kMaxDocumentBytes, stamp);
   if (!bytes) return std::unexpected(bytes.error().message);
 
@@ -132,7 +133,7 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
   Document doc;
   switch (format) {
     case FileFormat::Docx: {
-      auto read = read_docx(*bytes);
+      auto read = read_docx(*bytes, {.first_paragraphs = how.first_paragraphs, .cut = how.cut, .stop = how.stop});
       if (!read) return std::unexpected(read.error());
       doc = std::move(*read);
       break;
@@ -169,11 +170,13 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
 
 }  // namespace
 
-std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp) {
+std::expected<Document, std::string> load_document(const std::filesystem::path& path, platform::FileStamp* stamp,
+                                                   const LoadOptions& how) {
+  if (how.cut) *how.cut = false;
   // A file within the size limit may still need more memory than the
   // process may have (a limit on its address space): refused as too large.
   try {
-    return read_document(path, stamp);
+    return read_document(path, stamp, how);
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string(kTooLarge));
   }

@@ -3,6 +3,8 @@
 // extension: DOCX, plain text, Markdown and HTML. Files are read whole and
 // written whole through a temporary sibling that then replaces the target.
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -31,10 +33,24 @@ inline constexpr std::size_t kMaxLoadedLines = 1'000'000;
 
 FileFormat format_of_path(const std::filesystem::path& path);
 
+// How much of a file load_document reads; the defaults read it whole.
+struct LoadOptions {
+  // A large Word file is read only as far as its first pages (see
+  // DocxReading), without its import notes; `cut` is set when the file
+  // holds more. Other files are read whole.
+  std::size_t first_paragraphs = 0;
+  bool* cut = nullptr;
+  // Set from another thread: a Word file's reading gives up.
+  const std::atomic<bool>* stop = nullptr;
+};
+// Paragraphs enough for the first pages of any document.
+inline constexpr std::size_t kFirstPartParagraphs = 200;
+
 // The document in the file, or a sentence for the user saying why not.
 // `stamp`, when given, receives the stamp of the version read.
 std::expected<Document, std::string> load_document(const std::filesystem::path& path,
-                                                   platform::FileStamp* stamp = nullptr);
+                                                   platform::FileStamp* stamp = nullptr,
+                                                   const LoadOptions& how = {});
 
 // Writes the document and returns the path actually written (templates and
 // macro files are saved as a new .docx beside them), or a sentence for the

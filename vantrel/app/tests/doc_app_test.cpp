@@ -16,6 +16,7 @@
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/tests/allocation_cap.hpp"
+#include "vantrel/doc/tests/docx/docx_builders.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -54,6 +55,85 @@ TEST(ShellStartModes, MissingFileOpensBlankWithTheBanner) {
   EXPECT_FALSE(w.app->editor.path);
   EXPECT_TRUE(w.app->settings.recent.empty());
   EXPECT_TRUE(untouched(w.app->editor));
+}
+
+// A large Word file opens with its first pages; the whole, read behind
+// them, takes their place with the path, the stamp, the recent list and
+// its notes, and the keys typed meanwhile act on it in order. A whole that
+// cannot be read leaves a blank document with the open error.
+TEST(ShellStartModes, ALargeWordFileOpensWithItsFirstPagesAndThenTheWhole) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::size_t paragraphs;  // of the whole; 0: it fails
+  };
+  std::string words;
+  for (int i = 0; i < 20'000; ++i) words += "<w:p><w:r><w:t>Absatz " + std::to_string(i) + " mit etwas Text darin</w:t></w:r></w:p>";
+  std::string empty;
+  for (int i = 0; i < 1'000'001; ++i) empty += "<w:p/>";
+  const std::string first = "<w:p><w:r><w:t>Anfang</w:t></w:r><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>";
+  const std::vector<Case> cases = {
+      {"whole", first + words, 20'001},
+      {"too many paragraphs", first + empty, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir files;
+    const fs::path file = files / "lang.docx";
+    {
+      std::ofstream out(file, std::ios::binary);
+      out << vantrel_doc::test::docx_with_body(c.body);
+    }
+    Window w(StartMode{StartMode::Path{file.string()}});
+    ASSERT_TRUE(w.app->reading_whole());
+    EXPECT_EQ(w.app->editor.path, file);
+    EXPECT_EQ(w.app->editor.document.body.size(), vantrel_doc::kFirstPartParagraphs);
+    EXPECT_EQ(w.app->editor.document.body[0].text(), "Anfang");
+    EXPECT_TRUE(w.app->editor.document.import_notes.empty());
+    EXPECT_TRUE(w.app->settings.recent.empty());
+    EXPECT_FALSE(w.app->open_error);
+    w.type("ab");
+    w.key(gui::Key::Enter);
+    w.type("c");
+    EXPECT_EQ(w.app->editor.document.body[0].text(), "Anfang") << "held while the whole is read";
+    const auto deadline = gui::testing::deadline_in(120);
+    while (w.app->reading_whole() && std::chrono::steady_clock::now() < deadline) w.frames(1);
+    ASSERT_FALSE(w.app->reading_whole());
+    w.frames(6);
+    if (!c.paragraphs) {
+      ASSERT_TRUE(w.app->open_error);
+      EXPECT_EQ(*w.app->open_error, "Could not open lang.docx. The document has too many paragraphs to open.");
+      EXPECT_FALSE(w.app->editor.path);
+      EXPECT_TRUE(w.app->settings.recent.empty());
+      continue;
+    }
+    EXPECT_FALSE(w.app->open_error);
+    EXPECT_EQ(w.app->editor.path, file);
+    EXPECT_TRUE(w.app->disk_stamp);
+    ASSERT_EQ(w.app->editor.document.body.size(), c.paragraphs + 1) << "the keys' paragraph break";
+    EXPECT_EQ(w.app->editor.document.body[0].text(), "ab");
+    EXPECT_EQ(w.app->editor.document.body[1].text(), "cAnfang");
+    EXPECT_EQ(w.app->editor.document.body[c.paragraphs].text(), "Absatz 19999 mit etwas Text darin");
+    EXPECT_FALSE(w.app->editor.document.import_notes.empty()) << "the comment of the whole";
+    ASSERT_FALSE(w.app->settings.recent.empty());
+    EXPECT_EQ(fs::path(w.app->settings.recent[0]), file);
+  }
+}
+
+// A window closed while its file is read ends at once, the reading with it.
+TEST(ShellStartModes, AWindowClosedWhileItsFileIsReadEnds) {
+  test::TempDir files;
+  const fs::path file = files / "lang.docx";
+  std::string body;
+  for (int i = 0; i < 40'000; ++i) body += "<w:p><w:r><w:t>Absatz " + std::to_string(i) + " mit etwas Text darin</w:t></w:r></w:p>";
+  {
+    std::ofstream out(file, std::ios::binary);
+    out << vantrel_doc::test::docx_with_body(body);
+  }
+  auto window = std::make_unique<Window>(StartMode{StartMode::Path{file.string()}});
+  window->frames(2);
+  ASSERT_TRUE(window->app->whole_reading) << "the reading runs";
+  window.reset();
 }
 
 TEST(ShellStartModes, CloudStartKeepsTheLinkAndNoPath) {

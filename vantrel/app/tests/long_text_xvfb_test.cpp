@@ -1,6 +1,7 @@
 // Long texts in the real window, each timed against a one-page document of
 // its format in the same run: a document of many pages shows its first page
-// as soon as a short one does, and a paragraph of megabytes (one line of
+// as soon as a short one does (and keys typed into it at once land in the
+// saved file), and a paragraph of megabytes (one line of
 // words, in a text file, Markdown and Word; a letter under a hundred
 // thousand accents) shows at once, answers while its pages are counted and
 // takes a key as the short one does. The typed key is in the saved file.
@@ -175,34 +176,65 @@ LongTexts::Shown LongTexts::first_page_beside_one(std::size_t paragraphs, const 
 }
 
 // A document of many pages shows its first page within one and a half times
-// what a one-page document of the same format takes (about 49, 197 and 488
-// pages), and one of 1,761 pages answers while its pages are counted.
+// what a one-page document of the same format takes (about 49, 197, 488 and
+// 1,761 pages: the longest shows its first pages while the rest of the file
+// is read), and the longest answers while its pages are counted.
 TEST_F(LongTexts, ALongDocumentShowsItsFirstPageAsSoonAsAShortOne) {
   window_manager();
   struct Case {
     std::size_t paragraphs;
     const char* name;
   };
-  for (const Case& c : {Case{390, "49.docx"}, Case{1570, "197.docx"}, Case{3900, "488.docx"}}) {
+  for (const Case& c :
+       {Case{390, "49.docx"}, Case{1570, "197.docx"}, Case{3900, "488.docx"}, Case{14080, "1761.docx"}}) {
     SCOPED_TRACE(c.name);
     Shown control;
     const Shown shown = first_page_beside_one(c.paragraphs, c.name, control);
+    ASSERT_GT(shown.seconds, 0);
     EXPECT_LE(shown.seconds, 1.5 * control.seconds) << c.name;
+    if (c.paragraphs < 14080) continue;
+    shot("long_document_first_page.png");
+    EXPECT_LE(worst_answer(shown.window, 3), control.seconds) << "while its pages are counted";
   }
-  Shown control;
-  const Shown shown = first_page_beside_one(14080, "1761.docx", control);
-  ASSERT_GT(shown.seconds, 0);
-  shot("long_document_first_page.png");
-  EXPECT_LE(worst_answer(shown.window, 3), control.seconds) << "while its pages are counted";
 }
 
-// Not yet met: at 1,761 pages the Word reader alone takes most of the bound
-// (its paragraphs are read before the first page is laid out).
-TEST_F(LongTexts, DISABLED_AVeryLongDocumentShowsItsFirstPageAsSoonAsAShortOne) {
+// Keys typed into a long document the moment its window shows, and the
+// save after them, wait for the whole file and then act in the order they
+// came: the saved file holds every paragraph, the first with the keys at
+// its start.
+TEST_F(LongTexts, KeysTypedAsALongDocumentOpensLandInTheSavedFile) {
   window_manager();
-  Shown control;
-  const Shown shown = first_page_beside_one(14080, "1761.docx", control);
-  EXPECT_LE(shown.seconds, 1.5 * control.seconds);
+  const std::string text = pages_of_text(14080);
+  const fs::path file = write_docx("1761.docx", text);
+  // Should the file ask to be saved as a copy, the dialog names this one.
+  const fs::path copy = home / "docs" / "1761 (Kopie).docx";
+  answer(copy);
+  const auto written = fs::last_write_time(file);
+  start({file.string()}, "de");
+  std::string window;
+  const auto deadline = gui::testing::deadline_in(300);
+  while (window.empty() && Clock::now() < deadline) {
+    window = test::run_output({"xdotool", "search", "--name", "^" + title_of(file) + "$"}, xenv());
+    if (window.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  ASSERT_FALSE(window.empty());
+  window = window.substr(0, window.find('\n'));
+  asked = window;
+  xdotool({"windowfocus", "--sync", window});
+  ASSERT_TRUE(gui::testing::keys_fast({"N", "e", "u", "space", "ctrl+s"}, gui::testing::display_env(x)));
+  const auto saved_by = gui::testing::deadline_in(300);
+  while (Clock::now() < saved_by && !fs::exists(copy) && fs::last_write_time(file) == written)
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  const fs::path saved = fs::exists(copy) ? copy : file;
+  ASSERT_TRUE(fs::exists(copy) || fs::last_write_time(file) != written) << "the document is saved";
+  // (Saved through a temporary sibling: the name holds the whole file once it is there.)
+  const auto paras = test::docx_paragraphs(saved);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1)
+    lines.push_back(text.substr(at, end - at));
+  ASSERT_GE(paras.size(), lines.size());
+  EXPECT_EQ(paras[0], "Neu " + lines[0]) << "the keys at the start, in order";
+  EXPECT_EQ(paras[lines.size() - 1], lines.back()) << "the last paragraph";
 }
 
 // One paragraph of megabytes: pings are answered while its pages are

@@ -790,9 +790,14 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
 
 void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
                  std::vector<Paragraph>& out) {
-  for (Node c = container.first_child(); c && !ctx.too_many_paragraphs; c = c.next_sibling()) {
+  for (Node c = container.first_child(); c && !ctx.too_many_paragraphs && !ctx.cut; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
+    const bool block = name == "p" || name == "tbl" || name == "sdt" || name == "customXml";
+    if (block && !cell && (out.size() >= ctx.first_paragraphs || ctx.stopped())) {
+      ctx.cut = true;
+      break;
+    }
     if (name == "p") {
       read_paragraph(ctx, c, cell, out);
     } else if (name == "tbl" && !cell) {

@@ -6,6 +6,7 @@
 // Element and attribute names are compared by local name only.
 
 #include <array>
+#include <atomic>
 #include <bitset>
 #include <cstdint>
 #include <map>
@@ -192,6 +193,12 @@ struct DocxReadContext {
   std::uint64_t picture_budget = kMaxPackageBytes;
   std::size_t max_paragraphs = kMaxParagraphs;
   bool too_many_paragraphs = false;  // set: reading stopped at the bound
+  // A first part only: the blocks outside tables end once this many
+  // paragraphs are read, and `cut` says that more followed.
+  std::size_t first_paragraphs = SIZE_MAX;
+  bool cut = false;
+  const std::atomic<bool>* stop = nullptr;  // set: reading gives up
+  bool stopped() const { return stop && stop->load(std::memory_order_relaxed); }
 
   void warn(ImportWarning kind, std::uint64_t n = 1) { warnings[kind] += n; }
 };

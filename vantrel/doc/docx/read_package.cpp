@@ -29,6 +29,13 @@ constexpr std::string_view kProtected =
     "Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort als "
     ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.";
 constexpr std::string_view kTooLarge = "Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.";
+constexpr std::string_view kFileTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.";
+
+// The archive reader's refusal as the user reads it: a part too large to
+// inflate (or to hold in memory) makes the file too large to open.
+std::string unpack_error(const platform::Error& e) {
+  return e.kind == platform::ErrorKind::TooLarge ? std::string(kFileTooLarge) : e.message;
+}
 
 // Page sides and the smallest text area a page keeps.
 constexpr float kMinPage = 36;
@@ -289,6 +296,111 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   d.columns = read_columns(sect, d.page_width);
 }
 
+// The end of the markup that starts at `at` (a '<'), one past its '>', and
+// how it changes the depth: 1 a start tag, -1 an end tag, 0 an empty
+// element (`element`) or a comment, processing instruction or CDATA
+// section. None for text that is no such markup.
+struct Markup {
+  std::size_t end = 0;
+  int depth = 0;
+  bool element = false;
+};
+std::optional<Markup> markup_at(std::string_view s, std::size_t at) {
+  auto skip = [&](std::string_view open, std::string_view close) -> std::optional<Markup> {
+    const std::size_t e = s.find(close, at + open.size());
+    if (e == std::string_view::npos) return std::nullopt;
+    return Markup{e + close.size(), 0, false};
+  };
+  if (s.compare(at, 4, "<!--") == 0) return skip("<!--", "-->");
+  if (s.compare(at, 9, "<![CDATA[") == 0) return skip("<![CDATA[", "]]>");
+  if (s.compare(at, 2, "<?") == 0) return skip("<?", "?>");
+  const bool closing = s.compare(at, 2, "</") == 0;
+  char quote = 0;
+  for (std::size_t i = at + 1; i < s.size(); ++i) {
+    const char c = s[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '<') {
+      return std::nullopt;
+    } else if (c == '>') {
+      if (closing) return Markup{i + 1, -1, false};
+      return Markup{i + 1, s[i - 1] == '/' ? 0 : 1, true};
+    }
+  }
+  return std::nullopt;
+}
+
+std::string_view markup_name(std::string_view s, std::size_t at) {
+  std::size_t from = at + (s.compare(at, 2, "</") == 0 ? 2 : 1), to = from;
+  while (to < s.size() && s[to] != '>' && s[to] != '/' && s[to] != ' ' && s[to] != '\t' && s[to] != '\r' &&
+         s[to] != '\n')
+    ++to;
+  return s.substr(from, to - from);
+}
+
+// The main part's text as far as its body's first `blocks` blocks, followed
+// by the body's own section properties and the ends of the body and the
+// document: a few pages' worth to parse instead of the whole. None when the
+// body has no more blocks than that or does not end as Word writes it
+// (its section properties last), or when the text is not markup this
+// simple scan follows; the whole is parsed then.
+std::optional<std::string> first_blocks_text(std::string_view s, std::size_t blocks) {
+  std::string_view root, body;
+  std::size_t depth = 0, seen = 0, cut = std::string_view::npos;
+  for (std::size_t at = s.find('<'); at != std::string_view::npos; at = s.find('<', at)) {
+    const auto m = markup_at(s, at);
+    if (!m) return std::nullopt;
+    if (m->depth < 0) {
+      if (depth == 0) return std::nullopt;
+      if (--depth < 2 && !body.empty()) return std::nullopt;  // the body ended first
+    } else if (m->element) {
+      const std::string_view name = markup_name(s, at);
+      const std::string_view local = platform::xml::local_name(name);
+      if (depth == 0) root = name;
+      if (depth == 1 && body.empty() && local == "body" && m->depth > 0) body = name;
+      if (depth == 2 && !body.empty() && (local == "p" || local == "tbl" || local == "sdt" || local == "customXml")) {
+        if (seen++ == blocks) {
+          cut = at;
+          break;
+        }
+      }
+      depth += std::size_t(m->depth);
+    }
+    at = m->end;
+  }
+  if (cut == std::string_view::npos) return std::nullopt;
+  const std::string body_end = "</" + std::string(body) + ">";
+  const std::size_t end = s.rfind(body_end);
+  if (end == std::string_view::npos || end < cut) return std::nullopt;
+  const std::string_view prefix = body.substr(0, body.size() - 4);  // "w:" of "w:body"
+  const std::string open = "<" + std::string(prefix) + "sectPr";
+  std::size_t sect = end;
+  do {
+    sect = sect == 0 ? std::string_view::npos : s.rfind(open, sect - 1);
+  } while (sect != std::string_view::npos && sect >= cut && sect + open.size() < s.size() &&
+           !std::string_view(" \t\r\n/>").contains(s[sect + open.size()]));
+  if (sect == std::string_view::npos || sect < cut) return std::nullopt;
+  // One element from there, then nothing but white space to the body's end.
+  std::size_t at = sect, open_elements = 0;
+  do {
+    const auto m = markup_at(s, at);
+    if (!m || (m->depth < 0 && open_elements == 0)) return std::nullopt;
+    open_elements = std::size_t(std::ptrdiff_t(open_elements) + m->depth);
+    at = m->end;
+    if (open_elements > 0) at = s.find('<', at);
+  } while (open_elements > 0 && at != std::string_view::npos && at < end);
+  if (open_elements > 0) return std::nullopt;
+  for (std::size_t i = at; i < end; ++i)
+    if (s[i] != ' ' && s[i] != '\t' && s[i] != '\r' && s[i] != '\n') return std::nullopt;
+  std::string out;
+  out.reserve(cut + (at - sect) + body_end.size() + root.size() + 3);
+  out.append(s.substr(0, cut)).append(s.substr(sect, at - sect)).append(body_end);
+  out.append("</").append(root).append(">");
+  return out;
+}
+
 Node default_reference(Node sect, std::string_view name) {
   for (Node r = sect.child(name); r; r = r.next_element(name)) {
     auto type = r.attr_local("type");
@@ -367,7 +479,7 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
 }  // namespace
 }  // namespace docx
 
-std::expected<Document, std::string> read_docx(std::string_view bytes) {
+std::expected<Document, std::string> read_docx(std::string_view bytes, const DocxReading& how) {
   using namespace docx;
   platform::zip::Limits limits;
   limits.max_entry_bytes = kMaxPartBytes;
@@ -380,6 +492,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   if (!reader) return std::unexpected(std::string(kNotDocx));
 
   DocxReadContext ctx;
+  ctx.stop = how.stop;
+  if (how.cut) *how.cut = false;
   std::string content_types;
   std::optional<std::size_t> content_types_entry;
   std::vector<std::pair<std::string, std::size_t>> kept;
@@ -397,7 +511,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
   if (content_types_entry) {
     auto read = reader->read(*content_types_entry);
-    if (!read) return std::unexpected(read.error().message);
+    if (!read) return std::unexpected(unpack_error(read.error()));
     content_types = lower(platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size())));
   }
   // The main document is read now, so that a damaged archive refuses with
@@ -408,7 +522,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   std::optional<std::string> main_text;
   if (main_entry) {
     auto read = reader->read(*main_entry);
-    if (!read) return std::unexpected(read.error().message);
+    if (!read) return std::unexpected(unpack_error(read.error()));
     main_text = platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
   }
   ctx.parts = PackageParts(std::move(*reader));
@@ -449,8 +563,21 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     }
   }
 
-  auto tree = parse_part(*main_text);
-  if (!tree) return std::unexpected(std::string(kDamaged) + tree.error().message);
+  const bool first_part = how.first_paragraphs > 0 && main_text->size() >= kFirstPartFrom;
+  // A first part parses only the text of its first blocks where it can.
+  std::optional<platform::xml::Document> tree;
+  bool more_blocks = false;
+  if (first_part)
+    if (auto head = first_blocks_text(*main_text, how.first_paragraphs))
+      if (auto parsed = parse_part(*head)) {
+        tree = std::move(*parsed);
+        more_blocks = true;
+      }
+  if (!tree) {
+    auto parsed = parse_part(*main_text);
+    if (!parsed) return std::unexpected(std::string(kDamaged) + parsed.error().message);
+    tree = std::move(*parsed);
+  }
   main_text.reset();
   Node root = tree->root();
   Node body = root.find("body");
@@ -466,7 +593,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
 
   std::vector<std::string> fields;
-  scan_unsupported(ctx, body, false, fields);
+  // A first part counts what the file loses only when it is the whole.
+  if (!first_part) scan_unsupported(ctx, body, false, fields);
   if (ctx.resolve_styles) {
     // A section starts on a new page unless its own properties say it runs on.
     std::vector<Node> ends;
@@ -481,9 +609,14 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
     }
   }
   std::vector<Paragraph> paragraphs;
+  if (first_part) ctx.first_paragraphs = how.first_paragraphs;
   read_blocks(ctx, body, std::nullopt, paragraphs);
+  if (ctx.stopped()) return std::unexpected(std::string());
+  ctx.cut = ctx.cut || more_blocks;
+  if (first_part && !ctx.cut) scan_unsupported(ctx, body, false, fields);
   // A damaged file may hold more bodies; LibreOffice shows each on pages of its own.
-  for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs; more = more.next_element("body")) {
+  for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs && !ctx.cut;
+       more = more.next_element("body")) {
     const std::size_t first = paragraphs.size();
     scan_unsupported(ctx, more, false, fields);
     read_blocks(ctx, more, std::nullopt, paragraphs);
@@ -496,11 +629,14 @@ std::expected<Document, std::string> read_docx(std::string_view bytes) {
   }
   // A document cut off at the bound would lose its end when saved again.
   if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));
+  if (ctx.stopped()) return std::unexpected(std::string());
+  if (how.cut) *how.cut = ctx.cut;
   ctx.doc.body = ParagraphList(std::move(paragraphs));
   ensure_trailing_paragraph(ctx.doc);
 
   if (!ctx.used_custom_styles.empty()) ctx.warnings[ImportWarning::CustomStyles] = ctx.used_custom_styles.size();
   ctx.doc.import_notes.clear();
+  if (ctx.cut) return std::move(ctx.doc);
   for (const auto& [kind, count] : ctx.warnings)
     ctx.doc.import_notes.push_back(ImportNote{static_cast<std::uint8_t>(kind), count});
   return std::move(ctx.doc);

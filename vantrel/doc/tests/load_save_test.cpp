@@ -151,9 +151,8 @@ TEST_F(LoadSave, ADocumentTooBigForMemoryIsRefusedAsTooLarge) {
       d = load_document(at(name));
     }
     ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
-    // A Word file's text is inflated by the archive reader, which says so itself.
-    if (std::string_view(name).ends_with(".docx")) EXPECT_EQ(d.error(), "An entry of the archive is too large.");
-    else EXPECT_EQ(d.error(), "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.");
+    // Also a Word file whose text runs out of memory while it is inflated.
+    EXPECT_EQ(d.error(), "Die Datei ist zu gro\xC3\x9F, um sie zu \xC3\xB6" "ffnen.");
     // Without the cap it opens.
     auto whole = load_document(at(name));
     ASSERT_TRUE(whole) << whole.error();

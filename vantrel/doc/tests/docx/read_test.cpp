@@ -471,6 +471,81 @@ TEST(DocxRead, PageSetupHeaderFooterWatermark) {
   EXPECT_EQ(d.import_notes, (std::vector<ImportNote>{{static_cast<std::uint8_t>(ImportWarning::Sections), 1}}));
 }
 
+// The first part of a large body: its first paragraphs, never a table cut
+// in two, with the page setup of the body's last section and the footer,
+// and without the notes, which count the whole; a small body, or a large
+// one of few paragraphs, is read whole as always.
+TEST(DocxRead, AFirstPartOfALargeBodyHoldsItsFirstParagraphs) {
+  const std::string sect =
+      "<w:sectPr><w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/></w:sectPr>";
+  const std::string ftr =
+      std::string("<w:ftr xmlns:w=\"") + kW + "\"><w:p><w:r><w:t>Fu\xC3\x9F</w:t></w:r></w:p></w:ftr>";
+  auto package = [&](const std::string& body, const std::string& section = "") {
+    return zip_of({{"word/document.xml", document_xml(body + (section.empty() ? sect : section))},
+                   {"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdFt" Target="footer1.xml"/>)")},
+                   {"word/footer1.xml", ftr}});
+  };
+  auto paragraphs = [](std::size_t n, std::size_t bytes) {
+    std::string out;
+    for (std::size_t i = 0; i < n; ++i)
+      out += "<w:p><w:r><w:t>" + std::to_string(i) + " " + std::string(bytes, 'x') + "</w:t></w:r></w:p>";
+    return out;
+  };
+  const std::string table =
+      "<w:tbl><w:tr><w:tc><w:p><w:r><w:t>a</w:t></w:r></w:p></w:tc><w:tc><w:p><w:r><w:t>b</w:t></w:r></w:p></w:tc>"
+      "</w:tr></w:tbl>";
+  const std::string comment = "<w:p><w:r><w:t>c</w:t></w:r><w:r><w:commentReference w:id=\"1\"/></w:r></w:p>";
+  // Markup a scan for the first blocks' end must not take for a block.
+  const std::string lookalikes = "<!-- <w:p> --><w:p><w:bookmarkStart w:id=\"0\" w:name=\"a>b\"/><w:r><w:t>x&lt;</w:t>"
+                                 "</w:r></w:p>";
+  struct Case {
+    const char* name;
+    std::string body;
+    bool cut;
+    std::size_t paragraphs;  // of the first part
+    std::string section = "";  // other section properties
+  };
+  const std::vector<Case> cases = {
+      {"large", comment + lookalikes + paragraphs(20'000, 60), true, 200},
+      {"large, its section's change last", comment + paragraphs(20'000, 60), true, 200,
+       "<w:sectPr><w:footerReference r:id=\"rIdFt\"/><w:pgSz w:w=\"16838\" w:h=\"11906\"/>"
+       "<w:sectPrChange w:id=\"9\"><w:sectPr/></w:sectPrChange></w:sectPr>"},
+      // (and the empty paragraph that follows a table at the end)
+      {"a table at the bound", comment + paragraphs(198, 60) + table + paragraphs(20'000, 60), true, 202},
+      {"small", comment + paragraphs(300, 60), false, 301},
+      {"large, of few paragraphs", comment + paragraphs(3, 1u << 20), false, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string bytes = package(c.body, c.section);
+    auto whole = read_docx(bytes);
+    ASSERT_TRUE(whole) << whole.error();
+    bool cut = !c.cut;
+    auto first = read_docx(bytes, {.first_paragraphs = 200, .cut = &cut});
+    ASSERT_TRUE(first) << first.error();
+    EXPECT_EQ(cut, c.cut);
+    EXPECT_EQ(first->body.size(), c.paragraphs);
+    for (std::size_t i = 0; i + 1 < first->body.size() && i < whole->body.size(); ++i)
+      ASSERT_EQ(first->body[i].text(), whole->body[i].text()) << i;
+    EXPECT_NEAR(first->page_width, 841.9f, 0.01f);
+    ASSERT_EQ(first->footer.size(), 1u);
+    EXPECT_EQ(first->footer[0].text(), "Fu\xC3\x9F");
+    EXPECT_EQ(warning(*whole, ImportWarning::Comments), 1u);
+    if (c.cut) {
+      EXPECT_TRUE(first->import_notes.empty());
+      EXPECT_GT(whole->body.size(), first->body.size());
+    } else {
+      EXPECT_EQ(first->import_notes, whole->import_notes);
+      EXPECT_EQ(first->body.size(), whole->body.size());
+    }
+  }
+  // A reading asked to stop gives up.
+  std::atomic<bool> stop{true};
+  auto stopped = read_docx(package(paragraphs(20'000, 60)), {.stop = &stop});
+  ASSERT_FALSE(stopped);
+  EXPECT_EQ(stopped.error(), "");
+}
+
 TEST(DocxRead, MarginsThatLeaveNoTextAreShrunk) {
   Document d = read_body(
       "<w:sectPr><w:pgSz w:w=\"1e30\" w:h=\"-5\"/><w:pgMar w:top=\"400000\" w:bottom=\"400000\" w:left=\"5000000\" "
