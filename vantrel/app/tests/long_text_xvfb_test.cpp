@@ -149,29 +149,38 @@ d.save(sys.argv[2])
   }
   // The window's title: the file's name.
   static std::string title_of(const fs::path& f) { return f.filename().string() + " - Vantrel"; }
-  Shown first_page_beside_one(std::size_t paragraphs, const char* name, Shown& control);
+  Shown first_page_beside_one(std::size_t paragraphs, const char* name, Shown& control, double& ratio);
 };
 
 // A document of `paragraphs` paragraphs beside a one-page document of the
 // same format, each timed to its first page: the short one just before, so
-// that both meet the machine alike, and each the quicker of two starts, so
-// that one start held up by the other programs on the machine does not
-// decide.
-LongTexts::Shown LongTexts::first_page_beside_one(std::size_t paragraphs, const char* name, Shown& control) {
+// that both meet the machine alike, and the better of two rounds, so that
+// one start held up by the other programs on the machine does not decide.
+// A round's `ratio` is the long document's time over the short one's, the
+// latter stretched by how much slower the machine ran around the long one.
+LongTexts::Shown LongTexts::first_page_beside_one(std::size_t paragraphs, const char* name, Shown& control,
+                                                  double& ratio) {
   const fs::path one = write_docx("eine Seite.docx", pages_of_text(3));
   const fs::path file = write_docx(name, pages_of_text(paragraphs));
   Shown shown;
+  ratio = 1e9;
   for (int round = 0; round < 2; ++round) {
+    const double before = platform::testing::slowness();
     const Shown c_now = open_and_time(one, title_of(one));
     EXPECT_GT(c_now.seconds, 0) << "the one-page document shows its page";
+    const double between = platform::testing::slowness();
     const Shown s_now = open_and_time(file, title_of(file));
     EXPECT_GT(s_now.seconds, 0) << "the long document shows its first page";
+    const double after = platform::testing::slowness();
+    const double stretch = std::max(1.0, std::max(between, after) / std::min(before, between));
     if (round == 0 || c_now.seconds < control.seconds) control.seconds = c_now.seconds;
+    if (c_now.seconds > 0 && s_now.seconds > 0) ratio = std::min(ratio, s_now.seconds / (c_now.seconds * stretch));
     const double best = round == 0 ? s_now.seconds : std::min(shown.seconds, s_now.seconds);
     shown = s_now;
     shown.seconds = best;
   }
-  std::printf("%s: first page after %.2f s, one page after %.2f s\n", name, shown.seconds, control.seconds);
+  std::printf("%s: first page after %.2f s, one page after %.2f s, %.2f of it with the load\n", name, shown.seconds,
+              control.seconds, ratio);
   return shown;
 }
 
@@ -189,9 +198,10 @@ TEST_F(LongTexts, ALongDocumentShowsItsFirstPageAsSoonAsAShortOne) {
        {Case{390, "49.docx"}, Case{1570, "197.docx"}, Case{3900, "488.docx"}, Case{14080, "1761.docx"}}) {
     SCOPED_TRACE(c.name);
     Shown control;
-    const Shown shown = first_page_beside_one(c.paragraphs, c.name, control);
+    double ratio = 0;
+    const Shown shown = first_page_beside_one(c.paragraphs, c.name, control, ratio);
     ASSERT_GT(shown.seconds, 0);
-    EXPECT_LE(shown.seconds, 1.5 * control.seconds) << c.name;
+    EXPECT_LE(ratio, 1.5) << c.name;
     if (c.paragraphs < 14080) continue;
     shot("long_document_first_page.png");
     EXPECT_LE(worst_answer(shown.window, 3), control.seconds) << "while its pages are counted";
