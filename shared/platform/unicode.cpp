@@ -271,11 +271,16 @@ std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at) {
 }
 
 std::string_view trim_white_space_end(std::string_view utf8) {
-  std::size_t end = 0;  // past the last character that is not white space
-  for (std::size_t i = 0; i < utf8.size();) {
-    auto [c, n] = next_scalar(utf8, i);
-    i += n == 0 ? 1 : n;
-    if (n == 0 || !is_white_space(c)) end = i;
+  // From the end, so that a line of megabytes costs its trailing blanks.
+  // A byte that ends no well-formed sequence stops the trim, as it would
+  // going forward: a lead byte never lies inside another's sequence.
+  std::size_t end = utf8.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(utf8[start]) & 0xC0) == 0x80) --start;
+    const auto [c, n] = next_scalar(utf8, start);
+    if (n == 0 || start + n != end || !is_white_space(c)) break;
+    end = start;
   }
   return utf8.substr(0, end);
 }

@@ -19,13 +19,11 @@ namespace {
 // reading
 
 std::size_t leading_white_bytes(std::string_view s) {
-  std::u32string cs = detail::decode_utf8(s);
   std::size_t bytes = 0;
-  for (char32_t c : cs) {
-    if (!detail::is_white_space(c)) break;
-    std::string enc;
-    detail::append_utf8(enc, c);
-    bytes += enc.size();
+  while (bytes < s.size()) {
+    const auto [c, n] = platform::next_scalar(s, bytes);
+    if (n == 0 || !detail::is_white_space(c)) break;
+    bytes += n;
   }
   return bytes;
 }
@@ -80,6 +78,12 @@ std::vector<TextRun> read_inline(std::string_view t, std::size_t& budget) {
     if (budget > 0) --budget;
   };
   for (std::size_t i = 0; i < t.size(); ++i) {
+    // Plain text up to the next marker in one piece: a line may be megabytes.
+    if (const std::size_t marker = std::min(t.find_first_of("*_`", i), t.size()); marker > i) {
+      pending.append(t.substr(i, marker - i));
+      i = marker - 1;
+      continue;
+    }
     char c = t[i];
     if (budget == 0 && (c == '*' || c == '_' || c == '`')) {
       pending.push_back(c);

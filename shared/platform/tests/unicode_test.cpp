@@ -173,6 +173,9 @@ TEST(Unicode, TrimWhiteSpace) {
       {"\xC2\xA0" "a b\xE3\x80\x80", "a b", "\xC2\xA0" "a b", "no-break and ideographic space"},
       {"\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "\xE2\x80\x8B" "x", "zero width space is not White_Space"},
       {"\xFF \x80", "\xFF \x80", "\xFF \x80", "ill-formed bytes stop the trim"},
+      {"a\xE3\x80\x80\xC2\xA0 \t", "a", "a", "several white spaces of different lengths at the end"},
+      {"a \xE3\x80", "a \xE3\x80", "a \xE3\x80", "a cut sequence at the end stops the trim"},
+      {"\xC3\xA9\x80 ", "\xC3\xA9\x80", "\xC3\xA9\x80", "a stray continuation byte after a letter stays"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(platform::trim_white_space(r.text), r.both) << r.why;
