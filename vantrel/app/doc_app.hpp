@@ -156,6 +156,8 @@ struct DocApp {
   // came (see await_whole_document).
   std::optional<std::filesystem::path> whole_to_read;
   bool first_pages_shown = false;
+  // Set after the window's first frame, which leaves out the word count.
+  bool words_due = false;
   std::unique_ptr<WholeReading> whole_reading;
   bool reading_whole() const { return whole_to_read || whole_reading; }
   std::vector<gui::Event> held_input;

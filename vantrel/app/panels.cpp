@@ -3,6 +3,7 @@
 // and the navigation pane with its heading rows.
 
 #include <cmath>
+#include <utility>
 
 #include <imgui.h>
 
@@ -43,7 +44,14 @@ void status_row(gui::Frame& frame, gui::Rect row, DocApp& app, const FramePalett
   s.page = app.page_in_view;
   s.pages = app.layout_cache.pages ? std::max<std::size_t>(1, app.layout_cache.pages->page_count) : 1;
   s.counting = (app.layout_cache.pages && !app.layout_cache.pages->complete) || app.reading_whole();
-  s.words = app.editor.statistics().first;
+  // The window's first frame shows the page without the word count, which
+  // follows in the next: a paragraph of megabytes takes a while to count.
+  if (std::exchange(app.words_due, true)) {
+    s.words = app.editor.statistics().first;
+  } else {
+    s.words.reset();
+    frame.context().request_repaint();
+  }
   s.language = app.editor.document.language;
   if (app.notice) {
     s.notice = &app.notice->text;

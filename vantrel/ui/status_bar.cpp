@@ -86,12 +86,14 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   };
   put(page_position_text(s.page, s.pages, s.counting), secondary);
   x += 14;
-  const gui::Rect words = put(count_label(s.words, "Words"), secondary);
-  ImGui::SetCursorScreenPos(iv(words.min));
-  if (ImGui::InvisibleButton("##word-count", ImVec2(std::max(words.width(), 1.f), std::max(words.height(), 1.f))) &&
-      s.word_count_request)
-    *s.word_count_request = true;
-  x += 14;
+  if (s.words) {
+    const gui::Rect words = put(count_label(*s.words, "Words"), secondary);
+    ImGui::SetCursorScreenPos(iv(words.min));
+    if (ImGui::InvisibleButton("##word-count", ImVec2(std::max(words.width(), 1.f), std::max(words.height(), 1.f))) &&
+        s.word_count_request)
+      *s.word_count_request = true;
+    x += 14;
+  }
   put(proofing_label(s.language), secondary);
   if (s.notice && notice_visible(frame.time(), s.notice_time)) {
     x += 14;

@@ -18,7 +18,7 @@ struct StatusBar {
   std::size_t page = 0;   // 0 for the first page
   std::size_t pages = 1;
   bool counting = false;  // the pages are still being counted
-  std::size_t words = 0;
+  std::optional<std::size_t> words = 0;  // none: not counted yet (no label)
   std::string_view language;  // the document's tag ("de-DE"); empty: the interface language
   const std::string* notice = nullptr;  // with the time it was set
   double notice_time = 0;
