@@ -114,6 +114,18 @@ TEST(VantrelStatusBar, AClickOnTheWordCountOpensWordCountOnce) {
   EXPECT_FALSE(w.app->word_count_open);
 }
 
+// The window's first frame shows the page and leaves the count of its
+// words, which a paragraph of megabytes takes a while to make, to the next.
+TEST(VantrelStatusBar, TheWordCountFollowsTheFirstFrame) {
+  test::Language en(0);
+  Window w;
+  w.app->editor.document.body[0] = vantrel_doc::Paragraph::from_text("three words here", {});
+  w.frames(1);
+  EXPECT_FALSE(w.find(gui::Role::Label, "3 Words")) << "counted in the first frame";
+  w.frames(1);
+  EXPECT_TRUE(w.find(gui::Role::Label, "3 Words"));
+}
+
 TEST(VantrelFailureBanner, OkClearsTheFailure) {
   test::Language en(0);
   Window w;
