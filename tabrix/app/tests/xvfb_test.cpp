@@ -523,8 +523,11 @@ TEST_F(TabrixAppProgram, ADateFormulaShowsADate) {
     return right < left ? 0 : right - left + 1;
   };
   const gui::testing::Area a1 = cells.part(0, 0, 0, 3), a2 = cells.part(0, 1, 0, 3);
+  // Until both entries are in: while the formula is still typed, the hint
+  // under it lies over A2.
   const auto typed = shot_until("datum-formel.png", env, [&](const auto& p) {
-    return ink_width(p, a2) > 10 && ink_width(p, a1) > 0;
+    const int serial = ink_width(p, a2);
+    return serial > 10 && ink_width(p, a1) > serial * 3 / 2;
   });
   const int date = ink_width(typed, a1), serial = ink_width(typed, a2);
   EXPECT_GT(serial, 10) << "A2 shows 45352";
