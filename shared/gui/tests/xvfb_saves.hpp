@@ -240,19 +240,18 @@ class SaveSession {
   }
   // Waits until the window's title holds `part`.
   bool title_has(const std::string& part, int seconds = 120) {
-    const auto deadline = gui::testing::deadline_in(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      if (title().find(part) != std::string::npos) return true;
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
-    return false;
+    return title_until([&](const std::string& t) { return t.find(part) != std::string::npos; }, seconds);
   }
   // Waits until the window's title no longer holds `part`.
   bool title_lacks(const std::string& part, int seconds = 120) {
+    return title_until([&](const std::string& t) { return !t.empty() && t.find(part) == std::string::npos; },
+                       seconds);
+  }
+  template <class Holds>
+  bool title_until(const Holds& holds, int seconds) {
     const auto deadline = gui::testing::deadline_in(seconds);
     while (std::chrono::steady_clock::now() < deadline) {
-      const std::string now = title();
-      if (!now.empty() && now.find(part) == std::string::npos) return true;
+      if (holds(title())) return true;
       std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
     return false;
