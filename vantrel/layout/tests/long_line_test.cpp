@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "shared/platform/files.hpp"
+#include "vantrel/doc/tests/words_line.hpp"
 
 extern char** environ;
 
@@ -72,15 +73,7 @@ TEST(LongLineTest, ExportMemoryGrowsWithTheLineByASmallFactor) {
   const fs::path dir = folder->path();
   {
     std::ofstream(dir / "short.txt") << "A short line.\n";
-    static const char* const kWords[] = {"lorem", "ipsum", "dolor", "sit", "amet", "consectetur", "adipiscing"};
-    std::string line;
-    line.reserve(kLineBytes + 16);
-    for (std::size_t k = 0; line.size() < kLineBytes; ++k) {
-      line += kWords[(k * 7 + k / 3) % 7];
-      line += ' ';
-    }
-    line.resize(kLineBytes);
-    std::ofstream(dir / "long.txt") << line << '\n';
+    std::ofstream(dir / "long.txt") << vantrel_test::words_line(kLineBytes) << '\n';
   }
   const Export small = export_pdf(dir / "short.txt", dir / "short.pdf");
   const Export big = export_pdf(dir / "long.txt", dir / "long.pdf");
