@@ -276,6 +276,36 @@ class TabrixUser : public ::testing::Test {
     return lines;
   }
 
+  // Clicks entry `index` of the ribbon's number-format menu (the first
+  // button of its fourth group, "Zahl"). The groups lie between upright
+  // lines running the height of the ribbon's buttons and labels.
+  void number_format_menu_entry(std::size_t index) {
+    const fs::path ribbon = shot("zahlenformat-vorher.png");
+    const gui::testing::Picture p = gui::testing::read_picture(ribbon);
+    const int y0 = wy + 70, y1 = wy + 150;
+    auto grey = [&](int px, int py) {
+      const auto c = p.at(px, py);
+      return gui::testing::grey_level(c[0], c[1], c[2]);
+    };
+    std::vector<int> dividers;
+    for (int px = wx + 10; px < std::min(wx + ww - 10, p.width - 3); ++px) {
+      int marked = 0;
+      for (int py = y0; py < y1; ++py) marked += grey(px, py) + 5 < std::min(grey(px - 3, py), grey(px + 3, py));
+      if (marked > 55 && (dividers.empty() || px - dividers.back() > 4)) dividers.push_back(px);
+    }
+    ASSERT_GE(dividers.size(), 4u) << "the ribbon's groups are not on the screen";
+    const std::vector<Box> rows = text_lines(ribbon, dividers[2] + 3, y0, dividers[3] - 3, y1);
+    ASSERT_FALSE(rows.empty()) << "no buttons in the ribbon's number group";
+    click(rows[0].x0 + 15, (rows[0].y0 + rows[0].y1) / 2);
+    std::vector<Box> lines;
+    shot_until("zahlenformat-menue.png", [&](const fs::path& shown) {
+      lines = text_lines(shown, rows[0].x0 - 10, rows[0].y1 + 8, rows[0].x0 + 200, rows[0].y1 + 260);
+      return lines.size() >= 7;
+    });
+    ASSERT_GE(lines.size(), 7u) << "the number-format menu did not open";
+    click(lines[index].x0 + 10, (lines[index].y0 + lines[index].y1) / 2);
+  }
+
   gui::testing::Xvfb x;
   test::TempDir dir;
   std::vector<std::string> env;
@@ -644,6 +674,59 @@ TEST_F(TabrixUser, AnEmptyGeneralCodeShowsTheNumbersInThePdfAndTheCsv) {
       "print(re.findall(r'<numFmt [^>]*>', styles), [ws[c].number_format for c in ('A1', 'A2', 'A3')])\n",
       {file.string()});
   EXPECT_EQ(saved.value_or(""), "[] ['General', 'General', 'General']\n");
+}
+
+// Numbers under the Text format "@" (openpyxl writes it), a formula's result
+// among them, show as they would without it, on the screen (each as much ink
+// as the same text typed beside it), in the PDF and in the CSV; so does a
+// number typed into a cell the user formatted as Text.
+TEST_F(TabrixUser, NumbersUnderTheTextFormatShowOnScreenInThePdfAndTheCsv) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path file = workbook("text.xlsx",
+                                 "for r, v in ((1, 123.45), (2, -7), (3, '=A1*2')):\n"
+                                 "    ws.cell(r, 1, v).number_format = '@'\n"
+                                 "for r, v in ((1, '123,45'), (2, '-7'), (3, '246,9')):\n"
+                                 "    ws.cell(r, 2, v)\n"
+                                 "ws['D1'] = '42'\n");
+  start({file.string()}, "text.xlsx");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  const Box a1 = cell_cursor(shot("text-a1.png"));
+  ASSERT_GT(a1.count, 100) << "no cell cursor on A1";
+  const int cw = a1.x1 - a1.x0, ch = a1.y1 - a1.y0;
+  // C1 formatted as Text by the user (Start › Zahlenformat › Text), then 42
+  // typed into it.
+  keys({"Right", "Right"});
+  number_format_menu_entry(5);
+  type("42");
+  keys({"Return", "Down", "Down", "Down", "Down"});
+  auto ink = [&](const fs::path& png, int row, int col) {
+    const int x = a1.x0 + col * cw, y = a1.y0 + row * ch;
+    return dark_pixels(png, x + 4, y + 4, x + cw - 4, y + ch - 4);
+  };
+  auto alike = [&](long shown, long control) { return control > 10 && std::abs(shown - control) * 5 < control; };
+  const fs::path screen = shot_until("text-zahlen.png", [&](const fs::path& p) { return alike(ink(p, 0, 2), ink(p, 0, 3)); });
+  for (int row = 0; row < 3; ++row)
+    EXPECT_TRUE(alike(ink(screen, row, 0), ink(screen, row, 1)))
+        << "A" << row + 1 << " shows " << ink(screen, row, 0) << " dark pixels, its text beside it " << ink(screen, row, 1);
+  EXPECT_TRUE(alike(ink(screen, 0, 2), ink(screen, 0, 3)))
+      << "the typed 42 shows " << ink(screen, 0, 2) << " dark pixels, the text 42 " << ink(screen, 0, 3);
+
+  const fs::path pdf = dir / "text.pdf";
+  ASSERT_TRUE(export_as("pdf export", pdf).starts_with("%PDF-")) << "no PDF";
+  std::vector<std::string> words;
+  std::stringstream text(pdf_text(pdf));
+  for (std::string w; text >> w;) words.push_back(w);
+  for (const char* n : {"123,45", "-7", "246,9", "42"})
+    EXPECT_EQ(std::count(words.begin(), words.end(), n), 2) << n << " is not twice in the PDF: " << text.str();
+
+  EXPECT_EQ(export_as("csv export", dir / "text.csv"),
+            "\xEF\xBB\xBF" "123,45;123,45;42;42\r\n-7;-7;;\r\n246,9;246,9;;\r\n");
+  save_and_wait(file);
+  auto saved = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                            "print(repr([ws['C1'].value, ws['C1'].number_format, ws['A1'].number_format]))\n",
+                            {file.string()});
+  EXPECT_EQ(saved.value_or(""), "[42, '@', '@']\n");
 }
 
 // Bold over a whole row (its number clicked, Ctrl+B) above a small table:

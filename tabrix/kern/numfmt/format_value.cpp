@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <memory>
+#include <span>
 #include <unordered_map>
 
 #include "tabrix/kern/base/language.hpp"
@@ -405,11 +406,20 @@ std::string render_number(const FormatSection& section, double x, UiLanguage lan
   return out;
 }
 
+bool is_text_section(const FormatSection& s) {
+  return s.has_text && std::none_of(s.tokens.begin(), s.tokens.end(),
+                                    [](const FormatToken& t) { return t.kind == FormatTokenKind::Digit; });
+}
+
 // Section choice for a number; `made_positive` says the value's sign is
-// shown by the section itself.
+// shown by the section itself. A text section written last is for texts only
+// ("0;@" shows -7 with its minus), and a code of text sections alone ("@")
+// has none for numbers: they show in general form, as the peers show them.
 const FormatSection* choose_section(const NumberFormat& format, double x, bool& made_positive) {
   made_positive = false;
-  const auto& sections = format.sections;
+  std::span<const FormatSection> sections(format.sections);
+  if (sections.size() > 1 && is_text_section(sections.back())) sections = sections.first(sections.size() - 1);
+  if (std::all_of(sections.begin(), sections.end(), is_text_section)) return nullptr;
   bool any_condition = std::any_of(sections.begin(), sections.end(),
                                    [](const FormatSection& s) { return s.condition.has_value(); });
   if (!any_condition) {
@@ -430,9 +440,7 @@ const FormatSection* choose_section(const NumberFormat& format, double x, bool& 
     return &sections[2];
   }
   for (const auto& s : sections) {
-    bool has_digit = std::any_of(s.tokens.begin(), s.tokens.end(),
-                                 [](const FormatToken& t) { return t.kind == FormatTokenKind::Digit; });
-    if (s.has_text && !has_digit) continue;
+    if (is_text_section(s)) continue;
     if (!s.condition) return &s;
     double v = s.condition->value;
     const std::string& op = s.condition->op;

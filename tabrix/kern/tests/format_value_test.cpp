@@ -47,8 +47,15 @@ TEST(FormatValue, NumbersInEnglish) {
                                  {1234567, "0,,.0", "1.2"},
                                  {1234567, "0.0,,", "1234567.0"},
                                  {1234567, "#,##0", "1,234,567"},
-                                 {5, "@", ""},
-                                 {-5, "@", "-"},
+                                 // Text sections are for texts: a code of them alone leaves
+                                 // numbers in general form, and one written last serves no number.
+                                 {123.45, "@", "123.45"},
+                                 {-7, "@", "-7"},
+                                 {5, "\"Nr. \"@", "5"},
+                                 {-5, "[Red]@;@", "-5"},
+                                 {-7, "0;@", "-7"},
+                                 {0, "0;0;@", "0"},
+                                 {-7, "0;0;@", "7"},
                                  {1234.5, "#,##0.00 €", "1,234.50 €"},
                                  {42, "General", "42"},
                                  {42, "\"n=\"General", "n=42"},
