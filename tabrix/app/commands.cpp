@@ -402,7 +402,11 @@ bool run_shell_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
       app.notice = std::move(failure);
     }
   } else if (id == "file.pdf") app.export_pdf(false);
-  else if (id == "file.print") app.export_pdf(true);
+  else if (id == "file.print") {
+    // The print runs in the frame: presses made meanwhile would each open
+    // another viewer.
+    app.print_guard.run(ctx, [&] { app.export_pdf(true); });
+  }
   else if (id == "file.share") {
     if (app.painters && app.painters->share_document) app.painters->share_document(app, ctx);
   } else if (id == "file.close") ctx.send_viewport_cmd_to(here, gui::cmd::Close{});

@@ -290,17 +290,6 @@ bool SheetApp::save(bool save_as) {
 }
 
 void SheetApp::export_pdf(bool print) {
-  // The print runs in the frame: presses made meanwhile arrive right after
-  // it and would each open another viewer.
-  using Clock = std::chrono::steady_clock;
-  if (print && Clock::now() < print_quiet_until) return;
-  struct Quiet {
-    SheetApp& app;
-    bool print;
-    ~Quiet() {
-      if (print) app.print_quiet_until = Clock::now() + std::chrono::seconds(1);
-    }
-  } quiet{*this, print};
   PdfPageOptions options;  // used area, no repeated rows, 15 mm, portrait A4, fit to width, no headings
   const auto made = export_sheets_pdf(doc.workbook, doc.results, doc.active_sheet, options);
   if (!made) {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/press_guard.hpp"
 #include "shared/gui/texture.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto/update.hpp"
@@ -224,9 +225,7 @@ struct SheetApp {
   // "Export as PDF" (a save dialog) or "Print" (a private temporary file
   // opened with the desktop's PDF program).
   void export_pdf(bool print);
-  // Print presses before this time (those made while the last print was
-  // being prepared) print nothing more.
-  std::chrono::steady_clock::time_point print_quiet_until{};
+  gui::PressGuard print_guard;  // the presses made while a print was prepared print nothing more
 
   // ---- the frame (frame.cpp)
   void update(gui::Frame& frame);

@@ -48,14 +48,6 @@ void close_window(DocApp& app, gui::Context& ctx) {
 }
 
 void print_document(DocApp& app, gui::Context& ctx) {
-  // The print runs in the frame: presses made meanwhile arrive right after
-  // it, in as many frames as they take, and would each open another viewer.
-  if (ctx.input_arrived() < app.print_quiet_until) return;
-  struct Quiet {
-    DocApp& app;
-    gui::Context& ctx;
-    ~Quiet() { app.print_quiet_until = ctx.now() + 1; }
-  } quiet{app, ctx};
   const std::string name = file_stem_text(app.display_name());
   const vd::Document doc = app.editor.story_document();
   auto lead = [&](const std::string& error) {
@@ -220,7 +212,9 @@ void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "file.pdf") {
     export_pdf_flow(app, ctx);
   } else if (id == "file.print") {
-    print_document(app, ctx);
+    // The print runs in the frame: presses made meanwhile would each open
+    // another viewer.
+    app.print_guard.run(ctx, [&] { print_document(app, ctx); });
   } else if (id == "file.properties") {
     app.properties = PropertiesState{ed.document.title, ed.document.author};
   } else if (id == "file.close") {

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "shared/gui/context.hpp"
+#include "shared/gui/press_guard.hpp"
 #include "shared/gui/texture.hpp"
 #include "shared/platform/dialogs.hpp"
 #include "shared/platform/files.hpp"
@@ -213,9 +214,7 @@ struct DocApp {
   bool about_open = false, settings_open = false, word_count_open = false, paragraph_open = false,
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
        unsaved_open = false, closing = false;
-  // Print presses before this time (those made while the last print was
-  // being prepared) print nothing more.
-  double print_quiet_until = 0;  // input clock: print presses that came before it are ignored
+  gui::PressGuard print_guard;  // the presses made while a print was prepared print nothing more
   bool about_licences = false;       // the About box shows the licences (kept across reopening)
   std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;

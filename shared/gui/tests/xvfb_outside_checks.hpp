@@ -316,8 +316,10 @@ inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
   ASSERT_TRUE(run.started());
   ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
   ASSERT_TRUE(run.answers()) << "the window does not answer; its errors:\n" << run.errors();
-  std::vector<std::string> presses(10, "ctrl+p");
-  ASSERT_TRUE(run.keys(presses));
+  // In one quick run, as an impatient hand presses: a tool started for each
+  // press would spread them over seconds on a busy machine.
+  ASSERT_FALSE(run.window().empty());
+  ASSERT_TRUE(keys_fast(std::vector<std::string>(10, "ctrl+p"), run.env()));
   const auto launched = [&](int n, int seconds) {
     const auto deadline = gui::testing::deadline_in(seconds);
     while (run.launches() < n && std::chrono::steady_clock::now() < deadline)

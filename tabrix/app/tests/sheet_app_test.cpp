@@ -227,8 +227,6 @@ TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   auto app = app_with(*open_file(dir / "Bericht.xlsx"));
   app->doc.workbook.sheets[0].name = "Jan/../Feb";  // no way out of the folder
   app->export_pdf(true);
-  // A print asked for after the quiet time that follows the first one.
-  app->print_quiet_until = {};
   app->export_pdf(true);  // the same file again
   const std::string opened = test::read_text(dir / "opened.txt");
   std::vector<std::string> lines;
