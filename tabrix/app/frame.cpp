@@ -90,6 +90,9 @@ void show_settings_window(SheetApp& app, gui::Frame& frame) {
   bool open = true;
   ctx.show_viewport_immediate(id, builder, [&](gui::Frame& f) {
     if (f.info().close_requested) open = false;
+    // The title is given when the window opens; a language picked in it
+    // names it anew.
+    if (f.info().title != builder.title) f.send(gui::cmd::Title{builder.title});
     f.ui();
     use_theme_style(ctx);
     gui::CentralPanel().fill(ui_palette(ctx).color(0)).inner_margin({}).show(f, [&](const gui::Rect& r) {

@@ -56,9 +56,14 @@ std::optional<FileOpening::Outcome> FileOpening::take() {
 }
 
 std::optional<std::filesystem::path> file_to_open(const std::vector<std::string>& args) {
-  if (args.empty()) return std::nullopt;
+  if (args.empty() || args[0].empty()) return std::nullopt;
   struct stat st{};
-  if (::stat(args[0].c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return std::nullopt;
+  if (::stat(args[0].c_str(), &st) == 0) {
+    if (S_ISDIR(st.st_mode)) return std::nullopt;
+  } else if (args[0].starts_with('-')) {
+    return std::nullopt;  // a switch
+  }
+  // A name of nothing is opened too, so that its open error says why.
   return std::filesystem::path(args[0]);
 }
 

@@ -44,8 +44,9 @@ class FileOpening {
   std::optional<platform::Thread> worker_;
 };
 
-// The file a window's start arguments name, when the first one is an
-// existing file (not a folder).
+// The file a window's start arguments name: the first one, unless it is a
+// folder, or a switch ("--beispiel") that names no file. A name of nothing
+// is a file too: opening it gives the open error.
 std::optional<std::filesystem::path> file_to_open(const std::vector<std::string>& args);
 
 }  // namespace tabrix_app

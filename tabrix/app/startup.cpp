@@ -1,7 +1,5 @@
 #include "tabrix/app/startup.hpp"
 
-#include <sys/stat.h>
-
 #include "shared/platform/folders.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/talvo-fenster/host.hpp"
@@ -24,9 +22,8 @@ Language start_language() {
 
 SheetDoc initial_document(const std::vector<std::string>& args) {
   if (args.empty()) return SheetDoc(Workbook::new_blank());
-  struct stat st{};
-  if (::stat(args[0].c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) {
-    auto doc = open_file(args[0]);
+  if (const auto file = file_to_open(args)) {
+    auto doc = open_file(*file);
     if (doc) return std::move(*doc);
     show_message_box(doc.error(), translate_ui("Die Datei lässt sich nicht öffnen."));
     return SheetDoc(Workbook::new_blank());

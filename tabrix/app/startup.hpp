@@ -20,8 +20,9 @@ namespace tabrix_app {
 Language start_language();
 
 // The first document of a window: empty without arguments; the file the
-// first argument names (a message box, then an empty workbook, when it does
-// not open); the sample workbook for exactly "--beispiel"; else empty.
+// first argument names (file_to_open; a message box, then an empty
+// workbook, when it does not open, or is not there); the sample workbook for
+// exactly "--beispiel"; else empty.
 SheetDoc initial_document(const std::vector<std::string>& args);
 
 // The main window: "Tabrix", 1240 x 780 points (at least 680 x 440), the

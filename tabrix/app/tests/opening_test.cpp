@@ -57,6 +57,7 @@ TEST(TabrixAppOpening, AFileThatCannotBeOpenedGivesItsMessage) {
   EXPECT_FALSE(file_to_open({dir.path.string()})) << "a folder is no file";
   EXPECT_FALSE(file_to_open({"--beispiel"}));
   EXPECT_FALSE(file_to_open({}));
+  EXPECT_EQ(file_to_open({(dir / "fehlt.xlsx").string()}), dir / "fehlt.xlsx") << "its open error says it is not there";
 }
 
 // A window closed while its file is read waits for the worker, which uses

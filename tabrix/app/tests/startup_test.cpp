@@ -45,12 +45,13 @@ TEST_F(TabrixAppStartup, TheFirstDocumentFromTheArguments) {
       {{}, 1, false, 0},
       {{report}, 2, true, 0},
       {{report, "--beispiel"}, 2, true, 0},
-      {{(dir / "fehlt.xlsx").string()}, 1, false, 0},  // nothing there: no message
+      {{(dir / "fehlt.xlsx").string()}, 1, false, 1},  // nothing there: the open error says so
       {{(dir / "Ordner").string()}, 1, false, 0},
       {{"--beispiel"}, 2, false, 0},
       {{"--beispiel", "weiter"}, 2, false, 0},
-      {{"weiter", "--beispiel"}, 1, false, 0},
+      {{"weiter", "--beispiel"}, 1, false, 1},
       {{"--talvo", "abc", "7", "Budget.xlsx"}, 1, false, 0},
+      {{"--unbekannt"}, 1, false, 0},
       {{(dir / "kaputt.xlsx").string()}, 1, false, 1},
   };
   int boxes = 0;
@@ -63,9 +64,11 @@ TEST_F(TabrixAppStartup, TheFirstDocumentFromTheArguments) {
     boxes += c.message_boxes;
     EXPECT_EQ(dialogs.calls(), boxes) << shown;
   }
-  ASSERT_EQ(dialogs.calls(), 1);
-  EXPECT_TRUE(dialogs.call_has(1, "--warning"));
-  EXPECT_TRUE(dialogs.call_has(1, "--title=Die Datei lässt sich nicht öffnen."));
+  ASSERT_EQ(dialogs.calls(), 3);
+  for (int call = 1; call <= 3; ++call) {
+    EXPECT_TRUE(dialogs.call_has(call, "--warning"));
+    EXPECT_TRUE(dialogs.call_has(call, "--title=Die Datei lässt sich nicht öffnen."));
+  }
 }
 
 TEST_F(TabrixAppStartup, AFileNamedLikeTheSwitchIsAFile) {

@@ -845,6 +845,45 @@ TEST_F(TabrixUser, TheFilterListSortsNumbersByValue) {
   EXPECT_EQ(hidden.value_or(""), "[True, False, True]\n") << "the row of 2 alone stays shown";
 }
 
+// A file named on the command line that is not there: the window opens
+// empty, and the open error says why.
+TEST_F(TabrixUser, AFileThatIsNotThereGivesTheOpenError) {
+  start({(dir / "fehlt.xlsx").string()}, "Ohne Titel");
+  const auto deadline = gui::testing::deadline_in(60);
+  std::string calls;
+  while (Clock::now() < deadline && calls.find("--warning") == std::string::npos) {
+    if (fs::exists(dir / "aufrufe")) calls = test::read_text(dir / "aufrufe");
+    pause_ms(50);
+  }
+  EXPECT_NE(calls.find("--title=Die Datei lässt sich nicht öffnen."), std::string::npos) << "no open error: " << calls;
+  EXPECT_NE(calls.find("fehlt.xlsx"), std::string::npos) << "the error does not name the file: " << calls;
+  EXPECT_TRUE(answering());
+}
+
+// The settings window switched to English is titled in English.
+TEST_F(TabrixUser, TheSettingsWindowIsTitledInTheLanguagePickedInIt) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  command("einstellungen");
+  auto settings_window = [&](const std::string& title) {
+    const auto deadline = gui::testing::deadline_in(60);
+    while (Clock::now() < deadline) {
+      if (auto out = run({"xdotool", "search", "--name", "^" + title + "$"}); out && !out->empty())
+        return out->substr(0, out->find('\n'));
+      pause_ms(50);
+    }
+    return std::string();
+  };
+  const std::string id = settings_window("Einstellungen");
+  ASSERT_FALSE(id.empty()) << "no settings window";
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(id)));
+  // The language's four segments fill a track 28 points in from the sides,
+  // 210 to 238 points from the top; English is the second.
+  const gui::testing::WindowGeometry g = gui::testing::window_geometry(id, env);
+  click(g.x + 28 + (g.w - 56) * 3 / 8, g.y + 224);
+  EXPECT_FALSE(settings_window("Settings").empty()) << "the settings window keeps its German title";
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
