@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
@@ -16,6 +17,7 @@
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/html_clip.hpp"
 #include "tabrix/kern/workbook/references.hpp"
 
 // [SECTION] helpers
@@ -94,9 +96,19 @@ void SheetApp::request_paste(gui::Context& ctx, PasteMode mode) {
   // The clipboard text arrives as a paste event of the next frame, as if the
   // paste key had been pressed.
   std::string text = gui::sanitize_utf8(ctx.clipboard_text(), std::size_t(64) << 20);
+  if (text.empty()) text = clipboard_html_text();
   if (text.empty()) return;
   deferred_events.push_back(gui::PasteEvent{std::move(text)});
   ctx.request_repaint();
+}
+
+std::string SheetApp::clipboard_html_text() {
+  static constexpr std::string_view kTypes[] = {"text/html"};
+  constexpr std::size_t kMaxHtml = std::size_t(16) << 20;
+  std::string text;
+  if (auto data = gui::read_clipboard_data(kTypes, kMaxHtml)) text = tabrix_kern::html_clip_text(data->bytes, kMaxHtml);
+  if (text.empty()) notice = std::string(translate_ui("Die Zwischenablage enthält keinen Text zum Einfügen."));
+  return text;
 }
 
 void SheetApp::commit_edit_to_selection() {

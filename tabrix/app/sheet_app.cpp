@@ -132,9 +132,17 @@ void SheetApp::set_document(gui::Context& ctx, SheetDoc replacement) {
 }
 
 void SheetApp::raw_input_hook(gui::RawInput& raw) {
-  if (deferred_events.empty()) return;
-  std::vector<gui::Event> held = std::exchange(deferred_events, {});
-  raw.events.insert(raw.events.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+  if (!deferred_events.empty()) {
+    std::vector<gui::Event> held = std::exchange(deferred_events, {});
+    raw.events.insert(raw.events.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
+  }
+  // Ctrl+V of a clipboard without plain text (a table copied as HTML only)
+  // brings no paste, only the key's release: that becomes the paste of the
+  // HTML's text, so a frame that hands it back hands back the paste.
+  if (const auto at = paste_keys.note(raw.events)) {
+    if (std::string text = clipboard_html_text(); !text.empty())
+      raw.events[*at] = gui::PasteEvent{std::move(text)};
+  }
 }
 
 void SheetApp::set_language(Language language) {

@@ -206,6 +206,10 @@ struct SheetApp {
   void finish_opening(gui::Context& ctx);
   // Puts the events held back in the previous frame in front of this frame's.
   void raw_input_hook(gui::RawInput& raw);
+  gui::PasteKeys paste_keys;  // Ctrl+V across frames, for a clipboard without text
+  // The text of the clipboard's HTML for a paste; empty, with a notice that
+  // there is nothing to paste, when it holds none.
+  std::string clipboard_html_text();
   // Switches the interface language at once (session, share dialog, repaint).
   void set_language(Language language);
 

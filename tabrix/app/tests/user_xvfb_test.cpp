@@ -884,6 +884,45 @@ TEST_F(TabrixUser, TheSettingsWindowIsTitledInTheLanguagePickedInIt) {
   EXPECT_FALSE(settings_window("Settings").empty()) << "the settings window keeps its German title";
 }
 
+// A clipboard holding only HTML, a table copied from a web page: Ctrl+V
+// pastes its cells. One holding neither text nor HTML (a picture) says that
+// there is no text to paste.
+TEST_F(TabrixUser, AClipboardOfHtmlAlonePastesItsTable) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  // Another program owns the clipboard with `bytes` of `type` alone.
+  auto offer = [&](const std::string& type, const std::string& bytes, const std::string& mark) {
+    const fs::path file = dir / "angebot";
+    test::write_text(file, bytes);
+    const pid_t xclip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-t", type, "-i", file.string()}, env);
+    ASSERT_GT(xclip, 0);
+    ASSERT_EQ(gui::testing::wait_for(xclip, 20), 0) << "xclip forks and serves in the background";
+    const auto deadline = gui::testing::deadline_in(30);
+    for (std::optional<std::string> out; Clock::now() < deadline; pause_ms(50)) {
+      out = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard", "-t", type}, env, 10);
+      if (out && out->find(mark) != std::string::npos) return;
+    }
+    FAIL() << "xclip does not offer " << type;
+  };
+  offer("text/html",
+        "<meta charset='utf-8'><table><tr><th>Stadt</th><th>Einwohner</th></tr>"
+        "<tr><td>K&ouml;ln</td><td>1.084.831</td></tr><tr><td colspan=2>Stand 2023</td></tr></table>",
+        "Stadt");
+  keys({"ctrl+Home", "ctrl+v"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 B1 A2 B2 A3 B3"), "['Stadt', 'Einwohner', 'Köln', 1084831, 'Stand 2023', None]\n");
+
+  const fs::path before = shot("html-vorher.png");
+  ASSERT_LT(find_colour(before, 0xD9, 0x8E, 0x04, 10).count, 5) << "a notice before the paste";
+  offer("image/png", "\x89PNG\r\n\x1a\nBild", "PNG");
+  keys({"ctrl+End", "Down", "ctrl+v"});
+  const fs::path told = shot_until("html-kein-text.png", [&](const fs::path& p) {
+    return find_colour(p, 0xD9, 0x8E, 0x04, 10).count > 20;
+  });
+  EXPECT_GT(find_colour(told, 0xD9, 0x8E, 0x04, 10).count, 20) << "no notice that there is nothing to paste";
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
