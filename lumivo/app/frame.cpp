@@ -27,6 +27,7 @@
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/popup_keys.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/gui/widgets.hpp"
@@ -40,18 +41,6 @@ namespace code = lumivo_edit::code;
 
 constexpr float kTitleRowHeight = 34;
 constexpr float kStatusHeight = 26;
-
-// Escape closes the innermost open menu, gallery or drop-down; the toolkit
-// leaves them open, and the click meant for the window behind would only
-// close them. Modal dialogs and text fields keep their own Escape.
-void close_popup_on_escape(gui::Frame& f) {
-  const ImGuiContext& g = *ImGui::GetCurrentContext();
-  if (g.OpenPopupStack.empty() || gui::any_text_input_has_focus(f.context())) return;
-  const ImGuiWindow* top = g.OpenPopupStack.back().Window;
-  if (top && (top->Flags & ImGuiWindowFlags_Modal)) return;
-  if (f.input().consume_key(gui::Modifiers::none(), gui::Key::Escape))
-    ImGui::ClosePopupToLevel(g.OpenPopupStack.Size - 1, true);
-}
 
 }  // namespace
 
@@ -113,7 +102,9 @@ void App::update(gui::Frame& f) {
   // The canvas takes typed text before the shortcuts run; whether AltGr made
   // some of it is read first.
   const bool altgr_text = lumivo_edit::has_altgr_text(f.input());
-  close_popup_on_escape(f);
+  // Escape, F10 and a click into another window close the open menus,
+  // galleries and drop-downs, which the toolkit leaves open.
+  gui::close_popups_by_keys(f);
   title_row(f);
   if (prefs.ribbon && panel_hooks().ribbon) panel_hooks().ribbon(*this, f);
   if (!prefs.ribbon && menu_hooks().compact_toolbar) menu_hooks().compact_toolbar(*this, f);

@@ -3,6 +3,7 @@
 #include <imgui.h>
 
 #include "shared/gui/panels.hpp"
+#include "shared/gui/popup_keys.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/talvo-konto-ui/hosting.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -175,8 +176,9 @@ void SheetApp::update(gui::Frame& frame) {
     if (presenting) return;
   }
 
-  // 5. Keys and typed text before any panel sees them, then the row
-  // heights the grid lays out with.
+  // 5. Keys and typed text before any panel sees them (first the keys that
+  // close an open menu), then the row heights the grid lays out with.
+  gui::close_popups_by_keys(frame);
   handle_shortcuts(frame);
   fit_row_heights(ctx);
 

@@ -6,6 +6,7 @@
 #include <imgui_internal.h>
 
 #include "shared/gui/painter.hpp"
+#include "shared/gui/popup_keys.hpp"
 #include "shared/gui/text_edit.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
@@ -319,19 +320,9 @@ void document_title_row(gui::Frame& frame, gui::Rect row, const FramePalette& pa
   // the last frame, so that it covers none of the items after it.
   const float bar_left = row.min.x + 4;
   const float bar_right = memory.menus_end ? std::min(right, *memory.menus_end + 4) : right;
-  // Escape closes an open menu (the toolkit's menus take no keys here).
-  if (memory.menu_open && !app.unsaved_open) {
-    bool escape = false;
-    frame.input().consume_if([&](const gui::Event& e) {
-      auto* k = std::get_if<gui::KeyEvent>(&e);
-      if (!k || k->key != gui::Key::Escape) return false;
-      escape = escape || k->pressed;
-      return true;
-    });
-    // A click in this frame may have closed the menu already.
-    if (escape && ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
-      ImGui::ClosePopupToLevel(0, true);
-  }
+  // Escape, F10 and a click into another window close an open menu (the
+  // toolkit's menus take no keys here).
+  if (memory.menu_open && !app.unsaved_open) gui::close_popups_by_keys(frame);
   const float bar_height = ImGui::GetFrameHeight();
   const float bar_top = y + (kTitleRowHeight - bar_height) / 2;
   ImGui::PushStyleColor(ImGuiCol_MenuBarBg, ImVec4(0, 0, 0, 0));

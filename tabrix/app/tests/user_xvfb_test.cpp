@@ -923,6 +923,40 @@ TEST_F(TabrixUser, AClipboardOfHtmlAlonePastesItsTable) {
   EXPECT_GT(find_colour(told, 0xD9, 0x8E, 0x04, 10).count, 20) << "no notice that there is nothing to paste";
 }
 
+// A menu of the menu bar opened by a click: Escape closes it, and so does
+// F10, and the click after Escape lands on what lies under the menu: where
+// the Datei menu's "Schließen" stood, it closes no window.
+TEST_F(TabrixUser, EscapeAndF10CloseAMenuOfTheMenuBar) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  const fs::path closed = shot("menue-zu.png");
+  // The menu bar's titles are the first text of the title row; "Datei" first.
+  const std::vector<Box> titles = text_lines(closed, wx + 4, wy + 4, wx + ww / 3, wy + 38);
+  ASSERT_FALSE(titles.empty()) << "no menu bar";
+  const int datei_x = titles[0].x0 + 10, datei_y = (titles[0].y0 + titles[0].y1) / 2;
+  const int x0 = titles[0].x0 - 8, y0 = titles[0].y1 + 8, x1 = titles[0].x0 + 260, y1 = titles[0].y1 + 200;
+  auto menu_shown = [&](const fs::path& p) { return changed_pixels(closed, p, x0, y0, x1, y1) > 1500; };
+  auto open_menu = [&](const std::string& name) {
+    click(datei_x, datei_y);
+    const fs::path open = shot_until(name, menu_shown);
+    EXPECT_TRUE(menu_shown(open)) << "the Datei menu did not open";
+    return open;
+  };
+  for (const std::string key : {"Escape", "F10"}) {
+    open_menu("menue-" + key + ".png");
+    keys({key});
+    const fs::path after = shot_until("menue-nach-" + key + ".png", [&](const fs::path& p) { return !menu_shown(p); });
+    EXPECT_FALSE(menu_shown(after)) << key << " left the menu open";
+  }
+  const std::vector<Box> entries = text_lines(open_menu("menue-eintraege.png"), x0, y0, x1, y1);
+  ASSERT_GE(entries.size(), 3u) << "Neu, Öffnen, Schließen";
+  keys({"Escape"});
+  shot_until("menue-wieder-zu.png", [&](const fs::path& p) { return !menu_shown(p); });
+  click(entries[2].x0 + 10, (entries[2].y0 + entries[2].y1) / 2);
+  auto windows = run({"xdotool", "search", "--name", "^Ohne Titel$"});
+  EXPECT_TRUE(windows && !windows->empty()) << "the click closed the window through the menu";
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
