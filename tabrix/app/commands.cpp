@@ -96,17 +96,20 @@ void SheetApp::request_paste(gui::Context& ctx, PasteMode mode) {
   // The clipboard text arrives as a paste event of the next frame, as if the
   // paste key had been pressed.
   std::string text = gui::sanitize_utf8(ctx.clipboard_text(), std::size_t(64) << 20);
-  if (text.empty()) text = clipboard_html_text();
+  if (text.empty()) text = clipboard_paste_text();
   if (text.empty()) return;
   deferred_events.push_back(gui::PasteEvent{std::move(text)});
   ctx.request_repaint();
 }
 
-std::string SheetApp::clipboard_html_text() {
-  static constexpr std::string_view kTypes[] = {"text/html"};
-  constexpr std::size_t kMaxHtml = std::size_t(16) << 20;
+std::string SheetApp::clipboard_paste_text() {
+  // Text the toolkit could not read (too large for one answer) comes first.
+  static constexpr std::string_view kTypes[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/html"};
+  constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
   std::string text;
-  if (auto data = gui::read_clipboard_data(kTypes, kMaxHtml)) text = tabrix_kern::html_clip_text(data->bytes, kMaxHtml);
+  if (auto data = gui::read_clipboard_data(kTypes, kMaxBytes))
+    text = data->type == "text/html" ? tabrix_kern::html_clip_text(data->bytes, std::size_t(16) << 20)
+                                     : gui::sanitize_utf8(data->bytes, kMaxBytes);
   if (text.empty()) notice = std::string(translate_ui("Die Zwischenablage enthält keinen Text zum Einfügen."));
   return text;
 }

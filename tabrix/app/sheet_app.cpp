@@ -136,11 +136,11 @@ void SheetApp::raw_input_hook(gui::RawInput& raw) {
     std::vector<gui::Event> held = std::exchange(deferred_events, {});
     raw.events.insert(raw.events.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
   }
-  // Ctrl+V of a clipboard without plain text (a table copied as HTML only)
-  // brings no paste, only the key's release: that becomes the paste of the
-  // HTML's text, so a frame that hands it back hands back the paste.
+  // Ctrl+V of a clipboard whose text the toolkit did not get (a table
+  // copied as HTML only) brings no paste, only the key's release: that
+  // becomes the paste, so a frame that hands it back hands back the paste.
   if (const auto at = paste_keys.note(raw.events)) {
-    if (std::string text = clipboard_html_text(); !text.empty())
+    if (std::string text = clipboard_paste_text(); !text.empty())
       raw.events[*at] = gui::PasteEvent{std::move(text)};
   }
 }

@@ -207,9 +207,10 @@ struct SheetApp {
   // Puts the events held back in the previous frame in front of this frame's.
   void raw_input_hook(gui::RawInput& raw);
   gui::PasteKeys paste_keys;  // Ctrl+V across frames, for a clipboard without text
-  // The text of the clipboard's HTML for a paste; empty, with a notice that
-  // there is nothing to paste, when it holds none.
-  std::string clipboard_html_text();
+  // For a paste the toolkit found no text for: the clipboard's text read
+  // apart, or else the text of its HTML (html_clip_text); empty, with a
+  // notice that there is nothing to paste, when it holds neither.
+  std::string clipboard_paste_text();
   // Switches the interface language at once (session, share dialog, repaint).
   void set_language(Language language);
 
