@@ -69,17 +69,33 @@ std::size_t before(const std::vector<std::size_t>& b, std::size_t i) {
 }  // namespace
 
 // A line feed always ends a grapheme cluster (fields hold no carriage
-// returns), so clusters are found within the line around the index: keys in
-// a long text cost as much as in a short one.
+// returns), and clusters are short: they are found in the text of the line
+// around the index, at most a few hundred characters of it, so keys in a
+// long text cost as much as in a short one.
+namespace {
+constexpr std::size_t kClusterReach = 256;  // scalars on either side
+
+// The text around scalar `i` (at byte `b`) within its line, and the scalar
+// index where it starts.
+std::pair<std::string_view, std::size_t> cluster_span(std::string_view t, std::size_t i, std::size_t b) {
+  std::size_t first = i > kClusterReach ? i - kClusterReach : 0;
+  std::size_t start = utf8_offset(t, first);
+  if (const std::size_t nl = t.substr(start, b - start).rfind('\n'); nl != std::string_view::npos) {
+    start += nl + 1;
+    first = i - utf8_length(t.substr(start, b - start));
+  }
+  std::size_t end = b + utf8_offset(t.substr(b), kClusterReach);
+  if (const std::size_t nl = t.substr(b, end - b).find('\n'); nl != std::string_view::npos) end = b + nl;
+  return {t.substr(start, end - start), first};
+}
+}  // namespace
+
 std::size_t next_grapheme(std::string_view t, std::size_t i) {
   const std::size_t b = utf8_offset(t, i);
   if (b >= t.size()) return utf8_length(t);
   if (t[b] == '\n') return i + 1;
-  const std::size_t nl = b == 0 ? std::string_view::npos : t.rfind('\n', b - 1);
-  const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
-  const std::size_t end = std::min(t.find('\n', b), t.size());
-  const std::size_t base = i - utf8_length(t.substr(start, b - start));
-  return base + after(icu_boundaries(t.substr(start, end - start), false), i - base);
+  const auto [span, first] = cluster_span(t, i, b);
+  return first + after(icu_boundaries(span, false), i - first);
 }
 std::size_t prev_grapheme(std::string_view t, std::size_t i) {
   if (i == 0) return 0;
@@ -87,14 +103,34 @@ std::size_t prev_grapheme(std::string_view t, std::size_t i) {
   const std::size_t b = utf8_offset(t, i);
   if (b == 0) return 0;
   if (t[b - 1] == '\n') return i - 1;
-  const std::size_t nl = t.rfind('\n', b - 1);
-  const std::size_t start = nl == std::string_view::npos ? 0 : nl + 1;
-  const std::size_t end = std::min(t.find('\n', b), t.size());
-  const std::size_t base = i - utf8_length(t.substr(start, b - start));
-  return base + before(icu_boundaries(t.substr(start, end - start), false), i - base);
+  const auto [span, first] = cluster_span(t, i, b);
+  return first + before(icu_boundaries(span, false), i - first);
 }
-std::size_t next_word(std::string_view t, std::size_t i) { return after(icu_boundaries(t, true), i); }
-std::size_t prev_word(std::string_view t, std::size_t i) { return before(icu_boundaries(t, true), i); }
+// Word boundaries are looked for in the text around the index, so a move by
+// words in a text of megabytes costs what it costs in a short one (a word
+// longer than that is crossed in steps).
+namespace {
+constexpr std::size_t kWordReach = 2048;  // scalars after (before) the index
+constexpr std::size_t kWordContext = 64;  // scalars on the other side
+struct Around {
+  std::string_view text;
+  std::size_t base = 0;  // scalar index of its start
+};
+Around around(std::string_view t, std::size_t from, std::size_t to) {
+  const std::size_t b0 = utf8_offset(t, from);
+  const std::size_t b1 = b0 + utf8_offset(t.substr(b0), to - from);
+  return {t.substr(b0, b1 - b0), from};
+}
+}  // namespace
+
+std::size_t next_word(std::string_view t, std::size_t i) {
+  const Around a = around(t, i > kWordContext ? i - kWordContext : 0, i + kWordReach);
+  return a.base + after(icu_boundaries(a.text, true), i - a.base);
+}
+std::size_t prev_word(std::string_view t, std::size_t i) {
+  const Around a = around(t, i > kWordReach ? i - kWordReach : 0, i + kWordContext);
+  return a.base + before(icu_boundaries(a.text, true), std::min(i - a.base, utf8_length(a.text)));
+}
 
 // ------------------------------------------------------------ editing
 
@@ -507,6 +543,7 @@ void record_text_input_edit(Context& ctx, std::string_view id, std::string_view 
   st->redo.clear();
   st->typing = false;
   st->seen = std::string(after);
+  st->seen_length.reset();
 }
 
 void forget_text_input(Context& ctx, std::string_view id) {
@@ -711,6 +748,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       st.undo.clear();
       st.redo.clear();
       st.typing = false;
+      if (text != st.seen) st.seen_length.reset();
       st.seen = text;
     }
     st.owner = o.owner;
@@ -770,18 +808,19 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   resp.hovered = in.pointer && rect.contains(*in.pointer);
   if (resp.hovered && o.enabled) frame.set_cursor(CursorIcon::Text);
 
-  auto make_job = [&](const std::string& shown, bool with_preedit) {
+  // `shown` begins at scalar index `first` of the text.
+  auto make_job = [&](std::string_view shown, bool with_preedit, std::size_t first) {
     LayoutJob job;
     job.default_format = o.format;
     if (o.edit.multiline) job.wrap_width = inner.width();
-    std::string disp = shown;
+    std::string disp(shown);
     if (o.edit.password) {
       std::string dots;
       for (std::size_t i = utf8_length(shown); i > 0; --i) dots += "\xE2\x80\xA2";
       disp = dots;
     }
     if (with_preedit && !st.preedit.empty()) {
-      std::size_t at = utf8_offset(disp, st.cursor);
+      std::size_t at = utf8_offset(disp, st.cursor - std::min(st.cursor, first));
       job.append(disp.substr(0, at), o.format);
       TextFormat pre = o.format;
       pre.underline = true;
@@ -793,41 +832,92 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     return job;
   };
   const bool by_lines = o.line_styler && o.edit.multiline && !o.edit.password;
+  // A one-line field shows a few hundred characters of its text at most:
+  // a long text is laid out only around the caret (no character is
+  // narrower than a fifth of the size, so `reach` of them fill the field),
+  // and a cell of megabytes costs a key what a short one costs.
+  // Decided anew whenever the text is laid out: a paste may make it long.
+  bool in_parts = false;
+  const std::size_t reach = std::size_t(std::max(inner.width(), 0.f) / std::max(o.format.size * 0.2f, 1.f)) + 8;
+  std::size_t length = 0;  // of the text, in scalars, while laid out in parts
+  std::string_view part;
+  // The part keeps its place while the caret stays `reach` inside it (or at
+  // the text's end); else it is laid anew around the caret.
+  auto place_part = [&] {
+    const bool same = text == st.seen;
+    const bool as_seen = same && st.seen_length;
+    length = as_seen ? *st.seen_length : utf8_length(text);
+    st.cursor = std::min(st.cursor, length);
+    st.anchor = std::min(st.anchor, length);
+    const std::size_t c = st.cursor;
+    const bool fits = st.part_end <= length && st.part_first <= c && c <= st.part_end &&
+                      (st.part_first == 0 || c >= st.part_first + reach) &&
+                      (st.part_end == length || c + reach <= st.part_end);
+    std::size_t b0 = st.part_byte_first, b1 = st.part_byte_end;
+    if (!fits) {
+      st.part_first = c > 2 * reach ? c - 2 * reach : 0;
+      st.part_end = std::min(length, c + 2 * reach);
+    }
+    if (!fits || !as_seen) {
+      b0 = utf8_offset(text, st.part_first);
+      b1 = b0 + utf8_offset(std::string_view(text).substr(b0), st.part_end - st.part_first);
+    }
+    if (same) {
+      st.seen_length = length;
+      st.part_byte_first = b0;
+      st.part_byte_end = b1;
+    }
+    part = std::string_view(text).substr(b0, b1 - b0);
+    return !fits;
+  };
+  std::shared_ptr<const Galley> laid;
   auto lay_out_text = [&]() -> std::shared_ptr<const Galley> {
     if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width());
-    if (text.size() < kKeptLayoutBytes) {
+    in_parts = !o.edit.multiline && !o.edit.password && text.size() >= kKeptLayoutBytes;
+    if (!in_parts) st.part_first = st.part_end = 0;
+    const std::size_t was_first = st.part_first;
+    if (in_parts && place_part() && laid && st.part_first > was_first &&
+        st.part_first - was_first <= laid->char_count) {
+      // The text keeps its place in the field as the part moves on under it.
+      st.scroll_x -= laid->caret_rect(st.part_first - was_first).min.x;
+    }
+    const std::string_view shown = in_parts ? part : std::string_view(text);
+    if (shown.size() < kKeptLayoutBytes && !in_parts) {
       ctx.store().remove<KeptLongLayout>(fid);
-      return std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
+      return std::make_shared<Galley>(layout(engine.fonts, make_job(shown, false, 0)));
     }
     KeptLongLayout& kept = ctx.store().get_or_default<KeptLongLayout>(fid);
     const float wrap = o.edit.multiline ? inner.width() : 0;
-    if (!kept.galley || kept.text != text || !(kept.format == o.format) || kept.wrap_width != wrap ||
+    if (!kept.galley || kept.text != shown || !(kept.format == o.format) || kept.wrap_width != wrap ||
         kept.password != o.edit.password) {
-      kept.galley = std::make_shared<Galley>(layout(engine.fonts, make_job(text, false)));
-      kept.text = text;
+      kept.galley = std::make_shared<Galley>(layout(engine.fonts, make_job(shown, false, st.part_first)));
+      kept.text = std::string(shown);
       kept.format = o.format;
       kept.wrap_width = wrap;
       kept.password = o.edit.password;
     }
+    if (in_parts && st.part_first < was_first && was_first - st.part_first <= kept.galley->char_count)
+      st.scroll_x += kept.galley->caret_rect(was_first - st.part_first).min.x;
     return kept.galley;
   };
-  std::shared_ptr<const Galley> laid = lay_out_text();
+  laid = lay_out_text();
   Vec2 origin{inner.min.x - st.scroll_x, inner.min.y - st.scroll_y};
   // A program may have changed the text or set a selection past its end.
-  {
+  if (!in_parts) {
     const std::size_t n = laid->char_count;
     st.cursor = std::min(st.cursor, n);
     st.anchor = std::min(st.anchor, n);
   }
+  const Galley* rows = in_parts ? nullptr : laid.get();  // a part has no rows of the whole text
 
   if (focused) {
     // Pointer: place the caret, extend with Shift or a drag, double click selects a word.
     for (const Event& e : in.events) {
       auto* b = std::get_if<PointerButtonEvent>(&e);
       if (!b || b->button != PointerButton::Primary || !b->pressed || !rect.contains(b->pos)) continue;
-      std::size_t at = laid->char_at(b->pos - origin);
+      std::size_t at = st.part_first + laid->char_at(b->pos - origin);
       if (b->click_count >= 2 && !o.edit.password) {
-        st.anchor = prev_word(text, std::min(at + 1, laid->char_count));
+        st.anchor = prev_word(text, std::min(at + 1, st.part_first + laid->char_count));
         st.cursor = next_word(text, st.anchor);
       } else {
         st.cursor = at;
@@ -840,7 +930,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     // longer the active item.
     const bool dragging = in.pointer_down() ? ImGui::IsItemActive()
                                             : in.pointer_released_after_move() && ImGui::IsItemDeactivated();
-    if (dragging && !in.pointer_pressed() && in.pointer) st.cursor = laid->char_at(*in.pointer - origin);
+    if (dragging && !in.pointer_pressed() && in.pointer) st.cursor = st.part_first + laid->char_at(*in.pointer - origin);
 
     // Keys and text, in order: what the field uses is taken out of the
     // frame's input. Enter that submits ends the field's share; Tab hands
@@ -856,9 +946,10 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       if (o.edit.tab_types && is_tab(e, back) && !back) {
         TextEvent tab;
         tab.text = "\t";
-        if (apply_edit_event(text, st, Event{tab}, o.edit, laid.get()).changed) {
+        if (apply_edit_event(text, st, Event{tab}, o.edit, rows).changed) {
           resp.changed = true;
           laid = lay_out_text();
+          rows = in_parts ? nullptr : laid.get();
         }
         drop_release(in.events, i + 1, Key::Tab);
         continue;
@@ -871,11 +962,12 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
           break;
         }
       }
-      EditOutcome r = apply_edit_event(text, st, e, o.edit, laid.get());
+      EditOutcome r = apply_edit_event(text, st, e, o.edit, rows);
       if (r.copied) ctx.copy_text(*r.copied);
       if (r.changed) {
         resp.changed = true;
         laid = lay_out_text();
+        rows = in_parts ? nullptr : laid.get();
       }
       if (!r.used) keep.push_back(std::move(e));
       if (r.submitted) {
@@ -898,12 +990,19 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   resp.lost_focus = was_focused && focus.focused != fid;
   resp.has_focus = focus.focused == fid;
 
+  // A caret moved near the end of its part without an edit: the part
+  // follows it.
+  if (in_parts) laid = lay_out_text();
+
   // Keep the caret in view.
   std::shared_ptr<const Galley> shown_ptr =
-      st.preedit.empty() || !focused ? laid : std::make_shared<Galley>(layout(engine.fonts, make_job(text, true)));
+      st.preedit.empty() || !focused
+          ? laid
+          : std::make_shared<Galley>(
+                layout(engine.fonts, make_job(in_parts ? part : std::string_view(text), true, st.part_first)));
   const Galley& shown = *shown_ptr;
   std::size_t caret_index = focused ? st.cursor + utf8_length(st.preedit) : st.cursor;
-  Rect caret = shown.caret_rect(std::min(caret_index, shown.char_count));
+  Rect caret = shown.caret_rect(std::min(caret_index - st.part_first, shown.char_count));
   const bool follow = caret_index != st.followed || resp.changed || !st.preedit.empty();
   st.followed = caret_index;
   if (!o.edit.multiline) {
@@ -943,8 +1042,10 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   }
   dl->PushClipRect(ImVec2(inner.min.x, inner.min.y), ImVec2(inner.max.x, inner.max.y), true);
   float ppp = frame.info().pixels_per_point;
-  if (focused && st.has_selection() && st.preedit.empty())
-    for (const Rect& r : shown.selection_rects(st.sel_min(), st.sel_max()))
+  const std::size_t sel_first = std::clamp(st.sel_min(), st.part_first, st.part_first + shown.char_count) - st.part_first;
+  const std::size_t sel_end = std::clamp(st.sel_max(), st.part_first, st.part_first + shown.char_count) - st.part_first;
+  if (focused && st.has_selection() && st.preedit.empty() && sel_first < sel_end)
+    for (const Rect& r : shown.selection_rects(sel_first, sel_end))
       dl->AddRectFilled(ImVec2(r.min.x + origin.x, r.min.y + origin.y), ImVec2(r.max.x + origin.x, r.max.y + origin.y),
                         o.selection_color.to_imgui());
   if (text.empty() && st.preedit.empty() && !o.hint.empty()) {
@@ -964,7 +1065,10 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   }
   dl->PopClipRect();
   frame.access().record({Role::TextInput, o.label.empty() ? o.hint : o.label, o.enabled, rect, fid});
-  if (resp.changed) st.seen = text;
+  if (resp.changed && text != st.seen) {
+    st.seen = text;
+    st.seen_length.reset();
+  }
   if (!resp.has_focus && o.owner.value == 0) {
     st.undo.clear();
     st.redo.clear();

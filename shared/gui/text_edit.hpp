@@ -50,6 +50,15 @@ struct TextEditState {
   // The caret position last scrolled into view: the view follows the caret
   // when it moves, and otherwise stays where the wheel put it.
   std::size_t followed = static_cast<std::size_t>(-1);
+  // A one-line field of a long text lays out only the part around the
+  // caret, these scalar indices; scroll_x counts from the part's start.
+  std::size_t part_first = 0;
+  std::size_t part_end = 0;
+  // Kept for `seen` (none once it changes), so that a frame in which the
+  // text stays as it was walks none of it: its length in scalars and the
+  // bytes of the part.
+  std::optional<std::size_t> seen_length;
+  std::size_t part_byte_first = 0, part_byte_end = 0;
 
   bool has_selection() const { return cursor != anchor; }
   std::size_t sel_min() const { return std::min(cursor, anchor); }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -55,20 +56,43 @@ std::u32string utf8_to_u32(std::string_view s) {
 
 std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
+namespace {
+// Eight bytes from `at` are ASCII, each one scalar: the long texts of fields
+// and cells are walked eight at a time.
+bool ascii_word(std::string_view s, std::size_t at) {
+  if (at + 8 > s.size()) return false;
+  std::uint64_t w;
+  std::memcpy(&w, s.data() + at, 8);
+  return (w & 0x8080808080808080ull) == 0;
+}
+}  // namespace
+
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;
-  for (std::size_t n = 0; n < index && i < s.size(); ++n) {
+  for (std::size_t n = 0; n < index && i < s.size();) {
+    if (index - n >= 8 && ascii_word(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
     char32_t cp;
     i += decode(s, i, cp);
+    ++n;
   }
   return i;
 }
 
 std::size_t utf8_length(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (ascii_word(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
     char32_t cp;
     i += decode(s, i, cp);
+    ++n;
   }
   return n;
 }

@@ -66,11 +66,11 @@ void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, g
   Font font = cell_font(size, style.bold, style.italic);
   // A text with line breaks measures as its longest line.
   float text_w = 0;
-  // Typing of this frame counts already: a field sized for the old text
-  // would scroll its start out of view.
-  std::string measured = editor.text;
-  if (gui::text_input_has_focus(frame.context(), "cell-editor")) measured += frame.input().text();
-  std::string_view rest = measured;
+  // Typing of this frame counts already (after the last line): a field
+  // sized for the old text would scroll its start out of view.
+  const std::string typed =
+      gui::text_input_has_focus(frame.context(), "cell-editor") ? frame.input().text() : std::string();
+  std::string_view rest = editor.text;
   const float room = visible.max.x - cell.min.x;
   // The field grows at most to the room right of the cell: a longer line
   // is measured only as far as it can reach (no character is narrower than
@@ -79,6 +79,11 @@ void cell_editor(tabrix_app::SheetApp& app, gui::Frame& frame, gui::Rect cell, g
   while (true) {
     std::size_t nl = rest.find('\n');
     std::string_view line = rest.substr(0, nl);
+    std::string last;
+    if (nl == std::string_view::npos && !typed.empty() && line.size() <= measured_chars * 4) {
+      last = std::string(line) + typed;
+      line = last;
+    }
     if (line.size() > measured_chars) line = line.substr(0, gui::utf8_offset(line, measured_chars));
     text_w = std::max(text_w, layout_text(engine, line, font)->size.x);
     if (nl == std::string_view::npos) break;

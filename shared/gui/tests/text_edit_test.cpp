@@ -503,5 +503,77 @@ TEST(TextInput, TheWheelScrollsALongFieldAndTypingBringsTheCaretBack) {
   EXPECT_LT(scroll(), 40) << "typing shows the caret again";
 }
 
+// A one-line field of two megabytes, laid out only around its caret: keys,
+// clicks and the caret act on the whole text as they would on a short one.
+struct LongAndShort : App {
+  std::string long_text, short_text;
+  TextInputResponse a, b;
+  void update(Frame& f) override {
+    f.ui();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(ImVec2(800, 200));
+    ImGui::Begin("form", nullptr, ImGuiWindowFlags_NoTitleBar);
+    TextInputOptions o;
+    o.width = 300;
+    ImGui::SetCursorScreenPos(ImVec2(20, 20));
+    a = text_input(f, "long", long_text, o);
+    ImGui::SetCursorScreenPos(ImVec2(20, 100));
+    b = text_input(f, "short", short_text, o);
+    ImGui::End();
+  }
+};
+
+TEST(TextInput, AOneLineFieldOfMegabytesEditsAsAShortOne) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  LongAndShort app;
+  for (int i = 0; app.long_text.size() < (2u << 20); ++i) app.long_text += "Wort" + std::to_string(i % 97) + " ";
+  // The short field holds the long one's start: 3,000 bytes, laid out whole.
+  app.short_text = app.long_text.substr(0, 3000);
+  const std::size_t length = utf8_length(app.long_text);
+  ctx->run_once(app, false);
+
+  // The same click at the start of both lands on the same character.
+  for (float y : {28.f, 108.f}) {
+    hb->click(kRootViewport, {95, y});
+    ctx->run_once(app, false);
+    ctx->run_once(app, false);
+  }
+  EXPECT_GT(app.a.cursor, 5u);
+  EXPECT_EQ(app.a.cursor, app.b.cursor);
+
+  hb->click(kRootViewport, {95, 28});
+  ctx->run_once(app, false);
+  ctx->run_once(app, false);
+  hb->press_key(kRootViewport, Key::End);
+  hb->type_text(kRootViewport, "Z");
+  ctx->run_once(app, false);
+  ctx->run_once(app, false);
+  EXPECT_TRUE(app.long_text.ends_with(" Z"));
+  EXPECT_EQ(app.a.cursor, length + 1);
+  ASSERT_TRUE(hb->ime_rect().has_value());
+  EXPECT_GE(hb->ime_rect()->min.x, app.a.rect.min.x) << "the caret at the end is in the field";
+  EXPECT_LE(hb->ime_rect()->min.x, app.a.rect.max.x);
+
+  // Home, a word on, Backspace: the first word loses its last character.
+  hb->press_key(kRootViewport, Key::Home);
+  ctx->run_once(app, false);
+  hb->press_key(kRootViewport, Key::ArrowRight, Modifiers::cmd());
+  ctx->run_once(app, false);
+  EXPECT_EQ(app.a.cursor, 6u) << "after \"Wort0 \"";
+  hb->press_key(kRootViewport, Key::Backspace);
+  hb->press_key(kRootViewport, Key::Backspace);
+  ctx->run_once(app, false);
+  ctx->run_once(app, false);
+  EXPECT_TRUE(app.long_text.starts_with("WortWort1 ")) << app.long_text.substr(0, 20);
+  // Select all and copy: the whole text.
+  hb->press_key(kRootViewport, Key::A, Modifiers::cmd());
+  ctx->run_once(app, false);
+  EXPECT_EQ(app.a.anchor, 0u);
+  EXPECT_EQ(app.a.cursor, length - 1);
+}
+
 }  // namespace
 }  // namespace gui

@@ -276,6 +276,22 @@ class TabrixUser : public ::testing::Test {
     return lines;
   }
 
+  // Another program (xclip, until the X server ends) owns the clipboard
+  // with `bytes` of `type` alone; `mark` is a piece of them to wait for.
+  void offer(const std::string& type, const std::string& bytes, const std::string& mark) {
+    const fs::path file = dir / "angebot";
+    test::write_text(file, bytes);
+    const pid_t xclip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-t", type, "-i", file.string()}, env);
+    ASSERT_GT(xclip, 0);
+    ASSERT_EQ(gui::testing::wait_for(xclip, 20), 0) << "xclip forks and serves in the background";
+    const auto deadline = gui::testing::deadline_in(30);
+    for (std::optional<std::string> out; Clock::now() < deadline; pause_ms(50)) {
+      out = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard", "-t", type}, env, 10);
+      if (out && out->find(mark) != std::string::npos) return;
+    }
+    FAIL() << "xclip does not offer " << type;
+  }
+
   // Clicks entry `index` of the ribbon's number-format menu (the first
   // button of its fourth group, "Zahl"). The groups lie between upright
   // lines running the height of the ribbon's buttons and labels.
@@ -891,20 +907,6 @@ TEST_F(TabrixUser, AClipboardOfHtmlAlonePastesItsTable) {
   if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
   start({}, "Ohne Titel");
   click(wx + ww / 2, wy + wh / 2);
-  // Another program owns the clipboard with `bytes` of `type` alone.
-  auto offer = [&](const std::string& type, const std::string& bytes, const std::string& mark) {
-    const fs::path file = dir / "angebot";
-    test::write_text(file, bytes);
-    const pid_t xclip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-t", type, "-i", file.string()}, env);
-    ASSERT_GT(xclip, 0);
-    ASSERT_EQ(gui::testing::wait_for(xclip, 20), 0) << "xclip forks and serves in the background";
-    const auto deadline = gui::testing::deadline_in(30);
-    for (std::optional<std::string> out; Clock::now() < deadline; pause_ms(50)) {
-      out = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard", "-t", type}, env, 10);
-      if (out && out->find(mark) != std::string::npos) return;
-    }
-    FAIL() << "xclip does not offer " << type;
-  };
   offer("text/html",
         "<meta charset='utf-8'><table><tr><th>Stadt</th><th>Einwohner</th></tr>"
         "<tr><td>K&ouml;ln</td><td>1.084.831</td></tr><tr><td colspan=2>Stand 2023</td></tr></table>",
@@ -955,6 +957,42 @@ TEST_F(TabrixUser, EscapeAndF10CloseAMenuOfTheMenuBar) {
   click(entries[2].x0 + 10, (entries[2].y0 + entries[2].y1) / 2);
   auto windows = run({"xdotool", "search", "--name", "^Ohne Titel$"});
   EXPECT_TRUE(windows && !windows->empty()) << "the click closed the window through the menu";
+}
+
+// A text of 700 KB pasted into the cell editor, the caret moved through it
+// and a key typed at its end, the cell committed with Return and copied:
+// the window answers each step as it answers at rest (the editor lays out
+// what it shows, not the whole text), and the copy holds the whole text.
+TEST_F(TabrixUser, ALongTextInTheCellEditorAnswersAsAShortOneDoes) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  static constexpr const char* kWords[] = {"Haus", "Garten", "Strasse", "Baum", "Wasser", "Himmel", "Licht"};
+  std::string text;
+  for (int i = 0; text.size() < 700000; ++i) text += (i ? " " : "") + std::string(kWords[i % 7]) + std::to_string(i % 97);
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  offer("UTF8_STRING", text, "Haus0 Garten1");
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for that frame.
+  const auto answers_after = [&](const std::vector<std::string>& keys, const char* what) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(run(argv));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 0.5)) << what << ": " << answering.said();
+  };
+  answers_after({"ctrl+Home", "F2", "ctrl+v"}, "the paste into the editor");
+  answers_after({"Home", "ctrl+Right", "End"}, "the caret's moves through the text");
+  answers_after({"x"}, "a key typed at the end");
+  answers_after({"Return"}, "the commit");
+  answers_after({"Up", "ctrl+c"}, "the copy of the cell");
+  const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
+  ASSERT_TRUE(copied.has_value());
+  EXPECT_EQ(copied->size(), text.size() + 1) << "the copy holds the whole text and the typed key";
+  EXPECT_TRUE(copied->starts_with("Haus0 Garten1 ")) << copied->substr(0, 40);
+  EXPECT_TRUE(copied->ends_with(text.substr(text.size() - 20) + "x")) << copied->substr(copied->size() - 40);
 }
 
 // Closing the window ends the process at once.

@@ -44,11 +44,17 @@ std::string_view trim_start(std::string_view text) {
   return text.substr(i);
 }
 
+// From the end backwards: a cell of megabytes is trimmed at the cost of its
+// last characters. A malformed last sequence is no white space.
 std::string_view trim_end(std::string_view text) {
-  std::size_t end = 0;
-  for (std::size_t i = 0, len = 0; i < text.size(); i += len) {
-    char32_t c = decode_utf8(text, i, len);
-    if (!platform::is_white_space(c)) end = i + len;
+  std::size_t end = text.size();
+  while (end > 0) {
+    std::size_t start = end - 1;
+    while (start > 0 && end - start < 4 && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80) --start;
+    std::size_t len = 0;
+    const char32_t c = decode_utf8(text, start, len);
+    if (start + len != end || !platform::is_white_space(c)) break;
+    end = start;
   }
   return text.substr(0, end);
 }
@@ -365,7 +371,8 @@ TypedInput parse_input(std::string_view text, std::int32_t default_year) {
   std::string_view trimmed = trim_white_space(text);
   if (trimmed.empty()) return TypedValue{Value(), std::nullopt};
 
-  bool formula = count_code_points(trimmed) >= 2 &&
+  // After an ASCII "=" or "+", a second byte is a second character.
+  bool formula = trimmed.size() >= 2 &&
                  (trimmed.front() == '=' || (trimmed.front() == '+' && has_alphabetic_after_first(trimmed)));
   if (formula) {
     bool german_separators = ui_language() != UiLanguage::English;
@@ -375,9 +382,13 @@ TypedInput parse_input(std::string_view text, std::int32_t default_year) {
     return std::move(*parsed);
   }
 
-  std::string upper = upper_full(trimmed);
-  if (upper == "TRUE" || upper == "WAHR") return TypedValue{Value::boolean(true), std::nullopt};
-  if (upper == "FALSE" || upper == "FALSCH") return TypedValue{Value::boolean(false), std::nullopt};
+  // Upper-casing never makes fewer characters: a text of more than six
+  // (more than 24 bytes) is no boolean, and is not upper-cased whole.
+  if (trimmed.size() <= 24) {
+    const std::string upper = upper_full(trimmed);
+    if (upper == "TRUE" || upper == "WAHR") return TypedValue{Value::boolean(true), std::nullopt};
+    if (upper == "FALSE" || upper == "FALSCH") return TypedValue{Value::boolean(false), std::nullopt};
+  }
 
   if (trimmed.front() == '#') {
     if (auto code = parse_error_literal(trimmed)) return TypedValue{Value::error(*code), std::nullopt};

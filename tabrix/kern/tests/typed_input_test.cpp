@@ -98,6 +98,10 @@ TEST(TypedInput, TextsFormulasAndLiterals) {
                                 {"#NV", "error 6"},
                                 {"#N/A", "error 6"},
                                 {"#foo", "text #foo"},
+                                // White space of any kind around, trimmed from the end backwards.
+                                {"\u3000 5\u00A0\u2003", "num 5"},
+                                {" wahr\u00A0", "bool 1"},
+                                {"5 \xC3", "text 5 \xC3"},  // a cut last character is no white space
                             });
   check(UiLanguage::English, {{"=SUM(1,2.5)", "formula SUM(1,2.5)"}});
 }
