@@ -276,6 +276,17 @@ class TabrixUser : public ::testing::Test {
     return lines;
   }
 
+  // The keys sent, then the window answers as `answering` asks, within
+  // `floor` on a quiet machine. The first answer may come before the frame
+  // that takes the keys; the ones after it wait for that frame.
+  void answers_after_keys(gui::testing::Answering& answering, const std::vector<std::string>& keys, const char* what,
+                          double floor) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
+    argv.insert(argv.end(), keys.begin(), keys.end());
+    ASSERT_TRUE(run(argv));
+    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), floor)) << what << ": " << answering.said();
+  }
+
   // Another program (xclip, until the X server ends) owns the clipboard
   // with `bytes` of `type` alone; `mark` is a piece of them to wait for.
   void offer(const std::string& type, const std::string& bytes, const std::string& mark) {
@@ -568,13 +579,8 @@ TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFar
   ASSERT_TRUE(probe.ok());
   gui::testing::Answering answering(probe);
   ASSERT_TRUE(answering.measure_control(std::stoul(window)));
-  // The first answer may come before the frame that takes the keys; the
-  // ones after it wait for that frame.
   const auto answers_after = [&](const std::vector<std::string>& keys, const char* what) {
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    ASSERT_TRUE(run(argv));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 2.0)) << what << ": " << answering.said();
+    answers_after_keys(answering, keys, what, 2.0);
   };
   answers_after({"ctrl+Home", "ctrl+a", "ctrl+c"}, "the copy of the whole sheet");
   if (gui::testing::on_path("xclip")) {
@@ -975,13 +981,8 @@ TEST_F(TabrixUser, ALongTextInTheCellEditorAnswersAsAShortOneDoes) {
   gui::testing::Answering answering(probe);
   ASSERT_TRUE(answering.measure_control(std::stoul(window)));
   offer("UTF8_STRING", text, "Haus0 Garten1");
-  // The first answer may come before the frame that takes the keys; the
-  // ones after it wait for that frame.
   const auto answers_after = [&](const std::vector<std::string>& keys, const char* what) {
-    std::vector<std::string> argv{"xdotool", "key", "--delay", "100"};
-    argv.insert(argv.end(), keys.begin(), keys.end());
-    ASSERT_TRUE(run(argv));
-    for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(window), 0.5)) << what << ": " << answering.said();
+    answers_after_keys(answering, keys, what, 0.5);
   };
   answers_after({"ctrl+Home", "F2", "ctrl+v"}, "the paste into the editor");
   answers_after({"Home", "ctrl+Right", "End"}, "the caret's moves through the text");
