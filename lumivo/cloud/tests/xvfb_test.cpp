@@ -22,6 +22,7 @@
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
@@ -58,7 +59,7 @@ class LumivoCloudXvfb : public ::testing::Test {
     e.push_back("TALVO_KONTO_DIR=" + (dir.path() / "konto").string());
     e.push_back("TALVO_SERVER=" + fake.base());
     e.push_back("QUENLOFT_KEINE_UPDATES=");
-    return e;
+    return stand_in_browser ? browser.on_path(std::move(e)) : e;
   }
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
     return gui::testing::on_display(x.display, std::move(argv));
@@ -157,6 +158,8 @@ class LumivoCloudXvfb : public ::testing::Test {
   }
 
   talvo_konto::test::FakeTalvo fake;
+  talvo_konto::test::StandInBrowser browser;
+  bool stand_in_browser = false;  // the program's browser signs in at once
   Xvfb x;
   platform::TempFolder dir;
   std::vector<pid_t> spawned;
@@ -231,6 +234,43 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
 }
 
 // Ctrl+Alt+J opens the assistant's side panel in place of the inspector.
+// Signed out, a sign-in whose ticket the service refuses: the browser's
+// page says that Lumivo completes the sign-in, not that it succeeded, and
+// the window says why it failed in the account pop-up, which opens by itself.
+TEST_F(LumivoCloudXvfb, ARefusedSignInSaysWhyInTheWindow) {
+  talvo_konto::test::refuse_tickets(fake);
+  stand_in_browser = true;
+  const fs::path file = dir.path() / "Quartal.lumivo";
+  auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z"));
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  answering(w);
+  const Area win = window_area(w);
+  const int width = win.x1 - win.x0;
+  // The account button ends 8 points left of the window buttons (22 points
+  // and 4 more); its pop-up hangs from its right edge, "Mit Talvo anmelden"
+  // its first row.
+  const int button_right = width - int(talvo_konto_ui::kWindowButtonsWidth) - 8 + 4;
+  click(w, button_right - 13, 17);
+  screenshot(w, "sign_in_popup.png");
+  click(w, button_right - 150, 132);
+  for (int i = 0; i < 600 * gui::testing::patience() && !browser.page(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
+  EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
+  ASSERT_TRUE(wait_for_request("POST", "/auth/v1/app-anmeldung/einloesen"));
+
+  // The notice's red in the pop-up below the button.
+  const Area popup{win.x0 + button_right - 300, win.y0 + 30, win.x0 + button_right, win.y0 + 280};
+  const auto red = [&](const Picture& p) {
+    return count_pixels(p, popup, [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; }) > 20;
+  };
+  EXPECT_TRUE(red(screenshot_until("sign_in_refused.png", red))) << "no notice in the window";
+}
+
 TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
   fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");

@@ -24,6 +24,8 @@
 #include <thread>
 
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
@@ -522,6 +524,57 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   auto again = run("language_demo_kept_english.png", {"LANG=de_DE.UTF-8"}, {}, true);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->segment(), 1) << "the demo remembers the language picked in its settings";
+}
+
+// Signed out, on the fake Talvo service: the sign-in card's address, then a
+// sign-in whose ticket the service refuses. The browser's page says that
+// Orbisk completes the sign-in, not that it succeeded, and the card says
+// why it failed (its notice box).
+TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-sign-in");
+  talvo_konto::test::FakeTalvo fake;
+  talvo_konto::test::refuse_tickets(fake);
+  talvo_konto::test::StandInBrowser browser;
+  std::erase_if(s.env, [](const std::string& v) { return v.starts_with("TALVO_SERVER=") || v.starts_with("TALVO_SPRACHE="); });
+  s.env.push_back("TALVO_SERVER=" + fake.base());
+  s.env.push_back("TALVO_SPRACHE=de");
+  s.env = browser.on_path(s.env);
+  Started started;
+  const pid_t program = spawn({kProgram}, s.env);
+  ASSERT_GT(program, 0);
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  auto card = s.shot_until("sign_in_card.png", [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] == 0 && at["Y"] == 0) return s.count(p, 400, 200, 800, 600, "#FFFDF9") > 50000;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});
+    return false;
+  });
+  ASSERT_TRUE(card) << "no sign-in card";
+  // The address field has the keys.
+  s.run({"xdotool", "mousemove", "700", "500"});
+  s.taken(300);
+  ASSERT_TRUE(type_fast("anna@firma.example", s.env));
+  ASSERT_TRUE(keys_fast({"Return"}, s.env));
+
+  for (const auto until = deadline_in(90); !browser.page() && std::chrono::steady_clock::now() < until;) pause(200);
+  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
+  EXPECT_NE(browser.page()->find("Die Anmeldung wird in Orbisk abgeschlossen."), std::string::npos) << *browser.page();
+  EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
+
+  // The card's notice box, its warm fill under the red words.
+  EXPECT_TRUE(s.shot_until("sign_in_refused.png", [&](const fs::path& p) {
+    return s.count(p, 400, 200, 800, 700, "#F6E9E4") > 2000;
+  }, 90)) << "no notice on the card";
+  int redeemed = 0;
+  for (const auto& r : fake.requests()) redeemed += r.path == "/auth/v1/app-anmeldung/einloesen";
+  EXPECT_EQ(redeemed, 1);
 }
 
 }  // namespace
