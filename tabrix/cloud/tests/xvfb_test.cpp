@@ -22,6 +22,8 @@
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
 #include "shared/talvo-konto/tests/stand_in_browser.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_cloud {
 namespace {
@@ -263,6 +265,52 @@ TEST_F(TabrixCloudProgram, ARefusedSignInSaysWhyInTheWindow) {
   for (const auto until = gui::testing::deadline_in(60); red(refused) <= 20 && Clock::now() < until;) refused = grab();
   keep(refused, "anmeldung-abgelehnt.png");
   EXPECT_GT(red(refused), 20) << "no notice in the window";
+}
+
+// An answer of megabytes from the assistant (5.4 MB of text): while it
+// arrives and shows, the window answers as it answers at rest, measured in
+// the same run (gui::testing::Answering); then the panel shows it.
+TEST_F(TabrixCloudProgram, AnAnswerOfMegabytesLeavesTheWindowAnswering) {
+  std::string text;
+  for (int i = 0; text.size() < 5'400'000; ++i) text += "Zeile " + std::to_string(i) + " einer sehr langen Antwort\n";
+  fake.route("POST", "/api/quenloft/ki", Json::array({Json{{"status", 200}, {"body", Json{{"text", text}}.dump()}}}));
+  pid = gui::testing::spawn({TABRIX_PROGRAM}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
+  fs::path start = grab();
+  for (const auto until = gui::testing::deadline_in(90); Clock::now() < until && !accent_near(start, account_x, row_y);)
+    start = grab();
+  ASSERT_TRUE(requested("/api/quenloft/ki", ""));
+  start = after_change(start, 10);
+  ASSERT_TRUE(click(ai_x, row_y));
+  const fs::path panel = changed(start);
+
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "Fasse zusammen"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  const auto asked = [&] {
+    for (const auto& r : fake.requests())
+      if (r.method == "POST" && r.path == "/api/quenloft/ki") return true;
+    return false;
+  };
+  for (const auto until = gui::testing::deadline_in(90); Clock::now() < until && !asked();)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(asked()) << "the question never went out";
+  // The answer travels, is read and shown within these seconds.
+  for (const auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
+    ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const fs::path answered = after_change(panel, 30);
+  keep(answered, "ki-lange-antwort.png");
+  const gui::testing::Area side{g.x + g.w * 2 / 3, g.y + 120, g.x + g.w - 20, g.y + g.h - 120};
+  EXPECT_GT(gui::testing::count_ink(gui::testing::read_picture(answered), side), 2000) << "the answer's lines show";
 }
 
 // "Teilen …" on a workbook that is not in Talvo yet: the program uploads it
