@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <span>
@@ -55,20 +56,42 @@ std::u32string utf8_to_u32(std::string_view s) {
 
 std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
+// ASCII bytes are one character each and need no decoding: the common
+// text of a long field is counted eight bytes at a time.
+namespace {
+bool ascii8(std::string_view s, std::size_t i) {
+  std::uint64_t w;
+  std::memcpy(&w, s.data() + i, sizeof w);
+  return (w & 0x8080808080808080ull) == 0;
+}
+}  // namespace
+
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;
-  for (std::size_t n = 0; n < index && i < s.size(); ++n) {
+  for (std::size_t n = 0; n < index && i < s.size();) {
+    if (n + 8 <= index && i + 8 <= s.size() && ascii8(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
     char32_t cp;
-    i += decode(s, i, cp);
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s, i, cp);
+    ++n;
   }
   return i;
 }
 
 std::size_t utf8_length(std::string_view s) {
   std::size_t n = 0;
-  for (std::size_t i = 0; i < s.size(); ++n) {
+  for (std::size_t i = 0; i < s.size();) {
+    if (i + 8 <= s.size() && ascii8(s, i)) {
+      i += 8;
+      n += 8;
+      continue;
+    }
     char32_t cp;
-    i += decode(s, i, cp);
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s, i, cp);
+    ++n;
   }
   return n;
 }

@@ -583,6 +583,52 @@ TEST(OrbiskComposeOnXvfb, SendStaysInReachWithLongRecipientListsAndTwelveAttachm
   }
 }
 
+// Keys typed at the end of a body of 900 KB (pasted): the window answers
+// the frames after them as it answered at rest with the same body, measured
+// in the same run (gui::testing::Answering); a typed letter costs its line.
+TEST(OrbiskComposeOnXvfb, TypingAtTheEndOfALongBodyLeavesTheWindowAnswering) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "compose_long_body_start.png")) << "the inbox never showed";
+  const fs::path body = s.home / "body.txt";
+  {
+    std::ofstream out(body, std::ios::binary);
+    std::size_t bytes = 0;
+    for (int i = 0; bytes < 900'000; ++i) {
+      const std::string line = "Zeile " + std::to_string(i) + " eines langen Berichts über die Baustelle\n";
+      out << line;
+      bytes += line.size();
+    }
+  }
+  ASSERT_TRUE(s.run({"xclip", "-selection", "clipboard", "-i", body.string()}));
+  const auto card_open = [&](const fs::path& p) { return s.count(p, 655, 825, 90, 30, "#152641") > 1200; };
+  ASSERT_TRUE(keys_fast({"ctrl+n"}, s.env));
+  ASSERT_TRUE(s.shot_until("compose_long_body_new.png", card_open, 60)) << "no new mail";
+  ASSERT_TRUE(type_fast("\t\t", s.env));
+  ASSERT_TRUE(keys_fast({"ctrl+v"}, s.env));
+  s.taken(2000);
+  ASSERT_TRUE(wait_until_answering(x.display, std::stoul(s.window)));
+
+  PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(s.window)));
+  ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
+  // A key every 50 ms, as a hand types: each comes in a frame of its own.
+  ASSERT_TRUE(s.run({"xdotool", "type", "--delay", "50", "Mit freundlichen Gruessen"}));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for those frames.
+  // The frames of a typed letter take a few hundredths of a second, each a
+  // fraction of the floor; laid out whole, the text took seconds.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(s.window), 0.5)) << answering.said();
+  s.shot("compose_long_body_typed.png");
+}
+
 // Ctrl+V in the body while the clipboard offers HTML only, as a browser's
 // copy of a page may (a small owner of the clipboard offers it; xclip would
 // offer its bytes as text too): the HTML's text arrives, read back through
