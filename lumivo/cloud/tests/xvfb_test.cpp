@@ -135,6 +135,18 @@ class LumivoCloudXvfb : public ::testing::Test {
     ASSERT_TRUE(talvo_konto::write_known_accounts(dir.path() / "konto", fake.base(),
                                                   talvo_konto::KnownAccount{"u1", "anna@firma.example", "Anna Berg"}));
   }
+  // A native file of `deck` named `name` in the test's folder.
+  fs::path deck_file(const std::string& name, const lumivo_model::Deck& deck) {
+    const fs::path file = dir.path() / name;
+    auto bytes = lumivo_model::save_native(deck);
+    EXPECT_TRUE(bytes);
+    if (bytes) {
+      const std::string_view data(reinterpret_cast<const char*>(bytes->data()), bytes->size());
+      EXPECT_TRUE(platform::replace_file(file, data));
+    }
+    return file;
+  }
+  static lumivo_model::Deck blank_deck() { return lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z"); }
   std::string window_name(const std::string& window) {
     auto r = tool({"xdotool", "getwindowname", window});
     return r ? r->out : std::string();
@@ -183,12 +195,9 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   ASSERT_TRUE(talvo_konto::write_known_accounts(dir.path() / "konto", fake.base(),
                                                 talvo_konto::KnownAccount{"u1", "anna@firma.example", "Anna Berg"}));
 
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  lumivo_model::Deck deck = blank_deck();
   deck.slides[0].shapes[0].text->set_text_keep_styles("Quartal");
-  const fs::path file = dir.path() / "Quartal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file("Quartal.lumivo", deck);
 
   const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
@@ -240,10 +249,7 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
 TEST_F(LumivoCloudXvfb, ARefusedSignInSaysWhyInTheWindow) {
   talvo_konto::test::refuse_tickets(fake);
   stand_in_browser = true;
-  const fs::path file = dir.path() / "Quartal.lumivo";
-  auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z"));
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file("Quartal.lumivo", blank_deck());
   const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
   answering(w);
@@ -275,11 +281,7 @@ TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
   fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Quartal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file("Quartal.lumivo", blank_deck());
   const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
   ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window asks whether the assistant is there";
@@ -345,11 +347,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
                                     {{"status", 412}, {"body", R"({"version":9})"}}}));
   sign_in();
 
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file("Lokal.lumivo", blank_deck());
   const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
   ASSERT_FALSE(w.empty()) << "no window";
   ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
@@ -434,11 +432,7 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
   };
   const Case cases[] = {{"Leer.pptx", *pptx}, {"Ohne Folien.lumivo", *native}};
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = deck_file("Lokal.lumivo", blank_deck());
 
   int round = 0;
   for (const Case& c : cases) {

@@ -527,6 +527,13 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   EXPECT_EQ(again->segment(), 1) << "the demo remembers the language picked in its settings";
 }
 
+// The program of session `s` on the fake service, in German.
+void on_service(Session& s, const talvo_konto::test::FakeTalvo& fake) {
+  std::erase_if(s.env, [](const std::string& v) { return v.starts_with("TALVO_SERVER=") || v.starts_with("TALVO_SPRACHE="); });
+  s.env.push_back("TALVO_SERVER=" + fake.base());
+  s.env.push_back("TALVO_SPRACHE=de");
+}
+
 // Signed out, on the fake Talvo service: the sign-in card's address, then a
 // sign-in whose ticket the service refuses. The browser's page says that
 // Orbisk completes the sign-in, not that it succeeded, and the card says
@@ -540,9 +547,7 @@ TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
   talvo_konto::test::FakeTalvo fake;
   talvo_konto::test::refuse_tickets(fake);
   talvo_konto::test::StandInBrowser browser;
-  std::erase_if(s.env, [](const std::string& v) { return v.starts_with("TALVO_SERVER=") || v.starts_with("TALVO_SPRACHE="); });
-  s.env.push_back("TALVO_SERVER=" + fake.base());
-  s.env.push_back("TALVO_SPRACHE=de");
+  on_service(s, fake);
   s.env = browser.on_path(s.env);
   Started started;
   const pid_t program = spawn({kProgram}, s.env);
@@ -618,9 +623,7 @@ TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
   ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
   ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
                                                 talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
-  std::erase_if(s.env, [](const std::string& v) { return v.starts_with("TALVO_SERVER=") || v.starts_with("TALVO_SPRACHE="); });
-  s.env.push_back("TALVO_SERVER=" + fake.base());
-  s.env.push_back("TALVO_SPRACHE=de");
+  on_service(s, fake);
   Started started;
   const pid_t program = spawn({kProgram}, s.env);
   ASSERT_GT(program, 0);
