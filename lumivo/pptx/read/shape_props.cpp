@@ -94,9 +94,11 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
     if (!c) return std::nullopt;
     return Fill::solid(*c);
   }
+  // A pattern is held as its foreground colour.
   if (n == "pattFill") {
     auto c = read_drawingml_color(child(e, "fgClr"), colors, placeholder);
     if (!c) return std::nullopt;
+    ctx.lost.add(LostFeature::PatternFill);
     return Fill::solid(*c);
   }
   if (n == "gradFill") {

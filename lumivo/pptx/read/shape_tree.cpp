@@ -291,11 +291,9 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       lumivo_model::Cell cell;
       XmlElement tcpr = child(tc, "tcPr");
       const bool first_col_cell = styled && table.first_col && row.cells.empty() && !header_row;
-      uint64_t picture_bullets = 0;
       cell.text = read_pptx_text_body(child(tc, "txBody"), pc,
                                       header_row ? header_chain : first_col_cell ? first_col_chain : chain, {},
-                                      &picture_bullets);
-      ctx.lost.add(LostFeature::PictureBullet, picture_bullets);
+                                      &ctx.lost);
       static constexpr std::string_view margins[] = {"marL", "marT", "marR", "marB"};
       static constexpr float defaults[] = {7.2f, 3.6f, 7.2f, 3.6f};
       for (int i = 0; i < 4; ++i)
@@ -563,10 +561,8 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     std::erase_if(bodies, [](XmlElement e) { return !e; });
     XmlElement txbody = child(el, "txBody");
     if (txbody || (ph && level != ReadLevel::Master)) {
-      uint64_t picture_bullets = 0;
-      auto body = read_pptx_text_body(txbody, pc, lists, bodies, &picture_bullets);
-      // A layout's placeholder keeps no text, so no bullet of it shows.
-      if (level != ReadLevel::Layout) ctx.lost.add(LostFeature::PictureBullet, picture_bullets);
+      // A layout's placeholder keeps no text, so nothing of its looks is lost.
+      auto body = read_pptx_text_body(txbody, pc, lists, bodies, level != ReadLevel::Layout ? &ctx.lost : nullptr);
       if (level == ReadLevel::Layout && ph) {
         body.paras.resize(1);
         auto& p = body.paras[0];
