@@ -24,6 +24,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -708,6 +709,50 @@ TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
     const std::string cell = xml.substr(at, xml.find("</a:tcPr>", at) - at);
     EXPECT_EQ(cell.find("Fill>"), std::string::npos) << "a cell got a fill of its own: " << cell;
   }
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
+// A table in a style the deck defines for itself shows as the file defines
+// it: rows in the style's light greys, the header's text dark on them, and
+// none of the default style's blue.
+TEST_F(LumivoXvfb, ATableInAStyleTheDeckDefinesShowsAsItDefinesIt) {
+  const fs::path file = dir.path() / "Tabellenformat.pptx";
+  const auto bytes = pptx_test::defined_table_style_deck();
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  const auto imported = pptx_test::import_ok(bytes);
+  const auto& table = std::get<lumivo_model::Table>(imported.deck.slides.at(0).shapes.at(0).kind.v);
+  const auto fill_of = [&](size_t row) {
+    const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&table.rows.at(row).cells.at(0).fill.v);
+    const auto c = solid ? solid->color.resolve(imported.deck.theme) : lumivo_model::Rgba{};
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  const std::array<int, 3> light = fill_of(0), band = fill_of(1);
+  ASSERT_NE(light, band);
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Tabellenformat");
+  ASSERT_FALSE(w.empty());
+  const Area slide = slide_area(w);
+  auto drawn = [&](const Picture& p) { return count_colour(p, slide, light, 4) > 8000 && count_colour(p, slide, band, 4) > 4000; };
+  const Picture shown = screenshot_until("15_eigenes_tabellenformat.png", drawn);
+  ASSERT_TRUE(drawn(shown)) << count_colour(shown, slide, light, 4) << " pixels of the rows' grey, "
+                            << count_colour(shown, slide, band, 4) << " of the band's";
+  EXPECT_LT(count_colour(shown, slide, {0x44, 0x72, 0xC4}, 40), 50) << "the default style's blue";
+  // The header row: from the table's top to the band's.
+  int top = -1, band_top = -1;
+  for (int y = slide.y0; y < slide.y1 && band_top < 0; ++y) {
+    const Area row{slide.x0, y, slide.x1, y + 1};
+    if (top < 0 && count_colour(shown, row, light, 4) > 200) top = y;
+    if (top >= 0 && count_colour(shown, row, band, 4) > 200) band_top = y;
+  }
+  ASSERT_GT(band_top, top + 10) << "no header row above the band";
+  const long dark = count_pixels(shown, {slide.x0, top, slide.x1, band_top},
+                                 [](int r, int g, int b) { return r * 299 + g * 587 + b * 114 < 100000; });
+  EXPECT_GT(dark, 100) << "the header's text is dark on its grey";
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);

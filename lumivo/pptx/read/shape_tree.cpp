@@ -249,28 +249,25 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     table.cols.push_back(static_cast<float>(attribute_number(gc, "w").value_or(0) / 12700));
   }
 
+  const TableLook look(style_key, ctx.deck.table_styles, pc.colors);
   std::vector<ListStylePtr> chain{in_shape_colors(ctx, ctx.default_text_style, ctx.colors,
                                                   ctx.default_text_style_element.element, nullptr, pc)};
-  std::vector<ListStylePtr> header_chain = chain;
-  {
-    auto hs = std::make_shared<ListStyle>();
-    for (auto& l : hs->levels) {
-      l.run.bold = true;
-      l.run.color = Color::theme(table_style_light_header_text(style_key) ? Slot::Lt1 : Slot::Dk1, 0, 255);
+  // The style's text in the header row, the first column (of a table with
+  // the flag) and the rest of a styled table.
+  const auto with_text = [&](const TableLook::Text& text) {
+    std::vector<ListStylePtr> out = chain;
+    if (!styled || (!text.color && !text.bold)) return out;
+    auto ls = std::make_shared<ListStyle>();
+    for (auto& l : ls->levels) {
+      l.run.bold = text.bold;
+      l.run.color = text.color;
     }
-    header_chain.push_back(hs);
-  }
-  // The first column of a styled table with the flag is bold, as the header
-  // row, and light where the style fills it.
-  std::vector<ListStylePtr> first_col_chain = chain;
-  {
-    auto fs = std::make_shared<ListStyle>();
-    for (auto& l : fs->levels) {
-      l.run.bold = true;
-      if (table_style_light_first_column_text(style_key)) l.run.color = Color::theme(Slot::Lt1, 0, 255);
-    }
-    first_col_chain.push_back(fs);
-  }
+    out.push_back(ls);
+    return out;
+  };
+  const std::vector<ListStylePtr> header_chain = with_text(look.header_text());
+  const std::vector<ListStylePtr> first_col_chain = with_text(look.first_column_text());
+  const std::vector<ListStylePtr> body_chain = with_text(look.body_text());
 
   size_t cells = 0;
   bool truncated = false;
@@ -292,7 +289,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       XmlElement tcpr = child(tc, "tcPr");
       const bool first_col_cell = styled && table.first_col && row.cells.empty() && !header_row;
       cell.text = read_pptx_text_body(child(tc, "txBody"), pc,
-                                      header_row ? header_chain : first_col_cell ? first_col_chain : chain, {},
+                                      header_row ? header_chain : first_col_cell ? first_col_chain : body_chain, {},
                                       &ctx.lost);
       static constexpr std::string_view margins[] = {"marL", "marT", "marR", "marB"};
       static constexpr float defaults[] = {7.2f, 3.6f, 7.2f, 3.6f};
@@ -306,7 +303,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       }
       std::optional<Fill> fill;
       if (XmlElement f = first_fill_child(tcpr)) fill = read_drawingml_fill(f, ctx, *pc.rels, pc.colors, std::nullopt);
-      if (!fill) fill = table_style_fill(style_key, table.header, table.banded, row_index, first_col_cell);
+      if (!fill) fill = look.fill(table.header, table.banded, row_index, first_col_cell);
       cell.fill = *fill;
       auto span = [&](std::string_view a) {
         return static_cast<uint16_t>(std::clamp(attribute_number(tc, a).value_or(1), 1.0, 65535.0));
@@ -338,7 +335,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
   if (truncated) ctx.lost.add(LostFeature::DamagedPart);
 
   if (border && border->color) table.border = *border;
-  else if (!border && styled) table.border = table_style_border(style_key);
+  else if (!border && styled) table.border = look.border();
   else table.border.color.reset();
 
   size_t columns = table.cols.size();

@@ -59,6 +59,17 @@ Deck basic_deck();
 // slide).
 std::vector<uint8_t> kept_as_read_deck();
 
+// Names every slide, the layout, the master, the theme and the table styles
+// with their content types and adds the core properties the package names,
+// so that other programs open the deck too.
+void name_part_types(Deck& d);
+
+// A table of three rows of 40 pt and two columns of 200 pt at 100, 100 pt,
+// with a header row and bands, in a style of the deck's own table styles:
+// dark text on light grey fills (a tint of the third accent, a darker one
+// in the first band), a grid in the accent.
+std::vector<uint8_t> defined_table_style_deck();
+
 // Imports and fails the test on error.
 lumivo_pptx::PptxImport import_ok(const std::vector<uint8_t>& bytes);
 uint64_t lost_count(const lumivo_pptx::LostList& lost, lumivo_pptx::LostFeature kind);

@@ -1,7 +1,8 @@
 // Lumivo's files on a real X server under openbox, driven with xdotool: a
 // presentation another program replaced after it was opened (each answer of
 // the question, and the leftover of a killed save removed), a file named on
-// the command line whose name is not UTF-8, and a deck too large to read.
+// the command line whose name is not UTF-8, a deck too large to read, and
+// PowerPoint decks with what the program keeps or names.
 // Screenshots are kept under build/test/artefacts/lumivo_ui/.
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -160,6 +164,69 @@ TEST_F(LumivoSaves, ADeckTooLargeToReadIsRefusedWithAMessage) {
   EXPECT_TRUE(gui::testing::dimmed_since(after, message)) << "the message was not over a dimmed window";
   EXPECT_TRUE(s.title_has("Ohne Titel", 5));
   EXPECT_TRUE(s.alive());
+}
+
+// A PowerPoint deck whose text says what the program keeps (a right-to-left
+// paragraph) is saved over itself by Ctrl+S after an edit, with what it
+// said; one that says what the program holds only simplified (a double
+// strike) goes to a copy whose name the save dialog offers, and the
+// original stays as it was.
+TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) {
+  struct Case {
+    const char* name;
+    const char* ppr;  // the paragraph's pPr and its run's rPr
+    const char* rpr;
+    bool copy;
+    const char* kept;  // in the saved slide
+  } cases[] = {
+      {"Hebraeisch", R"(<a:pPr rtl="1"/>)", R"(<a:rPr lang="he-IL"/>)", false, R"(rtl="1")"},
+      {"Gestrichen", "", R"(<a:rPr lang="de-DE" strike="dblStrike"/>)", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = s.docs() / (std::string(c.name) + ".pptx");
+    auto d = pptx_test::basic_deck();
+    d.add_slide(pptx_test::slide_xml(pptx_test::text_box(
+        3, "Text", std::string("<a:p>") + c.ppr + "<a:r>" + c.rpr + "<a:t>Text.</a:t></a:r></a:p>")));
+    d.finish();
+    const auto bytes = d.zip();
+    const std::string original(bytes.begin(), bytes.end());
+    ASSERT_TRUE(platform::replace_file(file, original));
+    ASSERT_TRUE(start(file, c.name)) << "no window; errors:\n" << s.errors();
+    add_slide(c.name);
+    const fs::path copy = s.docs() / (std::string(c.name) + " (Kopie).pptx");
+    if (c.copy) s.answer_file_dialog(copy);
+    ASSERT_TRUE(s.keys({"ctrl+s"}));
+    const fs::path saved = c.copy ? copy : file;
+    const auto deadline = gui::testing::deadline_in(90);
+    const auto slides = [&] {
+      const std::string now = gui::testing::read_all(saved);
+      auto opened = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+      return opened ? opened->deck.slides.size() : 0;
+    };
+    while (slides() != 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(slides(), 2u) << "the edit was not saved to " << saved << "; dialogs:\n" << s.dialogs_asked();
+    if (c.copy) {
+      EXPECT_NE(s.dialogs_asked().find(copy.filename().string()), std::string::npos)
+          << "the save dialog offers the copy's name:\n" << s.dialogs_asked();
+      EXPECT_EQ(gui::testing::read_all(file), original) << "the original was written over";
+      EXPECT_TRUE(s.title_has(std::string(c.name) + " (Kopie)"));
+    } else {
+      EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
+      const std::string now = gui::testing::read_all(file);
+      auto zip = platform::zip::Reader::open_memory(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+      ASSERT_TRUE(zip);
+      auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+      ASSERT_TRUE(slide);
+      EXPECT_NE(std::string(slide->begin(), slide->end()).find(c.kept), std::string::npos) << "not kept: " << c.kept;
+    }
+    EXPECT_TRUE(s.keys({"ctrl+w"}));
+    const auto gone = gui::testing::deadline_in(60);
+    while (s.alive() && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(s.alive()) << "the window closed";
+  }
 }
 
 }  // namespace
