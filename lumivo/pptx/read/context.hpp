@@ -77,9 +77,12 @@ struct TextLosses {
   std::array<std::optional<bool>, kTextLossCount> said{};
 
   void set(TextLoss what, bool simplified) { said[static_cast<size_t>(what)] = simplified; }
-  bool any() const {
-    for (const auto& s : said)
-      if (s.value_or(false)) return true;
+  bool says(TextLoss what) const { return said[static_cast<size_t>(what)].value_or(false); }
+  // What a run's own properties say: all but the paragraph's alignment and bullet size.
+  bool in_run() const {
+    for (TextLoss what : {TextLoss::SmallCaps, TextLoss::Underline, TextLoss::Strike, TextLoss::TextFill,
+                          TextLoss::LinkColor})
+      if (says(what)) return true;
     return false;
   }
   static TextLosses inherit(const TextLosses& own, const TextLosses& base) {

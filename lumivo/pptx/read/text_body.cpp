@@ -393,7 +393,7 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
       if (text.empty()) continue;
       TextLosses losses = eff.losses;
       RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc, &losses), eff.run);
-      simplified = simplified || losses.any();
+      simplified = simplified || losses.in_run();
       runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }
     RunStyle end = end_rpr ? RunStyle::inherit(read_pptx_run_props(end_rpr, pc), eff.run)
@@ -408,9 +408,8 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     // What a paragraph without text shows of its style, nothing is lost of.
     if (lost && !runs.empty()) {
       if (eff.picture_bullet) lost->add(LostFeature::PictureBullet);
-      const auto said = [&](TextLoss what) { return eff.losses.said[static_cast<size_t>(what)].value_or(false); };
       const bool bulleted = !std::holds_alternative<Bullet::None>(para.bullet.v);
-      if (simplified || said(TextLoss::Align) || (bulleted && said(TextLoss::BulletSize)))
+      if (simplified || eff.losses.says(TextLoss::Align) || (bulleted && eff.losses.says(TextLoss::BulletSize)))
         lost->add(LostFeature::TextFormat);
     }
     para.runs = std::move(runs);
