@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,26 @@ class SharedText {
 
  private:
   std::shared_ptr<const std::string> text_;
+};
+
+// Word files: properties the model has no field for, kept as the file wrote
+// them so that saving writes them back (a right-to-left paragraph, a border,
+// a double underline, a run's language). Each entry is one element of a
+// paragraph's or run's properties: its local name and its markup with the
+// "w" prefix, in name order. Shared underneath; compares by content.
+class KeptElements {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+  bool empty() const { return !items_ || items_->empty(); }
+  // The markup kept under this name; null when there is none.
+  const std::string* find(std::string_view name) const;
+  // Sets the entry of this name; empty markup removes it.
+  void set(std::string_view name, std::string markup);
+  std::span<const Entry> entries() const;
+  bool operator==(const KeptElements& o) const;
+
+ private:
+  std::shared_ptr<const std::vector<Entry>> items_;
 };
 
 enum class Alignment : std::uint8_t { Left = 0, Center = 1, Right = 2, Justify = 3 };
@@ -194,10 +215,12 @@ struct TableDef {
   std::vector<std::vector<CellBorders>> cell_borders;
   // Each cell's background, row by row; a cell missing here or empty has none.
   std::vector<std::vector<std::optional<Rgb>>> fills;
+  // Rows at the top that Word repeats atop each page the table runs onto.
+  std::uint32_t header_rows = 0;
   bool operator==(const TableDef&) const = default;
 };
 
-// What the DOCX reader dropped or simplified: a feature kind (0-14) and a count.
+// What a reader dropped or simplified: a feature kind and a count.
 struct ImportNote {
   std::uint8_t kind = 0;
   std::uint64_t count = 0;
@@ -227,6 +250,8 @@ struct Picture {
   std::uint64_t hash = 0;   // SipHash-1-3 (zero key) over the byte count and the bytes
   float width = 0, height = 0;  // display size in pt
   std::optional<PictureFloat> floating;  // none: in its row
+  // What the picture shows, for those who cannot see it, and its title.
+  std::string description, title;
 
   // Recognises PNG, JPEG and GIF by their signature; null for anything else.
   static std::shared_ptr<const Picture> from_bytes(std::vector<std::uint8_t> bytes, float width,
@@ -264,6 +289,7 @@ struct RunFormat {
   bool bold = false, italic = false, underline = false, strike = false, caps = false,
        small_caps = false;
   VertAlign vert_align = VertAlign::Baseline;
+  KeptElements kept;  // Word files: what the fields above do not hold
   // Field by field; a NaN size or spacing is never equal.
   bool operator==(const RunFormat&) const = default;
 };
@@ -304,6 +330,11 @@ struct Paragraph {
   bool keep_with_next = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
+  KeptElements kept;  // Word files: what the fields above do not hold
+  // Word files: the bookmarks (link targets) that start in the paragraph,
+  // each standing at its start. A name held twice is one bookmark, at the
+  // first paragraph that holds it.
+  std::vector<SharedText> bookmarks;
 
   // One empty run in the default format.
   static Paragraph empty();
