@@ -13,7 +13,7 @@ struct Feature {
   bool counted;
 };
 
-constexpr std::array<Feature, 16> kFeatures = {{
+constexpr std::array<Feature, 19> kFeatures = {{
     {"footnotes and endnotes", true},
     {"comments", true},
     {"tracked changes", true},
@@ -30,6 +30,9 @@ constexpr std::array<Feature, 16> kFeatures = {{
     {"pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)", true},
     {"custom paragraph styles", true},
     {"digital signatures", false},
+    {"hidden text", true},
+    {"table rows with cells left out", true},
+    {"column and text wrapping breaks", true},
 }};
 
 }  // namespace

@@ -74,5 +74,19 @@ TEST(ShellImportWarnings, CountsOnlyWhereShown) {
                                       "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP) (4)"}));
 }
 
+TEST(ShellImportWarnings, WordsConstructsAreNamedInGermanAndEnglish) {
+  const std::vector<vantrel_doc::ImportNote> notes = {{16, 2}, {17, 1}, {18, 3}};
+  {
+    Language l(1);
+    EXPECT_EQ(import_warning_features(notes),
+              (std::vector<std::string>{"verborgener Text (2)", "Tabellenzeilen mit ausgelassenen Zellen (1)",
+                                        "Spalten- und Textumbr\xC3\xBC" "che (3)"}));
+  }
+  Language l(0);
+  EXPECT_EQ(import_warning_features(notes),
+            (std::vector<std::string>{"hidden text (2)", "table rows with cells left out (1)",
+                                      "column and text wrapping breaks (3)"}));
+}
+
 }  // namespace
 }  // namespace vantrel_app
