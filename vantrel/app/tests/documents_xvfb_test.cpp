@@ -22,7 +22,24 @@ using test::docx_paragraphs;
 using test::python;
 using test::read_text;
 
-class DocumentsWindow : public test::RealWindow {};
+class DocumentsWindow : public test::RealWindow {
+ protected:
+  // A word typed and Ctrl+S: the dialog proposes the copy's name, the copy
+  // is written with the word, and the file that was opened stays as it was.
+  void an_edit_is_saved_as_a_copy(const fs::path& doc, const std::string& original, const std::string& first) {
+    type("Edited ");
+    const fs::path copy = doc.parent_path() / (doc.stem().string() + " (Copy).docx");
+    answer(copy);
+    key("ctrl+s");
+    ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
+    EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
+        << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
+    EXPECT_EQ(read_text(doc), original) << "the original is untouched";
+    auto paras = docx_paragraphs(copy);
+    ASSERT_FALSE(paras.empty());
+    EXPECT_EQ(paras[0], "Edited " + first);
+  }
+};
 
 double peak_mb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -122,17 +139,7 @@ print(top, bottom, dark[-1] if dark else -1)
                    xenv());
   settle();
   EXPECT_EQ(python(band, {shot("signed_closed.png").string()}), "none\n") << "the banner is closed";
-  type("Edited ");
-  const fs::path copy = home / "docs" / "signed (Copy).docx";
-  answer(copy);
-  key("ctrl+s");
-  ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
-  EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
-      << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
-  EXPECT_EQ(read_text(doc), original) << "the signed original is untouched";
-  auto paras = docx_paragraphs(copy);
-  ASSERT_FALSE(paras.empty());
-  EXPECT_EQ(paras[0], "Edited Signed text.");
+  an_edit_is_saved_as_a_copy(doc, original, "Signed text.");
 }
 
 // Word constructs the program names rather than keeps: the first Ctrl+S
@@ -167,17 +174,7 @@ d.save(sys.argv[1])
     const std::string original = read_text(doc);
     start({doc.string()}, "en");
     ASSERT_FALSE(wait_for_window(std::string(row.name) + ".docx - Vantrel").empty());
-    type("Edited ");
-    const fs::path copy = home / "docs" / (std::string(row.name) + " (Copy).docx");
-    answer(copy);
-    key("ctrl+s");
-    ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
-    EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
-        << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
-    EXPECT_EQ(read_text(doc), original) << "the original is untouched";
-    auto paras = docx_paragraphs(copy);
-    ASSERT_FALSE(paras.empty());
-    EXPECT_EQ(paras[0], "Edited Plain text.");
+    an_edit_is_saved_as_a_copy(doc, original, "Plain text.");
   }
 }
 

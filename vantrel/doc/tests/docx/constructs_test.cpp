@@ -108,6 +108,23 @@ TEST(DocxConstructs, KeptLinesFollowTheirFlagsAndBookmarksAreWrittenOnce) {
   EXPECT_EQ(main.find("w:name=\"Here\"", first + 1), std::string::npos) << main;
 }
 
+// Bookmarks between blocks go to the paragraph after them, those at the end
+// of the body to its last one; each is written where its paragraph starts.
+TEST(DocxConstructs, BookmarksBetweenBlocksGoToTheNextParagraph) {
+  Document d = *read_docx(docx_with_body(
+      "<w:bookmarkStart w:id=\"1\" w:name=\"a\"/><w:p><w:r><w:t>x</w:t></w:r></w:p><w:bookmarkEnd w:id=\"1\"/>"
+      "<w:tbl><w:bookmarkStart w:id=\"2\" w:name=\"b\"/><w:tr><w:tc><w:p><w:r><w:t>c</w:t></w:r></w:p></w:tc></w:tr></w:tbl>"
+      "<w:p><w:r><w:t>y</w:t></w:r></w:p><w:bookmarkStart w:id=\"3\" w:name=\"c\"/><w:bookmarkEnd w:id=\"3\"/>"));
+  ASSERT_GE(d.body.size(), 3u);
+  EXPECT_EQ(d.body[0].bookmarks, std::vector<SharedText>{"a"});
+  EXPECT_EQ(d.body[1].bookmarks, std::vector<SharedText>{"b"});
+  EXPECT_EQ(d.body[2].bookmarks, std::vector<SharedText>{"c"});
+  const std::string main = main_part(*write_docx(d));
+  EXPECT_NE(main.find(R"(<w:pPr></w:pPr><w:bookmarkStart w:id="2" w:name="c"/><w:bookmarkEnd w:id="2"/><w:r>)"),
+            std::string::npos)
+      << main;
+}
+
 // Signs of a symbol font not mapped here stay at their codes in that font,
 // which shows them wherever it is installed.
 TEST(DocxConstructs, AnUnknownSymbolFontsSignKeepsItsCodeAndFont) {
