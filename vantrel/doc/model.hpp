@@ -302,6 +302,9 @@ struct Paragraph {
   bool widow_control = false;
   // On the same page as the next paragraph (Word files).
   bool keep_with_next = false;
+  // Markdown the reader took as it stands (a table row, a line of a code
+  // block): written back as its text, lines in a row as one block.
+  bool as_written = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
 
