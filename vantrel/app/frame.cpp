@@ -336,6 +336,11 @@ void DocApp::main_ui(gui::Frame& frame) {
   for (const auto& id : std::exchange(view.commands, {})) dispatch_command(*this, ctx, id);
   if (std::exchange(editor.out_of_memory, false))
     show_notice(ctx, tr("Not enough memory for this change. The document is as it was before."));
+  // Once, not at every paint that fails again: the notice asks for frames.
+  if (std::exchange(view.out_of_memory, false)) {
+    const std::string_view said = tr("There is not enough memory to draw all of the page.");
+    if (!notice || notice->text != said) show_notice(ctx, said);
+  }
   if (layout_cache.revision != editor.revision) ctx.request_repaint();
 
   if (own_bar) tk::resize_border(frame);

@@ -316,6 +316,8 @@ struct Paragraph {
   static Paragraph empty_like(const Paragraph& p);
 
   std::string text() const;  // pictures give U+FFFC, fields their placeholder
+  // The characters [from, to) of text(), without making the rest.
+  std::string text_between(std::size_t from, std::size_t to) const;
   std::size_t char_len() const;
   bool is_empty() const;  // no run has text; a picture run is not empty
   // Makes a run boundary at `offset`; returns the index of the run starting there

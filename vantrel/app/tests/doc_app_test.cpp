@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -377,6 +378,43 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("HalloWort ")) << w.app->editor.document.plain_text().substr(0, 20);
   w.key(gui::Key::Z, Window::ctrl());
   EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("Wort ")) << w.app->editor.document.plain_text().substr(0, 20);
+}
+
+// A page of a paragraph of megabytes draws without a copy of the
+// paragraph: under a cap on each allocation far below its size, with its
+// spelling checked, its marks shown and all of it selected, the pages draw
+// and nothing runs out. Drawing that still runs out (the marks of a row of
+// a million tabs, 4 MB of characters) ends the drawing, not the program,
+// says so once, and the window draws again once there is memory.
+TEST(ShellDrawing, ALongParagraphDrawsUnderAnAllocationCap) {
+  const std::string said = "There is not enough memory to draw all of the page.";
+  {
+    Window w;
+    std::string line;
+    while (line.size() < (4u << 20)) line += "Wort Wrod ";
+    w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", line));
+    w.app->show_marks = true;
+    while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+    w.key(gui::Key::A, Window::ctrl());
+    ASSERT_FALSE(w.app->editor.selection.empty());
+    {
+      vantrel_test::AllocationCap cap(line.size() / 8);
+      w.frames(4);
+    }
+    EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 0);
+    EXPECT_TRUE(w.app->editor.document.body[0].text() == line);
+  }
+  Window w;
+  w.app->open_path(*w.ctx, write_text_file(w, "tabs.txt", std::string(1'000'000, '\t') + "Ende"));
+  w.app->show_marks = true;
+  while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+  {
+    vantrel_test::AllocationCap cap(1u << 20);
+    w.frames(4);
+  }
+  EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 1) << "once, though every frame ran out";
+  w.type("x");
+  EXPECT_TRUE(w.app->editor.document.body[0].text().starts_with("x\t")) << "the window goes on";
 }
 
 TEST(ShellShortcuts, ExactModifiers) {
