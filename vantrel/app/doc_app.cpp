@@ -142,6 +142,8 @@ std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet&
   auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
   if (pdf) return pdf;
   platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
+  if (pdf.error() == vantrel_layout::kPdfOutOfMemory)
+    return std::unexpected(std::string(tr("There is not enough memory to turn the document into a PDF.")));
   return std::unexpected(std::string(tr("The document could not be turned into a PDF.")));
 }
 
@@ -370,7 +372,9 @@ std::string DocApp::save_name(bool copy) const {
 }
 
 void DocApp::show_notice(gui::Context& ctx, std::string_view text) {
-  notice = Notice{std::string(text), ctx.input_time()};
+  // From now: a notice that ends a long step (a print of minutes) would
+  // otherwise be over before it is drawn.
+  notice = Notice{std::string(text), ctx.now()};
   if (services.on_notice) services.on_notice(text);
   ctx.request_repaint();
   ctx.request_repaint_after(4.1);

@@ -100,7 +100,7 @@ bool save_to(DocApp& app, gui::Context& ctx, const fs::path& target, bool must_a
   if (!written) {
     // A message that stays until it is read: the notice would be gone with
     // the next one.
-    app.save_failure = written.error();
+    app.failure = FailureMessage{std::string(tr("Could not save")), written.error()};
     ctx.request_repaint();
     return false;
   }
@@ -127,7 +127,8 @@ void export_pdf_flow(DocApp& app, gui::Context& ctx) {
   const vd::Document doc = app.editor.story_document();
   auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
   auto fail = [&](const std::string& error) {
-    app.show_notice(ctx, std::string(tr("Could not export the PDF")) + ": " + error);
+    app.failure = FailureMessage{std::string(tr("Could not export the PDF")), error};
+    ctx.request_repaint();
   };
   if (!pdf) return fail(pdf.error());
   if (auto written = platform::replace_file(*chosen, *pdf); !written) return fail(written.error().message);

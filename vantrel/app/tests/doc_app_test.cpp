@@ -501,13 +501,60 @@ TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
   w.save_answers = {w.dir / "out.pdf"};
   w.run("file.pdf");
   EXPECT_EQ(w.save_names.back(), "Document1.pdf");
-  EXPECT_EQ(w.notices.back(), "Could not export the PDF: No fonts.");
+  ASSERT_TRUE(w.app->failure);
+  EXPECT_EQ(w.app->failure->title, "Could not export the PDF");
+  EXPECT_EQ(w.app->failure->reason, "No fonts.");
   EXPECT_FALSE(fs::exists(w.dir / "out.pdf"));
+  w.app->failure.reset();
   w.run("file.print");
-  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.");
+  ASSERT_TRUE(w.app->failure);
+  EXPECT_EQ(w.app->failure->title, "Could not print");
+  EXPECT_EQ(w.app->failure->reason, "No fonts.");
+  w.app->failure.reset();
   w.save_answers = {};
   w.run("file.pdf");
-  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.") << "a cancelled dialog shows nothing";
+  EXPECT_FALSE(w.app->failure) << "a cancelled dialog shows nothing";
+}
+
+// A print of a long document takes long. When it runs out of memory the
+// window says so in a message that stays until it is read; when it works,
+// its notice shows for its seconds after the print, not after the press.
+TEST(ShellSaveFlows, APrintThatTakesLongSaysHowItEndedOnTheScreen) {
+  Window w;
+  w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", std::string(400000, 'x') + " Ende"));
+  w.frames(2);
+  bool cap = true;
+  w.app->services.export_pdf = [&](gui::Context& ctx, const FontSet& fonts,
+                                   const vantrel_doc::Document& doc) -> std::expected<std::string, std::string> {
+    w.hb->advance(45);
+    if (!cap) return std::string("%PDF-1.7");
+    // The layout of the long line needs more than each allocation may take.
+    vantrel_test::AllocationCap during(256u << 10);
+    return pdf_of(ctx, fonts, doc);
+  };
+  w.app->services.print = [](std::string_view, std::string_view) -> std::expected<std::string_view, std::string> {
+    return kPrintOpened;
+  };
+  w.run("file.print");
+  w.frames(2);
+  ASSERT_TRUE(w.app->failure);
+  const std::string reason = "There is not enough memory to turn the document into a PDF.";
+  EXPECT_EQ(w.app->failure->reason, reason);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Could not print"));
+  EXPECT_TRUE(w.find(gui::Role::Label, reason));
+  w.hb->advance(60);
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, reason)) << "it does not go by itself";
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "OK"));
+  EXPECT_FALSE(w.app->failure);
+
+  cap = false;
+  w.hb->advance(2);
+  w.run("file.print");
+  w.frames(1);
+  EXPECT_FALSE(w.app->failure);
+  EXPECT_TRUE(w.find(gui::Role::Label, "The PDF opens in your PDF viewer: print it there."))
+      << "the notice shows once the print is done";
 }
 
 TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
