@@ -171,6 +171,10 @@ std::string reader_error_text(std::string_view reason) {
        ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.",
        "The file is encrypted or in the old Word format (.doc). Save it in Word without a password as .docx, then open it "
        "again."},
+      {"Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie in Word als .docx "
+       "und \xC3\xB6" "ffnen Sie sie dann erneut.",
+       "The file is in the older Word format (.doc), which Vantrel does not read. Save it in Word as .docx, then open it "
+       "again."},
       {"Das Dokument hat keinen Inhalt.", "The document has no content."},
       {"Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.", "The document has too many paragraphs to open."},
       {"Die Datei hat zu viele Zeilen, um sie zu \xC3\xB6" "ffnen.", "The file has too many lines to open."},

@@ -85,7 +85,7 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
   }
   // A format that cannot keep all of the document asks first, every time,
   // so a later Ctrl+S never drops the rest without a word.
-  const vd::FileFormat format = vd::format_of_path(vd::target_path_with_extension(target));
+  const vd::FileFormat format = vd::save_format(app.editor.document, target);
   if (auto losses = vd::format_losses(app.editor.story_document(), format); !losses.empty()) {
     app.keep_format = KeepFormatPrompt{target, format, std::move(losses), must_ask, false};
     return false;

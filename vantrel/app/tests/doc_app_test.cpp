@@ -713,8 +713,28 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("This file belongs to Ana. You can view it but not change it."));
   test::Language german(1);
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
-  test::Language other(9);
-  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+  {
+    test::Language other(9);
+    EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+  }
+  // Files of other formats: shown as text, saved as a copy or as their text.
+  w.app->shared.reset();
+  namespace kind = vantrel_doc::note_kind;
+  w.app->editor.document.import_notes = {{kind::kShownAsText, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "Vantrel zeigt diese Datei als reinen Text. Das Original bleibt unverändert: Vantrel speichert Ihre "
+            "Änderungen als Kopie.");
+  test::Language english_again(0);
+  w.app->editor.document.import_notes = {{kind::kHeadings, 6}, {kind::kTables, 1}, {kind::kPictures, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This web page contains what Vantrel can't handle yet: headings (6), tables (1), pictures (1). It is missing "
+            "or simplified here. The original stays as it was: Vantrel saves your changes as a copy.");
+  w.app->editor.document.import_notes.clear();
+  w.app->editor.document.plain_text_file = true;
+  w.app->editor.path = w.dir / "konten.csv";
+  EXPECT_EQ(lost_warning_text(*w.app), "Vantrel shows this file as plain text and saves your changes in it as plain text.");
+  w.app->editor.path = w.dir / "konten.docx";
+  EXPECT_EQ(lost_warning_text(*w.app), "") << "once it is a Word file";
 }
 
 }  // namespace
