@@ -35,13 +35,30 @@ constexpr std::array<Feature, 19> kFeatures = {{
     {"column and text wrapping breaks", true},
 }};
 
+// What the readers of other files leave out, from kind 128 on. The note of
+// a file shown as plain text is no feature: its banner says it whole.
+constexpr std::array<Feature, 8> kOtherFeatures = {{
+    {"", false},
+    {"headings", true},
+    {"lists", true},
+    {"tables", true},
+    {"pictures", true},
+    {"links", true},
+    {"formatting", true},
+    {"scripts, forms and embedded content", true},
+}};
+
 }  // namespace
 
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes) {
   std::vector<std::string> out;
   for (const auto& n : notes) {
-    if (n.kind >= kFeatures.size()) continue;
-    const Feature& f = kFeatures[n.kind];
+    constexpr std::size_t kOthersFrom = vantrel_doc::note_kind::kShownAsText;
+    const Feature* known = nullptr;
+    if (n.kind < kFeatures.size()) known = &kFeatures[n.kind];
+    if (n.kind >= kOthersFrom && n.kind - kOthersFrom < kOtherFeatures.size()) known = &kOtherFeatures[n.kind - kOthersFrom];
+    if (!known || known->name.empty()) continue;
+    const Feature& f = *known;
     std::string text(tr(f.name));
     if (f.counted) text += " (" + std::to_string(n.count) + ")";
     out.push_back(std::move(text));

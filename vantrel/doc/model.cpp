@@ -151,6 +151,24 @@ std::string Paragraph::text() const {
   return out;
 }
 
+std::string Paragraph::text_between(std::size_t from, std::size_t to) const {
+  std::string out;
+  std::size_t start = 0;  // the characters before run r
+  for (const auto& r : runs) {
+    if (start >= to) break;
+    const std::size_t n = r.char_len();
+    if (start + n > from) {
+      const std::string_view t = r.text;
+      const std::size_t skip = from > start ? from - start : 0;
+      const std::size_t a = skip > 0 ? detail::byte_offset(t, skip) : 0;
+      const std::size_t b = to < start + n ? a + detail::byte_offset(t.substr(a), to - start - skip) : t.size();
+      out.append(t.substr(a, b - a));
+    }
+    start += n;
+  }
+  return out;
+}
+
 std::size_t Paragraph::char_len() const {
   std::size_t n = 0;
   for (const auto& r : runs) n += r.char_len();

@@ -220,12 +220,28 @@ struct TableDef {
   bool operator==(const TableDef&) const = default;
 };
 
-// What a reader dropped or simplified: a feature kind and a count.
+// What a reader dropped or simplified: a feature kind and a count. Kinds
+// below 128 are the Word reader's; those from 128 on, the other readers'.
+// A document with any note is saved only as a copy.
 struct ImportNote {
   std::uint8_t kind = 0;
   std::uint64_t count = 0;
   bool operator==(const ImportNote&) const = default;
 };
+
+namespace note_kind {
+// A file of a format Vantrel does not read, or a text in another encoding
+// or with other line ends than it writes, shown as plain text.
+inline constexpr std::uint8_t kShownAsText = 128;
+// What a web page holds beyond its text and its lines, counted by element.
+inline constexpr std::uint8_t kHeadings = 129;
+inline constexpr std::uint8_t kLists = 130;
+inline constexpr std::uint8_t kTables = 131;
+inline constexpr std::uint8_t kPictures = 132;
+inline constexpr std::uint8_t kLinks = 133;
+inline constexpr std::uint8_t kFormatting = 134;  // character and paragraph looks, style sheets
+inline constexpr std::uint8_t kEmbedded = 135;    // scripts, forms, media and frames
+}  // namespace note_kind
 
 // The edges a floating picture's offsets are measured from.
 enum class FloatFrom : std::uint8_t { Column = 0, Page = 1, Margin = 2, Paragraph = 3, Line = 4, Character = 5 };
@@ -328,6 +344,9 @@ struct Paragraph {
   bool widow_control = false;
   // On the same page as the next paragraph (Word files).
   bool keep_with_next = false;
+  // Markdown the reader took as it stands (a table row, a line of a code
+  // block): written back as its text, lines in a row as one block.
+  bool as_written = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
   KeptElements kept;  // Word files: what the fields above do not hold
@@ -344,6 +363,8 @@ struct Paragraph {
   static Paragraph empty_like(const Paragraph& p);
 
   std::string text() const;  // pictures give U+FFFC, fields their placeholder
+  // The characters [from, to) of text(), without making the rest.
+  std::string text_between(std::size_t from, std::size_t to) const;
   std::size_t char_len() const;
   bool is_empty() const;  // no run has text; a picture run is not empty
   // Makes a run boundary at `offset`; returns the index of the run starting there
@@ -493,6 +514,9 @@ struct Document {
   ParagraphList header;  // empty: no header
   ParagraphList footer;  // empty: no footer
   std::vector<ImportNote> import_notes;  // sorted by kind, then count; never saved
+  // Read from a file of no known extension whose bytes are exactly its
+  // text: saved under such a name as that text, not as a Word file.
+  bool plain_text_file = false;
   std::optional<std::string> watermark_text;
   std::optional<WatermarkPicture> watermark_picture;
   SharedText font{"Arial"};
