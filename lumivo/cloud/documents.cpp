@@ -271,8 +271,13 @@ void report_save_failure(CloudHost& host, gui::Context&, std::string text) {
 void poll_talvo_transfers(CloudHost& host, gui::Context& ctx) {
   CloudState& cloud = host.cloud_state();
   if (!cloud.session) return;
-  if (cloud.docs.worker)
-    for (TransferResult& r : cloud.docs.worker->drain()) apply_transfer_result(host, ctx, std::move(r));
+  if (cloud.docs.worker) {
+    std::vector<TransferResult> results = cloud.docs.worker->drain();
+    for (TransferResult& r : results) apply_transfer_result(host, ctx, std::move(r));
+    // The window's title row and panels were laid out before the results
+    // came in: the next frame shows what they changed.
+    if (!results.empty()) ctx.request_repaint();
+  }
   run_autosave(host, ctx);
 }
 

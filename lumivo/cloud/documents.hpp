@@ -82,8 +82,8 @@ void report_save_failure(CloudHost& host, gui::Context& ctx, std::string text);
 // Seconds to wait after the n-th failure in a row.
 double retry_delay(std::uint32_t failures);
 
-// Once per frame, before the window is laid out: every waiting result,
-// then the autosave timer.
+// Once per frame: every waiting result, then the autosave timer. A frame
+// that applied results asks for the next one, which draws what they changed.
 void poll_talvo_transfers(CloudHost& host, gui::Context& ctx);
 void apply_transfer_result(CloudHost& host, gui::Context& ctx, TransferResult result);
 void open_downloaded(CloudHost& host, gui::Context& ctx, const CloudFileEntry& entry, const std::string& bytes);

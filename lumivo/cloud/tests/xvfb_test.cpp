@@ -378,6 +378,46 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   EXPECT_TRUE(asked(screenshot_until("08_conflict.png", asked))) << "no question about the conflict";
 }
 
+// A finished upload is shown at once: the title row leaves "Wird in Talvo
+// gesichert …" and the window's title its edited mark without any input
+// after the command.
+TEST_F(LumivoCloudXvfb, AFinishedCloudSaveShowsWithoutInput) {
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 3);
+  sign_in();
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Lokal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+  keys(w, "ctrl+shift+m");
+  ASSERT_FALSE(wait_for_window("Lokal \\(bearbeitet\\)").empty()) << "a new slide edits the deck";
+
+  keys(w, "ctrl+shift+p");
+  answering(w);
+  type(w, "In Talvo sichern");
+  answering(w);
+  keys(w, "Return");
+  ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
+  // While the fake holds its answer: the title row says the save runs.
+  const Area win = window_area(w);
+  const Area row{win.x0 + (win.x1 - win.x0) / 3, win.y0, win.x1 - (win.x1 - win.x0) / 4, win.y0 + 30};
+  screenshot(w, "20_cloud_save_running.png");
+  const Picture running = gui::testing::read_picture(artefacts() / "20_cloud_save_running.png");
+  ASSERT_FALSE(running.empty());
+  // No key, click or move after the answer: the window redraws by itself.
+  const auto deadline = gui::testing::deadline_in(60);
+  while (window_name(w).find("bearbeitet") != std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(window_name(w).find("bearbeitet"), std::string::npos) << "the window's title keeps its edited mark";
+  auto saved = [&](const Picture& p) { return count_changed(running, p, row) > 50; };
+  EXPECT_TRUE(saved(screenshot_until("21_cloud_save_done.png", saved))) << "the title row keeps showing the save";
+}
+
 // A presentation without slides, downloaded from Talvo, opens with one
 // slide: the inspector beside it draws and the program stays.
 TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
