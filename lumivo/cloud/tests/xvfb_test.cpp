@@ -418,6 +418,50 @@ TEST_F(LumivoCloudXvfb, AFinishedCloudSaveShowsWithoutInput) {
   EXPECT_TRUE(saved(screenshot_until("21_cloud_save_done.png", saved))) << "the title row keeps showing the save";
 }
 
+// A file list Talvo answers with an error: the browser keeps saying so
+// after the toast has gone, and its button asks for the list again.
+TEST_F(LumivoCloudXvfb, AFailedListIsAskedForAgainFromTheBrowser) {
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  fake.route("GET", "/api/dateien",
+             nlohmann::json::array({{{"status", 500}, {"body", R"({"error":"Die Ablage antwortet nicht."})"}},
+                                    {{"status", 200}, {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx"}]})"}}}),
+             "app=lumivo");
+  fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
+             "app=lumivo");
+  sign_in();
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Lokal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+  keys(w, "ctrl+shift+p");
+  answering(w);
+  type(w, "Aus Talvo");
+  answering(w);
+  keys(w, "Return");
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser asks for the list";
+  const Area win = window_area(w);
+  auto modal = [&](const Picture& p) { return shows_modal(p, win, {247, 247, 248}); };
+  EXPECT_TRUE(modal(screenshot_until("22_list_failed.png", modal))) << "no browser";
+  // The button lies below the two lines that say what failed, in the
+  // list's upper part.
+  auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+  ASSERT_TRUE(geometry);
+  const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
+  const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
+  for (int y = height / 2 - 180; y < height / 2 + 40 && requests_to("GET", "/api/dateien") < 2; y += 8) {
+    click(w, width / 2 - 200, y);
+    answering(w);
+  }
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien", 2)) << "no button asks for the list again";
+  EXPECT_TRUE(wait_for_request("GET", "/api/dateien/geteilt")) << "the second list came";
+  EXPECT_TRUE(modal(screenshot_until("23_list_again.png", modal)));
+}
+
 // A presentation without slides, downloaded from Talvo, opens with one
 // slide: the inspector beside it draws and the program stays.
 TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
