@@ -58,6 +58,10 @@ class LumivoCloudXvfb : public ::testing::Test {
     e.push_back("TALVO_KONTO_DIR=" + (dir.path() / "konto").string());
     e.push_back("TALVO_SERVER=" + fake.base());
     e.push_back("QUENLOFT_KEINE_UPDATES=");
+    if (runtime) {
+      std::erase_if(e, [](const std::string& v) { return v.starts_with("XDG_RUNTIME_DIR="); });
+      e.push_back("XDG_RUNTIME_DIR=" + runtime->string());
+    }
     return e;
   }
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
@@ -160,7 +164,17 @@ class LumivoCloudXvfb : public ::testing::Test {
   Xvfb x;
   platform::TempFolder dir;
   std::vector<pid_t> spawned;
+  std::optional<fs::path> runtime;  // the program's XDG_RUNTIME_DIR, when the test gives one
 };
+
+// The request folders in a runtime folder, by name.
+std::vector<std::string> request_folders(const fs::path& runtime) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(runtime, ec))
+    if (e.path().filename().string().starts_with("talvo-konto-")) out.push_back(e.path().filename().string());
+  return out;
+}
 
 TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
@@ -460,6 +474,56 @@ TEST_F(LumivoCloudXvfb, AFailedListIsAskedForAgainFromTheBrowser) {
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien", 2)) << "no button asks for the list again";
   EXPECT_TRUE(wait_for_request("GET", "/api/dateien/geteilt")) << "the second list came";
   EXPECT_TRUE(modal(screenshot_until("23_list_again.png", modal)));
+}
+
+// The request folders in the runtime folder hold the bearer token and what
+// a request sends (a copy of the deck): one a killed program left goes at
+// the next start, and the upload's goes when the program ends during it.
+TEST_F(LumivoCloudXvfb, RequestFoldersGoWhenTheProgramEndsDuringAnUpload) {
+  runtime = dir.path() / "run";
+  fs::create_directories(*runtime);
+  fs::permissions(*runtime, fs::perms::owner_all);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const fs::path left = *runtime / ("talvo-konto-" + std::to_string(gone) + "-0-Ab3xYz");
+  fs::create_directories(left);
+  ASSERT_TRUE(platform::replace_file(left / "request.conf", "header = \"Authorization: Bearer OLD\"\n"));
+
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 120);
+  sign_in();
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
+  const fs::path file = dir.path() / "Lokal.lumivo";
+  auto bytes = lumivo_model::save_native(deck);
+  ASSERT_TRUE(bytes);
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
+  ASSERT_FALSE(w.empty()) << "no window";
+  const pid_t pid = spawned.back();
+  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+  const auto deadline = gui::testing::deadline_in(60);
+  while (fs::exists(left) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(left)) << "the folder a killed program left stays";
+
+  keys(w, "ctrl+shift+p");
+  answering(w);
+  type(w, "In Talvo sichern");
+  answering(w);
+  keys(w, "Return");
+  ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
+  std::vector<std::string> ours = request_folders(*runtime);
+  std::erase_if(ours, [&](const std::string& name) { return !name.starts_with("talvo-konto-" + std::to_string(pid) + "-"); });
+  ASSERT_EQ(ours.size(), 1u) << "the upload's folder";
+  EXPECT_TRUE(fs::exists(*runtime / ours[0] / "upload"));
+
+  // The document is clean: Ctrl+W ends the program while the upload runs.
+  keys(w, "ctrl+w");
+  EXPECT_TRUE(gui::testing::wait_for(pid, 60)) << "the program did not end";
+  std::erase(spawned, pid);
+  EXPECT_EQ(request_folders(*runtime), std::vector<std::string>{}) << "a request folder stays after the end";
 }
 
 // A presentation without slides, downloaded from Talvo, opens with one
