@@ -153,6 +153,35 @@ class LumivoCloudXvfb : public ::testing::Test {
     answering(window);
     EXPECT_EQ(window_name(window).find("bearbeitet"), std::string::npos) << what << ": " << window_name(window);
   }
+  // The fake's answers to a signed-in window's first requests: the
+  // account's configuration and whether the assistant is there.
+  void account_answers(bool assistant) {
+    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+    fake.answer("GET", "/api/quenloft/ki", 200, assistant ? R"({"an":true})" : R"({"an":false})");
+  }
+  // A new deck of the Talvo design, saved as `stem`.lumivo in the test's folder.
+  fs::path local_deck(const std::string& stem) {
+    const fs::path file = dir.path() / (stem + ".lumivo");
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z"));
+    EXPECT_TRUE(bytes && platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()),
+                                                                        bytes->size())));
+    return file;
+  }
+  // The program with `file` open, once its signed-in window has asked
+  // whether the assistant is there; empty when it did not come so far.
+  std::string start_signed_in(const fs::path& file) {
+    const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, file.stem().string());
+    if (w.empty() || !wait_for_request("GET", "/api/quenloft/ki")) return {};
+    return w;
+  }
+  // The command palette runs the command its search for `words` finds first.
+  void from_palette(const std::string& window, const std::string& words) {
+    keys(window, "ctrl+shift+p");
+    answering(window);
+    type(window, words);
+    answering(window);
+    keys(window, "Return");
+  }
   int requests_to(const std::string& method, const std::string& path) {
     int n = 0;
     for (const auto& r : fake.requests())
@@ -177,8 +206,7 @@ std::vector<std::string> request_folders(const fs::path& runtime) {
 }
 
 TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
+  account_answers(true);
   fake.route("POST", "/api/quenloft/ki",
              nlohmann::json::array(
                  {{{"status", 200},
@@ -246,17 +274,10 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
 
 // Ctrl+Alt+J opens the assistant's side panel in place of the inspector.
 TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
+  account_answers(true);
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Quartal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
-  ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window asks whether the assistant is there";
+  const std::string w = start_signed_in(local_deck("Quartal"));
+  ASSERT_FALSE(w.empty()) << "no window that asks whether the assistant is there";
   auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
   ASSERT_TRUE(geometry);
   const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
@@ -291,8 +312,7 @@ TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
 // Open from Talvo through the command palette, pick a file in the browser,
 // share it, then save it back with the version check.
 TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  account_answers(false);
   fake.route("GET", "/api/dateien",
              nlohmann::json::array({{{"status", 200},
                                      {"body", R"({"dateien":[
@@ -318,22 +338,10 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
              nlohmann::json::array({{{"status", 200}, {"body", R"({"id":"f1","name":"Quartalsbericht.pptx","version":4})"}},
                                     {{"status", 412}, {"body", R"({"version":9})"}}}));
   sign_in();
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
 
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-  ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
-
-  // The command palette runs "Aus Talvo öffnen".
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "Aus Talvo");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "Aus Talvo");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
   new_slide_keys_do_nothing(w, "the open-from-Talvo dialog");
@@ -360,11 +368,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   ASSERT_FALSE(opened.empty()) << "the downloaded deck opens in the window";
   EXPECT_TRUE(nacht(screenshot_until("05_opened.png", nacht))) << "the downloaded deck is not shown";
 
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "teilen");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "teilen");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
   answering(w);
   new_slide_keys_do_nothing(w, "the share dialog");
@@ -396,26 +400,15 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
 // gesichert …" and the window's title its edited mark without any input
 // after the command.
 TEST_F(LumivoCloudXvfb, AFinishedCloudSaveShowsWithoutInput) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  account_answers(false);
   fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 3);
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-  ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
   keys(w, "ctrl+shift+m");
   ASSERT_FALSE(wait_for_window("Lokal \\(bearbeitet\\)").empty()) << "a new slide edits the deck";
 
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "In Talvo sichern");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "In Talvo sichern");
   ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
   // While the fake holds its answer: the title row says the save runs.
   const Area win = window_area(w);
@@ -435,8 +428,7 @@ TEST_F(LumivoCloudXvfb, AFinishedCloudSaveShowsWithoutInput) {
 // A file list Talvo answers with an error: the browser keeps saying so
 // after the toast has gone, and its button asks for the list again.
 TEST_F(LumivoCloudXvfb, AFailedListIsAskedForAgainFromTheBrowser) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  account_answers(false);
   fake.route("GET", "/api/dateien",
              nlohmann::json::array({{{"status", 500}, {"body", R"({"error":"Die Ablage antwortet nicht."})"}},
                                     {{"status", 200}, {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx"}]})"}}}),
@@ -444,19 +436,9 @@ TEST_F(LumivoCloudXvfb, AFailedListIsAskedForAgainFromTheBrowser) {
   fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
              "app=lumivo");
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-  ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "Aus Talvo");
-  answering(w);
-  keys(w, "Return");
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
+  from_palette(w, "Aus Talvo");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser asks for the list";
   const Area win = window_area(w);
   auto modal = [&](const Picture& p) { return shows_modal(p, win, {247, 247, 248}); };
@@ -490,29 +472,18 @@ TEST_F(LumivoCloudXvfb, RequestFoldersGoWhenTheProgramEndsDuringAnUpload) {
   fs::create_directories(left);
   ASSERT_TRUE(platform::replace_file(left / "request.conf", "header = \"Authorization: Bearer OLD\"\n"));
 
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  account_answers(false);
   fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 120);
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-  ASSERT_FALSE(w.empty()) << "no window";
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
   const pid_t pid = spawned.back();
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
   const auto deadline = gui::testing::deadline_in(60);
   while (fs::exists(left) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
   EXPECT_FALSE(fs::exists(left)) << "the folder a killed program left stays";
 
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "In Talvo sichern");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "In Talvo sichern");
   ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
   std::vector<std::string> ours = request_folders(*runtime);
   std::erase_if(ours, [&](const std::string& name) { return !name.starts_with("talvo-konto-" + std::to_string(pid) + "-"); });
@@ -542,18 +513,13 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
   };
   const Case cases[] = {{"Leer.pptx", *pptx}, {"Ohne Folien.lumivo", *native}};
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = local_deck("Lokal");
 
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake.reset();
-    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-    fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+    account_answers(false);
     fake.route("GET", "/api/dateien",
                nlohmann::json::array({{{"status", 200},
                                        {"body", nlohmann::json({{"dateien", nlohmann::json::array({{{"id", "f1"},
@@ -569,15 +535,10 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
                                        {"body_b64", talvo_konto::account_base64_encode(
                                                         std::span<const std::uint8_t>(c.bytes),
                                                         talvo_konto::Base64Alphabet::Standard, true)}}}));
-    const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-    ASSERT_FALSE(w.empty()) << "no window";
+    const std::string w = start_signed_in(file);
+    ASSERT_FALSE(w.empty()) << "no signed-in window";
     const pid_t pid = spawned.back();
-    ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
-    keys(w, "ctrl+shift+p");
-    answering(w);
-    type(w, "Aus Talvo");
-    answering(w);
-    keys(w, "Return");
+    from_palette(w, "Aus Talvo");
     ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
     auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
     ASSERT_TRUE(geometry);
