@@ -500,9 +500,11 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
   XmlElement sppr = child(el, "spPr");
   std::vector<XmlElement> sppr_chain;
   for (XmlElement e : inherited) sppr_chain.push_back(child(e, "spPr"));
+  std::vector<XmlElement> style_chain;
+  for (XmlElement e : inherited) style_chain.push_back(child(e, "style"));
   XmlElement style = child(el, "style");
-  for (size_t i = 0; !style && i < inherited.size(); ++i) style = child(inherited[i], "style");
-  ShapeParts parts{el, sppr, sppr_chain, &pc, style};
+  for (size_t i = 0; !style && i < inherited.size(); ++i) style = style_chain[i];
+  ShapeParts parts{el, sppr, sppr_chain, &pc, child(el, "style"), style_chain};
 
   auto fold_blip_alpha = [&](XmlElement blip, Shape& s) {
     auto adj = read_picture_adjust(blip);

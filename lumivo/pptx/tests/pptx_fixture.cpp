@@ -166,6 +166,9 @@ std::vector<uint8_t> kept_as_read_deck() {
   // Nothing in the styles names a language.
   std::string& master = d.parts["ppt/slideMasters/slideMaster1.xml"];
   master.replace(master.find(R"(<a:defRPr lang="de-DE"/>)"), 24, "<a:defRPr/>");
+  // The master's title has neither fill nor outline of its own.
+  const std::string_view rect = R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)";
+  master.insert(master.find(rect) + rect.size(), "<a:noFill/><a:ln><a:noFill/></a:ln>");
   const std::string style =
       R"(<p:style><a:lnRef idx="2"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef>)"
       R"(<a:fillRef idx="2"><a:schemeClr val="accent2"/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/>)"
@@ -178,9 +181,15 @@ std::vector<uint8_t> kept_as_read_deck() {
                 R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="Leiste"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>)"
                 R"(<a:off x="0" y="6350000"/><a:ext cx="9144000" cy="508000"/></a:xfrm><a:prstGeom prst="rect">)"
                 R"(<a:avLst/></a:prstGeom></p:spPr>)" + style + "</p:sp>");
+  // The slide's title has a frame of its own and its own style (the first
+  // accent through the theme's first fill style and first line).
   const std::string title =
       R"(<p:sp><p:nvSpPr><p:cNvPr id="2" name="Titel 1"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr>)"
-      R"(</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr/><a:t>Ohne Sprache</a:t></a:r>)"
+      R"(</p:nvSpPr><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9144000" cy="1016000"/></a:xfrm></p:spPr>)"
+      R"(<p:style><a:lnRef idx="1"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef>)"
+      R"(<a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/>)"
+      R"(</a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)"
+      R"(<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr/><a:t>Ohne Sprache</a:t></a:r>)"
       R"(</a:p></p:txBody></p:sp>)";
   const std::string paras =
       R"(<a:p><a:r><a:rPr b="1"/><a:t>untagged</a:t></a:r><a:r><a:rPr lang="en-GB"/><a:t> colour </a:t></a:r>)"
@@ -206,6 +215,11 @@ std::vector<uint8_t> kept_as_read_deck() {
       R"(</p:graphicFrame>)";
   d.add_slide(slide_xml(title + text_box(3, "Text", paras, 50, 120, 400, 60) + shape + table));
   d.finish();
+  // The core properties of a deck as others write them.
+  d.parts["docProps/core.xml"] =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><cp:coreProperties )"
+      R"(xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+      R"(xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Anna</dc:creator></cp:coreProperties>)";
   name_part_types(d);
   return d.zip();
 }
@@ -227,14 +241,13 @@ void name_part_types(Deck& d) {
     overrides += R"(<Override PartName="/ppt/tableStyles.xml" ContentType=")" + pml("tableStyles") + R"("/>)";
   // The package's relationships name the core properties: LibreOffice opens
   // no package without them.
-  if (!d.parts.contains("docProps/core.xml")) {
+  if (!d.parts.contains("docProps/core.xml"))
     d.parts["docProps/core.xml"] =
         R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><cp:coreProperties )"
         R"(xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
         R"(xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Test</dc:title></cp:coreProperties>)";
-    overrides += R"(<Override PartName="/docProps/core.xml" )"
-                 R"(ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)";
-  }
+  overrides += R"(<Override PartName="/docProps/core.xml" )"
+               R"(ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)";
   types.insert(types.find("</Types>"), overrides);
 }
 

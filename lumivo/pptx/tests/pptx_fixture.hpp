@@ -55,8 +55,8 @@ Deck basic_deck();
 // name no language beside runs that name one, a date field and a slide
 // number, an empty table cell covered by a merge that names its language,
 // and shapes filled through the theme's style matrix (a title bar drawn by
-// the layout's title placeholder, a decoration of the layout, a shape of the
-// slide).
+// the slide's title placeholder through its own style over the master's
+// noFill, a decoration of the layout, a shape of the slide).
 std::vector<uint8_t> kept_as_read_deck();
 
 // Names every slide, the layout, the master, the theme and the table styles

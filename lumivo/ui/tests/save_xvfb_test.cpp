@@ -125,6 +125,49 @@ TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptA
   EXPECT_TRUE(s.alive());
 }
 
+// Ctrl+W on an edited deck another program changed, then a click on
+// "Sichern": the question about the other program's change shows whole,
+// its buttons too, with the pointer left where it clicked (no input after
+// the click brings a frame).
+TEST_F(LumivoSaves, TheQuestionASaveOnClosingRaisesShowsItsButtonsWithoutAMove) {
+  const fs::path file = s.docs() / "Bericht.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Bericht")) << "no window; errors:\n" << s.errors();
+  add_slide("Bericht");
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, gui::testing::read_all(file) + "von außen"));
+
+  undimmed = s.shot("close_question_before.png");
+  ASSERT_TRUE(s.keys({"ctrl+w"}));
+  const Picture closing =
+      s.shot_until("close_question.png", [&](const auto& pic) { return dialog_shown(undimmed, pic); });
+  ASSERT_TRUE(dialog_shown(undimmed, closing)) << "no question on closing; errors:\n" << s.errors();
+  // "Sichern" is the primary button, in the highlight colour, at the row's
+  // right end.
+  const Colors c = colors_of(lumivo_app::kLightPalette);
+  const gui::Color32 k = card();
+  const auto box = gui::testing::colour_box(closing, {0, 0, closing.width, closing.height}, {k.r, k.g, k.b});
+  const gui::testing::Area card_area{box.x0, box.y0, box.x1, box.y1};
+  const auto primary = gui::testing::colour_box(closing, card_area, {c.highlight.r, c.highlight.g, c.highlight.b});
+  ASSERT_LT(primary.x0, primary.x1) << "no primary button on the question";
+  // Pixels of a primary button on the card, hovered or not.
+  const auto primary_pixels = [&](const Picture& p, gui::testing::Area area) {
+    return gui::testing::count_colour(p, area, {c.highlight.r, c.highlight.g, c.highlight.b}, 3) +
+           gui::testing::count_colour(p, area, {c.highlight_strong.r, c.highlight_strong.g, c.highlight_strong.b}, 3);
+  };
+  const long before = primary_pixels(closing, card_area);
+  ASSERT_TRUE(s.click((primary.x0 + primary.x1) / 2, (primary.y0 + primary.y1) / 2));
+
+  // The next question: another text on the card, and its own primary button.
+  const auto next_question = [&](const Picture& p) {
+    const auto now = gui::testing::colour_box(p, {0, 0, p.width, p.height}, {k.r, k.g, k.b});
+    return gui::testing::count_changed(closing, p, card_area) > 300 &&
+           primary_pixels(p, {now.x0, now.y0, now.x1, now.y1}) > before / 2;
+  };
+  const Picture asked = s.shot_until("close_question_changed_file.png", next_question);
+  EXPECT_TRUE(next_question(asked)) << "the question about the changed file shows no buttons";
+  EXPECT_TRUE(s.alive());
+}
+
 // A file whose name is Latin-1, not UTF-8, given on the command line: the
 // window shows it (the odd byte as U+FFFD), and Ctrl+S writes it back to that
 // very file instead of asking for "Ohne Titel".
