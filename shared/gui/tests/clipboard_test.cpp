@@ -67,5 +67,45 @@ TEST(GuiClipboard, ReadsWhatAnotherProgramOffers) {
   ::unsetenv("DISPLAY");
 }
 
+// Text of any size from another program (xclip sends more than a megabyte
+// in pieces), and Latin-1 from an owner that offers nothing else.
+TEST(GuiClipboard, ReadsTextOfAnySize) {
+  for (const char* tool : {"Xvfb", "xclip"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed; the clipboard test is skipped";
+  Xvfb x;
+  ASSERT_TRUE(x.start("320x240x24"));
+  ::setenv("DISPLAY", x.display.c_str(), 1);
+  auto dir = std::move(*platform::make_temp_folder("gui-clip-"));
+  std::string big;
+  for (int i = 0; big.size() < (3u << 20); ++i) big += "Zeile " + std::to_string(i) + " mit Umlauten: äöü ß\n";
+  struct Row {
+    std::string bytes, form, want;
+  };
+  const Row rows[] = {
+      {"klein", "UTF8_STRING", "klein"},
+      {big, "UTF8_STRING", big},
+      {"Stra\xDF" "e", "STRING", "Straße"},
+  };
+  std::string before;
+  for (const Row& r : rows) {
+    const auto file = dir.path() / "text";
+    ASSERT_TRUE(platform::replace_file(file, r.bytes));
+    const pid_t xclip = spawn({"xclip", "-selection", "clipboard", "-t", r.form, "-i", file.string()}, display_env(x));
+    ASSERT_GT(xclip, 0);
+    ASSERT_EQ(wait_for(xclip, 20), 0);
+    std::optional<std::string> got;
+    const auto stale = [&] { return !got || *got == before; };
+    for (int i = 0; i < 100 * patience() && stale(); ++i) {
+      got = read_clipboard_text(8u << 20, std::chrono::seconds(10));
+      if (stale()) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    ASSERT_TRUE(got) << r.form;
+    EXPECT_EQ(got->size(), r.want.size()) << r.form;
+    EXPECT_TRUE(*got == r.want) << r.form;
+    before = r.want;
+  }
+  ::unsetenv("DISPLAY");
+}
+
 }  // namespace
 }  // namespace gui
