@@ -140,12 +140,6 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
       out.push_back(Command::plain(code::kCut));
     } else if (std::holds_alternative<gui::PasteEvent>(ev)) {
       out.push_back(Command::plain(code::kPaste));
-    } else if (const auto* k = std::get_if<gui::KeyEvent>(&ev)) {
-      // Ctrl+V with a picture (no text) on the clipboard gives no paste event.
-      if (!k->pressed && k->key == Key::V && k->modifiers.command && !k->modifiers.alt && !k->modifiers.shift) {
-        const std::string text = context.clipboard_text ? context.clipboard_text() : std::string();
-        if (text.empty()) out.push_back(Command::plain(code::kPaste));
-      }
     }
   }
   if (context.bare_paste_release) out.push_back(Command::plain(code::kPaste));
@@ -165,7 +159,7 @@ void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys) {
       if (k->pressed) keys.paste_pending = false;
       continue;
     }
-    if (!k->pressed && !keys.v_down && !keys.paste_pending && !k->modifiers.command) keys.bare_release = true;
+    if (!k->pressed && !keys.v_down && !keys.paste_pending) keys.bare_release = true;
     keys.v_down = k->pressed;
     keys.paste_pending = false;
   }

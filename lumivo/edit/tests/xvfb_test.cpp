@@ -19,6 +19,8 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
+// Last: Xlib's macros.
+#include "shared/gui/tests/xvfb_outside.hpp"
 
 namespace {
 
@@ -349,6 +351,29 @@ TEST_F(LumivoEditXvfb, NewTextReadsOnADarkDesign) {
     keys(w, "ctrl+w", true);
     ASSERT_TRUE(wait_for(pid, 60));
   }
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into a
+// text box being edited: every byte arrives, the keys typed right after
+// Ctrl+V land behind it, and the window answers while the pieces come.
+TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  ASSERT_GT(start({"--neu", "Talvo"}), 0);
+  const std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty());
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
+  keys(w, "Return");
+  PingProbe probe(x.display);
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(w))) << "the window at rest is the control";
+  const std::string text = lines_of_text(2'000'000);
+  const auto round = paste_in_pieces(x.display, w, text, "xyz", answering);
+  screenshot_until("11_eingefuegt_in_stuecken.png", [](const Picture&) { return true; });
+  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
+  EXPECT_TRUE(round.answered) << round.said;
+  ASSERT_TRUE(round.copied) << "no copy of the box's text";
+  EXPECT_EQ(round.copied->size(), text.size() + 3);
+  EXPECT_TRUE(*round.copied == text + "xyz") << "the box holds other text than was pasted and typed";
 }
 
 }  // namespace

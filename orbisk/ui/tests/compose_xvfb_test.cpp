@@ -31,6 +31,7 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
@@ -407,6 +408,39 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
 
   kill(program, SIGKILL);
   wait_for(program, 60);
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into a
+// new mail's body in the real program: every byte arrives, the keys typed
+// right after Ctrl+V land behind it, and the window answers while the
+// pieces come.
+TEST(OrbiskComposeOnXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "compose_pieces_inbox.png")) << "the inbox never showed";
+  s.click(86, 159);  // a new mail
+  ASSERT_TRUE(s.shot_until("compose_pieces_new.png", [&](const fs::path& p) {
+    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;  // the card's navy send button
+  }, 60)) << "no new mail";
+  s.click(700, 275);  // the body
+  PingProbe probe(x.display);
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(s.window))) << "the window at rest is the control";
+  const std::string text = lines_of_text(2'000'000);
+  const auto round = paste_in_pieces(x.display, s.window, text, "xyz", answering);
+  s.shot("compose_pieces_pasted.png");
+  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
+  EXPECT_TRUE(round.answered) << round.said;
+  ASSERT_TRUE(round.copied) << "no copy of the body";
+  EXPECT_EQ(round.copied->size(), text.size() + 3);
+  EXPECT_TRUE(*round.copied == text + "xyz") << "the body holds other text than was pasted and typed";
+  kill(started.program(), SIGKILL);
+  wait_for(started.program(), 60);
 }
 
 // The text the clipboard holds once it is no longer `before`; empty when

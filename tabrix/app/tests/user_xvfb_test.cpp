@@ -18,6 +18,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
@@ -543,6 +544,30 @@ TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFar
   answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
   save_and_wait(file);
   EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into the
+// cell's editor: every byte arrives (its line breaks as spaces, the editor
+// holds one line), the keys typed right after Ctrl+V land behind it, and
+// the window answers while the pieces come.
+TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "F2"});
+  gui::testing::PingProbe probe(x.display);
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window))) << "the window at rest is the control";
+  const std::string text = gui::testing::lines_of_text(2'000'000);
+  const auto round = gui::testing::paste_in_pieces(x.display, window, text, "xyz", answering);
+  shot("stuecke-eingefuegt.png");
+  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
+  EXPECT_TRUE(round.answered) << round.said;
+  ASSERT_TRUE(round.copied) << "no copy of the editor's text";
+  std::string want = text + "xyz";
+  std::replace(want.begin(), want.end(), '\n', ' ');
+  EXPECT_EQ(round.copied->size(), want.size());
+  EXPECT_TRUE(*round.copied == want) << "the editor holds other text than was pasted and typed";
 }
 
 // A workbook with macros: the notice names the macros, and a save under a
