@@ -125,9 +125,18 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
   if (!altgr) {
     for (const ShortcutEntry& e : sorted_shortcuts()) {
       if (context.text_focus && !works_in_text_fields(e.command.code)) continue;
+      // By the key, or by the character it gives: Ctrl+[ is Ctrl+AltGr+8 on
+      // a German keyboard, Ctrl+= Ctrl+Shift+0 (before Ctrl+0 takes it with
+      // its Shift allowed).
+      const auto matches = [&](const gui::KeyEvent& k) {
+        return k.key == e.key && k.modifiers.matches_logically(e.modifiers);
+      };
       const std::size_t taken = input.consume_if([&](const gui::Event& ev) {
         const auto* k = std::get_if<gui::KeyEvent>(&ev);
-        return k && k->pressed && k->key == e.key && k->modifiers.matches_logically(e.modifiers);
+        if (!k || !k->pressed) return false;
+        if (matches(*k)) return true;
+        const auto named = gui::named_by_character(*k);
+        return named && matches(*named);
       });
       if (taken > 0) out.push_back(e.command);
     }

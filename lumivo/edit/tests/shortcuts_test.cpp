@@ -15,6 +15,15 @@ gui::Event press(Key k, bool ctrl = false, bool shift = false, bool alt = false)
   return e;
 }
 
+// A press on a German keyboard: the key and the character it gives.
+gui::Event german(Key k, char32_t character, bool shift, bool altgr) {
+  gui::Event e = press(k, true, shift, altgr);
+  auto& key = std::get<gui::KeyEvent>(e);
+  key.character = character;
+  key.character_by_altgr = altgr;
+  return e;
+}
+
 std::vector<Command> take(std::vector<gui::Event> events, ShortcutContext c = {}) {
   gui::Input in;
   in.events = std::move(events);
@@ -49,6 +58,10 @@ TEST(LumivoShortcuts, KeysGiveTheirCommands) {
       {press(Key::N, true), Command::plain(code::kNew), "new"},
       {press(Key::O, true), Command::plain(code::kOpen), "open"},
       {press(Key::M, true), Command::optional_index(code::kNewSlide, std::nullopt), "Ctrl+M is the Ctrl key itself"},
+      {german(Key::Num8, U'[', false, true), Command::plain(code::kBackward), "Ctrl+[ as Ctrl+AltGr+8"},
+      {german(Key::Num9, U']', false, true), Command::plain(code::kForward), "Ctrl+] as Ctrl+AltGr+9"},
+      {german(Key::Num0, U'=', true, false), Command::plain(code::kZoomIn), "Ctrl+= as Ctrl+Shift+0"},
+      {german(Key::Period, U':', true, false), Command::plain(code::kBigger), "Ctrl+Shift+. by its key"},
   };
   for (const auto& r : rows) {
     auto got = take({r.key});

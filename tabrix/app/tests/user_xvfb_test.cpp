@@ -570,6 +570,29 @@ TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   EXPECT_TRUE(*round.copied == want) << "the editor holds other text than was pasted and typed";
 }
 
+// On a German keyboard: Ctrl+; (the date) is Ctrl+Shift+comma and
+// Ctrl+Shift+; (the time, Ctrl+":") is Ctrl+Shift+period; Ctrl+#, Ctrl+ß,
+// Ctrl+ü and Ctrl+. type nothing into a cell, while AltGr+Q types "@".
+TEST_F(TabrixUser, ShortcutsNamedByACharacterOnAGermanKeyboard) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({}, "Ohne Titel");
+  ASSERT_TRUE(run({"setxkbmap", "de"}));
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "ctrl+shift+comma", "Return", "ctrl+shift+period", "Return"});
+  keys({"ctrl+Home", "Right", "ctrl+numbersign", "ctrl+ssharp", "ctrl+udiaeresis", "ctrl+period"});
+  type("ok");
+  keys({"Return", "ctrl+Home", "Right", "Right", "ISO_Level3_Shift+q", "Return"});
+  save_and_wait(dir / "neu.xlsx");
+  auto out = test::python(
+      "import sys, datetime, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "a1, a2 = ws['A1'].value, ws['A2'].value\n"
+      "print(isinstance(a1, datetime.datetime) and a1.date() == datetime.date.today(),\n"
+      "      isinstance(a2, (datetime.time, datetime.datetime)), repr(ws['B1'].value), repr(ws['C1'].value))\n",
+      {(dir / "neu.xlsx").string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "True True 'ok' '@'\n") << "A1 today's date, A2 the time, B1 only the typed text, C1 AltGr+Q";
+}
+
 // A workbook with macros: the notice names the macros, and a save under a
 // name the user gave the .xlsm extension writes an .xlsx copy and leaves
 // the original as it was.
