@@ -113,13 +113,18 @@ struct Session {
   }
 };
 
-TEST(OrbiskWindow, VersionEndsWithoutAWindow) {
+TEST(OrbiskWindow, VersionAndHelpEndWithoutAWindow) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(capture({kProgram, "--version", "--demo"}, env), "Orbisk 0.1.0\n");
   EXPECT_EQ(capture({kProgram, "x", "-V"}, env), "Orbisk 0.1.0\n");
+  // The switches, and a successful end.
+  const auto help = capture({kProgram, "--demo", "--help"}, env);
+  ASSERT_TRUE(help) << "--help failed";
+  for (const char* sw : {"--demo", "-V, --version", "--help"})
+    EXPECT_NE(help->find(sw), std::string::npos) << sw << " is missing from:\n" << *help;
 }
 
 TEST(OrbiskWindow, TheDemoInboxInARealWindow) {

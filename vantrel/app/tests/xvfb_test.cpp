@@ -88,6 +88,16 @@ print(len(items), sorted(keys))
             "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
 }
 
+// "--help" prints the switches and ends, without a display.
+TEST(ShellCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
+  int code = -1;
+  const std::string text =
+      output_of({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VANTREL_PROGRAM, "--help"}, {}, &code);
+  EXPECT_EQ(code, 0);
+  for (const char* sw : {"--leer", "--vorlage", "--talvo", "--geteilt", "--befehle-json", "--help"})
+    EXPECT_NE(text.find(sw), std::string::npos) << sw << " is missing from:\n" << text;
+}
+
 // Each key takes effect before the next: RealWindow waits for the window's
 // answer after it.
 class ShellRealWindow : public test::RealWindow {};
