@@ -7,7 +7,7 @@
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/platform/files.hpp"
-#include "shared/platform/process.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 
 namespace lumivo_app {
@@ -17,14 +17,7 @@ namespace code = lumivo_edit::code;
 
 // "--help" prints the switches and ends, without a display; it is no file.
 TEST(LumivoCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
-  platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(120);
-  o.extra_env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
-  auto r = platform::run_program({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", LUMIVO_PROGRAM, "--help"}, o);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->exit_code, 0) << r->err;
-  for (const char* sw : {"--neu DESIGN", "FILE", "--help"})
-    EXPECT_NE(r->out.find(sw), std::string::npos) << sw << " is missing from:\n" << r->out;
+  platform::testing::check_help(LUMIVO_PROGRAM, {"--neu DESIGN", "FILE", "--help"});
 }
 
 TEST(LumivoCommandLine, Rule) {

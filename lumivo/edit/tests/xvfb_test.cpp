@@ -20,7 +20,7 @@
 #include "shared/platform/process.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 // Last: Xlib's macros.
-#include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace {
 
@@ -363,17 +363,8 @@ TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   keys(w, "ctrl+shift+p");
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
   keys(w, "Return");
-  PingProbe probe(x.display);
-  Answering answering(probe);
-  ASSERT_TRUE(answering.measure_control(std::stoul(w))) << "the window at rest is the control";
-  const std::string text = lines_of_text(2'000'000);
-  const auto round = paste_in_pieces(x.display, w, text, "xyz", answering);
+  check_paste_in_pieces(x.display, w);
   screenshot_until("11_eingefuegt_in_stuecken.png", [](const Picture&) { return true; });
-  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
-  EXPECT_TRUE(round.answered) << round.said;
-  ASSERT_TRUE(round.copied) << "no copy of the box's text";
-  EXPECT_EQ(round.copied->size(), text.size() + 3);
-  EXPECT_TRUE(*round.copied == text + "xyz") << "the box holds other text than was pasted and typed";
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "orbisk/app/tests/harness.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
 #include "shared/gui/tests/xvfb_ping.hpp"
@@ -113,18 +114,17 @@ struct Session {
   }
 };
 
-TEST(OrbiskWindow, VersionAndHelpEndWithoutAWindow) {
+TEST(OrbiskWindow, HelpPrintsTheSwitchesWithoutADisplay) {
+  platform::testing::check_help(kProgram, {"--demo", "-V, --version", "--help"});
+}
+
+TEST(OrbiskWindow, VersionEndsWithoutAWindow) {
   std::vector<std::string> env;
   for (char** e = environ; *e; ++e)
     if (std::string_view(*e).rfind("DISPLAY=", 0) != 0) env.emplace_back(*e);
   env.push_back("ASAN_OPTIONS=detect_leaks=0");
   EXPECT_EQ(capture({kProgram, "--version", "--demo"}, env), "Orbisk 0.1.0\n");
   EXPECT_EQ(capture({kProgram, "x", "-V"}, env), "Orbisk 0.1.0\n");
-  // The switches, and a successful end.
-  const auto help = capture({kProgram, "--demo", "--help"}, env);
-  ASSERT_TRUE(help) << "--help failed";
-  for (const char* sw : {"--demo", "-V, --version", "--help"})
-    EXPECT_NE(help->find(sw), std::string::npos) << sw << " is missing from:\n" << *help;
 }
 
 TEST(OrbiskWindow, TheDemoInboxInARealWindow) {

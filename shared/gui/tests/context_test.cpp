@@ -441,19 +441,22 @@ TEST(Context, FocusGoesToOneWindowAtATime) {
   EXPECT_EQ(focus(), P(Focus::No, Focus::No)) << "nor has a hidden one";
 }
 
+// A frame's clipboard, text and key events, one name each.
+void note_keys(const Input& input, std::vector<std::string>& seen) {
+  for (const Event& e : input.events) {
+    if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
+    if (auto* t = std::get_if<TextEvent>(&e)) seen.push_back("text " + t->text);
+    if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
+    if (auto* k = std::get_if<KeyEvent>(&e)) seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
+  }
+}
+
 TEST(Context, ScriptedClipboardKeysArriveAsTheWindowSystemSendsThem) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();
   TestApp app;
   std::vector<std::string> seen;
-  app.on_update = [&](Frame& f) {
-    for (const Event& e : f.input().events) {
-      if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
-      if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
-      if (auto* k = std::get_if<KeyEvent>(&e))
-        seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
-    }
-  };
+  app.on_update = [&](Frame& f) { note_keys(f.input(), seen); };
   ctx->run_once(app, false);
   const Modifiers ctrl = Modifiers::from_keys(false, true, false);
   ctx->copy_text("kopiert");
@@ -475,14 +478,7 @@ TEST(Context, APasteBeingReadKeepsItsPlaceAmongTheKeysAfterIt) {
   auto* hb = ctx->headless_backend();
   TestApp app;
   std::vector<std::string> seen;
-  app.on_update = [&](Frame& f) {
-    for (const Event& e : f.input().events) {
-      if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
-      if (auto* t = std::get_if<TextEvent>(&e)) seen.push_back("text " + t->text);
-      if (auto* k = std::get_if<KeyEvent>(&e))
-        seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
-    }
-  };
+  app.on_update = [&](Frame& f) { note_keys(f.input(), seen); };
   const auto passes = [&] {
     for (int i = 0; i < 8; ++i) ctx->run_once(app, false);
   };

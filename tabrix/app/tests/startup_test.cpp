@@ -4,7 +4,7 @@
 
 #include <unistd.h>
 
-#include "shared/platform/process.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/settings.hpp"
@@ -17,14 +17,7 @@ namespace fs = std::filesystem;
 
 // "--help" prints the switches and ends, without a display.
 TEST(TabrixCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
-  platform::RunOptions o;
-  o.time_limit = std::chrono::seconds(120);
-  o.extra_env = {{"ASAN_OPTIONS", "detect_leaks=0"}};
-  auto r = platform::run_program({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", TABRIX_PROGRAM, "--help"}, o);
-  ASSERT_TRUE(r);
-  EXPECT_EQ(r->exit_code, 0) << r->err;
-  for (const char* sw : {"FILE", "--beispiel", "--talvo ID VERSION NAME [MODE OWNER]", "--help"})
-    EXPECT_NE(r->out.find(sw), std::string::npos) << sw << " is missing from:\n" << r->out;
+  platform::testing::check_help(TABRIX_PROGRAM, {"FILE", "--beispiel", "--talvo ID VERSION NAME [MODE OWNER]", "--help"});
 }
 
 class TabrixAppStartup : public ::testing::Test {

@@ -18,7 +18,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
-#include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
@@ -555,19 +555,8 @@ TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   start({}, "Ohne Titel");
   click(wx + ww / 2, wy + wh / 2);
   keys({"ctrl+Home", "F2"});
-  gui::testing::PingProbe probe(x.display);
-  gui::testing::Answering answering(probe);
-  ASSERT_TRUE(answering.measure_control(std::stoul(window))) << "the window at rest is the control";
-  const std::string text = gui::testing::lines_of_text(2'000'000);
-  const auto round = gui::testing::paste_in_pieces(x.display, window, text, "xyz", answering);
+  gui::testing::check_paste_in_pieces(x.display, window, true);
   shot("stuecke-eingefuegt.png");
-  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
-  EXPECT_TRUE(round.answered) << round.said;
-  ASSERT_TRUE(round.copied) << "no copy of the editor's text";
-  std::string want = text + "xyz";
-  std::replace(want.begin(), want.end(), '\n', ' ');
-  EXPECT_EQ(round.copied->size(), want.size());
-  EXPECT_TRUE(*round.copied == want) << "the editor holds other text than was pasted and typed";
 }
 
 // On a German keyboard: Ctrl+; (the date) is Ctrl+Shift+comma and

@@ -10,7 +10,7 @@
 #include "shared/gui/detail/x11_selection.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 // Last: Xlib's macros.
-#include "shared/gui/tests/xvfb_outside.hpp"
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -129,17 +129,8 @@ TEST_F(PasteWindow, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   start({"--leer"}, "en");
   const std::string w = wait_for_window("Document1 - Vantrel");
   ASSERT_FALSE(w.empty());
-  gui::testing::PingProbe probe(x.display);
-  gui::testing::Answering answering(probe);
-  ASSERT_TRUE(answering.measure_control(std::stoul(w))) << "the window at rest is the control";
-  const std::string text = gui::testing::lines_of_text(2'000'000);
-  const auto round = gui::testing::paste_in_pieces(x.display, w, text, "xyz", answering);
+  gui::testing::check_paste_in_pieces(x.display, w);
   shot("paste_in_pieces.png");
-  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
-  EXPECT_TRUE(round.answered) << round.said;
-  ASSERT_TRUE(round.copied) << "no copy of the page";
-  EXPECT_EQ(round.copied->size(), text.size() + 3);
-  EXPECT_TRUE(*round.copied == text + "xyz") << "the page holds other text than was pasted and typed";
 }
 
 }  // namespace

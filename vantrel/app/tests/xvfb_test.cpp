@@ -18,6 +18,7 @@
 
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 #include "shared/platform/tests/patience.hpp"
@@ -90,12 +91,7 @@ print(len(items), sorted(keys))
 
 // "--help" prints the switches and ends, without a display.
 TEST(ShellCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
-  int code = -1;
-  const std::string text =
-      output_of({"env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", VANTREL_PROGRAM, "--help"}, {}, &code);
-  EXPECT_EQ(code, 0);
-  for (const char* sw : {"--leer", "--vorlage", "--talvo", "--geteilt", "--befehle-json", "--help"})
-    EXPECT_NE(text.find(sw), std::string::npos) << sw << " is missing from:\n" << text;
+  platform::testing::check_help(VANTREL_PROGRAM, {"--leer", "--vorlage", "--talvo", "--geteilt", "--befehle-json", "--help"});
 }
 
 // Each key takes effect before the next: RealWindow waits for the window's
