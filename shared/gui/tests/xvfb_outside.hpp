@@ -115,11 +115,13 @@ class XClipboard {
 
 // Owns the clipboard with a text that it sends in pieces (INCR), as a
 // program does with more than the server takes in one request, on a thread
-// and a connection of its own. It can hold its last piece back until it is
-// let go, so that a test sees the reading under way.
+// and a connection of its own. It can send slowly, a piece each quarter of
+// a second and the last not at all until it is let go, so that a test sees
+// the reading under way for as long as it likes (a reader waits some
+// seconds for each piece, never for the whole).
 class PiecewiseClipboard {
  public:
-  PiecewiseClipboard(const std::string& display, std::string text, std::size_t piece = 64u << 10)
+  PiecewiseClipboard(const std::string& display, std::string text, std::size_t piece = 16u << 10)
       : text_(std::move(text)), piece_(piece) {
     dpy_ = XOpenDisplay(display.c_str());
     if (!dpy_) return;
@@ -143,14 +145,14 @@ class PiecewiseClipboard {
   PiecewiseClipboard& operator=(const PiecewiseClipboard&) = delete;
 
   bool owns() const { return owns_; }
-  void hold_last_piece(bool hold) { hold_ = hold; }
+  void send_slowly(bool slowly) { slowly_ = slowly; }
   // Waits up to `seconds` (scaled by the patience) until a reader has taken
-  // every piece but the last, which is held back.
-  bool wait_until_holding(int seconds) const {
+  // a piece.
+  bool wait_until_reading(int seconds) const {
     const auto deadline = gui::testing::deadline_in(seconds);
-    while (!holding_ && std::chrono::steady_clock::now() < deadline)
+    while (!reading_ && std::chrono::steady_clock::now() < deadline)
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    return holding_;
+    return reading_;
   }
   // Readers that were sent the whole text.
   int completed() const { return completed_; }
@@ -162,6 +164,7 @@ class PiecewiseClipboard {
     std::size_t sent = 0;
     bool wants_next = false;
     bool ended = false;
+    std::chrono::steady_clock::time_point asked;  // when it wanted the next piece
   };
 
   void run() {
@@ -174,7 +177,10 @@ class PiecewiseClipboard {
         if (e.type == SelectionRequest) answer(e.xselectionrequest);
         if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete)
           for (Transfer& t : transfers_)
-            if (t.requestor == e.xproperty.window && t.property == e.xproperty.atom) t.wants_next = true;
+            if (t.requestor == e.xproperty.window && t.property == e.xproperty.atom && !t.wants_next) {
+              t.wants_next = true;
+              t.asked = std::chrono::steady_clock::now();
+            }
       }
       for (Transfer& t : transfers_)
         if (t.wants_next) busy |= next_piece(t);
@@ -217,14 +223,14 @@ class PiecewiseClipboard {
     XSendEvent(dpy_, req.requestor, False, 0, reinterpret_cast<XEvent*>(&ev));
   }
 
-  // Sends the next piece (an empty one after the last); false while the
-  // last is held back.
+  // Sends the next piece (an empty one after the last); false while it
+  // waits.
   bool next_piece(Transfer& t) {
     const std::size_t n = std::min(piece_, text_.size() - t.sent);
-    if (n > 0 && t.sent + n == text_.size() && hold_) {
-      holding_ = true;
+    if (t.sent > 0) reading_ = true;
+    if (slowly_ && n > 0 &&
+        (t.sent + n == text_.size() || std::chrono::steady_clock::now() - t.asked < std::chrono::milliseconds(250)))
       return false;
-    }
     XChangeProperty(dpy_, t.requestor, t.property, utf8_, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text_.data() + t.sent), int(n));
     t.sent += n;
@@ -244,7 +250,7 @@ class PiecewiseClipboard {
   std::size_t piece_;
   std::vector<Transfer> transfers_;
   bool owns_ = false;
-  std::atomic<bool> stop_{false}, hold_{false}, holding_{false};
+  std::atomic<bool> stop_{false}, slowly_{false}, reading_{false};
   std::atomic<int> completed_{0};
   std::thread thread_;
 };
@@ -261,17 +267,17 @@ inline std::string lines_of_text(std::size_t bytes) {
 
 // What a paste of a large text from another program did.
 struct PieceRound {
-  bool reading = false;   // the program was reading it, its last piece held back
+  bool reading = false;   // the program was reading it
   bool answered = false;  // the window answered meanwhile
   std::string said;       // the answering's numbers
   std::optional<std::string> copied;  // the field's text as its copy put it on the clipboard
 };
 
 // Ctrl+V into the field that has the keys in `window`, with `text` on the
-// clipboard of an owner that sends it in pieces and holds back its last one
-// while the window is asked whether it answers (`answering` holds its
-// control); `typed` follows the Ctrl+V at once and must land after the
-// paste. Then `copy_keys` copy the field's text, which xclip reads back.
+// clipboard of an owner that sends it in pieces, slowly while the window is
+// asked whether it answers (`answering` holds its control); `typed` follows
+// the Ctrl+V at once and must land after the paste. Then `copy_keys` copy
+// the field's text, which xclip reads back.
 inline PieceRound paste_in_pieces(const std::string& display, const std::string& window, const std::string& text,
                                   const std::string& typed, Answering& answering,
                                   const std::vector<std::string>& copy_keys = {"ctrl+a", "ctrl+c"}) {
@@ -281,22 +287,25 @@ inline PieceRound paste_in_pieces(const std::string& display, const std::string&
   {
     PiecewiseClipboard owner(display, text);
     if (!owner.owns()) return round;
-    owner.hold_last_piece(true);
+    owner.send_slowly(true);
     keys_fast({"ctrl+v"}, env);
     type_fast(typed, env);
-    round.reading = owner.wait_until_holding(120);
+    round.reading = owner.wait_until_reading(120);
     if (round.reading) {
       round.answered = answering.answers(w, 2.0);
       round.said = answering.said();
     }
-    owner.hold_last_piece(false);
-    const auto deadline = deadline_in(120);
-    while (owner.completed() == 0 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    owner.send_slowly(false);
+    if (round.reading) {
+      const auto sent = deadline_in(120);
+      while (owner.completed() == 0 && std::chrono::steady_clock::now() < sent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
     if (!wait_until_answering(display, w)) return round;
     keys_fast(copy_keys, env);
     // The copy takes the clipboard from the owner once the field holds the
     // paste and what was typed after it.
+    const auto deadline = deadline_in(120);
     while (std::chrono::steady_clock::now() < deadline) {
       auto out = run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
       if (out && out->size() >= typed.size() && out->ends_with(typed)) {
