@@ -18,6 +18,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
@@ -543,6 +544,42 @@ TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFar
   answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
   save_and_wait(file);
   EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into the
+// cell's editor: every byte arrives (its line breaks as spaces, the editor
+// holds one line), the keys typed right after Ctrl+V land behind it, and
+// the window answers while the pieces come.
+TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "F2"});
+  gui::testing::check_paste_in_pieces(x.display, window, true);
+  shot("stuecke-eingefuegt.png");
+}
+
+// On a German keyboard: Ctrl+; (the date) is Ctrl+Shift+comma and
+// Ctrl+Shift+; (the time, Ctrl+":") is Ctrl+Shift+period; Ctrl+#, Ctrl+ß,
+// Ctrl+ü and Ctrl+. type nothing into a cell, while AltGr+Q types "@".
+TEST_F(TabrixUser, ShortcutsNamedByACharacterOnAGermanKeyboard) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({}, "Ohne Titel");
+  ASSERT_TRUE(run({"setxkbmap", "de"}));
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "ctrl+shift+comma", "Return", "ctrl+shift+period", "Return"});
+  keys({"ctrl+Home", "Right", "ctrl+numbersign", "ctrl+ssharp", "ctrl+udiaeresis", "ctrl+period"});
+  type("ok");
+  keys({"Return", "ctrl+Home", "Right", "Right", "ISO_Level3_Shift+q", "Return"});
+  save_and_wait(dir / "neu.xlsx");
+  auto out = test::python(
+      "import sys, datetime, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "a1, a2 = ws['A1'].value, ws['A2'].value\n"
+      "print(isinstance(a1, datetime.datetime) and a1.date() == datetime.date.today(),\n"
+      "      isinstance(a2, (datetime.time, datetime.datetime)), repr(ws['B1'].value), repr(ws['C1'].value))\n",
+      {(dir / "neu.xlsx").string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "True True 'ok' '@'\n") << "A1 today's date, A2 the time, B1 only the typed text, C1 AltGr+Q";
 }
 
 // A workbook with macros: the notice names the macros, and a save under a
