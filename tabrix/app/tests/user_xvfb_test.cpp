@@ -678,8 +678,9 @@ TEST_F(TabrixUser, ABoldRowKeepsThePdfReadable) {
   const std::string text = pdf_text(pdf);
   for (const char* w : {"Monat", "Umsatz", "M7", "700"}) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
   save_and_wait(file);
+  // The row's own format: other programs read it for the row's empty cells.
   auto bold = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                           "print(ws['A1'].font.b, ws['Z1'].font.b, ws['A2'].font.b)\n",
+                           "print(ws['A1'].font.b, ws.row_dimensions[1].font.b, ws['A2'].font.b)\n",
                            {file.string()});
   EXPECT_EQ(bold.value_or(""), "True True False\n") << "the whole row is bold";
 }
