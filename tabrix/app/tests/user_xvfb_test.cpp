@@ -763,6 +763,119 @@ TEST_F(TabrixUser, TheFilterListSortsNumbersByValue) {
   EXPECT_EQ(hidden.value_or(""), "[True, False, True]\n") << "the row of 2 alone stays shown";
 }
 
+// Whole-sheet actions on a workbook whose only cells are its first and its
+// last, A1 and XFD1048576: copy, cut, the CSV export, a chart of the
+// selection shown in the presentation view, and duplicate removal, each
+// answered about as soon as on a workbook of A1 alone in the same run, by a
+// program whose allocations past 256 MB fail (as under ulimit -v). They
+// once walked the area's 17 billion positions: memory grew without end,
+// the process ended on an uncaught bad_alloc or froze. The chart of the
+// corners shows a column for each of them.
+TEST_F(TabrixUser, WholeSheetActionsOnTheCornerCellsAnswerAsOnOneCell) {
+  for (auto& e : env) {
+    // A program that runs away with memory is stopped before the machine is.
+    if (e.rfind("ASAN_OPTIONS=", 0) == 0) e += ":hard_rss_limit_mb=3000:verify_asan_link_order=0";
+  }
+  env.push_back(std::string("LD_PRELOAD=") + NEW_CAP_LIBRARY);
+  env.push_back("QUENLOFT_NEW_CAP_MB=256");
+  struct Action {
+    const char* what;
+    std::vector<std::string> keys;  // after a click in the grid and Ctrl+A
+    const char* command = nullptr;  // then typed into the command search
+  };
+  const Action actions[] = {
+      {"copy", {"ctrl+c"}},
+      {"cut", {"ctrl+x", "Escape"}},
+      {"CSV export", {}, "csv export"},
+      {"F11, then Ctrl+Alt+P", {"F11", "ctrl+alt+p"}},
+      {"remove duplicates", {}, "Duplikate entfernen"},
+  };
+  struct Run {
+    std::vector<double> seconds;
+    std::string csv;
+    fs::path presented;
+  };
+  auto run_all = [&](const std::string& name, const std::string& body) {
+    Run out;
+    const fs::path file = workbook(name, body);
+    start({file.string()}, name);
+    if (window.empty()) return out;
+    click(wx + ww / 2, wy + wh / 2);
+    for (const Action& a : actions) {
+      const fs::path csv = dir / (name + ".csv");
+      if (a.command) answer(csv);
+      const auto t0 = Clock::now();
+      std::vector<std::string> argv{"xdotool", "key", "--delay", "250", "ctrl+a"};
+      argv.insert(argv.end(), a.keys.begin(), a.keys.end());
+      EXPECT_TRUE(run(argv)) << a.what;
+      if (a.command) {
+        // As command() does: each key once the one before was taken.
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "key", "alt+q"}));
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "type", "--delay", "1", a.command}));
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "key", "Return"}));
+      }
+      if (std::string_view(a.what) == "CSV export") {
+        EXPECT_TRUE(gui::testing::wait_for_file(csv, 120)) << "nothing was written";
+        out.csv = test::read_text(csv);
+      }
+      const bool answered = answering();
+      out.seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      int status = 0;
+      const bool alive = ::waitpid(pid, &status, WNOHANG) == 0;
+      EXPECT_TRUE(alive && answered) << name << ": " << a.what << " ended or froze the program";
+      if (!alive || !answered) return out;
+      if (std::string_view(a.what).starts_with("F11")) {
+        // The chart's series colours: a column for each value.
+        const bool two = out.csv.size() > 16;
+        out.presented = shot_until(name + "-praesentation.png", [&](const fs::path& p) {
+          return find_colour(p, 0x2f, 0x7a, 0x4f).count > 400 && (!two || find_colour(p, 0x2a, 0x5f, 0x9e).count > 400);
+        });
+        keys({"Escape"});
+      }
+    }
+    return out;
+  };
+
+  const Run control = run_all("eine.xlsx", "ws['A1'] = 1\n");
+  ASSERT_EQ(control.seconds.size(), std::size(actions)) << "the control does not answer";
+  EXPECT_EQ(control.csv, "\xEF\xBB\xBF" "1\r\n");
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+  window.clear();
+
+  const Run corners = run_all("ecken.xlsx", "ws['A1'] = 1\nws['XFD1048576'] = 2\n");
+  ASSERT_EQ(corners.seconds.size(), std::size(actions));
+  for (std::size_t i = 0; i < std::size(actions); ++i) {
+    std::printf("%s: %.2f s, control %.2f s\n", actions[i].what, corners.seconds[i], control.seconds[i]);
+    // Against the same action on one cell: a loaded machine slows both alike.
+    EXPECT_LT(corners.seconds[i], 5 * control.seconds[i]) << actions[i].what;
+  }
+  // The CSV: a line per row, the first with A1's field, the last ending in
+  // XFD1048576's after 16,383 empty ones; the lines between are empty.
+  std::size_t lines = 0, last_fields = 0;
+  for (std::size_t at = 3; at < corners.csv.size();) {
+    const std::size_t end = corners.csv.find("\r\n", at);
+    if (end == std::string::npos) break;
+    ++lines;
+    last_fields = std::size_t(std::count(corners.csv.begin() + std::ptrdiff_t(at), corners.csv.begin() + std::ptrdiff_t(end), ';')) + 1;
+    at = end + 2;
+  }
+  EXPECT_TRUE(corners.csv.starts_with("\xEF\xBB\xBF" "1\r\n\r\n"));
+  EXPECT_EQ(lines, 1'048'576u);
+  EXPECT_EQ(last_fields, 16'384u);
+  EXPECT_TRUE(corners.csv.ends_with(";2\r\n"));
+  EXPECT_GT(find_colour(corners.presented, 0x2f, 0x7a, 0x4f).count, 400) << "the column of A1";
+  EXPECT_GT(find_colour(corners.presented, 0x2a, 0x5f, 0x9e).count, 400) << "the column of XFD1048576";
+  // Duplicate removal said what it did: all empty rows but the first went.
+  const std::string calls = test::read_text(dir / "aufrufe");
+  EXPECT_NE(calls.find("0 doppelte Zeilen entfernt."), std::string::npos) << calls;
+  EXPECT_NE(calls.find("1048573 doppelte Zeilen entfernt."), std::string::npos) << calls;
+}
+
 // Closing the window ends the process at once.
 TEST_F(TabrixUser, TheProcessEndsWithItsWindow) {
   start({}, "Ohne Titel");
