@@ -1,8 +1,10 @@
 // The edits of the menu, ribbon and shortcut commands: each is one
 // operation handed to SheetDoc::edit, so each is one undo step followed by
-// a recalculation. Whole rows, whole columns and the whole sheet are walked
-// through the stored cells (or cut to the used area), never position by
-// position.
+// a recalculation, or, refused, none. Whole rows, whole columns and the
+// whole sheet cost what they hold: formats become those of the rows and
+// columns, clearing visits the stored cells, and what writes a cell per
+// position (fill, typed input, a repeated paste) writes each one or, past
+// the kernel's bound, nothing (tabrix/kern/workbook/area_edits.hpp).
 
 #include <algorithm>
 

@@ -183,11 +183,8 @@ void keep_changed_cells(UndoSnapshot& step, const Workbook& after) {
         });
     if (!complete) return;
   }
-  kept->rest = std::move(step.workbook);
-  for (tabrix_kern::Sheet& sheet : kept->rest.sheets) sheet.cells.clear();
-  step.workbook = Workbook();
-  step.bytes = unshared_bytes(kept->rest) + count * sizeof(CellEntry);
-  step.rebuild = [kept](Workbook& wb) {
+  // What may allocate comes before the step gives up its copy.
+  std::function<void(Workbook&)> rebuild = [kept](Workbook& wb) {
     Workbook out = kept->rest;
     for (std::size_t s = 0; s < out.sheets.size() && s < wb.sheets.size(); ++s) {
       tabrix_kern::CellMap cells = wb.sheets[s].cells;
@@ -201,6 +198,11 @@ void keep_changed_cells(UndoSnapshot& step, const Workbook& after) {
     }
     wb = std::move(out);
   };
+  kept->rest = std::move(step.workbook);
+  for (tabrix_kern::Sheet& sheet : kept->rest.sheets) sheet.cells.clear();
+  step.workbook = Workbook();
+  step.bytes = unshared_bytes(kept->rest) + count * sizeof(CellEntry);
+  step.rebuild = std::move(rebuild);
 }
 
 }  // namespace
@@ -212,7 +214,12 @@ void SheetDoc::measure_newest(std::vector<UndoSnapshot>& stack) {
   if (!stack.empty() && !stack.back().rebuild) {
     UndoSnapshot& step = stack.back();
     step.bytes = unshared_bytes(step.workbook);
-    if (step.bytes > kLargeStep) keep_changed_cells(step, workbook);
+    // Keeping only the changed cells saves memory; without the memory for
+    // the list the step keeps its whole copy.
+    if (step.bytes > kLargeStep) try {
+        keep_changed_cells(step, workbook);
+      } catch (const std::bad_alloc&) {
+      }
   }
   trim_history(stack);
 }

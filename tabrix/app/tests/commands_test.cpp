@@ -463,6 +463,14 @@ TEST_F(TabrixAppCommands, SheetWideAreaEditsOnTheCornerWorkbook) {
       return;
     }
   }
+  // Undo brings back what an insertion pushed off.
+  auto doc = open_file(file);
+  ASSERT_TRUE(doc);
+  test::Window w{std::move(*doc)};
+  w.app->run_command(*w.ctx, "insert.row_above");
+  w.app->run_command(*w.ctx, "edit.undo");
+  EXPECT_EQ(w.app->doc.sheet().content_at(kLastRow, kLastCol).value().as_text(), "z");
+  EXPECT_EQ(w.app->doc.sheet().content_at(0, 0).value().as_text(), "a");
 }
 
 // A step that runs out of memory ends with the notice that says so, and the

@@ -506,10 +506,11 @@ TEST_F(TabrixUser, WholeColumnLookupsCostTheFilledRowsWhenACellSitsFarDown) {
 }
 
 // The whole sheet selected on a sheet that also holds a cell far down
-// (row 1048552): a copy reads the filled rows, not each of the million, and
-// a one-cell paste over it writes the cell once instead of over the eleven
-// million positions down to that cell. The window answers the frames after
-// each key as it answers at rest (gui::testing::Answering).
+// (row 1048552): a copy reads the filled cells, not each of the million
+// rows, and a one-cell paste over it, which would write the cell over the
+// eleven million positions down to that cell, is refused and changes
+// nothing. The window answers the frames after each key as it answers at
+// rest (gui::testing::Answering).
 TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFarDown) {
   const fs::path file = workbook("weit.xlsx",
                                  "for r in range(1, 301):\n"
@@ -534,15 +535,15 @@ TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFar
   if (gui::testing::on_path("xclip")) {
     const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
     ASSERT_TRUE(copied.has_value());
-    EXPECT_TRUE(copied->starts_with("\tP1\t1\t")) << copied->substr(0, 40);
+    EXPECT_TRUE(copied->starts_with("\tP1\t1\n")) << copied->substr(0, 40);
     EXPECT_EQ(std::count(copied->begin(), copied->end(), '\n'), 1048551) << "a line for each row down to the far cell";
     EXPECT_TRUE(copied->ends_with("\t\t\t\t\t\t\t\t\t\t1") || copied->ends_with("\t\t\t\t\t\t\t\t\t\t1\n"))
         << "the far cell in K";
   }
-  // B1 copied, the whole sheet pasted over: B1's text lands in A1 alone.
+  // B1 copied, the whole sheet pasted over: refused, the sheet as it was.
   answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
   save_and_wait(file);
-  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
+  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "[None, None, 'P1', 'P2', 300, 1]\n");
 }
 
 // A workbook with macros: the notice names the macros, and a save under a

@@ -192,7 +192,7 @@ std::string csv_dropped_message(std::uint64_t dropped_fields) {
 }
 
 std::string csv_cut_message(std::uint64_t cut_fields) {
-  return cut_fields == 1 ? pick_localized(kCutField) : pick_localized(kCutFields, std::to_string(cut_fields));
+  return pick_localized_count(kCutField, kCutFields, cut_fields);
 }
 
 std::string csv_import_notice(const CsvImport& imported) {

@@ -137,21 +137,14 @@ std::expected<void, std::string> restyle_area(Sheet& sheet, const Area& a, const
     for_each_cell_in(sheet, a, [&](const Pos& pos, const SheetCell& cell) {
       out.emplace_back(pos, SheetCell{cell.content, changed(cell.style)});
     });
-    if (whole_cols && !whole_rows) {
+    // Positions of a row with a format of its own, in the area's columns.
+    auto rows_over_columns = [&] {
       for (std::uint32_t r : styled_rows)
         for (std::uint64_t c = a.c0; c <= a.c1; ++c) explicit_cell(r, std::uint32_t(c), line_style(sheet.row_styles, r));
-    } else if (whole_rows && !whole_cols) {
-      std::size_t next = 0;
-      for (std::uint64_t r = a.r0; r <= a.r1 && !styled_cols.empty(); ++r) {
-        if (next < styled_rows.size() && styled_rows[next] == r) {
-          ++next;
-          continue;  // the row's own format changes with it
-        }
-        for (std::uint32_t c : styled_cols) explicit_cell(std::uint32_t(r), c, line_style(sheet.col_styles, c));
-      }
-    } else if (!whole_rows && !whole_cols) {
-      for (std::uint32_t r : styled_rows)
-        for (std::uint64_t c = a.c0; c <= a.c1; ++c) explicit_cell(r, std::uint32_t(c), line_style(sheet.row_styles, r));
+    };
+    // Positions of a column with a format of its own, in the area's rows
+    // without one.
+    auto columns_in_other_rows = [&] {
       std::size_t next = 0;
       for (std::uint64_t r = a.r0; r <= a.r1 && !styled_cols.empty(); ++r) {
         if (next < styled_rows.size() && styled_rows[next] == r) {
@@ -160,7 +153,13 @@ std::expected<void, std::string> restyle_area(Sheet& sheet, const Area& a, const
         }
         for (std::uint32_t c : styled_cols) explicit_cell(std::uint32_t(r), c, line_style(sheet.col_styles, c));
       }
-    }
+    };
+    // Positions that show a row's or a column's format which the change of
+    // the area's own lines does not reach get a cell of their own: a row's
+    // beats the columns' formats whole columns get, and the rows' formats
+    // whole rows get would hide the columns'.
+    if (!whole_rows) rows_over_columns();
+    if (!whole_cols) columns_in_other_rows();
   }
 
   // The formats of the whole lines: every column of the whole sheet (and

@@ -290,7 +290,10 @@ Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, 
       const auto r = std::uint32_t(row);
       const auto c = std::uint32_t(col);
       const std::string& field = grid[i][j];
-      if (!set_cell_input(workbook, sheet, r, c, field, default_year)) {
+      // An empty field over a position without a cell has nothing to clear
+      // (the empty lines of a whole sheet's copy text are many).
+      const bool nothing_to_clear = field.empty() && !workbook.sheets[sheet].cell_at(r, c);
+      if (!nothing_to_clear && !set_cell_input(workbook, sheet, r, c, field, default_year)) {
         Sheet& s = workbook.sheets[sheet];
         s.put_cell(r, c, SheetCell{CellContent(field.empty() ? Value() : Value::text(SharedText(field))), s.style_at(r, c)});
       }
@@ -325,7 +328,7 @@ constexpr Localized4 kLeftOutCells{
 }  // namespace
 
 std::string paste_left_out_message(std::uint64_t cells) {
-  return cells == 1 ? pick_localized(kLeftOutCell) : pick_localized(kLeftOutCells, std::to_string(cells));
+  return pick_localized_count(kLeftOutCell, kLeftOutCells, cells);
 }
 
 }  // namespace tabrix_kern

@@ -212,13 +212,15 @@ Map shift_pos_map(const Map& map, Axis axis, const Shift& shift) {
   return shift_pos_map(map, axis, shift, [](const Pos&, auto&) {});
 }
 
-SizeMap shift_size_map(const SizeMap& map, const Shift& shift) {
-  std::vector<std::pair<std::uint32_t, float>> moved;
+// Sizes or formats keyed by row or column.
+template <class Map>
+Map shift_line_map(const Map& map, const Shift& shift) {
+  std::vector<std::pair<std::uint32_t, typename Map::mapped_type>> moved;
   moved.reserve(map.size());
   for (const auto& [key, value] : map) {
     if (auto x = shift.map(key)) moved.emplace_back(*x, value);
   }
-  return SizeMap::from_sorted(moved);
+  return Map::from_sorted(moved);
 }
 
 IndexSet shift_index_set(const IndexSet& set, const Shift& shift) {
@@ -242,14 +244,6 @@ std::uint64_t count_at_or_past(const Map& map, Axis axis, std::int64_t first_los
   return n;
 }
 
-StyleMap shift_style_map(const StyleMap& map, const Shift& shift) {
-  std::vector<std::pair<std::uint32_t, StyleRef>> moved;
-  moved.reserve(map.size());
-  for (const auto& [key, style] : map) {
-    if (auto x = shift.map(key)) moved.emplace_back(*x, style);
-  }
-  return StyleMap::from_sorted(moved);
-}
 
 // A formula whose references to its sheet all lie on its side of the edit
 // keeps its tree: one that stays keeps everything, one that moves keeps its
@@ -411,12 +405,12 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   // The edited sheet's formulas are rewritten in the same pass that moves its cells.
   sheet.cells = shift_cell_map(sheet.cells, axis, shift, edited, rewrite, report);
   if (axis == Axis::Rows) {
-    sheet.row_heights = shift_size_map(sheet.row_heights, shift);
+    sheet.row_heights = shift_line_map(sheet.row_heights, shift);
     sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);
-    sheet.row_styles = shift_style_map(sheet.row_styles, shift);
+    sheet.row_styles = shift_line_map(sheet.row_styles, shift);
   } else {
-    sheet.col_widths = shift_size_map(sheet.col_widths, shift);
-    sheet.col_styles = shift_style_map(sheet.col_styles, shift);
+    sheet.col_widths = shift_line_map(sheet.col_widths, shift);
+    sheet.col_styles = shift_line_map(sheet.col_styles, shift);
   }
   shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
   std::erase_if(sheet.merges, [](const Area& a) { return !is_multi_cell(a); });
@@ -480,7 +474,7 @@ constexpr Localized4 kPushedOffCells{
 }  // namespace
 
 std::string pushed_off_message(std::uint64_t cells) {
-  return cells == 1 ? pick_localized(kPushedOffCell) : pick_localized(kPushedOffCells, std::to_string(cells));
+  return pick_localized_count(kPushedOffCell, kPushedOffCells, cells);
 }
 
 bool is_multi_cell(const Area& area) { return area.r0 != area.r1 || area.c0 != area.c1; }
