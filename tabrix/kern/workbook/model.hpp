@@ -326,9 +326,10 @@ struct Sheet {
   detail::AxisIndexSlot row_index_cache;
   detail::AxisIndexSlot col_index_cache;
 
-  // Stores the cell, or removes the position when the cell is entirely default.
+  // Stores the cell, or removes the position when the cell is empty and has
+  // the position's base style.
   void put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell);
-  // Replaces the content; the style stays.
+  // Replaces the content; the style stays (a new cell takes its base style).
   void set_content(std::uint32_t row, std::uint32_t col, CellContent content);
   // Replaces the style; the content stays.
   void set_style(std::uint32_t row, std::uint32_t col, StyleRef style);
