@@ -16,7 +16,7 @@
 #include "vantrel/app/texts.hpp"
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/load_save.hpp"
-#include "vantrel/doc/tests/allocation_cap.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
 
 namespace vantrel_app {
@@ -362,7 +362,7 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   const std::size_t steps = w.app->editor.history.undo_steps.size();
   {
     // Copies of the paragraph's text fit; a text grown past its room does not.
-    vantrel_test::AllocationCap cap(before.size() + 64);
+    platform::testing::AllocationCap cap(before.size() + 64);
     w.type("x");
   }
   const std::string text = w.app->editor.document.plain_text();

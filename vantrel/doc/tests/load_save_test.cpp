@@ -9,7 +9,7 @@
 #include "vantrel/doc/html.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/range_edit.hpp"
-#include "vantrel/doc/tests/allocation_cap.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
 namespace vantrel_doc {
@@ -147,7 +147,7 @@ TEST_F(LoadSave, ADocumentTooBigForMemoryIsRefusedAsTooLarge) {
     SCOPED_TRACE(name);
     std::expected<Document, std::string> d;
     {
-      vantrel_test::AllocationCap cap(1u << 20);
+      platform::testing::AllocationCap cap(1u << 20);
       d = load_document(at(name));
     }
     ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
