@@ -398,7 +398,7 @@ TEST(ShellDrawing, ALongParagraphDrawsUnderAnAllocationCap) {
     w.key(gui::Key::A, Window::ctrl());
     ASSERT_FALSE(w.app->editor.selection.empty());
     {
-      vantrel_test::AllocationCap cap(line.size() / 8);
+      platform::testing::AllocationCap cap(line.size() / 8);
       w.frames(4);
     }
     EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 0);
@@ -409,7 +409,7 @@ TEST(ShellDrawing, ALongParagraphDrawsUnderAnAllocationCap) {
   w.app->show_marks = true;
   while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
   {
-    vantrel_test::AllocationCap cap(1u << 20);
+    platform::testing::AllocationCap cap(1u << 20);
     w.frames(4);
   }
   EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 1) << "once, though every frame ran out";
@@ -529,7 +529,7 @@ TEST(ShellSaveFlows, APrintThatTakesLongSaysHowItEndedOnTheScreen) {
     w.hb->advance(45);
     if (!cap) return std::string("%PDF-1.7");
     // The layout of the long line needs more than each allocation may take.
-    vantrel_test::AllocationCap during(256u << 10);
+    platform::testing::AllocationCap during(256u << 10);
     return pdf_of(ctx, fonts, doc);
   };
   w.app->services.print = [](std::string_view, std::string_view) -> std::expected<std::string_view, std::string> {
