@@ -31,6 +31,7 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
@@ -409,6 +410,36 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   wait_for(program, 60);
 }
 
+// The real program on its demo mailbox with a new mail's card open (its
+// navy send button shows); screenshots `name`_inbox.png and _new.png.
+bool open_new_mail(Session& s, Xvfb& x, Started& started, const std::string& name) {
+  if (!start_demo(s, x, started, name + "_inbox.png")) return false;
+  s.click(86, 159);
+  return s.shot_until(name + "_new.png", [&](const fs::path& p) {
+    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
+  }, 60).has_value();
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into a
+// new mail's body in the real program: every byte arrives, the keys typed
+// right after Ctrl+V land behind it, and the window answers while the
+// pieces come.
+TEST(OrbiskComposeOnXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(open_new_mail(s, x, started, "compose_pieces")) << "no new mail";
+  s.click(700, 275);  // the body
+  check_paste_in_pieces(x.display, s.window);
+  s.shot("compose_pieces_pasted.png");
+  kill(started.program(), SIGKILL);
+  wait_for(started.program(), 60);
+}
+
 // The text the clipboard holds once it is no longer `before`; empty when
 // it stays so.
 std::string clipboard_after(Session& s, const std::string& before) {
@@ -669,12 +700,8 @@ TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) 
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started, "compose_order_inbox.png")) << "the inbox never showed";
+  ASSERT_TRUE(open_new_mail(s, x, started, "compose_order")) << "no compose card";
   const pid_t program = started.program();
-  s.click(86, 159);  // a new mail
-  ASSERT_TRUE(s.shot_until("compose_order_new.png", [&](const fs::path& p) {
-    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
-  }, 60)) << "no compose card";
   s.click(900, 207);  // the subject row
 
   ASSERT_TRUE(in_one_batch(program, [&] {
