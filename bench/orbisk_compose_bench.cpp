@@ -2,9 +2,12 @@
 // text, a headless frame of the working window with the compose card when
 // nothing changed, and one when a character is typed into the body. The
 // last case is compared with the same body in a field laid out as one text
-// (no line styler), the cost the line-by-line layout avoids.
+// (no line styler), the cost the line-by-line layout avoids; and typing at
+// the end of a body of 900 KB with one of 1 KB.
 
 #include <benchmark/benchmark.h>
+
+#include <optional>
 
 #include <imgui.h>
 
@@ -22,10 +25,10 @@ namespace {
 
 namespace oe = orbisk_engine;
 
-// About 200 KB of mail text with markup in every fourth line.
-std::string long_body() {
+// About `bytes` of mail text with markup in every fourth line.
+std::string long_body(std::size_t bytes = 200'000) {
   std::string out;
-  for (int i = 0; out.size() < 200'000; ++i) {
+  for (int i = 0; out.size() < bytes; ++i) {
     switch (i % 4) {
       case 0: out += "Sehr geehrte Damen und Herren, anbei der **Plan** für die _Baustelle_ Nummer "; break;
       case 1: out += "> Am Montag schrieb jemand: bitte __bis Freitag__ zurückmelden, danke "; break;
@@ -43,7 +46,7 @@ struct Window : gui::App {
   orbisk_app::InlinePool* pool = nullptr;
   orbisk_ui::Shell shell;
 
-  Window() {
+  explicit Window(std::size_t bytes = 200'000, std::optional<std::size_t> caret = 100'000) {
     gui::Options o;
     o.headless = true;
     o.root.inner_size = gui::Vec2{1440, 900};
@@ -60,10 +63,11 @@ struct Window : gui::App {
       frame();
     }
     client->compose_to({{"Anna", "anna@beispiel.de"}}, "Plan");
-    client->compose->draft.text = long_body();
+    client->compose->draft.text = long_body(bytes);
     for (int i = 0; i < 3; ++i) frame();
     gui::focus_text_input(*ctx, "compose-body");
-    gui::place_text_input_caret(*ctx, "compose-body", 100'000);
+    // No caret: at the end.
+    gui::place_text_input_caret(*ctx, "compose-body", caret.value_or(gui::utf8_length(client->compose->draft.text)));
     frame();
   }
   void logic(gui::Context& c) override { client->pump(c); }
@@ -105,6 +109,17 @@ void BM_ComposeFrameTyping200KB(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeFrameTyping200KB)->Unit(benchmark::kMillisecond);
+
+// Typing at the end of a body of 900 KB and of one of 1 KB: the frames that
+// show the typed letter should cost alike.
+void BM_ComposeFrameTypingAtTheEnd(benchmark::State& state) {
+  Window w(std::size_t(state.range(0)), std::nullopt);
+  for (auto _ : state) {
+    w.ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+    w.frame();
+  }
+}
+BENCHMARK(BM_ComposeFrameTypingAtTheEnd)->Arg(1'000)->Arg(900'000)->Unit(benchmark::kMillisecond);
 
 // The same body in a field that lays the whole text out on every change.
 struct Plain : gui::App {

@@ -1,10 +1,11 @@
 // Edits of large selections and structure edits as the window makes them
 // (SheetDoc: undo snapshot, edit, update of the results), on a workbook of
-// 200,000 rows x 10 numbers with 50,000 formulas. Whole-column selections
-// (1,048,576 rows) must cost what the used cells cost; a row insert must keep
-// its undo step about as large as what it changed.
+// 200,000 rows x 10 numbers with 50,000 formulas. On whole-column
+// selections (1,048,576 rows) clearing and formatting cost what the used
+// cells cost, typing over and filling what they write (every row); a row
+// insert must keep its undo step about as large as what it changed.
 // The same selections on a small workbook whose used area reaches far down
-// (one cell typed near the last row) must cost no more than its few cells.
+// (one cell typed near the last row).
 // Counters: ms of the operation, MB of heap the process holds more after it
 // (the document, its results and its undo history) and RSS_MB, the resident
 // memory it holds more once the allocator gave back what it could.

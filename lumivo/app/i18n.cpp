@@ -6,6 +6,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "shared/platform/languages.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/platform/wording.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-menue/menu_labels.hpp"
@@ -59,13 +61,28 @@ std::string_view language_code(std::uint8_t language) {
   }
 }
 
-std::string_view text_language_tag(std::uint8_t language) {
+std::string text_language_tag(std::uint8_t language, std::span<const std::string> system_languages) {
+  const std::string_view code = language_code(language);
+  for (const std::string& tag : system_languages) {
+    // Language and a region of two letters: "en-US", "de-AT".
+    if (tag.size() != 5 || tag[2] != '-' || !platform::equal_ignoring_ascii_case(tag.substr(0, 2), code)) continue;
+    const auto letter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    if (!letter(tag[3]) || !letter(tag[4])) continue;
+    std::string out(code);
+    out += '-';
+    for (char c : tag.substr(3)) out += char(c >= 'a' ? c - 'a' + 'A' : c);
+    return out;
+  }
   switch (language) {
     case kEnglish: return "en-GB";
     case kTurkish: return "tr-TR";
     case kPolish: return "pl-PL";
     default: return "de-DE";
   }
+}
+
+std::string text_language_tag(std::uint8_t language) {
+  return text_language_tag(language, platform::preferred_languages());
 }
 
 void set_ui_language(std::uint8_t language) {

@@ -36,8 +36,13 @@ bool german_interface();  // the byte is 1 or above 3
 void set_ui_language(std::uint8_t language);
 // "en", "de", "tr" or "pl" (German for bytes above 3).
 std::string_view language_code(std::uint8_t language);
-// The language tag new text is saved with: "en-GB", "de-DE", "tr-TR", "pl-PL".
-std::string_view text_language_tag(std::uint8_t language);
+// The language tag new text is saved with: the system's own tag for that
+// language where it names a region (the first of `system_languages`, most
+// preferred first, that does: "en-US" on an American system), else "en-GB",
+// "de-DE", "tr-TR" or "pl-PL".
+std::string text_language_tag(std::uint8_t language, std::span<const std::string> system_languages);
+// The same with the system's preferred languages (platform::preferred_languages).
+std::string text_language_tag(std::uint8_t language);
 
 // The key's text in the language: the table's translation; in German (and
 // for keys the tables lack) the key itself, with a context suffix ("|Fett")

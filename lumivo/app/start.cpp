@@ -2,12 +2,26 @@
 
 #include "lumivo/app/app.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/platform/command_line.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 
 namespace lumivo_app {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: lumivo [FILE ...] [--neu DESIGN]\n"
+    "\n"
+    "Opens each FILE (a PowerPoint presentation or a Lumivo file) in a window of its\n"
+    "own; without one, the start screen.\n"
+    "\n"
+    "  --neu DESIGN  also starts a new presentation in the design DESIGN\n"
+    "  --help        prints this text and ends\n";
+
+}  // namespace
 
 StartRequest parse_start_arguments(const std::vector<std::string>& args) {
   StartRequest r;
@@ -63,6 +77,7 @@ talvo_fenster::FileOpenQueue& pending_open_files() {
 }
 
 platform::Result<void> presentation_main(std::vector<std::string> args) {
+  if (platform::print_help_if_asked(args, kUsage)) return {};
   platform::log::install_stderr_sink("LUMIVO_LOG");
   gui::Options options;
   options.app_name = "Lumivo";

@@ -183,18 +183,13 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
         ++counters.back().second;
       else
         counters.emplace_back(level, 1);
-      label = lm::auto_number_label(n->scheme, counters.back().second);
+      label = lm::auto_number_label(n->scheme, lm::list_number(para, counters.back().second));
     }
     ParaLayout pl;
     float blank = 0;
     const bool labelled = label && (!prompt_mode || i == 0);
     if (labelled) {
-      lm::RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
-      st.link.reset();
-      st.highlight.reset();
-      st.underline.reset();
-      st.strike.reset();
-      gui::TextFormat fmt = format(st);
+      gui::TextFormat fmt = format(lm::bullet_style(para));
       if (prompt_mode) fade_prompt(fmt);
       gui::LayoutJob lj;
       lj.default_format = fmt;

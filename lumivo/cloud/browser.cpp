@@ -124,15 +124,20 @@ void open_dialog_window(CloudHost& host, gui::Frame& ui, const AccountColors& c,
   in.shared = &d.shared;
   in.language = talvo_konto_ui::language_from_byte(eh.ui_language());
   in.empty_text = std::string(eh.translate("In Talvo liegen noch keine Präsentationen."));
-  std::optional<CloudFileEntry> chosen;
+  if (d.open_dialog->list_error) {
+    in.list_error = std::string(eh.translate(*d.open_dialog->list_error));
+    in.list_failed_text = std::string(eh.translate("Die Liste Ihrer Präsentationen in Talvo ließ sich nicht lesen."));
+    in.retry_text = std::string(eh.translate("Erneut versuchen"));
+  }
   ImGui::BeginChild("##talvo_liste", ImVec2(inner, 340), false);
-  chosen = talvo_file_browser(ui, c, in);
+  const BrowserPick pick = talvo_file_browser(ui, c, in);
   ImGui::EndChild();
   ImGui::Dummy(ImVec2(1, 10));
   ImGui::SetCursorPosX(ImGui::GetCursorPosX() + inner - talvo_konto_ui::button_width(ui.context(), eh.translate("Abbrechen"), false));
   bool close = talvo_konto_ui::secondary_button(ui, c, eh.translate("Abbrechen")).clicked ||
                ui.input().consume_key(gui::Modifiers{}, gui::Key::Escape);
-  if (chosen) download_chosen(host, ui.context(), *chosen);
+  if (pick.file) download_chosen(host, ui.context(), *pick.file);
+  if (pick.retry) list_again(host, ui.context());
   if (close) {
     d.open_dialog.reset();
     ImGui::CloseCurrentPopup();
@@ -230,16 +235,28 @@ std::vector<SharedFile> filter_shared_files(std::span<const SharedFile> shared, 
 
 CloudFileEntry entry_of_shared(const SharedFile& f) { return CloudFileEntry{f.id, f.name, f.changed_at, f.version}; }
 
-std::optional<CloudFileEntry> talvo_file_browser(gui::Frame& ui, const AccountColors& c, const BrowserInput& in) {
+BrowserPick talvo_file_browser(gui::Frame& ui, const AccountColors& c, const BrowserInput& in) {
   ui.ui();
+  BrowserPick pick;
   if (in.loading) {
     spinner(ui, c);
-    return std::nullopt;
+    return pick;
   }
-  std::optional<CloudFileEntry> chosen;
+  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 100.f);
+  if (in.list_error) {
+    ImGui::Dummy(ImVec2(1, 20));
+    talvo_konto_ui::text_item(ui, in.list_failed_text,
+                              {talvo_konto_ui::account_semibold_font(ui.context(), 13), straight(c.text()), wrap});
+    ImGui::Dummy(ImVec2(1, 4));
+    talvo_konto_ui::text_item(ui, *in.list_error,
+                              {talvo_konto_ui::account_font(ui.context(), 12.5f), straight(c.muted()), wrap});
+    ImGui::Dummy(ImVec2(1, 12));
+    pick.retry = talvo_konto_ui::secondary_button(ui, c, in.retry_text).clicked;
+    return pick;
+  }
+  std::optional<CloudFileEntry>& chosen = pick.file;
   heading(ui, c, talvo_konto_ui::shared_tr(in.language, "My files"));
   ImGui::Dummy(ImVec2(1, 2));
-  const float wrap = std::max(ImGui::GetContentRegionAvail().x, 100.f);
   if (in.own.empty())
     talvo_konto_ui::text_item(ui, in.empty_text,
                               {talvo_konto_ui::account_font(ui.context(), 12.5f), straight(c.muted()), wrap});
@@ -261,7 +278,7 @@ std::optional<CloudFileEntry> talvo_file_browser(gui::Frame& ui, const AccountCo
     if (auto opened = talvo_konto_ui::shared_with_me_list(ui, c, in.language, shared))
       chosen = entry_of_shared(shared[*opened]);
   }
-  return chosen;
+  return pick;
 }
 
 void cloud_windows(CloudHost& host, gui::Frame& frame, bool dark) {

@@ -40,11 +40,20 @@ struct BrowserInput {
   talvo_konto_ui::Language language = talvo_konto_ui::Language::German;
   // "In Talvo liegen noch keine Präsentationen." in the interface language.
   std::string empty_text;
+  // Why the list could not be read; then the browser says so (in
+  // `list_failed_text`) and offers to try again (`retry_text`) instead of
+  // showing lists.
+  std::optional<std::string> list_error;
+  std::string list_failed_text, retry_text;
 };
 
-// The browser at the cursor; the file the user picked in this frame.
-std::optional<CloudFileEntry> talvo_file_browser(gui::Frame& ui, const talvo_konto_ui::AccountColors& colors,
-                                                 const BrowserInput& input);
+struct BrowserPick {
+  std::optional<CloudFileEntry> file;  // the file the user picked
+  bool retry = false;                  // the user asked for the list again
+};
+
+// The browser at the cursor; what the user picked in this frame.
+BrowserPick talvo_file_browser(gui::Frame& ui, const talvo_konto_ui::AccountColors& colors, const BrowserInput& input);
 
 // Each frame, after the panels: the open-from-cloud dialog, the conflict
 // dialog and the share dialog, while the window's own dialog is closed.

@@ -59,6 +59,15 @@ void run_waiting_command(CloudHost& host, gui::Context& ctx) {
   ctx.request_repaint();
 }
 
+// Asks the transfer thread for the file list the open dialog waits for;
+// false when the thread cannot take the job.
+bool request_file_list(CloudHost& host, gui::Context& ctx) {
+  CloudState& cloud = host.cloud_state();
+  cloud.docs.shared = std::vector<talvo_konto_ui::SharedFile>{};
+  CloudWorker* w = CloudWorker::ensure_started(cloud.docs.worker, cloud.session, ctx);
+  return w && w->send_job(job::List{});
+}
+
 void open_command(CloudHost& host, gui::Context& ctx, std::uint8_t c) {
   EditState& s = host.edit_state();
   CloudState& cloud = host.cloud_state();
@@ -75,9 +84,9 @@ void open_command(CloudHost& host, gui::Context& ctx, std::uint8_t c) {
     host.edit_host().show_toast(
         "Die Präsentation aus Talvo öffnet in diesem Fenster, sobald die jetzige gesichert und geschlossen ist.");
   CloudDocs& d = cloud.docs;
-  if (CloudWorker* w = CloudWorker::ensure_started(d.worker, cloud.session, ctx)) w->send_job(job::List{});
-  d.shared = std::vector<talvo_konto_ui::SharedFile>{};
-  d.open_dialog = OpenFromTalvoDialog{.search = {}, .own = {}, .loading = true, .discard = c == code::kOpenFromTalvoDiscarding};
+  const bool sent = request_file_list(host, ctx);
+  d.open_dialog = OpenFromTalvoDialog{.search = {}, .own = {}, .loading = sent, .discard = c == code::kOpenFromTalvoDiscarding};
+  if (!sent) d.open_dialog->list_error = std::string(texts::kUnreachable);
 }
 
 void save_command(CloudHost& host, gui::Context& ctx) {
@@ -271,8 +280,13 @@ void report_save_failure(CloudHost& host, gui::Context&, std::string text) {
 void poll_talvo_transfers(CloudHost& host, gui::Context& ctx) {
   CloudState& cloud = host.cloud_state();
   if (!cloud.session) return;
-  if (cloud.docs.worker)
-    for (TransferResult& r : cloud.docs.worker->drain()) apply_transfer_result(host, ctx, std::move(r));
+  if (cloud.docs.worker) {
+    std::vector<TransferResult> results = cloud.docs.worker->drain();
+    for (TransferResult& r : results) apply_transfer_result(host, ctx, std::move(r));
+    // The window's title row and panels were laid out before the results
+    // came in: the next frame shows what they changed.
+    if (!results.empty()) ctx.request_repaint();
+  }
   run_autosave(host, ctx);
 }
 
@@ -287,11 +301,18 @@ void apply_transfer_result(CloudHost& host, gui::Context& ctx, TransferResult re
           if (d.open_dialog) {
             d.open_dialog->own = std::move(r.own);
             d.open_dialog->loading = false;
+            d.open_dialog->listed = true;
+            d.open_dialog->list_error.reset();
           }
         } else if constexpr (std::is_same_v<T, result::Downloaded>) {
           open_downloaded(host, ctx, r.entry, r.bytes);
         } else if constexpr (std::is_same_v<T, result::Failed>) {
-          if (d.open_dialog) d.open_dialog->loading = false;
+          if (d.open_dialog) {
+            d.open_dialog->loading = false;
+            // Before the list came the failure is the list's: the dialog
+            // says so instead of showing an empty cloud.
+            if (!d.open_dialog->listed) d.open_dialog->list_error = r.text;
+          }
           host.edit_host().show_toast(r.text);
         } else if constexpr (std::is_same_v<T, result::SaveFailed>) {
           if (d.in_flight) report_save_failure(host, ctx, std::move(r.text));
@@ -367,6 +388,18 @@ void download_chosen(CloudHost& host, gui::Context& ctx, const CloudFileEntry& e
   if (!cloud.session || !cloud.docs.open_dialog) return;
   CloudWorker* w = CloudWorker::ensure_started(cloud.docs.worker, cloud.session, ctx);
   if (w && w->send_job(job::Download{entry})) cloud.docs.open_dialog->loading = true;
+}
+
+void list_again(CloudHost& host, gui::Context& ctx) {
+  CloudState& cloud = host.cloud_state();
+  if (!cloud.session || !cloud.docs.open_dialog) return;
+  OpenFromTalvoDialog& dialog = *cloud.docs.open_dialog;
+  if (request_file_list(host, ctx)) {
+    dialog.loading = true;
+    dialog.list_error.reset();
+  } else {
+    dialog.list_error = std::string(texts::kUnreachable);
+  }
 }
 
 // ============================================================================

@@ -37,6 +37,8 @@ struct OpenFromTalvoDialog {
   std::vector<CloudFileEntry> own;
   bool loading = true;
   bool discard = false;  // the user already gave up the unsaved changes
+  bool listed = false;   // the file list came
+  std::optional<std::string> list_error;  // why the file list could not be read
 };
 
 // "In Talvo liegt jetzt Fassung {}." with the version the server holds.
@@ -82,8 +84,8 @@ void report_save_failure(CloudHost& host, gui::Context& ctx, std::string text);
 // Seconds to wait after the n-th failure in a row.
 double retry_delay(std::uint32_t failures);
 
-// Once per frame, before the window is laid out: every waiting result,
-// then the autosave timer.
+// Once per frame: every waiting result, then the autosave timer. A frame
+// that applied results asks for the next one, which draws what they changed.
 void poll_talvo_transfers(CloudHost& host, gui::Context& ctx);
 void apply_transfer_result(CloudHost& host, gui::Context& ctx, TransferResult result);
 void open_downloaded(CloudHost& host, gui::Context& ctx, const CloudFileEntry& entry, const std::string& bytes);
@@ -93,6 +95,8 @@ void open_downloaded(CloudHost& host, gui::Context& ctx, const CloudFileEntry& e
 bool run_cloud_command(CloudHost& host, gui::Context& ctx, const lumivo_edit::Command& command);
 // The user picked a file in the open-from-cloud dialog.
 void download_chosen(CloudHost& host, gui::Context& ctx, const CloudFileEntry& entry);
+// The user asks the open-from-cloud dialog for the list once more.
+void list_again(CloudHost& host, gui::Context& ctx);
 
 // The unsaved-changes prompt's "Sichern" on a cloud document: `then` waits
 // for the save to end. False for a document that is not in the cloud.

@@ -125,9 +125,18 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
   if (!altgr) {
     for (const ShortcutEntry& e : sorted_shortcuts()) {
       if (context.text_focus && !works_in_text_fields(e.command.code)) continue;
+      // By the key, or by the character it gives: Ctrl+[ is Ctrl+AltGr+8 on
+      // a German keyboard, Ctrl+= Ctrl+Shift+0 (before Ctrl+0 takes it with
+      // its Shift allowed).
+      const auto matches = [&](const gui::KeyEvent& k) {
+        return k.key == e.key && k.modifiers.matches_logically(e.modifiers);
+      };
       const std::size_t taken = input.consume_if([&](const gui::Event& ev) {
         const auto* k = std::get_if<gui::KeyEvent>(&ev);
-        return k && k->pressed && k->key == e.key && k->modifiers.matches_logically(e.modifiers);
+        if (!k || !k->pressed) return false;
+        if (matches(*k)) return true;
+        const auto named = gui::named_by_character(*k);
+        return named && matches(*named);
       });
       if (taken > 0) out.push_back(e.command);
     }
@@ -140,12 +149,6 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
       out.push_back(Command::plain(code::kCut));
     } else if (std::holds_alternative<gui::PasteEvent>(ev)) {
       out.push_back(Command::plain(code::kPaste));
-    } else if (const auto* k = std::get_if<gui::KeyEvent>(&ev)) {
-      // Ctrl+V with a picture (no text) on the clipboard gives no paste event.
-      if (!k->pressed && k->key == Key::V && k->modifiers.command && !k->modifiers.alt && !k->modifiers.shift) {
-        const std::string text = context.clipboard_text ? context.clipboard_text() : std::string();
-        if (text.empty()) out.push_back(Command::plain(code::kPaste));
-      }
     }
   }
   if (context.bare_paste_release) out.push_back(Command::plain(code::kPaste));
@@ -165,7 +168,7 @@ void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys) {
       if (k->pressed) keys.paste_pending = false;
       continue;
     }
-    if (!k->pressed && !keys.v_down && !keys.paste_pending && !k->modifiers.command) keys.bare_release = true;
+    if (!k->pressed && !keys.v_down && !keys.paste_pending) keys.bare_release = true;
     keys.v_down = k->pressed;
     keys.paste_pending = false;
   }

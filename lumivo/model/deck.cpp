@@ -569,6 +569,8 @@ RunStyle RunStyle::inherit(const RunStyle& own, const RunStyle& base) {
   r.caps = own.caps ? own.caps : base.caps;
   r.link = own.link ? own.link : base.link;
   r.lang = own.lang ? own.lang : base.lang;
+  r.alt_lang = own.alt_lang ? own.alt_lang : base.alt_lang;
+  r.kern = own.kern ? own.kern : base.kern;
   return r;
 }
 

@@ -224,6 +224,11 @@ struct RunStyle {
   // Language tag as read ("en-GB"); "" text the file gave no language;
   // unset: text made here, which takes the interface language.
   std::optional<std::string> lang;
+  // The language of the run's letters of another script, as read.
+  std::optional<std::string> alt_lang;
+  // The size in points from which the file kerns the run (0: every size),
+  // as read; the painters kern at every size.
+  std::optional<float> kern;
 
   // Field by field: own when set, else base.
   static RunStyle inherit(const RunStyle& own, const RunStyle& base);
@@ -281,6 +286,14 @@ struct Para {
   float space_after = 0;
   float line_spacing = 1.0f;
   RunStyle end;  // style of the paragraph mark; kept equal to the last run's
+  // Written right to left, as read; laid out left to right here.
+  bool rtl = false;
+  // A numbered list's number where it starts, when not 1.
+  std::optional<uint32_t> number_start;
+  // The bullet's or number's own colour, and its size as a fraction of the
+  // text's; unset: the text's.
+  std::optional<Color> bullet_color;
+  std::optional<float> bullet_size;
 
   size_t char_len() const;    // Unicode scalar values in its runs
   Para props() const;         // a copy without runs

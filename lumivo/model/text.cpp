@@ -58,6 +58,10 @@ Para Para::props() const {
   p.space_after = space_after;
   p.line_spacing = line_spacing;
   p.end = end;
+  p.rtl = rtl;
+  p.number_start = number_start;
+  p.bullet_color = bullet_color;
+  p.bullet_size = bullet_size;
   return p;
 }
 
@@ -429,6 +433,18 @@ std::string auto_number_label(std::string_view scheme, uint64_t n) {
   if (scheme.ends_with("ParenR")) return number + ")";
   if (scheme.ends_with("Plain")) return number;
   return number + ".";
+}
+
+RunStyle bullet_style(const Para& para) {
+  RunStyle st = para.runs.empty() ? para.end : para.runs.front().style;
+  st.link.reset();
+  st.highlight.reset();
+  st.underline.reset();
+  st.strike.reset();
+  if (para.bullet_color) st.color = para.bullet_color;
+  if (para.bullet_size && std::isfinite(*para.bullet_size) && *para.bullet_size > 0)
+    st.size = st.size.value_or(18.0f) * std::min(*para.bullet_size, 4.0f);
+  return st;
 }
 
 }  // namespace lumivo_model

@@ -22,6 +22,15 @@ inline constexpr uint64_t kMaxLetterRepeat = 64;
 // a bounded letter or Roman label are written in decimal digits.
 std::string auto_number_label(std::string_view scheme, uint64_t n);
 
+// The number a numbered paragraph shows as the n-th (from 1) of its list:
+// counted on from the paragraph's start number.
+inline uint64_t list_number(const Para& para, uint64_t n) { return n + para.number_start.value_or(1) - 1; }
+
+// The style a paragraph's bullet or number is drawn in: its first run's (the
+// paragraph mark's without runs) in the bullet's own colour and size, and
+// without the run's link, highlight, underline and strike.
+RunStyle bullet_style(const Para& para);
+
 // Lower-case Roman numeral (4000 is "mmmm"), 0 is empty. Thousands past
 // kMaxRomanThousands are cut so that a huge number cannot write without end.
 inline constexpr uint64_t kMaxRomanThousands = 64;

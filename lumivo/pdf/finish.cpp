@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "shared/platform/unicode.hpp"
 
@@ -40,9 +41,52 @@ std::optional<std::string> trimmed(std::string_view text) {
   return std::string(t);
 }
 
-std::string pdf_date_text(const PdfDate& d) { return fmt::format("D:{:04}{:02}{:02}", d.year, d.month, d.day); }
+// Two decimal digits at `at`.
+std::optional<int> two_digits(std::string_view s, size_t at) {
+  if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return std::nullopt;
+  return (s[at] - '0') * 10 + (s[at + 1] - '0');
+}
+
+// The time of day after the date's ten bytes, as ISO 8601 writes it.
+void read_time_of_day(std::string_view s, PdfDate& d) {
+  if (s.size() < 16 || (s[10] != 'T' && s[10] != ' ') || s[13] != ':') return;
+  const auto hour = two_digits(s, 11), minute = two_digits(s, 14);
+  if (!hour || !minute || *hour > 23 || *minute > 59) return;
+  size_t at = 16;
+  int second = 0;
+  if (at < s.size() && s[at] == ':') {
+    const auto sec = two_digits(s, at + 1);
+    if (!sec || *sec > 60) return;
+    second = std::min(*sec, 59);
+    at += 3;
+    if (at < s.size() && (s[at] == '.' || s[at] == ',')) {
+      ++at;
+      while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
+    }
+  }
+  d.has_time = true;
+  d.hour = *hour, d.minute = *minute, d.second = second;
+  if (at < s.size() && s[at] == 'Z') {
+    d.utc_offset = 0;
+  } else if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
+    const auto oh = two_digits(s, at + 1);
+    const size_t m_at = at + 3 < s.size() && s[at + 3] == ':' ? at + 4 : at + 3;
+    const auto om = two_digits(s, m_at);
+    if (oh && om && *oh <= 23 && *om <= 59) d.utc_offset = (s[at] == '-' ? -1 : 1) * (*oh * 60 + *om);
+  }
+}
 
 }  // namespace
+
+std::string pdf_date_text(const PdfDate& d) {
+  std::string out = fmt::format("D:{:04}{:02}{:02}", d.year, d.month, d.day);
+  if (!d.has_time) return out;
+  out += fmt::format("{:02}{:02}{:02}", d.hour, d.minute, d.second);
+  if (!d.utc_offset) return out;
+  if (*d.utc_offset == 0) return out + "Z";
+  const int off = std::abs(*d.utc_offset);
+  return out + fmt::format("{}{:02}'{:02}'", *d.utc_offset < 0 ? '-' : '+', off / 60, off % 60);
+}
 
 std::optional<PdfDate> date_from_created(std::string_view created) {
   if (created.size() < 10) return std::nullopt;
@@ -53,7 +97,9 @@ std::optional<PdfDate> date_from_created(std::string_view created) {
   const auto day = read_number(created.substr(8, 2));
   if (!year || !month || !day) return std::nullopt;
   if (*month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
-  return PdfDate{*year, *month, *day};
+  PdfDate d{*year, *month, *day};
+  read_time_of_day(created, d);
+  return d;
 }
 
 DocumentInfo document_info(const lumivo_model::Deck& deck) {

@@ -1,8 +1,8 @@
 #pragma once
 // The last pass over the PDF cairo wrote: link annotations (the rectangle,
 // the quadrilateral of a turned frame, a URI action) and the document
-// information (title, author, creator, producer, date-only creation and
-// modification dates). cairo writes neither in the form needed: its links
+// information (title, author, creator, producer, creation and modification
+// dates). cairo writes neither in the form needed: its links
 // are axis-aligned and its attribute strings break on quotes, and it names
 // itself as the producer.
 //
@@ -26,6 +26,11 @@ namespace lumivo_pdf {
 
 struct PdfDate {
   int year = 0, month = 0, day = 0;
+  // The time of day, when the text gives one, and its offset from UTC in
+  // minutes, when it gives that too.
+  bool has_time = false;
+  int hour = 0, minute = 0, second = 0;
+  std::optional<int> utc_offset;
   bool operator==(const PdfDate&) const = default;
 };
 
@@ -37,8 +42,13 @@ struct DocumentInfo {
 
 // A calendar date from the first ten bytes of a free-text date (year in
 // bytes 1-4, month 6-7, day 9-10; what lies between is free); none unless
-// all three read and month and day are in range.
+// all three read and month and day are in range. A time of day follows as
+// ISO 8601 writes it ("T" or a blank, hh:mm, optionally :ss and a
+// fraction, then "Z" or an offset ±hh:mm); one out of range is left out.
 std::optional<PdfDate> date_from_created(std::string_view created);
+// The date as a PDF date string: "D:YYYYMMDD", then HHmmSS and the zone
+// ("Z" or ±HH'mm') where known.
+std::string pdf_date_text(const PdfDate& date);
 
 // Title (the deck's, else its first slide's title), author and date.
 DocumentInfo document_info(const lumivo_model::Deck& deck);

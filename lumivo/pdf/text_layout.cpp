@@ -528,7 +528,8 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
         bullet.push_back(ch->ch);
       } else if (const auto* num = std::get_if<lumivo_model::Bullet::Number>(&p.bullet.v)) {
         ++counters[level];
-        bullet = platform::decode_utf8_lossy(lumivo_model::auto_number_label(num->scheme, counters[level]));
+        bullet = platform::decode_utf8_lossy(
+            lumivo_model::auto_number_label(num->scheme, lumivo_model::list_number(p, counters[level])));
       } else {
         counters[level] = 0;
       }
@@ -557,8 +558,10 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
     // one blank of the text's face further, so that it never touches the
     // first letter.
     float first = indent;
+    std::optional<TextStyle> bullet_st;
     if (!bullet.empty()) {
-      const TextStyle& st = styles[items.front().style];
+      bullet_st = resolve_text_style(lumivo_model::bullet_style(p), theme, scale, cache);
+      const TextStyle& st = *bullet_st;
       float bullet_width = 0, blank = 0;
       if (st.font) {
         for (char32_t c : bullet) bullet_width += find_glyph(st, c, cache).first.advance * st.draw_size;
@@ -614,8 +617,8 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
       if (p.align == Align::Right) a = (width - margin) - line.width;
       if (p.align == Align::Center) a = offset + ((width - margin - offset) - line.width) * 0.5f;
 
-      if (li == 0 && !bullet.empty()) {
-        const TextStyle& st = styles[items.front().style];
+      if (li == 0 && bullet_st) {
+        const TextStyle& st = *bullet_st;
         float bx = margin + indent;
         const ResolvedFont* last = nullptr;
         for (char32_t c : bullet) {

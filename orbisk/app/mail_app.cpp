@@ -13,6 +13,7 @@
 #include "orbisk/app/prefs.hpp"
 #include "orbisk/engine/demo.hpp"
 #include "orbisk/engine/rest/rest_backend.hpp"
+#include "shared/platform/command_line.hpp"
 #include "shared/platform/dialogs.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/process.hpp"
@@ -224,6 +225,14 @@ gui::IconData mail_icon() {
 }
 
 int mail_main(const std::vector<std::string>& args, MailUi ui) {
+  static constexpr std::string_view kUsage =
+      "Usage: orbisk [--demo]\n"
+      "\n"
+      "  --demo         works on a demo mailbox and calendar of its own, without\n"
+      "                 signing in\n"
+      "  -V, --version  prints the version and ends\n"
+      "  --help         prints this text and ends\n";
+  if (platform::print_help_if_asked(args, kUsage)) return 0;
   for (const auto& a : args) {
     if (a == "-V" || a == "--version") {
       std::fputs("Orbisk 0.1.0\n", stdout);

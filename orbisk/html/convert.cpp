@@ -6,13 +6,17 @@
 
 #include "orbisk/engine/text.hpp"
 #include "orbisk/html/dom.hpp"
+#include "orbisk/html/pieces.hpp"
+#include "shared/platform/text_pieces.hpp"
 #include "orbisk/html/plain.hpp"
 
 namespace orbisk_html {
 
 BodyModel body_model(const orbisk_engine::MessageBody& body) {
-  if (body.html && orbisk_engine::text::has_non_blank(*body.html)) return html_to_body(*body.html);
-  return plain_text_to_body(body.text);
+  BodyModel model = body.html && orbisk_engine::text::has_non_blank(*body.html) ? html_to_body(*body.html)
+                                                                                : plain_text_to_body(body.text);
+  cut_long_blocks(model);
+  return model;
 }
 
 std::any convert_body(const orbisk_engine::MessageBody& body) { return body_model(body); }
@@ -74,8 +78,11 @@ std::string body_plain_text(const BodyModel& model) {
   for (const BodyBlock& block : model.blocks) {
     const std::string text = block_plain_text(block);
     const bool item = std::holds_alternative<BodyBlock::ListItem>(block.value);
-    if (text.empty()) continue;
-    if (!out.empty()) out += item && last_item ? "\n" : "\n\n";
+    // A piece goes on its block's text as the cut took it apart.
+    const bool piece = block.cut != BodyBlock::Cut::None;
+    if (text.empty() && !piece) continue;
+    if (piece) out += platform::cut_text(block.cut);
+    else if (!out.empty()) out += item && last_item ? "\n" : "\n\n";
     last_item = item;
     std::string quote;
     for (std::uint8_t d = 0; d < block.quote_depth(); ++d) quote += "> ";
@@ -83,7 +90,8 @@ std::string body_plain_text(const BodyModel& model) {
     for (bool first = true;; first = false) {
       const std::size_t nl = rest.find('\n');
       if (!first) out += '\n';
-      out += quote;
+      // A piece cut within a line goes on that line.
+      if (!first || !piece || block.cut == BodyBlock::Cut::LineFeed) out += quote;
       out += rest.substr(0, nl);
       if (nl == std::string_view::npos) break;
       rest.remove_prefix(nl + 1);

@@ -11,12 +11,16 @@
 // space is collapsed; quote depths are at most 101; heading levels 1..6;
 // image sizes, when present, are finite and > 1 px; a table has more than one
 // grid column, some content and no table inside; at most kMaxBlocks blocks.
+// The body job then cuts long paragraphs and preformatted texts into pieces
+// (pieces.hpp), which come on top of that count.
 
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+#include "shared/platform/text_pieces.hpp"
 
 namespace orbisk_html {
 
@@ -130,12 +134,18 @@ struct BodyBlock {
     bool operator==(const Table& o) const { return rows == o.rows && quote_depth == o.quote_depth; }
   };
 
+  // A piece of the block before it (a paragraph or preformatted text cut
+  // where it grew long): drawn right below it with no space between them,
+  // and what stood at the cut, which the piece no longer holds.
+  using Cut = platform::TextCut::Kind;
+
   std::variant<Paragraph, Heading, ListItem, Preformatted, Rule, Image, Table> value;
+  Cut cut = Cut::None;
 
   std::uint8_t quote_depth() const;
   // The runs of a paragraph, heading or list item; none for other blocks.
   const std::vector<InlineRun>* runs() const;
-  bool operator==(const BodyBlock& o) const { return value == o.value; }
+  bool operator==(const BodyBlock& o) const { return value == o.value && cut == o.cut; }
 };
 
 struct BodyModel {

@@ -64,7 +64,8 @@ std::size_t quote_split(const std::vector<BodyBlock>& blocks) {
   if (limit < n && textual(blocks[last]) && is_attribution(blocks[last])) limit = last;
   for (std::size_t i = 0; i < limit; ++i) {
     const BodyBlock& b = blocks[i];
-    if (!textual(b) || b.quote_depth() != 0) continue;
+    // A piece of a long paragraph starts where a cut fell, not a line.
+    if (!textual(b) || b.quote_depth() != 0 || b.cut != BodyBlock::Cut::None) continue;
     const std::string whole = block_text(b);
     if (whole.size() > 2000) continue;
     std::string_view first = std::string_view(whole).substr(0, std::min(whole.find('\n'), whole.size()));

@@ -158,7 +158,9 @@ BodyBlock embolden_block(const BodyBlock& block) {
 
 namespace {
 
-void render_one(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock& block, float s, float width) {
+// `continues`: the next block is a piece of this one.
+void render_one(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock& block, float s, float width,
+                bool continues) {
   std::visit(
       [&](const auto& b) {
         using T = std::decay_t<decltype(b)>;
@@ -178,13 +180,20 @@ void render_one(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock& b
           job.default_format.color = kText;
           job.wrap_width = std::max(width - 20.f, 1.f);
           auto g = gui::text_engine(gc).layout(job);
+          // The pieces of one text make one box: its margin and round
+          // corners at the first piece's top and the last one's bottom.
+          const bool first = block.cut == BodyBlock::Cut::None;
+          const float top = first ? 8.f : 0.f, bottom = continues ? 0.f : 8.f;
           const gui::Vec2 p = cursor();
-          const gui::Rect box{p, {p.x + width, p.y + g->size.y + 16}};
+          const gui::Rect box{p, {p.x + width, p.y + g->size.y + top + bottom}};
           ImGui::Dummy(ImVec2(width, box.height()));
           if (ImGui::IsItemVisible()) {
             ImDrawList* dl = ImGui::GetWindowDrawList();
-            dl->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), col(kCodeFill), 4);
-            ou::paint_galley(dl, gc, *g, {p.x + 10, p.y + 8});
+            const ImDrawFlags corners = (first ? ImDrawFlags_RoundCornersTop : 0) |
+                                        (continues ? 0 : ImDrawFlags_RoundCornersBottom);
+            dl->AddRectFilled(ImVec2(box.min.x, box.min.y), ImVec2(box.max.x, box.max.y), col(kCodeFill), 4,
+                              corners ? corners : ImDrawFlags_RoundCornersNone);
+            ou::paint_galley(dl, gc, *g, {p.x + 10, p.y + top});
           }
         } else if constexpr (std::is_same_v<T, BodyBlock::Rule>) {
           const gui::Vec2 p = cursor();
@@ -217,19 +226,19 @@ float estimate_height(const BodyBlock& block, float s, float width) {
 namespace {
 
 void render_block(gui::Frame& ui, const BodyRenderContext& ctx, const BodyBlock& block, std::size_t index, float s,
-                  float width) {
+                  float width, bool continues) {
   const gui::Vec2 top = cursor();
   ImGui::PushID(static_cast<int>(index));
   ImGui::BeginGroup();
   const std::uint8_t q = block.quote_depth();
   if (q == 0) {
-    render_one(ui, ctx, block, s, width);
+    render_one(ui, ctx, block, s, width, continues);
   } else {
     const int d = std::min<int>(q, 4);
     const float indent = round32(12.f * float(d));
     ImGui::SetCursorScreenPos(ImVec2(top.x + indent, top.y));
     ImGui::BeginGroup();
-    render_one(ui, ctx, block, s, std::max(width - indent, 80.f));
+    render_one(ui, ctx, block, s, std::max(width - indent, 80.f), continues);
     ImGui::EndGroup();
     const float bottom = ImGui::GetItemRectMax().y;
     ImDrawList* dl = ImGui::GetWindowDrawList();
@@ -249,8 +258,12 @@ void render_body(gui::Frame& ui, const BodyRenderContext& ctx, std::span<const B
   const float spacing = 0.6f * s;
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(0, spacing));
   ImGui::PushID(static_cast<int>(ctx.id.value & 0x7fffffff));
+  const auto piece = [&](std::size_t i) { return i > 0 && i < blocks.size() && blocks[i].cut != BodyBlock::Cut::None; };
   if (!ctx.id.value) {
-    for (std::size_t i = 0; i < blocks.size(); ++i) render_block(ui, ctx, blocks[i], i, s, width);
+    for (std::size_t i = 0; i < blocks.size(); ++i) {
+      if (piece(i)) ImGui::SetCursorPosY(ImGui::GetCursorPosY() - spacing);  // a piece has no space above it
+      render_block(ui, ctx, blocks[i], i, s, width, piece(i + 1));
+    }
   } else {
     // Blocks outside the window's visible part become empty space of their
     // remembered (or, never laid out, estimated) height; runs of them are
@@ -270,13 +283,19 @@ void render_body(gui::Frame& ui, const BodyRenderContext& ctx, std::span<const B
     };
     for (std::size_t i = 0; i < blocks.size(); ++i) {
       const float h = memory.heights[i];
+      if (piece(i)) {
+        // No space between a block and its pieces.
+        y -= spacing;
+        if (skipped > 0) skipped -= spacing;
+        else ImGui::SetCursorPosY(ImGui::GetCursorPosY() - spacing);
+      }
       if (y + h < clip.Min.y || y > clip.Max.y) {
         skipped += h + spacing;
         y += h + spacing;
         continue;
       }
       flush_skipped();
-      render_block(ui, ctx, blocks[i], i, s, width);
+      render_block(ui, ctx, blocks[i], i, s, width, piece(i + 1));
       memory.heights[i] = ImGui::GetItemRectSize().y;
       memory.widths[i] = width;
       y = cursor().y;

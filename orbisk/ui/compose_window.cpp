@@ -8,8 +8,11 @@
 #include "orbisk/ui/compose_window.hpp"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include <imgui.h>
@@ -242,8 +245,16 @@ struct Card {
     requests.changed = true;
   }
 
-  // `files`: the height the attachment row gets below the body, 0 without one.
-  void body(bool history, float files) {
+  // What the card keeps between frames: the height the rows below the
+  // recipients need at their least, as last measured.
+  struct CardMemo {
+    std::optional<float> rest;
+  };
+  CardMemo& memo() { return ctx().store().get_or_default<CardMemo>(compose_field_owner(cs()).with("card")); }
+
+  // `files`: the height the attachment row gets below the body, 0 without
+  // one. Returns the body's height.
+  float body(bool history, float files) {
     const float reserve = 58.f + (files > 0 ? 14.f + files : 0.f) + (history ? 26.f : 0.f);
     const float height = std::max(bottom - cursor().y - reserve, 120.f);
     gui::Context& cx = ctx();
@@ -274,6 +285,7 @@ struct Card {
     const gui::TextInputResponse r = gui::text_input(ui, kBodyId, draft().text, o);
     if (r.changed) requests.changed = true;
     if (r.has_focus) cs().body_selection = std::pair{r.cursor, r.anchor};
+    return height;
   }
 
   void history_note() {
@@ -433,13 +445,15 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
     k.from_row(senders);
     gap(4);
   }
-  if (recipient_row(k.c, k.ui, 0, k.lang.text("An", "To"))) k.requests.changed = true;
-  if (cc_shown) {
-    gap(4);
-    if (recipient_row(k.c, k.ui, 1, "Cc")) k.requests.changed = true;
-    gap(4);
-    if (recipient_row(k.c, k.ui, 2, "Bcc")) k.requests.changed = true;
-  }
+  // The recipients take what the rows below them leave at their least (the
+  // body at 120 px, the attachments at one row), as the frame before
+  // measured it; long lists show fewer rows of chips in that room.
+  Card::CardMemo& memo = k.memo();
+  const float recipients_top = cursor().y;
+  const RecipientRow rows[] = {{0, k.lang.text("An", "To")}, {1, "Cc"}, {2, "Bcc"}};
+  const float room = memo.rest ? k.bottom - recipients_top - *memo.rest : std::numeric_limits<float>::infinity();
+  if (recipient_rows(k.c, k.ui, std::span(rows, cc_shown ? 3 : 1), 4, room)) k.requests.changed = true;
+  const float recipients_bottom = cursor().y;
   gap(4);
   k.subject_row(cc_shown);
   if (cs.send_error) {
@@ -464,7 +478,7 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
     const float room = k.bottom - cursor().y - 58 - 14 - (history ? 26 : 0) - 120;
     files = std::min({full, std::max(room, 30.f), 3 * 34.f - 4});
   }
-  k.body(history, files);
+  const float body_height = k.body(history, files);
   if (history) k.history_note();
   if (!chips.empty()) {
     gap(4);
@@ -477,6 +491,11 @@ void compose_card(Card& k, const std::vector<SnoozeChoice>& suggestions) {
   ImGui::GetWindowDrawList()->AddRectFilled(ImVec2(p.x, p.y), ImVec2(p.x + w, p.y + 1), col(scoped(palette::kHairline)));
   gap(6);
   k.send_row(suggestions);
+  // What the rows below the recipients need at their least.
+  const float least_files = chips.empty() ? 0.f : std::min(files, 30.f);
+  const float rest = cursor().y - recipients_bottom - (body_height - 120) - (files - least_files);
+  if (!memo.rest || std::abs(*memo.rest - rest) > 0.5f) k.ui.context().request_repaint();
+  memo.rest = rest;
 }
 
 }  // namespace
@@ -545,22 +564,25 @@ void compose_window(oa::ClientState& c, gui::Frame& frame, const gui::Rect& regi
   const std::vector<SnoozeChoice> suggestions = snooze_menu(c);
   ImGui::SetCursorScreenPos(ImVec2(region.min.x, region.min.y));
   ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
+  // Where the card at its least is taller than the window, it scrolls.
   ImGui::BeginChild("compose-panel", ImVec2(std::max(region.width(), 1.f), std::max(region.height(), 1.f)), false,
-                    ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoScrollbar | ImGuiWindowFlags_NoScrollWithMouse);
-  ImGui::SetCursorScreenPos(ImVec2(region.min.x + 22, region.min.y + 14));
+                    ImGuiWindowFlags_NoBackground);
+  const float scrolled = ImGui::GetScrollY();
+  ImGui::SetCursorScreenPos(ImVec2(region.min.x + 22, region.min.y + 14 - scrolled));
   BoxLook look;
   look.fill = palette::kPaper;
   look.border = kCardBorder;
   look.radius = 12;
   look.margin = {20, 20, 16, 16};
   look.shadow = true;
-  Card card{c, frame, lang, requests, region.max.y - 14 - 16};
+  Card card{c, frame, lang, requests, region.max.y - 14 - 16 - scrolled};
   boxed(frame, std::max(region.width() - 44, 200.f), look, [&](float inner) {
     // The card's rows fill its width, less a little for the border.
     ImGui::PushItemWidth(std::max(inner - 4, 1.f));
     compose_card(card, suggestions);
     ImGui::PopItemWidth();
   });
+  ImGui::Dummy(ImVec2(1, 14));  // the margin below the card
   frame.access().record({gui::Role::Panel, std::string(compose_title(lang, c.compose->draft)), true, region, {}});
   ImGui::EndChild();
   ImGui::PopStyleVar();

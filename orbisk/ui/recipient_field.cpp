@@ -1,6 +1,7 @@
 #include "orbisk/ui/recipient_field.hpp"
 
 #include <algorithm>
+#include <array>
 
 #include <imgui.h>
 #include <imgui_internal.h>
@@ -23,7 +24,20 @@ ImU32 col(Color c) { return straight(c).to_imgui(); }
 constexpr Color kChipFill = rgb(0xdce7f3);
 constexpr Color kPersonMark = rgb(0x9eb6d3);
 constexpr float kChipHeight = 24;
-constexpr float kMaxChipRows = 3;  // shown at once; more scroll
+constexpr float kChipRow = kChipHeight + 5;  // from one row of chips to the next
+constexpr int kMaxChipRows = 3;              // shown at once; more scroll
+
+// A row's heights with one, two and three rows of chips in sight, as its
+// chips lay out at its width: what the rows of the next frame share the
+// card's room by.
+struct RowHeights {
+  std::array<float, kMaxChipRows> by_rows{};
+  bool known = false;
+};
+
+RowHeights& row_heights(gui::Context& ctx, std::uint8_t row) {
+  return ctx.store().get_or_default<RowHeights>(gui::Id::from_text("recipient-heights").with(std::uint64_t(row)));
+}
 
 // What a row keeps between frames besides the client state: its pop-up's
 // place, and whether a press began in it (the field loses the focus on that
@@ -115,8 +129,9 @@ std::optional<oe::Person> suggestion_popup(gui::Frame& ui, const std::vector<oa:
   return picked;
 }
 
-bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::string_view label) {
+bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::string_view label, int chip_rows) {
   if (!c.compose) return false;
+  chip_rows = std::clamp(chip_rows, 1, kMaxChipRows);
   ui.ui();
   gui::Context& ctx = ui.context();
   gui::Input& input = ui.input();
@@ -170,7 +185,7 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
       for (const float w : widths) {
         if (cx > 0 && cx + w > width) {
           cx = 0;
-          cy += kChipHeight + 5;
+          cy += kChipRow;
         }
         at.push_back({cx, cy});
         cx += w + 4;
@@ -178,12 +193,30 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
       return at;
     };
     std::vector<gui::Vec2> at = rows_of(inner);
-    // A long list (a pasted column of addresses) shows three rows of chips
-    // that scroll, with the field below them: the card keeps its send row.
-    const bool scrolls = !at.empty() && at.back().y >= kMaxChipRows * (kChipHeight + 5);
+    // The box's heights: with every chip in sight the field follows the
+    // last chip, or takes a row of its own where it has no room beside it;
+    // with fewer rows in sight than the chips take, the field lies below.
+    const int needed = at.empty() ? 0 : int(at.back().y / kChipRow + 0.5f) + 1;
+    float whole = kChipHeight;
+    if (!at.empty()) {
+      const float end = at.back().x + widths.back() + 4;
+      whole = at.back().y + (inner - end - 8 < 120 ? kChipRow : 0.f) + kChipHeight;
+    }
+    RowHeights& heights = row_heights(ctx, row);
+    RowHeights now;
+    now.known = true;
+    for (int k = 1; k <= kMaxChipRows; ++k)
+      now.by_rows[std::size_t(k - 1)] =
+          std::max(30.f, (needed > k ? float(k) * kChipRow + kChipHeight : whole) + look.margin.top + look.margin.bottom);
+    if (now.by_rows != heights.by_rows || !heights.known) ctx.request_repaint();
+    heights = now;
+    // A long list (a pasted column of addresses) shows its rows of chips in
+    // sight, three at most, that scroll, with the field below them: the
+    // card keeps its send row.
+    const bool scrolls = needed > chip_rows;
     const gui::Vec2 area = cursor();
     if (scrolls) {
-      ImGui::BeginChild("chips", ImVec2(inner, kMaxChipRows * (kChipHeight + 5) - 5), false,
+      ImGui::BeginChild("chips", ImVec2(inner, float(chip_rows) * kChipRow - 5), false,
                         ImGuiWindowFlags_NoBackground);
       at = rows_of(ImGui::GetContentRegionAvail().x);
       // The newest chips in sight when the list grew.
@@ -205,12 +238,12 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
       ImGui::Dummy(ImVec2(1, 0));
       ImGui::EndChild();
       x = area.x + inner;  // the field takes a row of its own
-      y = area.y + (kMaxChipRows - 1) * (kChipHeight + 5);
+      y = area.y + float(chip_rows - 1) * kChipRow;
     }
     float room = right - x - 8;
     if (room < 120 && x > start.x) {
       x = start.x;
-      y += kChipHeight + 5;
+      y += kChipRow;
       room = inner - 8;
     }
     ImGui::SetCursorScreenPos(ImVec2(x, y));
@@ -269,6 +302,41 @@ bool recipient_row(oa::ClientState& c, gui::Frame& ui, std::uint8_t row, std::st
     gui::focus_text_input(ctx, id);
     gui::place_text_input_caret(ctx, id, gui::utf8_length(typed));
     memo.press = false;
+  }
+  return changed;
+}
+
+bool recipient_rows(oa::ClientState& c, gui::Frame& ui, std::span<const RecipientRow> rows, float gap, float room) {
+  gui::Context& ctx = ui.context();
+  // Three rows of chips in sight each; while the rows need more than the
+  // room, the row with the most in sight gives one up (the later one first).
+  std::vector<int> shown(rows.size(), kMaxChipRows);
+  const auto height = [&](std::size_t i) {
+    const RowHeights& h = row_heights(ctx, rows[i].row);
+    return h.known ? h.by_rows[std::size_t(shown[i] - 1)] : 0.f;
+  };
+  const auto total = [&] {
+    float sum = gap * float(rows.empty() ? 0 : rows.size() - 1);
+    for (std::size_t i = 0; i < rows.size(); ++i) sum += height(i);
+    return sum;
+  };
+  while (total() > room) {
+    std::optional<std::size_t> give;
+    for (std::size_t i = rows.size(); i-- > 0;) {
+      if (shown[i] <= 1) continue;
+      const float before = height(i);
+      --shown[i];
+      const bool smaller = height(i) < before;
+      ++shown[i];
+      if (smaller && (!give || shown[i] > shown[*give])) give = i;
+    }
+    if (!give) break;
+    --shown[*give];
+  }
+  bool changed = false;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    if (i > 0) ImGui::Dummy(ImVec2(1, gap));
+    if (recipient_row(c, ui, rows[i].row, rows[i].label, shown[i])) changed = true;
   }
   return changed;
 }

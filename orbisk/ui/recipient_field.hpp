@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,7 +24,19 @@ gui::Id compose_field_owner(const orbisk_app::ComposeState& compose);
 
 // Draws row `row` with its caption and applies what happened; true when the
 // draft's recipients or typed text changed. Nothing without a compose state.
-bool recipient_row(orbisk_app::ClientState& client, gui::Frame& ui, std::uint8_t row, std::string_view label);
+// More recipients than `chip_rows` rows of chips (1 to 3) hold scroll there.
+bool recipient_row(orbisk_app::ClientState& client, gui::Frame& ui, std::uint8_t row, std::string_view label,
+                   int chip_rows = 3);
+
+// The rows one below the other, `gap` apart, in `room` points of height
+// where they fit: long lists show fewer rows of chips (one at least), by the
+// heights the rows had in the frame before.
+struct RecipientRow {
+  std::uint8_t row = 0;
+  std::string_view label;
+};
+bool recipient_rows(orbisk_app::ClientState& client, gui::Frame& ui, std::span<const RecipientRow> rows, float gap,
+                    float room);
 
 // The rows of the suggestion list (328 × 40 each); the clicked entry.
 std::optional<orbisk_engine::Person> suggestion_popup(gui::Frame& ui,

@@ -140,6 +140,14 @@ bool read_shortcut(const gui::KeyEvent& key, ShortcutKeys& k) {
   return true;
 }
 
+// By the key, then by the character it gives ("/" is Shift+7 on a German
+// keyboard).
+bool read_press(const gui::KeyEvent& key, ShortcutKeys& k) {
+  if (read_shortcut(key, k)) return true;
+  const auto named = gui::named_by_character(key);
+  return named && read_shortcut(*named, k);
+}
+
 }  // namespace
 
 ShortcutKeys read_shortcuts(gui::Input& input) {
@@ -149,7 +157,7 @@ ShortcutKeys read_shortcuts(gui::Input& input) {
       if (t->text == "/") k.focus_search = true;
       continue;
     }
-    if (const auto* key = std::get_if<gui::KeyEvent>(&e); key && key->pressed) read_shortcut(*key, k);
+    if (const auto* key = std::get_if<gui::KeyEvent>(&e); key && key->pressed) read_press(*key, k);
   }
   // Ctrl+F from anywhere; "/" only where no field takes it (checked later).
   return k;
@@ -166,7 +174,7 @@ void one_shortcut_a_frame(gui::Frame& frame) {
       return;
     }
     ShortcutKeys ignored;
-    seen = read_shortcut(*key, ignored);
+    seen = read_press(*key, ignored);
   }
 }
 

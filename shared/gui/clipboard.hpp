@@ -1,12 +1,14 @@
 #pragma once
-// Reading the system clipboard in a form other than text (a picture), which
-// SDL cannot do: on X11 the CLIPBOARD selection is asked for its targets and
+// Reading the system clipboard, which SDL does only for text that comes in
+// one piece: on X11 the CLIPBOARD selection is asked for its targets and
 // then for the first wanted one, on a connection of its own, with a time
 // limit and a size cap. Large answers arrive in pieces (INCR) and are joined.
+// Any thread may read.
 //
-// The clipboard held by this process is not asked: it holds only text, and
-// asking it would wait for our own event loop.
+// A clipboard held by one of this process's windows is not asked: asking it
+// would wait for our own event loop.
 
+#include <atomic>
 #include <chrono>
 #include <cstddef>
 #include <optional>
@@ -23,9 +25,17 @@ struct ClipboardData {
 
 // The first of `types` (in this order of preference) that the clipboard
 // offers; none without an X display, when it offers none of them, when its
-// owner does not answer within `limit`, or when the data is larger than
-// `max_bytes`.
+// owner leaves `limit` without an answer (to a request or between two
+// pieces), or when the data is larger than `max_bytes`.
 std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_view> types, std::size_t max_bytes,
                                                  std::chrono::milliseconds limit = std::chrono::seconds(3));
+
+// The clipboard's text as UTF-8 (Latin-1 made UTF-8, invalid sequences
+// U+FFFD), of any size up to `max_bytes`; none as above, and when it holds
+// no text. A reading on another thread ends early, with none, once `stop`
+// is set.
+std::optional<std::string> read_clipboard_text(std::size_t max_bytes,
+                                               std::chrono::milliseconds limit = std::chrono::seconds(3),
+                                               const std::atomic<bool>* stop = nullptr);
 
 }  // namespace gui

@@ -493,9 +493,22 @@ bool Context::run_once(App& app, bool wait) {
         // The window system's own report below corrects this where it has one.
         if (auto* f = std::get_if<WindowFocusEvent>(&e.event))
           vp->info.focused = f->focused ? Focus::Yes : Focus::No;
+        if (!vp->pastes.empty()) {
+          vp->pastes.back().after.push_back(std::move(e.event));
+          vp->pastes.back().after_arrived.push_back(arrived);
+          break;
+        }
         vp->pending.events.push_back(std::move(e.event));
         vp->pending_arrived.push_back(arrived);
         break;
+      case detail::BackendEvent::Kind::PasteAsked: {
+        // Read off this thread: the window goes on answering while a large
+        // text comes in pieces, and what is typed meanwhile waits behind it.
+        auto hub = hub_;
+        const ViewportId id = vp->id;
+        vp->pastes.push_back({backend_->read_clipboard_text([hub, id] { hub->request(id, 0); }), arrived, {}, {}});
+        break;
+      }
       case detail::BackendEvent::Kind::CloseRequested:
       case detail::BackendEvent::Kind::Quit:
         vp->close_next = true;
@@ -508,7 +521,10 @@ bool Context::run_once(App& app, bool wait) {
         break;
     }
   }
-  for (auto& vp : viewports_) backend_->refresh_info(vp->id, vp->info);
+  for (auto& vp : viewports_) {
+    land_pastes(*vp);
+    backend_->refresh_info(vp->id, vp->info);
+  }
 
   Viewport* root = find(kRootViewport);
   if (root && due(*root, backend_->now())) {
@@ -571,6 +587,26 @@ bool Context::run_once(App& app, bool wait) {
   }
   blink_carets();
   return !quitting_ && find(kRootViewport) != nullptr;
+}
+
+// The pastes whose text has come join the queue, the input that waited
+// behind each after it; a paste without text is no event, as with the key
+// of a clipboard that holds none.
+void Context::land_pastes(Viewport& vp) {
+  while (!vp.pastes.empty() && vp.pastes.front().read->done()) {
+    Viewport::Paste paste = std::move(vp.pastes.front());
+    vp.pastes.pop_front();
+    std::string text = paste.read->text();
+    if (!text.empty()) {
+      vp.pending.events.push_back(PasteEvent{std::move(text)});
+      vp.pending_arrived.push_back(paste.asked);
+    }
+    vp.pending_arrived.resize(vp.pending.events.size(), paste.asked);
+    for (std::size_t i = 0; i < paste.after.size(); ++i) {
+      vp.pending.events.push_back(std::move(paste.after[i]));
+      vp.pending_arrived.push_back(i < paste.after_arrived.size() ? paste.after_arrived[i] : paste.asked);
+    }
+  }
 }
 
 platform::Result<void> Context::run(App& app) {

@@ -258,6 +258,7 @@ class Context {
   ImDrawData* finish_caret(detail::Viewport& vp, ImDrawData* dd);
   void blink_carets();
   bool due(const detail::Viewport& vp, double now) const;
+  void land_pastes(detail::Viewport& vp);
 
   std::unique_ptr<detail::Backend> backend_;
   std::shared_ptr<detail::RepaintHub> hub_;

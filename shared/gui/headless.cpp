@@ -44,10 +44,81 @@ void HeadlessBackend::click(ViewportId id, Vec2 pos, PointerButton b, int clicks
 }
 
 void HeadlessBackend::press_key(ViewportId id, Key key, Modifiers m) {
+  const KeyEvent down{key, key, true, false, m};
   std::vector<Event> events;
-  key_events(KeyEvent{key, key, true, false, m}, [this] { return clipboard_text(); }, events);
+  if (asks_for_paste(down)) {
+    {
+      // The text as of the press, as a window system reads it then.
+      std::lock_guard lock(mutex_);
+      asked_texts_.push_back(clipboard_);
+      queue_.push_back({id, detail::BackendEvent::Kind::PasteAsked, {}, {}});
+    }
+    cv_.notify_all();
+  } else {
+    key_events(down, {}, events);
+  }
   key_events(KeyEvent{key, key, false, false, m}, {}, events);
   for (auto& e : events) push(id, std::move(e));
+}
+
+struct HeadlessBackend::HeldRead {
+  std::mutex mutex;
+  std::string text;
+  bool done = false;
+  std::function<void()> on_done;
+};
+
+namespace {
+struct HeadlessRead final : detail::ClipboardRead {
+  std::shared_ptr<void> keep;
+  std::mutex* mutex = nullptr;
+  bool* is_done = nullptr;
+  std::string* value = nullptr;
+  bool done() const override {
+    std::lock_guard lock(*mutex);
+    return *is_done;
+  }
+  std::string text() override {
+    std::lock_guard lock(*mutex);
+    return std::move(*value);
+  }
+};
+}  // namespace
+
+std::unique_ptr<detail::ClipboardRead> HeadlessBackend::read_clipboard_text(std::function<void()> done) {
+  std::lock_guard lock(mutex_);
+  std::string text = clipboard_;
+  if (!asked_texts_.empty()) {
+    text = std::move(asked_texts_.front());
+    asked_texts_.pop_front();
+  }
+  if (!hold_reads_) return std::make_unique<detail::ClipboardReadDone>(std::move(text));
+  auto held = std::make_shared<HeldRead>();
+  held->text = std::move(text);
+  held->on_done = std::move(done);
+  held_reads_.push_back(held);
+  auto read = std::make_unique<HeadlessRead>();
+  read->mutex = &held->mutex;
+  read->is_done = &held->done;
+  read->value = &held->text;
+  read->keep = std::move(held);
+  return read;
+}
+
+void HeadlessBackend::hold_clipboard_reads(bool hold) {
+  std::vector<std::shared_ptr<HeldRead>> ending;
+  {
+    std::lock_guard lock(mutex_);
+    hold_reads_ = hold;
+    if (!hold) ending.swap(held_reads_);
+  }
+  for (auto& held : ending) {
+    {
+      std::lock_guard lock(held->mutex);
+      held->done = true;
+    }
+    if (held->on_done) held->on_done();
+  }
 }
 
 void HeadlessBackend::type_text(ViewportId id, std::string text) {

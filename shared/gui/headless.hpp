@@ -36,8 +36,13 @@ class HeadlessBackend final : public detail::Backend {
   void click(ViewportId id, Vec2 pos, PointerButton b = PointerButton::Primary, int clicks = 1);
   void type_text(ViewportId id, std::string text);
   // Test seam: press and release, as the window system delivers them: a
-  // clipboard key (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard event.
+  // clipboard key (Ctrl+C, Ctrl+X, Ctrl+V, ...) is pressed as its clipboard
+  // event; a paste's text is read as the frame asks for it.
   void press_key(ViewportId id, Key key, Modifiers m = {});
+  // Test seam: while held, readings of the clipboard's text do not end, as
+  // a large text from another program takes its time; letting go ends them
+  // with the text each one was asked for.
+  void hold_clipboard_reads(bool hold);
 
   // --- the fake clock: test seam for time ---
   void set_time(double t) { time_.store(t); }
@@ -86,6 +91,7 @@ class HeadlessBackend final : public detail::Backend {
   void wake() override;
   double now() const override { return time_.load(); }
   std::string clipboard_text() override;
+  std::unique_ptr<detail::ClipboardRead> read_clipboard_text(std::function<void()> done) override;
   void set_clipboard_text(std::string_view text) override;
   void set_clipboard_html(std::string_view html, std::string_view text) override;
   // Test seam: the HTML of the last copy_html, empty after a plain-text copy,
@@ -112,6 +118,10 @@ class HeadlessBackend final : public detail::Backend {
   std::atomic<std::size_t> blocking_waits_{0};
   std::string clipboard_;
   std::string clipboard_html_;
+  struct HeldRead;
+  std::deque<std::string> asked_texts_;  // the clipboard at each paste key's press
+  bool hold_reads_ = false;
+  std::vector<std::shared_ptr<HeldRead>> held_reads_;
   std::map<std::uintptr_t, Tex> textures_;
   std::uintptr_t next_texture_ = 1;
   CursorIcon cursor_ = CursorIcon::Default;

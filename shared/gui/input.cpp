@@ -32,6 +32,45 @@ std::string_view key_name(Key key) {
   return i < kKeyNames.size() ? kKeyNames[i] : std::string_view{};
 }
 
+std::optional<KeyEvent> named_by_character(const KeyEvent& press) {
+  struct Named {
+    char32_t c;
+    Key key;
+    bool shift;
+  };
+  // What the keys give on the US layout, unshifted and with Shift; "+",
+  // ":", "?" and "|" are keys of their own on some layouts.
+  static constexpr Named kNamed[] = {
+      {U';', Key::Semicolon, false},   {U':', Key::Semicolon, true},    {U'=', Key::Equals, false},
+      {U'+', Key::Plus, false},        {U',', Key::Comma, false},       {U'<', Key::Comma, true},
+      {U'.', Key::Period, false},      {U'>', Key::Period, true},       {U'/', Key::Slash, false},
+      {U'?', Key::Slash, true},        {U'[', Key::OpenBracket, false}, {U'{', Key::OpenBracket, true},
+      {U']', Key::CloseBracket, false}, {U'}', Key::CloseBracket, true}, {U'-', Key::Minus, false},
+      {U'_', Key::Minus, true},        {U'`', Key::Backtick, false},    {U'~', Key::Backtick, true},
+      {U'\'', Key::Quote, false},      {U'"', Key::Quote, true},        {U'\\', Key::Backslash, false},
+      {U'|', Key::Backslash, true},
+  };
+  if (press.character == 0) return std::nullopt;
+  for (const Named& n : kNamed) {
+    if (n.c != press.character) continue;
+    if (press.key == n.key && press.modifiers.shift == n.shift) return std::nullopt;
+    KeyEvent out = press;
+    out.key = n.key;
+    out.modifiers.shift = n.shift;
+    if (press.character_by_altgr) out.modifiers.alt = false;
+    return out;
+  }
+  return std::nullopt;
+}
+
+bool asks_for_paste(const KeyEvent& key) {
+  const Modifiers& m = key.modifiers;
+  const bool ctrl_only = m.ctrl && !m.alt && !m.shift;
+  const bool shift_only = m.shift && !m.ctrl && !m.alt;
+  return key.pressed && ((ctrl_only && key.key == Key::V) || (shift_only && key.key == Key::Insert) ||
+                         key.key == Key::Paste);
+}
+
 void key_events(const KeyEvent& key, const std::function<std::string()>& clipboard_text,
                 std::vector<Event>& out) {
   if (key.pressed) {
@@ -47,7 +86,7 @@ void key_events(const KeyEvent& key, const std::function<std::string()>& clipboa
       out.push_back(CutEvent{});
       return;
     }
-    if ((ctrl_only && k == Key::V) || (shift_only && k == Key::Insert) || k == Key::Paste) {
+    if (asks_for_paste(key)) {
       std::string text = clipboard_text ? clipboard_text() : std::string();
       if (!text.empty()) out.push_back(PasteEvent{std::move(text)});
       return;

@@ -75,11 +75,16 @@ constexpr int kPointerButtonCount = 5;
 // One input event. The variant order is part of the API: tests and programs
 // switch over it.
 struct KeyEvent {
-  Key key = Key::None;
+  Key key = Key::None;  // None for a key with no name here ("#", "ß", "ü")
   std::optional<Key> physical_key;  // the key at that place on a US layout
   bool pressed = true;
   bool repeat = false;
   Modifiers modifiers;
+  // The character the key gives on the layout in use with Shift and AltGr as
+  // held, Ctrl aside (";" for Shift+comma on a German keyboard); 0 when it
+  // gives none or the window system does not tell.
+  char32_t character = 0;
+  bool character_by_altgr = false;  // AltGr (Alt here) was needed for it
 };
 struct TextEvent {
   std::string text;  // UTF-8; characters above U+FFFF stay whole
@@ -182,6 +187,22 @@ class Input {
   // Rebuilds the derived state from a previous frame's state and new events.
   void begin(const Input& previous, RawInput&& raw);
 };
+
+// A shortcut named by a character ("Ctrl+;", "Ctrl+]", "/") is pressed as
+// the key that gives that character on the layout in use: Ctrl+; is
+// Ctrl+Shift+comma on a German keyboard, Ctrl+] is Ctrl+AltGr+9. The names
+// come from the US layout, so a name with Shift names the character Shift
+// gives there: Ctrl+Shift+; is Ctrl+":" (Ctrl+Shift+period on a German
+// keyboard). This is the press as the key of such a shortcut: the key and
+// Shift that name its character, Alt let go where AltGr made the character;
+// none when its character is not one that shortcuts are named by, or the
+// press is that key already. A press matches a shortcut by its key or by
+// this.
+std::optional<KeyEvent> named_by_character(const KeyEvent& press);
+
+// Whether a press asks for the clipboard's text: Ctrl+V, Shift+Insert or the
+// Paste key.
+bool asks_for_paste(const KeyEvent& key);
 
 // The events one key press or release of the window system becomes. A press
 // that asks for the clipboard (Ctrl+C, Ctrl+Insert or the Copy key; Ctrl+X,

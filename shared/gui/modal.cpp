@@ -101,6 +101,14 @@ ModalResponse modal(Frame& frame, std::string_view id, const ModalStyle& style, 
   if (style.content_width) ImGui::Dummy(ImVec2(*style.content_width, 0));
   if (body) body();
   ImGui::EndGroup();
+  // The card takes the size of this body in the next frame: a body that
+  // changed (another question in the same card) is cut off until then.
+  const ImVec2 body_size = ImGui::GetItemRectSize();
+  Vec2& last_body = ctx.store().get_or_insert_with<Vec2>(key.with("body"), [] { return Vec2{0, 0}; });
+  if (body_size.x != last_body.x || body_size.y != last_body.y) {
+    last_body = {body_size.x, body_size.y};
+    ctx.request_repaint();
+  }
   if (style.content_width) ImGui::PopItemWidth();
   // A card opened without a field in focus: Tab enters its fields and buttons.
   if (out.topmost) enter_focus_chain(frame);

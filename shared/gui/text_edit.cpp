@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <unordered_map>
 
@@ -557,55 +558,99 @@ void forget_text_input(Context& ctx, std::string_view id) {
 
 namespace {
 
-// A multi-line text laid out line by line: each line's layout is kept by its
-// text, so an edit lays out only the lines it touched; the lines are then
-// stacked into one galley (kept while the text stays the same).
+// A multi-line text laid out line by line: each line's layout is kept, and
+// the lines are stacked into one galley. An edit lays out again only the
+// lines it touched and puts them into the stacked galley in place of the
+// old ones, moving the rows after them; typing in a long text costs its
+// line and what follows it, not the whole text.
 struct LineLayouts {
   float width = -1;
   TextFormat format;
-  std::unordered_map<std::string, std::shared_ptr<const Galley>> lines;
-  std::string text;
-  std::shared_ptr<const Galley> whole;
+  std::string text;                                  // what `whole` shows
+  std::vector<std::size_t> starts;                   // each line's first byte in `text`
+  std::vector<std::shared_ptr<const Galley>> lines;  // each line's layout
+  std::shared_ptr<Galley> whole;
 };
 
-std::shared_ptr<const Galley> stack_lines(std::string_view text,
-                                          const std::vector<std::shared_ptr<const Galley>>& lines) {
-  auto out = std::make_shared<Galley>();
-  Galley& g = *out;
-  g.text = std::string(text);
-  std::size_t chars = 0;
-  float y = 0, widest = 0;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const Galley& l = *lines[i];
-    const std::size_t first_row = g.rows.size();
-    for (GalleyRow row : l.rows) {
-      row.rect.min.y += y;
-      row.rect.max.y += y;
-      row.baseline += y;
-      row.char_start += chars;
-      row.char_end += chars;
-      for (PlacedGlyph& gl : row.glyphs) {
-        gl.pos.y += y;
-        gl.char_index += std::uint32_t(chars);
-      }
-      g.rows.push_back(std::move(row));
-    }
-    if (g.rows.size() > first_row && i + 1 < lines.size()) g.rows.back().ends_with_newline = true;
-    for (TextDecoration d : l.decorations) {
-      d.rect.min.y += y;
-      d.rect.max.y += y;
-      g.decorations.push_back(d);
-    }
-    // Positions of the line and the one after its end (before the line feed).
-    g.caret_stop.insert(g.caret_stop.end(), l.caret_stop.begin(), l.caret_stop.end());
-    if (l.caret_stop.size() < l.char_count + 1) g.caret_stop.resize(chars + l.char_count + 1, true);
-    chars += l.char_count + 1;
-    y += l.size.y;
-    widest = std::max(widest, l.size.x);
+// Row `row` of a line moved down by `dy` and on by `chars` characters.
+GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
+  row.rect.min.y += dy;
+  row.rect.max.y += dy;
+  row.baseline += dy;
+  row.char_start += chars;
+  row.char_end += chars;
+  for (PlacedGlyph& gl : row.glyphs) {
+    gl.pos.y += dy;
+    gl.char_index += std::uint32_t(chars);
   }
-  g.char_count = chars > 0 ? chars - 1 : 0;
-  g.caret_stop.resize(g.char_count + 1, true);
-  g.size = {widest, y};
+  return row;
+}
+
+// The caret stops of a line, with the position before its line feed.
+std::vector<bool> line_stops(const Galley& l) {
+  std::vector<bool> stops = l.caret_stop;
+  stops.resize(l.char_count + 1, true);
+  return stops;
+}
+
+// The stacked galley of lines [from, to) of `lines`, placed at `y` and
+// `chars`; `last` when the text's last line is among them.
+struct Stack {
+  std::vector<GalleyRow> rows;
+  std::vector<TextDecoration> decorations;
+  std::vector<bool> stops;
+  float height = 0;
+  std::size_t chars = 0;
+};
+Stack stack(const std::vector<std::shared_ptr<const Galley>>& lines, std::size_t from, std::size_t to, float y,
+            std::size_t chars, bool last) {
+  Stack out;
+  for (std::size_t i = from; i < to; ++i) {
+    const Galley& l = *lines[i];
+    const std::size_t first_row = out.rows.size();
+    for (const GalleyRow& row : l.rows) out.rows.push_back(moved_row(row, y + out.height, chars + out.chars));
+    if (out.rows.size() > first_row && !(last && i + 1 == to)) out.rows.back().ends_with_newline = true;
+    for (TextDecoration d : l.decorations) {
+      d.rect.min.y += y + out.height;
+      d.rect.max.y += y + out.height;
+      out.decorations.push_back(d);
+    }
+    const std::vector<bool> stops = line_stops(l);
+    out.stops.insert(out.stops.end(), stops.begin(), stops.end());
+    out.chars += l.char_count + 1;
+    out.height += l.size.y;
+  }
+  return out;
+}
+
+std::shared_ptr<const Galley> lay_out_line(FontSystem& fonts, std::string_view line, const TextInputOptions& o,
+                                           float wrap) {
+  LayoutJob job;
+  job.text = std::string(line);
+  job.default_format = o.format;
+  job.wrap_width = wrap;
+  o.line_styler(job.text, job.sections);
+  return std::make_shared<Galley>(layout(fonts, job));
+}
+
+// How many bytes `a` and `b` share at their starts (or ends), at most
+// `limit`: whole blocks compared as memory first.
+std::size_t same_bytes(std::string_view a, std::string_view b, std::size_t limit, bool from_end) {
+  const auto at = [&](std::string_view s, std::size_t i, std::size_t n) {
+    return s.data() + (from_end ? s.size() - i - n : i);
+  };
+  constexpr std::size_t kBlock = 4096;
+  std::size_t n = 0;
+  while (n + kBlock <= limit && std::memcmp(at(a, n, kBlock), at(b, n, kBlock), kBlock) == 0) n += kBlock;
+  while (n < limit && *at(a, n, 1) == *at(b, n, 1)) ++n;
+  return n;
+}
+
+// The first byte of each line of `text`.
+std::vector<std::size_t> line_starts(std::string_view text, std::size_t offset = 0) {
+  std::vector<std::size_t> out{offset};
+  for (std::size_t nl = text.find('\n'); nl != std::string_view::npos; nl = text.find('\n', nl + 1))
+    out.push_back(offset + nl + 1);
   return out;
 }
 
@@ -618,33 +663,102 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
     cache.format = o.format;
   }
   if (cache.whole && cache.text == text) return cache.whole;
-  std::unordered_map<std::string, std::shared_ptr<const Galley>> used;
-  std::vector<std::shared_ptr<const Galley>> lines;
-  std::string_view rest = text;
-  for (;;) {
-    const std::size_t nl = rest.find('\n');
-    const std::string line(rest.substr(0, nl));
-    std::shared_ptr<const Galley> g;
-    if (auto it = used.find(line); it != used.end()) {
-      g = it->second;
-    } else if (auto old = cache.lines.find(line); old != cache.lines.end()) {
-      g = old->second;
-    } else {
-      LayoutJob job;
-      job.text = line;
-      job.default_format = o.format;
-      job.wrap_width = wrap;
-      o.line_styler(line, job.sections);
-      g = std::make_shared<Galley>(layout(fonts, job));
-    }
-    used.emplace(line, g);
-    lines.push_back(std::move(g));
-    if (nl == std::string_view::npos) break;
-    rest.remove_prefix(nl + 1);
+  // A galley handed out before and still held elsewhere is not changed under
+  // its holder.
+  if (cache.whole && cache.whole.use_count() > 1) cache.whole = std::make_shared<Galley>(*cache.whole);
+
+  // The bytes the edit left alone at the start and at the end, and the lines
+  // it touched: from the line of the first changed byte to the line of the
+  // first byte after the change (a line that starts after it keeps its text).
+  const std::string& old = cache.text;
+  std::size_t same_start = 0, same_end = 0;
+  if (cache.whole) {
+    const std::size_t shorter = std::min(old.size(), text.size());
+    same_start = same_bytes(old, text, shorter, false);
+    same_end = same_bytes(old, text, shorter - same_start, true);
   }
-  cache.lines = std::move(used);
-  cache.text = text;
-  cache.whole = stack_lines(text, lines);
+  const auto line_of = [&](std::size_t byte) {
+    return std::size_t(std::upper_bound(cache.starts.begin(), cache.starts.end(), byte) - cache.starts.begin()) - 1;
+  };
+  const std::size_t first = cache.whole ? line_of(same_start) : 0;
+  const std::size_t last = cache.whole ? line_of(old.size() - same_end) : 0;  // inclusive
+  const std::size_t old_lines = cache.whole ? cache.lines.size() : 0;
+  const std::ptrdiff_t shift = std::ptrdiff_t(text.size()) - std::ptrdiff_t(old.size());
+  const std::size_t from = cache.whole ? cache.starts[first] : 0;
+  const std::size_t old_to = cache.whole && last + 1 < old_lines ? cache.starts[last + 1] - 1 : old.size();
+  const std::size_t to = std::size_t(std::ptrdiff_t(old_to) + shift);
+
+  // The touched lines laid out again, an unchanged one taken as it was.
+  std::unordered_map<std::string_view, std::shared_ptr<const Galley>> before;
+  for (std::size_t i = first; cache.whole && i <= last; ++i) {
+    const std::size_t a = cache.starts[i], b = i + 1 < old_lines ? cache.starts[i + 1] - 1 : old.size();
+    before.emplace(std::string_view(old).substr(a, b - a), cache.lines[i]);
+  }
+  const std::string_view region = std::string_view(text).substr(from, to - from);
+  std::vector<std::size_t> starts = line_starts(region, from);
+  std::vector<std::shared_ptr<const Galley>> laid;
+  for (std::size_t i = 0; i < starts.size(); ++i) {
+    const std::size_t b = i + 1 < starts.size() ? starts[i + 1] - 1 : to;
+    const std::string_view line = std::string_view(text).substr(starts[i], b - starts[i]);
+    auto kept = before.find(line);
+    laid.push_back(kept != before.end() ? kept->second : lay_out_line(fonts, line, o, wrap));
+  }
+
+  // Where the touched lines lie in the stacked galley.
+  std::size_t row_at = 0, deco_at = 0, chars_at = 0, old_rows = 0, old_decos = 0, old_chars = 0;
+  float y = 0, old_height = 0;
+  for (std::size_t i = 0; i < first && cache.whole; ++i) {
+    row_at += cache.lines[i]->rows.size();
+    deco_at += cache.lines[i]->decorations.size();
+    chars_at += cache.lines[i]->char_count + 1;
+    y += cache.lines[i]->size.y;
+  }
+  for (std::size_t i = first; cache.whole && i <= last; ++i) {
+    old_rows += cache.lines[i]->rows.size();
+    old_decos += cache.lines[i]->decorations.size();
+    old_chars += cache.lines[i]->char_count + 1;
+    old_height += cache.lines[i]->size.y;
+  }
+  const bool at_end = !cache.whole || last + 1 == old_lines;
+  Stack now = stack(laid, 0, laid.size(), y, chars_at, at_end);
+
+  if (!cache.whole) cache.whole = std::make_shared<Galley>();
+  Galley& g = *cache.whole;
+  const float dy = now.height - old_height;
+  const std::ptrdiff_t dchars = std::ptrdiff_t(now.chars) - std::ptrdiff_t(old_chars);
+  // The rows, marks and caret stops after the touched lines move along.
+  for (std::size_t r = row_at + old_rows; r < g.rows.size(); ++r)
+    g.rows[r] = moved_row(std::move(g.rows[r]), dy, std::size_t(dchars));
+  for (std::size_t d = deco_at + old_decos; d < g.decorations.size(); ++d) {
+    g.decorations[d].rect.min.y += dy;
+    g.decorations[d].rect.max.y += dy;
+  }
+  g.rows.erase(g.rows.begin() + std::ptrdiff_t(row_at), g.rows.begin() + std::ptrdiff_t(row_at + old_rows));
+  g.rows.insert(g.rows.begin() + std::ptrdiff_t(row_at), std::make_move_iterator(now.rows.begin()),
+                std::make_move_iterator(now.rows.end()));
+  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(deco_at),
+                      g.decorations.begin() + std::ptrdiff_t(deco_at + old_decos));
+  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(deco_at), now.decorations.begin(),
+                       now.decorations.end());
+  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(chars_at),
+                     g.caret_stop.begin() + std::ptrdiff_t(std::min(chars_at + old_chars, g.caret_stop.size())));
+  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(chars_at), now.stops.begin(), now.stops.end());
+  g.text.replace(from, old_to - from, region);
+  g.char_count = g.caret_stop.empty() ? 0 : g.caret_stop.size() - 1;
+  g.size.y += dy;
+
+  cache.lines.erase(cache.lines.begin() + std::ptrdiff_t(first),
+                    cache.lines.begin() + std::ptrdiff_t(std::min(last + 1, cache.lines.size())));
+  cache.lines.insert(cache.lines.begin() + std::ptrdiff_t(first), laid.begin(), laid.end());
+  for (std::size_t i = last + 1; i < cache.starts.size(); ++i)
+    cache.starts[i] = std::size_t(std::ptrdiff_t(cache.starts[i]) + shift);
+  cache.starts.erase(cache.starts.begin() + std::ptrdiff_t(first),
+                     cache.starts.begin() + std::ptrdiff_t(std::min(last + 1, cache.starts.size())));
+  cache.starts.insert(cache.starts.begin() + std::ptrdiff_t(first), starts.begin(), starts.end());
+  float widest = 0;
+  for (const auto& l : cache.lines) widest = std::max(widest, l->size.x);
+  g.size.x = widest;
+  cache.text.replace(from, old_to - from, region);
   return cache.whole;
 }
 
@@ -948,6 +1062,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
         tab.text = "\t";
         if (apply_edit_event(text, st, Event{tab}, o.edit, rows).changed) {
           resp.changed = true;
+          laid.reset();  // the line layouts change their galley in place when nobody else holds it
           laid = lay_out_text();
           rows = in_parts ? nullptr : laid.get();
         }
@@ -966,6 +1081,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       if (r.copied) ctx.copy_text(*r.copied);
       if (r.changed) {
         resp.changed = true;
+        laid.reset();
         laid = lay_out_text();
         rows = in_parts ? nullptr : laid.get();
       }

@@ -56,13 +56,12 @@ std::u32string utf8_to_u32(std::string_view s) {
 
 std::string u32_to_utf8(std::u32string_view s) { return platform::encode_utf8(s); }
 
+// ASCII bytes are one character each and need no decoding: the common
+// text of a long field is counted eight bytes at a time.
 namespace {
-// Eight bytes from `at` are ASCII, each one scalar: the long texts of fields
-// and cells are walked eight at a time.
-bool ascii_word(std::string_view s, std::size_t at) {
-  if (at + 8 > s.size()) return false;
+bool ascii8(std::string_view s, std::size_t i) {
   std::uint64_t w;
-  std::memcpy(&w, s.data() + at, 8);
+  std::memcpy(&w, s.data() + i, sizeof w);
   return (w & 0x8080808080808080ull) == 0;
 }
 }  // namespace
@@ -70,13 +69,13 @@ bool ascii_word(std::string_view s, std::size_t at) {
 std::size_t utf8_offset(std::string_view s, std::size_t index) {
   std::size_t i = 0;
   for (std::size_t n = 0; n < index && i < s.size();) {
-    if (index - n >= 8 && ascii_word(s, i)) {
+    if (n + 8 <= index && i + 8 <= s.size() && ascii8(s, i)) {
       i += 8;
       n += 8;
       continue;
     }
     char32_t cp;
-    i += decode(s, i, cp);
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s, i, cp);
     ++n;
   }
   return i;
@@ -85,13 +84,13 @@ std::size_t utf8_offset(std::string_view s, std::size_t index) {
 std::size_t utf8_length(std::string_view s) {
   std::size_t n = 0;
   for (std::size_t i = 0; i < s.size();) {
-    if (ascii_word(s, i)) {
+    if (i + 8 <= s.size() && ascii8(s, i)) {
       i += 8;
       n += 8;
       continue;
     }
     char32_t cp;
-    i += decode(s, i, cp);
+    i += static_cast<unsigned char>(s[i]) < 0x80 ? 1 : decode(s, i, cp);
     ++n;
   }
   return n;

@@ -123,7 +123,10 @@ std::optional<std::string> AiPanel::show(gui::Frame& ui, const AccountColors& c,
         if (pressed) clicked_suggestion = suggestions[i];
       }
     }
-    for (const AiLogEntry& e : log) {
+    for (std::size_t i = 0; i < log.size(); ++i) {
+      const AiLogEntry& e = log[i];
+      // An answer or a notice may be megabytes long: only its pieces in view are laid out.
+      const gui::Id place = gui::Id::from_text("talvo_ki_eintrag").with(std::uint64_t(i));
       switch (e.kind) {
         case AiLogEntry::Kind::Question: {
           const float max_w = 0.85f * cw;
@@ -137,12 +140,14 @@ std::optional<std::string> AiPanel::show(gui::Frame& ui, const AccountColors& c,
           ui.access().record({gui::Role::Label, e.text, true, bubble, {}});
           break;
         }
-        case AiLogEntry::Kind::Answer: text_item(ui, e.text, regular(ctx, 13, c.text(), cw)); break;
+        case AiLogEntry::Kind::Answer: detail::long_text_item(ui, place, e.text, regular(ctx, 13, c.text(), cw)); break;
         case AiLogEntry::Kind::Step:
           text_item(ui, std::string(e.ok ? "\u2713" : "!") + "  " + e.text,
                     regular(ctx, 12, e.ok ? c.muted() : c.notice(), cw));
           break;
-        case AiLogEntry::Kind::Notice: text_item(ui, e.text, regular(ctx, 12.5f, c.notice(), cw)); break;
+        case AiLogEntry::Kind::Notice:
+          detail::long_text_item(ui, place, e.text, regular(ctx, 12.5f, c.notice(), cw));
+          break;
       }
     }
     if (was_busy) {

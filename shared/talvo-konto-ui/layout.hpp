@@ -29,6 +29,13 @@ void tooltip(gui::Frame& ui, const AccountColors& c, std::string_view text);
 gui::Rect scroll_area(gui::Frame& ui, const AccountColors& c, std::string_view id, float width, float max_height, bool stick_to_bottom,
                       const std::function<void()>& body, const std::function<void(gui::Rect)>& behind = {});
 
+// A text of any length at the cursor, as text_item lays one out: a long one
+// (an answer of megabytes) in pieces (platform::text_cuts, worked out once
+// per text), of which only those inside the window's visible part are laid
+// out; the others are empty space of the height they had last (or of an
+// estimate). `id` names the text's place.
+gui::Rect long_text_item(gui::Frame& ui, gui::Id id, std::string_view text, const TextStyle& style);
+
 // A rectangle's outline drawn inside it (a 1-point line lies half a point in).
 void inner_outline(gui::Rect r, PremulColor color, float rounding, float width = 1, int flags = 0);
 

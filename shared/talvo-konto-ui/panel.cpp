@@ -184,6 +184,16 @@ bool popup_shows_sign_in_block(const AccountPanelInput& in) {
          in.company.kind != CompanyView::Kind::NoCompany;
 }
 
+bool notice_arrived(gui::Context& ctx, gui::Id id, const SignInView& sign_in, const std::optional<std::string>& notice) {
+  auto& seen = ctx.store().get_or_default<std::optional<std::string>>(id.with("talvo_konto_hinweis"));
+  const bool arrived = notice && notice != seen && sign_in.kind == SignInView::Kind::NotSignedIn;
+  seen = notice;
+  // A pop-up opened or grown for it is sized in this frame and shows whole
+  // in the next, which no input may bring.
+  if (arrived) ctx.request_repaint();
+  return arrived;
+}
+
 gui::Vec2 account_button_size(float size) { return {size + 4, size}; }
 float account_button_avatar_diameter(float size) { return std::clamp(size - 6, 16.f, 24.f); }
 
@@ -317,10 +327,22 @@ std::optional<AccountAction> account_menu(gui::Frame& ui, const AccountPanelInpu
   ImGui::Dummy(ImVec2(1, 1));
   space(4);
 
+  // The session's notice below what signs in, whichever way it does.
+  const auto notice = [&] {
+    if (!in.notice) return;
+    space(6);
+    text_item(ui, account_tr(in.language, *in.notice), {account_font(ui.context(), 12), straight(c.notice()), 266});
+  };
   switch (in.sign_in.kind) {
     case SignInView::Kind::NotSignedIn:
       if (in.offer_sign_in && in.company.kind == CompanyView::Kind::NoCompany) {
         if (menu_row(ui, c, tr(in, "Sign in with Talvo"), true).clicked) slot = AccountAction::of(K::SignIn);
+        if (in.notice) {
+          ImGui::Indent(12);
+          notice();
+          ImGui::Unindent(12);
+          space(6);
+        }
       } else if (in.offer_sign_in) {
         space(4);
         ImGui::Indent(12);
@@ -329,11 +351,7 @@ std::optional<AccountAction> account_menu(gui::Frame& ui, const AccountPanelInpu
           company_chooser(ui, in, c, slot, in.company.choices, true);
         else
           email_field(ui, in, c, slot, 266);
-        if (in.notice) {
-          space(6);
-          text_item(ui, account_tr(in.language, *in.notice),
-                    {account_font(ui.context(), 12), straight(c.notice()), 266});
-        }
+        notice();
         ImGui::EndGroup();
         ImGui::Unindent(12);
         space(6);
@@ -380,6 +398,8 @@ std::optional<AccountAction> account_menu_button(gui::Frame& ui, const AccountPa
   if (hovered && !open_before) tooltip(ui, c, label);
 
   if (clicked && !press.popup_was_open) ImGui::OpenPopup("popup");
+  const gui::Id seen_id = gui::Id::from_text("talvo_konto_account_button").with(button_id).with(ui.viewport_id().value);
+  if (notice_arrived(ctx, seen_id, in.sign_in, in.notice) && !open_before) ImGui::OpenPopup("popup");
 
   std::optional<AccountAction> result;
   // Right edge on the button's, but never past the window's left edge.

@@ -135,6 +135,12 @@ std::string account_button_label(const AccountPanelInput& input);
 // click inside it must not close it.
 bool popup_shows_sign_in_block(const AccountPanelInput& input);
 
+// True in the frame in which a notice arrives while nobody is signed in (a
+// sign-in that failed, a lookup that found nothing), by what the button
+// under `id` saw in its frame before: its pop-up opens to show it, where
+// else a user back from the browser would see nothing of the failure.
+bool notice_arrived(gui::Context& ctx, gui::Id id, const SignInView& sign_in, const std::optional<std::string>& notice);
+
 // Geometry the tests check.
 gui::Vec2 account_button_size(float size);
 float account_button_avatar_diameter(float size);

@@ -87,6 +87,14 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
   const int lang = language <= 3 ? language : 0;
 
   ImGui::PushID("talvo_fensterknopf");
+  // The button the last press went down on, and whether the press now held
+  // is the second of a double click on that same button: a double click on
+  // maximise toggles the window once, not there and back.
+  ImGuiStorage* storage = ImGui::GetStateStorage();
+  int& last_press = *storage->GetIntRef(ImGui::GetID("last-press"), -1);
+  bool& second_press = *storage->GetBoolRef(ImGui::GetID("second-press"), false);
+  const bool press = ImGui::IsMouseClicked(ImGuiMouseButton_Left);
+  int pressed_kind = -1;
   for (int kind : {Minimise, Maximise, Close}) {
     // From the right edge leftwards: close, maximise, minimise.
     float right = row.max.x - float(2 - kind) * kWindowButtonWidth;
@@ -99,6 +107,7 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
     ImGui::PopID();
     bool hovered = false, held = false, clicked = false;
     if (ImGui::ItemAdd(hit, id)) clicked = ImGui::ButtonBehavior(hit, id, &hovered, &held);
+    if (press && hovered) pressed_kind = kind;
 
     std::string_view tip = kTooltips[kind == Maximise && maximised ? 3 : kind][lang];
     gui::Rect rect{{bb.Min.x, bb.Min.y}, {bb.Max.x, bb.Max.y}};
@@ -133,14 +142,18 @@ float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors&
     ImVec2 centre(snap((bb.Min.x + bb.Max.x) * 0.5f, ppp), snap((bb.Min.y + bb.Max.y) * 0.5f, ppp));
     draw_icon(dl, kind, maximised, centre, icon.to_imgui());
 
+    if (press && hovered) second_press = ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left) && last_press == kind;
     if (clicked) {
       switch (kind) {
         case Minimise: frame.send(gui::cmd::Minimized{true}); break;
-        case Maximise: frame.send(gui::cmd::Maximized{!maximised}); break;
+        case Maximise:
+          if (!second_press) frame.send(gui::cmd::Maximized{!maximised});
+          break;
         case Close: frame.send(gui::cmd::Close{}); break;
       }
     }
   }
+  if (press) last_press = pressed_kind;
   ImGui::PopID();
   return kWindowButtonsWidth;
 }
@@ -163,19 +176,23 @@ void title_row_handle(gui::Frame& frame, gui::Rect row, std::uint32_t drag_area)
   // the window).
   ImGui::PushID(int(drag_area));
   bool& pressed = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("bare-press"), false);
+  // Whether the last press landed on bare space: a control that moved
+  // after the first click of a double click (a title that shrank) leaves
+  // bare space under the second, and that is no double click on the row.
+  bool& bare_before = *ImGui::GetStateStorage()->GetBoolRef(ImGui::GetID("bare-before"), false);
   ImGui::PopID();
   if (ImGui::IsMouseClicked(ImGuiMouseButton_Left)) {
     // Over this window or one inside it (a menu bar's), not over a pop-up or
     // a dialog on top of the row; a control placed after the drag area takes
     // the hover from it, a disabled one marks it.
     const ImGuiWindow* over = g->HoveredWindow;
-    pressed = over && over->RootWindow == g->CurrentWindow->RootWindow &&
-              ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false) &&
-              !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
-    if (pressed && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left)) {
-      pressed = false;  // the second press of a double click moves nothing
-      frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
-    }
+    const bool bare = over && over->RootWindow == g->CurrentWindow->RootWindow &&
+                      ImGui::IsMouseHoveringRect(ImVec2(row.min.x, row.min.y), ImVec2(row.max.x, row.max.y), false) &&
+                      !g->HoveredIdDisabled && (g->HoveredId == 0 || g->HoveredId == drag_area);
+    const bool twice = bare && bare_before && ImGui::IsMouseDoubleClicked(ImGuiMouseButton_Left);
+    bare_before = bare;
+    pressed = bare && !twice;  // the second press of a double click moves nothing
+    if (twice) frame.send(gui::cmd::Maximized{!frame.info().maximized.value_or(false)});
   } else if (!ImGui::IsMouseDown(ImGuiMouseButton_Left)) {
     pressed = false;
   } else if (pressed && ImGui::IsMouseDragging(ImGuiMouseButton_Left)) {

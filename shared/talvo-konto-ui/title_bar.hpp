@@ -28,15 +28,17 @@ inline constexpr float kWindowButtonsWidth = 3 * kWindowButtonWidth;
 
 // Minimise, maximise or restore, and close at the right end of `row` (the
 // title row, window coordinates), inside the current ImGui window; acts on
-// clicks by sending the window's own viewport commands. `language`: 0
-// English, 1 German, 2 Turkish, 3 Polish. Returns the width used (138).
+// clicks by sending the window's own viewport commands (a double click on
+// maximise toggles once). `language`: 0 English, 1 German, 2 Turkish,
+// 3 Polish. Returns the width used (138).
 // A shell that hands its title row to the window manager as a drag zone
 // does so before this call, so the buttons stay clickable on top of it.
 float window_buttons(gui::Frame& frame, gui::Rect row, const WindowButtonColors& colors,
                      std::uint8_t language);
 
 // The bare space of a title row is the window's handle: a drag that starts
-// there moves the window, a double click there maximises or restores it.
+// there moves the window, a double click whose two presses both land there
+// maximises or restores it.
 // `title_row_drag_area` places the handle, an item `id` over `row` (window
 // coordinates) that the row's controls, placed after it, lie on top of; it
 // returns the item's ImGui id.

@@ -34,16 +34,19 @@ struct PageText {
   const char* text;  // "{}" is the program's name
 };
 
-enum class Page { Connected, Cancelled, Failed };
+// A ticket is answered before the program redeems it, which may still
+// fail: the page says that the program completes the sign-in, not that it
+// succeeded; the program says how it ended.
+enum class Page { Completing, Cancelled, Failed };
 
 PageText page_text(Page page, std::string_view language) {
   const bool de = language == "de", tr = language == "tr", pl = language == "pl";
   switch (page) {
-    case Page::Connected:
-      if (de) return {"Mit Talvo verbunden", "Sie können zu {} zurückkehren."};
-      if (tr) return {"Talvo'a bağlandı", "{} uygulamasına geri dönebilirsiniz."};
-      if (pl) return {"Połączono z Talvo", "Możesz wrócić do aplikacji {}."};
-      return {"Connected to Talvo", "You can go back to {}."};
+    case Page::Completing:
+      if (de) return {"Anmeldung wird abgeschlossen", "Die Anmeldung wird in {} abgeschlossen. Sie können dorthin zurückkehren."};
+      if (tr) return {"Oturum açma tamamlanıyor", "Oturum açma {} uygulamasında tamamlanıyor. Oraya geri dönebilirsiniz."};
+      if (pl) return {"Kończenie logowania", "Logowanie jest kończone w aplikacji {}. Możesz tam wrócić."};
+      return {"Completing the sign-in", "The sign-in is being completed in {}. You can go back there."};
     case Page::Cancelled:
       if (de) return {"Anmeldung abgebrochen", "{} ist nicht mit Talvo verbunden. Sie können dieses Fenster schließen."};
       if (tr) return {"Oturum açma iptal edildi", "{} Talvo'a bağlı değil. Bu pencereyi kapatabilirsiniz."};
@@ -246,7 +249,7 @@ CallbackOutcome handle_callback(int listener, const std::string& expected_state,
     }
     auto ticket = query_param(query, "ticket");
     if (ticket && !ticket->empty() && ticket->size() <= 511) {
-      auto t = page_text(Page::Connected, page.language);
+      auto t = page_text(Page::Completing, page.language);
       send_all(conn, result_page("200 OK", t.title, fill(t.text, page.display_name), true));
       ::close(conn);
       return {CallbackOutcome::Kind::Ticket, *ticket, verifier};

@@ -1,11 +1,16 @@
 #include "shared/talvo-konto/http.hpp"
 
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cctype>
+#include <cerrno>
+#include <charconv>
 #include <cstdlib>
+#include <mutex>
+#include <set>
 
 #include "shared/platform/log.hpp"
 #include "shared/platform/files.hpp"
@@ -18,6 +23,80 @@ namespace talvo_konto {
 namespace {
 
 std::atomic<std::uint64_t> g_request_counter{0};
+
+// A request's folder holds its bearer token and the body it sends (a whole
+// document): "talvo-konto-<pid>-<request>-" and a random tail.
+constexpr std::string_view kFolderPrefix = "talvo-konto-";
+
+// The folders of the requests running now, so that those still running
+// when the program ends go with it. Never destroyed: a thread may still be
+// in a request while the program's static objects are destroyed.
+struct LiveFolders {
+  std::mutex mutex;
+  std::set<std::filesystem::path> paths;
+};
+LiveFolders& live_folders() {
+  static auto* folders = new LiveFolders;
+  return *folders;
+}
+
+void remove_live_folders() {
+  LiveFolders& live = live_folders();
+  std::lock_guard lock(live.mutex);
+  for (const auto& p : live.paths) {
+    std::error_code ec;
+    std::filesystem::remove_all(p, ec);
+  }
+  live.paths.clear();
+}
+
+// One request's folder among the live ones while the value lives.
+struct LiveFolder {
+  std::filesystem::path path;
+  explicit LiveFolder(std::filesystem::path p) : path(std::move(p)) {
+    LiveFolders& live = live_folders();
+    std::lock_guard lock(live.mutex);
+    live.paths.insert(path);
+  }
+  ~LiveFolder() {
+    LiveFolders& live = live_folders();
+    std::lock_guard lock(live.mutex);
+    live.paths.erase(path);
+  }
+  LiveFolder(const LiveFolder&) = delete;
+  LiveFolder& operator=(const LiveFolder&) = delete;
+};
+
+// The folders in `base` that requests of programs now gone left behind (a
+// program killed during a request): this user's, by a process that has
+// ended.
+void remove_abandoned_folders(const std::filesystem::path& base) {
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(base, ec)) {
+    const std::string name = entry.path().filename().string();
+    if (!name.starts_with(kFolderPrefix)) continue;
+    const char* digits = name.data() + kFolderPrefix.size();
+    const char* end = name.data() + name.size();
+    long long pid = 0;
+    const auto [after, err] = std::from_chars(digits, end, pid);
+    if (err != std::errc() || after == end || *after != '-' || pid <= 0 || pid == ::getpid()) continue;
+    if (::kill(pid_t(pid), 0) == 0 || errno != ESRCH) continue;
+    struct stat st;
+    if (::lstat(entry.path().c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) continue;
+    std::error_code removed;
+    std::filesystem::remove_all(entry.path(), removed);
+  }
+}
+
+// At the program's first request: what ended programs left goes, and the
+// folders of requests still running at the end go with the program.
+void keep_request_folders_tidy(const std::filesystem::path& base) {
+  static std::once_flag once;
+  std::call_once(once, [&] {
+    std::atexit(remove_live_folders);
+    remove_abandoned_folders(base);
+  });
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
@@ -162,12 +241,14 @@ HttpResponse http_request(std::string_view method, std::string_view url, const H
 
   // The folder holds bearer tokens and refresh tokens: only this user may
   // enter it, and its name is not guessable in a shared temp folder.
-  auto folder = platform::make_temp_folder("talvo-konto-" + std::to_string(::getpid()) + "-" +
+  auto folder = platform::make_temp_folder(std::string(kFolderPrefix) + std::to_string(::getpid()) + "-" +
                                           std::to_string(counter) + "-");
   if (!folder) {
     warn_failure(method, url, folder.error().message);
     return {};
   }
+  keep_request_folders_tidy(folder->path().parent_path());
+  const LiveFolder live(folder->path());
   const auto body_path = folder->path() / "body";
   const auto upload_path = folder->path() / "upload";
   const auto conf_path = folder->path() / "request.conf";

@@ -109,14 +109,22 @@ Answer formatieren(SheetDoc& doc, const Json& a, const ColumnFit& fit) {
   if (!t) return std::unexpected(t.error());
   const StyleOp op = apply_style_patch(patch_of(a));
   const std::optional<double> width = number_arg(a, "spaltenbreite");
+  std::optional<std::string> refused;
   doc.edit([&](EditScope s) {
-    apply_to_range(s.workbook, t->sheet, t->area, op);
+    if (auto done = apply_to_range(s.workbook, t->sheet, t->area, op); !done) {
+      refused = done.error();
+      return s.refuse(done.error());
+    }
     if (width && *width > 0) {
       const float w = float(std::min(*width, 4000.0));
       for (std::uint32_t c = t->area.c0; c <= std::min(t->area.c1, t->area.c0 + 200); ++c)
         s.workbook.sheets[t->sheet].col_widths.insert_or_assign(c, w);
     }
   });
+  if (refused) {
+    doc.edit_notice.reset();
+    return std::unexpected(*refused);
+  }
   if (width && *width == 0 && fit) {
     // Each column is fitted to what the one before left, as its own step.
     for (std::uint32_t c = t->area.c0; c <= std::min(t->area.c1, t->area.c0 + 60); ++c)

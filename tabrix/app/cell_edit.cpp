@@ -268,7 +268,7 @@ void SheetApp::insert_aggregate(std::string_view name) {
 // ---------------------------------------------------------------------------
 // Areas
 
-Area SheetApp::effective_selection() const { return tabrix_kern::edit_reach(doc.sheet(), doc.selection.area()).bounds; }
+Area SheetApp::effective_selection() const { return tabrix_kern::edit_bounds(doc.sheet(), doc.selection.area()); }
 
 int SheetApp::entry_step(std::uint32_t row, std::uint32_t col, int dr, int dc) {
   const auto run = std::exchange(tab_run, std::nullopt);

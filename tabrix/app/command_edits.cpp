@@ -1,14 +1,17 @@
 // The edits of the menu, ribbon and shortcut commands: each is one
 // operation handed to SheetDoc::edit, so each is one undo step followed by
-// a recalculation. Whole rows, whole columns and the whole sheet are walked
-// through the stored cells (or cut to the used area), never position by
-// position.
+// a recalculation, or, refused, none. Whole rows, whole columns and the
+// whole sheet cost what they hold: formats become those of the rows and
+// columns, clearing visits the stored cells, and what writes a cell per
+// position (fill, typed input, a repeated paste) writes each one or, past
+// the kernel's bound, nothing (tabrix/kern/workbook/area_edits.hpp).
 
 #include <algorithm>
 
 #include "tabrix/app/sheet_doc.hpp"
 #include "tabrix/app/sheet_tools.hpp"
 #include "tabrix/app/translate.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/fill.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
@@ -25,7 +28,7 @@ using tabrix_kern::Sheet;
 std::uint64_t cell_count(const Area& a) { return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1); }
 
 // Large areas end at the sheet's used cells.
-Area clamp_to_used(const Sheet& sheet, const Area& a) { return tabrix_kern::edit_reach(sheet, a).bounds; }
+Area clamp_to_used(const Sheet& sheet, const Area& a) { return tabrix_kern::edit_bounds(sheet, a); }
 
 bool overlaps(const Area& a, const Area& b) {
   return std::max(a.r0, b.r0) <= std::min(a.r1, b.r1) && std::max(a.c0, b.c0) <= std::min(a.c1, b.c1);
@@ -33,18 +36,6 @@ bool overlaps(const Area& a, const Area& b) {
 
 tabrix_kern::ComputedValues computed_of(const RecalcResult& results) {
   return [&results](const tabrix_kern::CellKey& key) { return results.value_at(key); };
-}
-
-// Changes the style of the positions of an area an edit reaches: every one
-// of a small area, the filled rows and columns of a large one (an edge of a
-// whole sheet that a cell far down stretches to a million rows).
-template <class F>
-void restyle_positions(Sheet& sheet, const Area& a, F&& change) {
-  tabrix_kern::reach_within(sheet, a).for_each([&](std::uint32_t r, std::uint32_t c) {
-    tabrix_kern::CellStyle style = sheet.style_at(r, c);
-    change(style, r, c);
-    sheet.set_style(r, c, std::move(style));
-  });
 }
 
 }  // namespace
@@ -79,78 +70,54 @@ void SheetDoc::edit_clear_all(const Area& area) {
 
 void SheetDoc::edit_fill(const Area& source, const Area& target) {
   edit([&](EditScope s) {
-    // The fill writes every target position it reaches: bounded like the
-    // other commands, and on a mostly empty sheet only the rows or columns
-    // that hold cells.
-    const tabrix_kern::EditReach reach = tabrix_kern::edit_reach(s.workbook.sheets[s.active_sheet], target);
-    const Area& bounded = reach.bounds;
-    Area src = source;
-    src.r1 = std::min(src.r1, bounded.r1);
-    src.c1 = std::min(src.c1, bounded.c1);
-    std::optional<std::vector<std::uint32_t>> along;
-    if (reach.kind != tabrix_kern::EditReach::Kind::Whole) {
-      const bool vertical = (src.c1 - src.c0) == (bounded.c1 - bounded.c0);
-      along.emplace();
-      reach.for_each([&](std::uint32_t r, std::uint32_t c) { along->push_back(vertical ? r : c); });
-      std::sort(along->begin(), along->end());
-      along->erase(std::unique(along->begin(), along->end()), along->end());
-    }
-    tabrix_kern::fill_series(s.workbook, s.active_sheet, src, bounded, along ? &*along : nullptr);
+    if (auto done = tabrix_kern::fill_series(s.workbook, s.active_sheet, source, target); !done) s.refuse(done.error());
   });
 }
 
-void SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input) {
+bool SheetDoc::edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input) {
+  bool done = false;
   edit([&](EditScope s) {
-    Sheet& sheet = s.workbook.sheets[s.active_sheet];
-    const auto* formula = std::get_if<tabrix_kern::Formula>(&input);
-    const auto* typed = std::get_if<tabrix_kern::TypedValue>(&input);
-    if (!formula && !typed) return;
-    const tabrix_kern::EditReach reach = tabrix_kern::edit_reach(sheet, area);
-    const Area& a = reach.bounds;
-    reach.for_each([&](std::uint32_t r, std::uint32_t c) {
-      tabrix_kern::SheetCell cell;
-      if (const tabrix_kern::SheetCell* old = sheet.cell_at(r, c)) cell.style = old->style;
-      if (formula) {
-        if (r == a.r0 && c == a.c0)
-          cell.content = *formula;
-        else
-          cell.content = tabrix_kern::Formula::from_node(
-              tabrix_kern::shift_relative_refs(*formula->tree(), std::int64_t(r - a.r0), std::int64_t(c - a.c0)));
-      } else {
-        cell.content = typed->value;
-        if (typed->format && !cell.style->number_format) {
-          tabrix_kern::CellStyle style = cell.style;
-          style.number_format = typed->format;
-          cell.style = style;
-        }
-      }
-      sheet.put_cell(r, c, std::move(cell));
-    });
+    if (auto set = tabrix_kern::set_input_in_area(s.workbook.sheets[s.active_sheet], area, input); !set)
+      return s.refuse(set.error());
+    done = true;
   });
+  return done;
 }
 
 Area SheetDoc::edit_paste(const PasteOrder& order) {
   Area written = Area::cell(order.target.r0, order.target.c0);
+  std::uint64_t left_out = 0;
   edit([&](EditScope s) {
     const std::int32_t year = today_local();
     if (order.clip) {
+      tabrix_kern::PasteReport report;
       written = tabrix_kern::paste_cells(s.workbook, s.active_sheet, order.target, *order.clip, order.mode,
-                                         computed_of(order.results), order.source_sheet);
+                                         computed_of(order.results), order.source_sheet, &report);
+      if (report.refused) return s.refuse(*report.refused);
+      left_out = report.left_out;
     } else if (order.mode == tabrix_kern::PasteMode::Transposed) {
       const tabrix_kern::TextGrid grid = tabrix_kern::parse_tsv(order.text);
       std::size_t cols = 0;
       for (const auto& row : grid) cols = std::max(cols, row.size());
-      // A transposed paste cannot be wider than the sheet; the rest would be dropped anyway.
+      // A transposed paste cannot be wider than the sheet: what lies beyond
+      // is left out here already.
       cols = std::min<std::size_t>(cols, tabrix_kern::kMaxRows);
-      tabrix_kern::TextGrid flipped(cols, std::vector<std::string>(std::min<std::size_t>(grid.size(), tabrix_kern::kMaxCols)));
-      for (std::size_t r = 0; r < grid.size() && r < tabrix_kern::kMaxCols; ++r)
-        for (std::size_t c = 0; c < grid[r].size() && c < cols; ++c) flipped[c][r] = grid[r][c];
-      written = tabrix_kern::paste_grid(s.workbook, s.active_sheet, order.target.r0, order.target.c0, flipped, year);
+      const std::size_t rows = std::min<std::size_t>(grid.size(), tabrix_kern::kMaxCols);
+      tabrix_kern::TextGrid flipped(cols, std::vector<std::string>(rows));
+      for (std::size_t r = 0; r < grid.size(); ++r)
+        for (std::size_t c = 0; c < grid[r].size(); ++c) {
+          if (r < rows && c < cols) flipped[c][r] = grid[r][c];
+          else left_out += !grid[r][c].empty();
+        }
+      written = tabrix_kern::paste_grid(s.workbook, s.active_sheet, order.target.r0, order.target.c0, flipped, year,
+                                        &left_out);
     } else {
-      written = tabrix_kern::paste_text(s.workbook, s.active_sheet, order.target.r0, order.target.c0, order.text, year);
+      written = tabrix_kern::paste_text(s.workbook, s.active_sheet, order.target.r0, order.target.c0, order.text, year,
+                                        &left_out);
     }
     s.selection = SheetSelection{written.r0, written.c0, written.r1, written.c1};
   });
+  if (left_out && !out_of_memory && !edit_notice) edit_notice = tabrix_kern::paste_left_out_message(left_out);
   return written;
 }
 
@@ -208,6 +175,7 @@ void SheetDoc::edit_insert_rows_cols(Axis axis, std::uint32_t index, const Area&
   edit_keeping_rebuild(
       [&](EditScope s) { shift_and_note(s, axis, index, n, inserted, &report); },
       rebuild, undone_exactly);
+  if (inserted && report.pushed_off) edit_notice = tabrix_kern::pushed_off_message(report.pushed_off);
 }
 
 void SheetDoc::edit_delete_rows_cols(Axis axis, const Area& area) {
@@ -281,36 +249,29 @@ void SheetDoc::edit_merge(const Area& area) {
   });
 }
 
-void SheetDoc::edit_borders(const Area& area, std::string_view kind, Border line) {
+void SheetDoc::edit_borders(const Area& a, std::string_view kind, Border line) {
   edit([&](EditScope s) {
-    Sheet& sheet = s.workbook.sheets[s.active_sheet];
-    // A select-all with borders must not write every position of the sheet.
-    const Area a = clamp_to_used(sheet, area);
+    // Each side is a change of the positions along it, so the outline of
+    // whole rows or columns is a format of the rows or columns at its edges.
+    std::vector<std::pair<Area, StyleOp>> parts;
     if (kind == "all") {
-      apply_to_range(s.workbook, s.active_sheet, a, [line](tabrix_kern::CellStyle& st) {
+      parts.emplace_back(a, [line](tabrix_kern::CellStyle& st) {
         st.border_top = st.border_bottom = st.border_left = st.border_right = line;
       });
     } else if (kind == "outside") {
-      auto edge = [&](const Area& part) {
-        restyle_positions(sheet, part, [&](tabrix_kern::CellStyle& st, std::uint32_t r, std::uint32_t c) {
-          if (r == a.r0) st.border_top = line;
-          if (r == a.r1) st.border_bottom = line;
-          if (c == a.c0) st.border_left = line;
-          if (c == a.c1) st.border_right = line;
-        });
-      };
-      edge(Area{a.r0, a.c0, a.r0, a.c1});
-      edge(Area{a.r1, a.c0, a.r1, a.c1});
-      edge(Area{a.r0, a.c0, a.r1, a.c0});
-      edge(Area{a.r0, a.c1, a.r1, a.c1});
+      parts.emplace_back(Area{a.r0, a.c0, a.r0, a.c1}, [line](tabrix_kern::CellStyle& st) { st.border_top = line; });
+      parts.emplace_back(Area{a.r1, a.c0, a.r1, a.c1}, [line](tabrix_kern::CellStyle& st) { st.border_bottom = line; });
+      parts.emplace_back(Area{a.r0, a.c0, a.r1, a.c0}, [line](tabrix_kern::CellStyle& st) { st.border_left = line; });
+      parts.emplace_back(Area{a.r0, a.c1, a.r1, a.c1}, [line](tabrix_kern::CellStyle& st) { st.border_right = line; });
     } else if (kind == "bottom") {
-      restyle_positions(sheet, Area{a.r1, a.c0, a.r1, a.c1},
-                        [&](tabrix_kern::CellStyle& st, std::uint32_t, std::uint32_t) { st.border_bottom = line; });
+      parts.emplace_back(Area{a.r1, a.c0, a.r1, a.c1}, [line](tabrix_kern::CellStyle& st) { st.border_bottom = line; });
     } else {
-      apply_to_range(s.workbook, s.active_sheet, a, [](tabrix_kern::CellStyle& st) {
+      parts.emplace_back(a, [](tabrix_kern::CellStyle& st) {
         st.border_top = st.border_bottom = st.border_left = st.border_right = Border{};
       });
     }
+    for (const auto& [part, op] : parts)
+      if (auto done = apply_to_range(s.workbook, s.active_sheet, part, op); !done) return s.refuse(done.error());
   });
 }
 

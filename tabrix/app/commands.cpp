@@ -78,11 +78,12 @@ Area SheetApp::command_area() const {
 }
 
 void SheetApp::copy_selection(gui::Context& ctx, bool cut) {
+  within_memory([&] { copy_effective_area(ctx, cut); });
+}
+
+void SheetApp::copy_effective_area(gui::Context& ctx, bool cut) {
   const Area area = effective_selection();
-  std::vector<Area> spills;
-  doc.results.spill_areas.for_each([&](const tabrix_kern::CellKey& anchor, const Area& spill) {
-    if (anchor.sheet == doc.active_sheet) spills.push_back(spill);
-  });
+  const std::vector<Area> spills = doc.results.spill_areas_of(doc.active_sheet);
   tabrix_kern::CellClip clip = tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills);
   clip.cut = cut ? 1 : 0;
   ctx.copy_text(clip.text);
@@ -117,7 +118,7 @@ std::string SheetApp::clipboard_paste_text() {
 void SheetApp::commit_edit_to_selection() {
   if (!cell_edit.open()) return;
   CellEditorState was = std::exchange(cell_edit, CellEditorState{});
-  const Area area = effective_selection();
+  const Area area = doc.selection.area();
   const tabrix_kern::TypedInput input = tabrix_kern::parse_input(close_open_parentheses(was.text), today_local());
   if (const auto* error = std::get_if<tabrix_kern::FormulaError>(&input)) {
     show_message_box(error->message, translate_ui("Die Formel enthält einen Fehler."));
@@ -125,7 +126,11 @@ void SheetApp::commit_edit_to_selection() {
     cell_edit.want_focus = true;
     return;
   }
-  doc.edit_set_formula(area, input);
+  // Nothing stored (too many cells, no memory): the typed text stays in the editor.
+  if (!doc.edit_set_formula(area, input)) {
+    cell_edit = std::move(was);
+    cell_edit.want_focus = true;
+  }
 }
 
 void SheetApp::toggle_style_flag(StyleFlag flag) {
@@ -203,7 +208,7 @@ bool run_format_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id.starts_with("style.")) {
     doc.apply_style(apply_named_style(std::string(id.substr(6))));
   } else if (id.starts_with("border.")) {
-    doc.edit_borders(app.effective_selection(), id.substr(7), kThinLine);
+    doc.edit_borders(doc.selection.area(), id.substr(7), kThinLine);
   } else {
     return false;
   }
@@ -458,6 +463,26 @@ bool run_shell_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
 }  // namespace
 
 void SheetApp::run_command(gui::Context& ctx, std::string_view id) {
+  within_memory([&] { dispatch_command(ctx, id); });
+}
+
+void SheetApp::within_memory(const std::function<void()>& step) {
+  try {
+    step();
+  } catch (const std::bad_alloc&) {
+    // Edits took themselves back (SheetDoc::edit); what else ran only read.
+    doc.out_of_memory = true;
+  }
+  take_doc_notices();
+}
+
+void SheetApp::take_doc_notices() {
+  if (std::exchange(doc.out_of_memory, false))
+    notice = std::string(translate_ui("Für diesen Schritt reicht der Speicher nicht. Die Mappe ist wie vorher."));
+  if (doc.edit_notice) notice = *std::exchange(doc.edit_notice, std::nullopt);
+}
+
+void SheetApp::dispatch_command(gui::Context& ctx, std::string_view id) {
   // The open cell editor first.
   if (cell_edit.open()) {
     if (id == "insert.table") {

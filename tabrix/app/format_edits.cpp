@@ -7,101 +7,16 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
-#include "tabrix/kern/workbook/edit.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
 
 namespace tabrix_app {
-namespace {
-
-using tabrix_kern::Pos;
-using tabrix_kern::SheetCell;
-
-std::uint64_t cell_count(const Area& a) {
-  if (a.r1 < a.r0 || a.c1 < a.c0) return 0;
-  return std::uint64_t(a.r1 - a.r0 + 1) * std::uint64_t(a.c1 - a.c0 + 1);
-}
-
-// The last style changed and its result: cells that shared a style share
-// the changed one.
-struct StyleMemo {
-  std::optional<tabrix_kern::StyleRef> from;
-  tabrix_kern::StyleRef to;
-};
-
-// A formatted position: the stored cell's content with the changed style,
-// or nothing when the result is an empty default cell.
-std::optional<SheetCell> formatted(const SheetCell* stored, const StyleOp& op, StyleMemo& memo) {
-  SheetCell cell = stored ? *stored : SheetCell{};
-  if (!memo.from || !(*memo.from == cell.style)) {
-    CellStyle style = cell.style;
-    op(style);
-    memo.from = cell.style;
-    memo.to = style;
-  }
-  cell.style = memo.to;
-  if (cell.content.is_empty() && cell.style.is_default()) return std::nullopt;
-  return cell;
-}
-
-// Rebuilds the whole cell map in one sorted pass: for areas that are large
-// against the sheet, cheaper than a lookup and a path copy per position.
-void apply_by_rebuild(tabrix_kern::Sheet& sheet, const Area& a, const StyleOp& op) {
-  std::vector<std::pair<Pos, SheetCell>> out;
-  StyleMemo memo;
-  out.reserve(sheet.cells.size() + std::size_t(std::min<std::uint64_t>(cell_count(a), 1u << 24)));
-  auto it = sheet.cells.begin();
-  const auto end = sheet.cells.end();
-  auto copy_until = [&](const Pos& limit) {
-    while (it != end && it->first < limit) {
-      out.emplace_back(it->first, it->second);
-      ++it;
-    }
-  };
-  for (std::uint32_t r = a.r0; r <= a.r1; ++r) {
-    for (std::uint32_t c = a.c0; c <= a.c1; ++c) {
-      const Pos p{r, c};
-      copy_until(p);
-      const SheetCell* stored = nullptr;
-      if (it != end && it->first == p) {
-        stored = &it->second;
-      }
-      if (auto cell = formatted(stored, op, memo)) out.emplace_back(p, std::move(*cell));
-      if (stored) ++it;
-      if (c == a.c1) break;
-    }
-    if (r == a.r1) break;
-  }
-  copy_until(Pos{tabrix_kern::kMaxRows, 0});
-  sheet.cells = tabrix_kern::CellMap::from_sorted(out.begin(), out.end());
-}
-
-}  // namespace
 
 // ---------------------------------------------------------------------------
 // Range apply
 
-void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet_index, Area a, const StyleOp& op) {
-  tabrix_kern::Sheet& sheet = workbook.sheets.at(sheet_index);
-  if (a.r1 < a.r0 || a.c1 < a.c0) return;
-  if (auto used = sheet.used_area(); used && cell_count(a) > kRangeClampCells) {
-    a.r1 = std::min(std::max(used->r1, a.r0), a.r1);
-    a.c1 = std::min(std::max(used->c1, a.c0), a.c1);
-  }
-  const tabrix_kern::EditReach reach = tabrix_kern::reach_within(sheet, a);
-  if (reach.kind == tabrix_kern::EditReach::Kind::Whole) {
-    const std::uint64_t cells = cell_count(reach.bounds);
-    if (cells * 8 >= sheet.cells.size() && cells > 64) {
-      apply_by_rebuild(sheet, reach.bounds, op);
-      return;
-    }
-  }
-  StyleMemo memo;
-  reach.for_each([&](std::uint32_t r, std::uint32_t c) {
-    const SheetCell* stored = sheet.cell_at(r, c);
-    if (auto cell = formatted(stored, op, memo))
-      sheet.cells.insert_or_assign(Pos{r, c}, std::move(*cell));
-    else if (stored)
-      sheet.cells.erase(Pos{r, c});
-  });
+std::expected<void, std::string> apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet_index, Area a,
+                                                const StyleOp& op) {
+  return tabrix_kern::restyle_area(workbook.sheets.at(sheet_index), a, op);
 }
 
 // ---------------------------------------------------------------------------

@@ -9,6 +9,7 @@
 // every cell of one call gets the same values.
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -27,17 +28,12 @@ using tabrix_kern::Rgb;
 // A change of one cell style.
 using StyleOp = std::function<void(CellStyle&)>;
 
-// Areas above this many cells end where the sheet's used area ends.
-inline constexpr std::uint64_t kRangeClampCells = 100'000;
-
-// Applies the operation to every cell of the area on the sheet (row by row):
-// the stored style or the default is changed and written back with the
-// cell's content; a cell left empty and default disappears. Areas of more
-// than 100,000 cells on a sheet with stored cells are cut at the used area's
-// last row and column, never before their own start; what is still large
-// and mostly empty then reaches only the used rows and columns
-// (tabrix_kern::reach_within).
-void apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet, Area area, const StyleOp& op);
+// Applies the operation to every position of the area on the sheet
+// (tabrix_kern::restyle_area): whole rows, whole columns and the whole sheet
+// get formats of their own rows and columns, other positions their cells.
+// An area too large for that changes nothing and gives the message why.
+std::expected<void, std::string> apply_to_range(tabrix_kern::Workbook& workbook, std::size_t sheet, Area area,
+                                                const StyleOp& op);
 
 // The five toggled flags.
 enum class StyleFlag : std::uint8_t { Bold, Italic, Underline, Strike, Wrap };

@@ -180,6 +180,7 @@ void SheetApp::update(gui::Frame& frame) {
   // close an open menu), then the row heights the grid lays out with.
   gui::close_popups_by_keys(frame);
   handle_shortcuts(frame);
+  take_doc_notices();
   fit_row_heights(ctx);
 
   // 6. The palette of the theme in use.
@@ -252,6 +253,12 @@ void SheetApp::update(gui::Frame& frame) {
 
   // 13. A picked-up format lands on the next selection once the button is up.
   apply_format_painter(*this, frame);
+
+  // What the panels' edits reported shows in the next frame.
+  if (doc.out_of_memory || doc.edit_notice) {
+    take_doc_notices();
+    ctx.request_repaint();
+  }
 }
 
 }  // namespace tabrix_app

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -238,6 +239,8 @@ struct SheetApp {
   // ---- commands (commands.cpp)
   // Performs one command id; an unknown id writes one line to stderr.
   void run_command(gui::Context& ctx, std::string_view id);
+  void dispatch_command(gui::Context& ctx, std::string_view id);
+  void copy_effective_area(gui::Context& ctx, bool cut);
   // The selection; more than 199,999 cells are cut to the used area (to the
   // first cell when nothing is left).
   Area effective_selection() const;
@@ -247,6 +250,12 @@ struct SheetApp {
   void set_rows_cols_hidden(bool rows, bool hide);
   void toggle_style_flag(StyleFlag flag);
   void copy_selection(gui::Context& ctx, bool cut);
+  // Runs a step (a command, a copy, a paste); one that runs out of memory
+  // ends there with the notice that says so, the document as before it.
+  void within_memory(const std::function<void()>& step);
+  // Turns what the document's last edit reported (out of memory, refused)
+  // into the window's notice.
+  void take_doc_notices();
   void request_paste(gui::Context& ctx, PasteMode mode);
   // Ctrl+Enter: the open editor's input into every cell of the selection.
   void commit_edit_to_selection();

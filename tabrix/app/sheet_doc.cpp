@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <ctime>
 #include <exception>
 
@@ -78,7 +79,8 @@ std::size_t unshared_bytes(const Workbook& workbook) {
   for (const tabrix_kern::Sheet& s : workbook.sheets) {
     bytes += sizeof(tabrix_kern::Sheet) + s.cells.unshared_bytes() + s.notes.unshared_bytes() +
              s.links.unshared_bytes() + s.col_widths.unshared_bytes() + s.row_heights.unshared_bytes() +
-             s.hidden_rows.unshared_bytes() + s.hidden_cols.unshared_bytes() + s.auto_height_rows.unshared_bytes();
+             s.hidden_rows.unshared_bytes() + s.hidden_cols.unshared_bytes() + s.auto_height_rows.unshared_bytes() +
+             s.row_styles.unshared_bytes() + s.col_styles.unshared_bytes();
   }
   return bytes;
 }
@@ -97,10 +99,34 @@ void trim_history(std::vector<UndoSnapshot>& stack) {
 
 }  // namespace
 
-void SheetDoc::edit(const std::function<void(EditScope)>& operation) {
+bool SheetDoc::run_operation(const std::function<void(EditScope)>& operation) {
   undo_stack.push_back(snapshot());
-  operation(EditScope{workbook, active_sheet, selection});
-  finish_edit();
+  // The snapshot is the document before the step: nothing of a step that
+  // ends early stays.
+  auto take_back = [&] {
+    UndoSnapshot before = std::move(undo_stack.back());
+    undo_stack.pop_back();
+    workbook = std::move(before.workbook);
+    active_sheet = before.active_sheet;
+    selection = before.selection;
+    pending_shift.reset();
+  };
+  std::optional<std::string> refusal;
+  try {
+    operation(EditScope{workbook, active_sheet, selection, refusal});
+  } catch (const std::bad_alloc&) {
+    take_back();
+    out_of_memory = true;
+    return false;
+  }
+  if (!refusal) return true;
+  take_back();
+  edit_notice = std::move(refusal);
+  return false;
+}
+
+void SheetDoc::edit(const std::function<void(EditScope)>& operation) {
+  if (run_operation(operation)) finish_edit();
 }
 
 void SheetDoc::commit_workbook(Workbook replacement) {
@@ -157,11 +183,8 @@ void keep_changed_cells(UndoSnapshot& step, const Workbook& after) {
         });
     if (!complete) return;
   }
-  kept->rest = std::move(step.workbook);
-  for (tabrix_kern::Sheet& sheet : kept->rest.sheets) sheet.cells.clear();
-  step.workbook = Workbook();
-  step.bytes = unshared_bytes(kept->rest) + count * sizeof(CellEntry);
-  step.rebuild = [kept](Workbook& wb) {
+  // What may allocate comes before the step gives up its copy.
+  std::function<void(Workbook&)> rebuild = [kept](Workbook& wb) {
     Workbook out = kept->rest;
     for (std::size_t s = 0; s < out.sheets.size() && s < wb.sheets.size(); ++s) {
       tabrix_kern::CellMap cells = wb.sheets[s].cells;
@@ -175,6 +198,11 @@ void keep_changed_cells(UndoSnapshot& step, const Workbook& after) {
     }
     wb = std::move(out);
   };
+  kept->rest = std::move(step.workbook);
+  for (tabrix_kern::Sheet& sheet : kept->rest.sheets) sheet.cells.clear();
+  step.workbook = Workbook();
+  step.bytes = unshared_bytes(kept->rest) + count * sizeof(CellEntry);
+  step.rebuild = std::move(rebuild);
 }
 
 }  // namespace
@@ -186,7 +214,12 @@ void SheetDoc::measure_newest(std::vector<UndoSnapshot>& stack) {
   if (!stack.empty() && !stack.back().rebuild) {
     UndoSnapshot& step = stack.back();
     step.bytes = unshared_bytes(step.workbook);
-    if (step.bytes > kLargeStep) keep_changed_cells(step, workbook);
+    // Keeping only the changed cells saves memory; without the memory for
+    // the list the step keeps its whole copy.
+    if (step.bytes > kLargeStep) try {
+        keep_changed_cells(step, workbook);
+      } catch (const std::bad_alloc&) {
+      }
   }
   trim_history(stack);
 }
@@ -271,6 +304,7 @@ bool same_workbook(const Workbook& a, const Workbook& b) {
     const tabrix_kern::Sheet& x = a.sheets[i];
     const tabrix_kern::Sheet& y = b.sheets[i];
     if (!(x.col_widths == y.col_widths && x.row_heights == y.row_heights && x.auto_height_rows == y.auto_height_rows &&
+          x.row_styles == y.row_styles && x.col_styles == y.col_styles &&
           x.hidden_rows == y.hidden_rows && x.hidden_cols == y.hidden_cols && x.notes == y.notes &&
           x.note_authors == y.note_authors && x.file_settings == y.file_settings &&
           x.links == y.links && x.name == y.name && x.merges == y.merges && x.tables == y.tables &&
@@ -301,8 +335,10 @@ void SheetDoc::edit_keeping_rebuild(const std::function<void(EditScope)>& operat
   };
   // As edit, but the step is measured only once it is known what it keeps:
   // a large step would otherwise list its changed cells for nothing.
-  undo_stack.push_back(snapshot());
-  operation(EditScope{workbook, active_sheet, selection});
+  if (!run_operation(operation)) {
+    alongside_recalc = nullptr;
+    return;
+  }
   settle_edit();
   alongside_recalc = nullptr;
   if (exact && undo_stack.size() == steps) {
@@ -523,21 +559,22 @@ std::int32_t today_local() {
 // ---------------------------------------------------------------------------
 // Format edits
 
-Area SheetDoc::style_area() const { return tabrix_kern::edit_reach(sheet(), selection.area()).bounds; }
+Area SheetDoc::style_area() const { return selection.area(); }
 
-void SheetDoc::apply_style(const StyleOp& op) {
-  const Area area = style_area();
-  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
+void SheetDoc::edit_style(const Area& area, const StyleOp& op) {
+  edit([&](EditScope s) {
+    if (auto done = apply_to_range(s.workbook, s.active_sheet, area, op); !done) s.refuse(done.error());
+  });
 }
 
+void SheetDoc::apply_style(const StyleOp& op) { edit_style(style_area(), op); }
+
 void SheetDoc::edit_toggle_style_flag(const Area& area, StyleFlag flag, bool value) {
-  const StyleOp op = set_style_flag(flag, value);
-  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
+  edit_style(area, set_style_flag(flag, value));
 }
 
 void SheetDoc::edit_change_decimals(const Area& area, std::optional<std::string> code) {
-  const StyleOp op = set_number_format(std::move(code));
-  edit([&](EditScope s) { apply_to_range(s.workbook, s.active_sheet, area, op); });
+  edit_style(area, set_number_format(std::move(code)));
 }
 
 // ---------------------------------------------------------------------------

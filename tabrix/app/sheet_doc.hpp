@@ -121,11 +121,15 @@ struct PasteOrder {
   std::string text;
 };
 
-// What an edit operation may change.
+// What an edit operation may change. An operation that cannot do what was
+// asked refuses: whatever it changed is taken back, no undo step remains,
+// and the window shows why.
 struct EditScope {
   Workbook& workbook;
   std::uint64_t& active_sheet;
   SheetSelection& selection;
+  std::optional<std::string>& refusal;
+  void refuse(std::string why) const { refusal = std::move(why); }
 };
 
 struct SheetDoc {
@@ -148,6 +152,12 @@ struct SheetDoc {
   bool save_as_copy = false;   // a plain save must not overwrite the origin
   bool modified = false;       // changes not yet saved
   std::string load_notice;     // what the window tells about the opened file (fields beyond the sheet or cut)
+  // Set when an edit ran out of memory and was taken back whole; the window
+  // says so and clears it.
+  bool out_of_memory = false;
+  // Set by an edit that did nothing or only part of what was asked, with
+  // the sentence that says why; the window shows it and clears it.
+  std::optional<std::string> edit_notice;
   // Keeps `results` current across edits, computing only what an edit
   // touches where it can.
   tabrix_kern::IncrementalRecalc incremental;
@@ -158,7 +168,9 @@ struct SheetDoc {
   // and the first recalculation.
   explicit SheetDoc(Workbook workbook, std::optional<std::filesystem::path> path = std::nullopt);
 
-  // The edit entry (see the file comment).
+  // The edit entry (see the file comment). An operation that runs out of
+  // memory ends there: the workbook, the selection and both stacks are as
+  // before it, nothing is recalculated, and `out_of_memory` is set.
   void edit(const std::function<void(EditScope)>& operation);
   // An edit that replaces the whole workbook by a prepared copy.
   void commit_workbook(Workbook workbook);
@@ -177,10 +189,12 @@ struct SheetDoc {
   void recalc();
 
   // ---- format edits (each one undo step, one recalculation)
-  // Formats the selection of the active sheet: selections of 200,000 cells
-  // or more end at the used area (or shrink to their first cell).
+  // Formats every position of the area on the active sheet (apply_to_range);
+  // an area too large for it is refused with `edit_notice`.
+  void edit_style(const Area& area, const StyleOp& op);
+  // edit_style of the selection.
   void apply_style(const StyleOp& op);
-  // The selection area with that clamp.
+  // The selection area the format edits format.
   Area style_area() const;
   void edit_toggle_style_flag(const Area& area, StyleFlag flag, bool value);
   void edit_change_decimals(const Area& area, std::optional<std::string> code);
@@ -188,7 +202,8 @@ struct SheetDoc {
   // ---- command edits (command_edits.cpp); each is one undo step
   void edit_clear_contents(const Area& area);
   void edit_clear_all(const Area& area);
-  // `source` is the first row or column of `target`.
+  // `source` is the first row or column of `target`; every target cell is
+  // written, or, when that is too many, nothing (see edit_notice).
   void edit_fill(const Area& source, const Area& target);
   // As many rows (at most 1,000) or columns (at most 100) as the area has,
   // inserted before `index`.
@@ -221,8 +236,10 @@ struct SheetDoc {
   // "all", "outside", "bottom"; any other kind removes the four sides.
   void edit_borders(const Area& area, std::string_view kind, tabrix_kern::Border line);
   // Typed input into every cell of the area: formulas with their relative
-  // references moved by the cell's offset, constants as they are.
-  void edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input);
+  // references moved by the cell's offset, constants as they are. False
+  // when nothing was stored: the area holds too many cells for it (see
+  // edit_notice) or the memory ran out.
+  bool edit_set_formula(const Area& area, const tabrix_kern::TypedInput& input);
   // Returns the area written; the selection becomes it.
   Area edit_paste(const PasteOrder& order);
   // The area of a table of the active sheet (the index must be valid).
@@ -257,6 +274,9 @@ struct SheetDoc {
   // shift_cells on the active sheet, noted for the next update.
   void shift_and_note(EditScope s, tabrix_kern::Axis axis, std::uint32_t position, std::int64_t count,
                       bool& shifted, tabrix_kern::ShiftReport* report = nullptr);
+  // Pushes the undo step and runs the operation; false, with everything as
+  // before, when it ran out of memory.
+  bool run_operation(const std::function<void(EditScope)>& operation);
   void finish_edit();
   void settle_edit();  // finish_edit before the newest step is measured
   void clamp_active_sheet();

@@ -263,8 +263,19 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
   SheetDoc& doc = app.doc;
   const gui::Modifiers& m = key.modifiers;
   const bool ctrl = m.ctrl || m.command, shift = m.shift;
+  // AltGr is Alt here: what it makes without Ctrl is typed ("@" of AltGr+Q
+  // on a German keyboard), not Alt's shortcut.
+  if (key.character_by_altgr && !ctrl) {
+    taken = false;
+    return false;
+  }
   taken = true;
-  if (auto id = fixed_shortcut(key.key, m)) {
+  // By the key, then by the character it gives: Ctrl+; is Ctrl+Shift+comma
+  // on a German keyboard, Ctrl+Shift+; (Ctrl+":") Ctrl+Shift+period.
+  auto id = fixed_shortcut(key.key, m);
+  if (!id)
+    if (const auto named = gui::named_by_character(key)) id = fixed_shortcut(named->key, named->modifiers);
+  if (id) {
     app.run_command(ctx, *id);
     return true;
   }
@@ -413,7 +424,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
     } else if (std::holds_alternative<gui::CutEvent>(e)) {
       copy_selection(ctx, true);
     } else if (const auto* p = std::get_if<gui::PasteEvent>(&e)) {
-      if (!cell_edit.open()) paste(*this, frame, p->text);
+      if (!cell_edit.open()) within_memory([&] { paste(*this, frame, p->text); });
     } else if (const auto* t = std::get_if<gui::TextEvent>(&e)) {
       if (ran_fixed) {
         // The shortcut's own text: it must not reach the field the

@@ -1,5 +1,6 @@
 #include "tabrix/app/startup.hpp"
 
+#include "shared/platform/command_line.hpp"
 #include "shared/platform/folders.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/talvo-fenster/host.hpp"
@@ -14,6 +15,21 @@
 #include "tabrix/app/style.hpp"
 
 namespace tabrix_app {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: tabrix [FILE | --beispiel | --talvo ID VERSION NAME [MODE OWNER]]\n"
+    "\n"
+    "  FILE            opens the workbook\n"
+    "  --beispiel      starts with the sample workbook\n"
+    "  --talvo ID VERSION NAME [MODE OWNER]\n"
+    "                  opens the version VERSION of the Talvo cloud file ID, named\n"
+    "                  NAME; shared by OWNER, MODE \"bearbeiten\" may edit, any other\n"
+    "                  only view\n"
+    "  --help          prints this text and ends\n";
+
+}  // namespace
 
 Language start_language() {
   auto code = language_setting();
@@ -49,6 +65,7 @@ gui::Options main_window_options(const std::string& title) {
 
 platform::Result<void> spreadsheet_main(std::vector<std::string> args,
                                         std::shared_ptr<const SheetPainters> painters) {
+  if (platform::print_help_if_asked(args, kUsage)) return {};
   set_settings_persistence(true);
   set_ui_language(start_language());
   if (!painters) painters = default_painters();

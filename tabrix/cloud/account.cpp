@@ -176,6 +176,11 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
     dl->AddCircle(iv(centre), 13, talvo_konto_ui::straight(ring).to_imgui(), 48, 1);
   }
   if (clicked) cloud->popup_open = !cloud->popup_open;
+  // A sign-in that failed while the user was in the browser says so at once.
+  const std::optional<std::string> notice = session.notice();
+  if (talvo_konto_ui::notice_arrived(ctx, gui::Id::from_text("talvo-konto-knopf").with(frame.viewport_id().value), view,
+                                     notice))
+    cloud->popup_open = true;
   if (!cloud->popup_open) return;
 
   // The pop-up.
@@ -187,7 +192,9 @@ void cloud_sign_in_button(tabrix_app::SheetApp& app, gui::Frame& frame) {
   v.lookup_running = session.is_looking_up_company();
   if (app.doc.shared_owner) v.owner_text = tr_shared("Only the person who owns this file can share it.");
   v.saved_name = cloud->saved_name;
-  v.error = cloud->last_error ? cloud->last_error : session.notice();
+  // The session's notices are English source texts.
+  if (cloud->last_error) v.error = cloud->last_error;
+  else if (notice) v.error = std::string(talvo_konto_ui::account_tr(tabrix_app::ui_language(), *notice));
   ImGui::SetNextWindowPos(ImVec2(button.max.x - 300, button.max.y + 6));
   auto v4 = [](gui::Color32 k) { return ImVec4(k.r / 255.f, k.g / 255.f, k.b / 255.f, k.a / 255.f); };
   ImGui::PushStyleColor(ImGuiCol_WindowBg, v4(talvo_konto_ui::straight(c.field_fill())));

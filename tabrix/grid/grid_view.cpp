@@ -367,7 +367,8 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   // 15. Charts.
   {
     DrawList charts;
-    SheetCells sc{app.doc.workbook, app.doc.results, std::size_t(shown)};
+    SheetCells sc{app.doc.workbook, app.doc.results, std::size_t(shown),
+                  tabrix_kern::StatsRevision{app.doc.doc_id, app.doc.recalc_count}};
     for (std::size_t i = 0; i < sheet.charts.size(); ++i) {
       const gui::Rect r = geo.chart_rect(sheet.charts[i]);
       if (!r.intersect(cells).is_positive()) continue;

@@ -145,7 +145,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
       } else {
         stored = sheet.cell_at(cr, cc);
       }
-      const CellStyle& style = stored ? stored->style.get() : CellStyle::default_style();
+      const CellStyle& style = stored ? stored->style.get() : sheet.base_style(cr, cc).get();
 
       Band band = Band::None;
       std::size_t table = 0;
@@ -326,19 +326,25 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
       default: out.line(a, e, c, 0.9f * m); break;
     }
   };
+  auto borders_of = [&](std::uint32_t r, std::uint32_t c, const CellStyle& st) {
+    if (st.border_top.style == tabrix_kern::kNoBorder && st.border_bottom.style == tabrix_kern::kNoBorder &&
+        st.border_left.style == tabrix_kern::kNoBorder && st.border_right.style == tabrix_kern::kNoBorder)
+      return;
+    gui::Rect rc = rect_of(r, c);
+    border(st.border_top, rc.min, {rc.max.x, rc.min.y}, true);
+    border(st.border_bottom, {rc.min.x, rc.max.y}, rc.max, true);
+    border(st.border_left, rc.min, {rc.min.x, rc.max.y}, false);
+    border(st.border_right, {rc.max.x, rc.min.y}, rc.max, false);
+  };
   for (std::uint32_t r = area.r0; r <= area.r1; ++r) {
-    for (auto it = sheet.cells.lower_bound(tabrix_kern::Pos{r, area.c0});
-         it != sheet.cells.end() && it->first.row == r && it->first.col <= area.c1; ++it) {
-      const CellStyle& st = it->second.style;
-      if (st.border_top.style == tabrix_kern::kNoBorder && st.border_bottom.style == tabrix_kern::kNoBorder &&
-          st.border_left.style == tabrix_kern::kNoBorder && st.border_right.style == tabrix_kern::kNoBorder)
-        continue;
-      gui::Rect rc = rect_of(r, it->first.col);
-      border(st.border_top, rc.min, {rc.max.x, rc.min.y}, true);
-      border(st.border_bottom, {rc.min.x, rc.max.y}, rc.max, true);
-      border(st.border_left, rc.min, {rc.min.x, rc.max.y}, false);
-      border(st.border_right, {rc.max.x, rc.min.y}, rc.max, false);
+    if (sheet.has_line_styles()) {
+      // Rows and columns with formats of their own: every visible position.
+      for (std::uint32_t c = area.c0; c <= area.c1; ++c) borders_of(r, c, sheet.style_at(r, c));
+      continue;
     }
+    for (auto it = sheet.cells.lower_bound(tabrix_kern::Pos{r, area.c0});
+         it != sheet.cells.end() && it->first.row == r && it->first.col <= area.c1; ++it)
+      borders_of(r, it->first.col, it->second.style);
   }
 
   // ---- fifth pass: table rules

@@ -253,7 +253,7 @@ void dialog_router(DocApp& app, gui::Frame& frame, const FramePalette& pal) {
   if (app.properties) properties(app, frame);
   if (app.unsaved_open) unsaved(app, frame);
   if (app.changed_on_disk) changed_on_disk(app, frame);
-  if (app.save_failure && d.save_failure(frame, *app.save_failure)) app.save_failure.reset();
+  if (app.failure && d.failure(frame, *app.failure)) app.failure.reset();
   if (app.keep_format) keep_format(app, frame);
 }
 

@@ -67,6 +67,13 @@ struct KeepFormatPrompt {
   bool close_after = false;  // the window closes once it is saved
 };
 
+// The message of a failed save, print or export, which stays until it is
+// read: the title says what failed, the reason why.
+struct FailureMessage {
+  std::string title;
+  std::string reason;
+};
+
 // Where a window keeps the palette its dialogs are drawn with: every
 // document window has its own.
 inline gui::Id frame_palette_key(const gui::Frame& frame) {
@@ -114,8 +121,8 @@ struct DialogWindows {
   // One of the answers whether to overwrite a file another program
   // changed (vantrel_ui::kChanged...), or any other value for none yet.
   std::function<std::uint8_t(gui::Frame&, const std::string& name)> changed_on_disk;
-  // True once the message of a failed save was closed.
-  std::function<bool(gui::Frame&, const std::string& reason)> save_failure;
+  // True once the message of a failed save or print was closed.
+  std::function<bool(gui::Frame&, const FailureMessage&)> failure;
   // One of the keep-format answers, or any other value for none yet.
   std::function<std::uint8_t(gui::Frame&, const KeepFormatPrompt&)> keep_format;
 };

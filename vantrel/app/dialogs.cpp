@@ -106,8 +106,8 @@ DialogWindows dialog_windows() {
   d.changed_on_disk = [](gui::Frame& f, const std::string& name) {
     return vantrel_ui::changed_on_disk_window(f, frame_chrome(f), name);
   };
-  d.save_failure = [](gui::Frame& f, const std::string& reason) {
-    return vantrel_ui::save_failure_window(f, frame_chrome(f), reason);
+  d.failure = [](gui::Frame& f, const FailureMessage& m) {
+    return vantrel_ui::failure_window(f, frame_chrome(f), m.title, m.reason);
   };
   d.keep_format = [](gui::Frame& f, const KeepFormatPrompt& p) {
     static_assert(kKeepFormat == vantrel_ui::kKeepTheFormat && kKeepUseWord == vantrel_ui::kSaveAsWord &&

@@ -50,8 +50,10 @@ void close_window(DocApp& app, gui::Context& ctx) {
 void print_document(DocApp& app, gui::Context& ctx) {
   const std::string name = file_stem_text(app.display_name());
   const vd::Document doc = app.editor.story_document();
+  // After a print that took long, a notice would go unseen: the message stays.
   auto lead = [&](const std::string& error) {
-    app.show_notice(ctx, std::string(tr("Could not print")) + ": " + error);
+    app.failure = FailureMessage{std::string(tr("Could not print")), error};
+    ctx.request_repaint();
   };
   auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
   if (!pdf) return lead(pdf.error());

@@ -142,6 +142,8 @@ std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet&
   auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
   if (pdf) return pdf;
   platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
+  if (pdf.error() == vantrel_layout::kPdfOutOfMemory)
+    return std::unexpected(std::string(tr("There is not enough memory to turn the document into a PDF.")));
   return std::unexpected(std::string(tr("The document could not be turned into a PDF.")));
 }
 
@@ -168,6 +170,10 @@ std::string reader_error_text(std::string_view reason) {
       {"Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort als "
        ".docx und \xC3\xB6" "ffnen Sie sie dann erneut.",
        "The file is encrypted or in the old Word format (.doc). Save it in Word without a password as .docx, then open it "
+       "again."},
+      {"Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie in Word als .docx "
+       "und \xC3\xB6" "ffnen Sie sie dann erneut.",
+       "The file is in the older Word format (.doc), which Vantrel does not read. Save it in Word as .docx, then open it "
        "again."},
       {"Das Dokument hat keinen Inhalt.", "The document has no content."},
       {"Das Dokument hat zu viele Abs\xC3\xA4tze, um es zu \xC3\xB6" "ffnen.", "The document has too many paragraphs to open."},
@@ -370,7 +376,9 @@ std::string DocApp::save_name(bool copy) const {
 }
 
 void DocApp::show_notice(gui::Context& ctx, std::string_view text) {
-  notice = Notice{std::string(text), ctx.input_time()};
+  // From now: a notice that ends a long step (a print of minutes) would
+  // otherwise be over before it is drawn.
+  notice = Notice{std::string(text), ctx.now()};
   if (services.on_notice) services.on_notice(text);
   ctx.request_repaint();
   ctx.request_repaint_after(4.1);

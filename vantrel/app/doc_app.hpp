@@ -173,8 +173,8 @@ struct DocApp {
     bool close_after = false;
   };
   std::optional<ChangedOnDisk> changed_on_disk;
-  // The reason of a failed save, while its message is open.
-  std::optional<std::string> save_failure;
+  // A failed save's or print's message, while it is open.
+  std::optional<FailureMessage> failure;
   std::optional<Notice> notice;
   std::uint64_t saving_revision = 0;
   std::uint64_t seen_revision = 0;
@@ -299,7 +299,7 @@ MenuState menu_state_of(const DocApp& app);
 // The file flows (flows.cpp). A save over the document's own file after
 // another program changed it opens the question (`changed_on_disk`) and
 // gives false, unless `overwrite_changed` says the user chose to; a failed
-// save opens its message (`save_failure`).
+// save opens its message (`failure`).
 // `copy_name`: the dialog proposes the name of a copy (the file as it is
 // on disk stays another program's).
 bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrite_changed = false,

@@ -85,7 +85,7 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
   }
   // A format that cannot keep all of the document asks first, every time,
   // so a later Ctrl+S never drops the rest without a word.
-  const vd::FileFormat format = vd::format_of_path(vd::target_path_with_extension(target));
+  const vd::FileFormat format = vd::save_format(app.editor.document, target);
   if (auto losses = vd::format_losses(app.editor.story_document(), format); !losses.empty()) {
     app.keep_format = KeepFormatPrompt{target, format, std::move(losses), must_ask, false};
     return false;
@@ -100,7 +100,7 @@ bool save_to(DocApp& app, gui::Context& ctx, const fs::path& target, bool must_a
   if (!written) {
     // A message that stays until it is read: the notice would be gone with
     // the next one.
-    app.save_failure = written.error();
+    app.failure = FailureMessage{std::string(tr("Could not save")), written.error()};
     ctx.request_repaint();
     return false;
   }
@@ -127,7 +127,8 @@ void export_pdf_flow(DocApp& app, gui::Context& ctx) {
   const vd::Document doc = app.editor.story_document();
   auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
   auto fail = [&](const std::string& error) {
-    app.show_notice(ctx, std::string(tr("Could not export the PDF")) + ": " + error);
+    app.failure = FailureMessage{std::string(tr("Could not export the PDF")), error};
+    ctx.request_repaint();
   };
   if (!pdf) return fail(pdf.error());
   if (auto written = platform::replace_file(*chosen, *pdf); !written) return fail(written.error().message);

@@ -7,6 +7,8 @@
 
 #include <imgui.h>
 
+#include <algorithm>
+
 #include "shared/gui/modal.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_draw.hpp"
@@ -22,6 +24,7 @@
 #include "vantrel/ui/status_bar.hpp"
 #include "vantrel/app/number_texts.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/doc/load_save.hpp"
 
 namespace vantrel_app {
 
@@ -105,18 +108,31 @@ std::uint8_t frame_ribbon_tab(std::uint8_t tab, bool editing_header_footer, bool
 }
 
 std::string lost_warning_text(const DocApp& app) {
-  const bool warnings = !app.editor.document.import_notes.empty();
+  const auto& notes = app.editor.document.import_notes;
+  const bool warnings = !notes.empty();
   std::uint8_t l = ui_language();
   if (l > 3) l = 1;
   if (app.shared && app.shared->editable && !warnings) return fill(kEditableShare[l], app.shared->owner);
   if (app.shared && !app.shared->editable) return fill(kViewOnlyShare[l], app.shared->owner);
-  if (!warnings) return {};
+  if (!warnings) {
+    if (app.editor.document.plain_text_file && app.editor.path &&
+        vd::format_of_path(*app.editor.path) == vd::FileFormat::None)
+      return std::string(tr("Vantrel shows this file as plain text and saves your changes in it as plain text."));
+    return {};
+  }
+  auto has = [&](auto holds) { return std::any_of(notes.begin(), notes.end(), holds); };
+  if (has([](const vd::ImportNote& n) { return n.kind == vd::note_kind::kShownAsText; }))
+    return std::string(tr("Vantrel shows this file as plain text. The original stays as it was: Vantrel saves your "
+                          "changes as a copy."));
   std::string features;
-  for (const auto& f : import_warning_features(app.editor.document.import_notes)) {
+  for (const auto& f : import_warning_features(notes)) {
     if (!features.empty()) features += ", ";
     features += f;
   }
-  return std::string(tr("This Word document contains what Vantrel can't handle yet:")) + " " + features + ". " +
+  const bool page = has([](const vd::ImportNote& n) { return n.kind >= vd::note_kind::kHeadings; });
+  return std::string(page ? tr("This web page contains what Vantrel can't handle yet:")
+                          : tr("This Word document contains what Vantrel can't handle yet:")) +
+         " " + features + ". " +
          std::string(tr("It is missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy."));
 }
 
@@ -336,6 +352,11 @@ void DocApp::main_ui(gui::Frame& frame) {
   for (const auto& id : std::exchange(view.commands, {})) dispatch_command(*this, ctx, id);
   if (std::exchange(editor.out_of_memory, false))
     show_notice(ctx, tr("Not enough memory for this change. The document is as it was before."));
+  // Once, not at every paint that fails again: the notice asks for frames.
+  if (std::exchange(view.out_of_memory, false)) {
+    const std::string_view said = tr("There is not enough memory to draw all of the page.");
+    if (!notice || notice->text != said) show_notice(ctx, said);
+  }
   if (layout_cache.revision != editor.revision) ctx.request_repaint();
 
   if (own_bar) tk::resize_border(frame);

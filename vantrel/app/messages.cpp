@@ -30,15 +30,22 @@ namespace {
 constexpr double kAutosaveDelay = 3.0;
 constexpr double kAutosavePoll = 0.8;
 
-// The shortcut rows that match one key press, first row wins.
-const ShortcutRow* matching_shortcut(const gui::KeyEvent& k, bool text_field) {
-  for (const auto& row : shortcut_table()) {
-    if (text_field && !row.in_text_fields) continue;
-    if (row.key != k.key) continue;
-    const bool ctrl = k.modifiers.ctrl || k.modifiers.command;
-    if (ctrl == row.ctrl && k.modifiers.shift == row.shift && k.modifiers.alt == row.alt) return &row;
-  }
-  return nullptr;
+// The shortcut rows that match one key press, first row wins: by the key,
+// then by the character it gives (Ctrl+] is Ctrl+AltGr+9 on a German
+// keyboard).
+const ShortcutRow* matching_shortcut(const gui::KeyEvent& press, bool text_field) {
+  const auto match = [&](const gui::KeyEvent& k) -> const ShortcutRow* {
+    for (const auto& row : shortcut_table()) {
+      if (text_field && !row.in_text_fields) continue;
+      if (row.key != k.key) continue;
+      const bool ctrl = k.modifiers.ctrl || k.modifiers.command;
+      if (ctrl == row.ctrl && k.modifiers.shift == row.shift && k.modifiers.alt == row.alt) return &row;
+    }
+    return nullptr;
+  };
+  if (const ShortcutRow* row = match(press)) return row;
+  const auto named = gui::named_by_character(press);
+  return named ? match(*named) : nullptr;
 }
 
 std::string conflict_text(Conflict conflict, bool came_through_share, const std::string& name) {

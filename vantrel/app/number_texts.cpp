@@ -13,7 +13,7 @@ struct Feature {
   bool counted;
 };
 
-constexpr std::array<Feature, 16> kFeatures = {{
+constexpr std::array<Feature, 19> kFeatures = {{
     {"footnotes and endnotes", true},
     {"comments", true},
     {"tracked changes", true},
@@ -30,6 +30,22 @@ constexpr std::array<Feature, 16> kFeatures = {{
     {"pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP)", true},
     {"custom paragraph styles", true},
     {"digital signatures", false},
+    {"hidden text", true},
+    {"table rows with cells left out", true},
+    {"column and text wrapping breaks", true},
+}};
+
+// What the readers of other files leave out, from kind 128 on. The note of
+// a file shown as plain text is no feature: its banner says it whole.
+constexpr std::array<Feature, 8> kOtherFeatures = {{
+    {"", false},
+    {"headings", true},
+    {"lists", true},
+    {"tables", true},
+    {"pictures", true},
+    {"links", true},
+    {"formatting", true},
+    {"scripts, forms and embedded content", true},
 }};
 
 }  // namespace
@@ -37,8 +53,12 @@ constexpr std::array<Feature, 16> kFeatures = {{
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes) {
   std::vector<std::string> out;
   for (const auto& n : notes) {
-    if (n.kind >= kFeatures.size()) continue;
-    const Feature& f = kFeatures[n.kind];
+    constexpr std::size_t kOthersFrom = vantrel_doc::note_kind::kShownAsText;
+    const Feature* known = nullptr;
+    if (n.kind < kFeatures.size()) known = &kFeatures[n.kind];
+    if (n.kind >= kOthersFrom && n.kind - kOthersFrom < kOtherFeatures.size()) known = &kOtherFeatures[n.kind - kOthersFrom];
+    if (!known || known->name.empty()) continue;
+    const Feature& f = *known;
     std::string text(tr(f.name));
     if (f.counted) text += " (" + std::to_string(n.count) + ")";
     out.push_back(std::move(text));

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "shared/platform/command_line.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "vantrel/app/app_icon.hpp"
@@ -9,6 +10,22 @@
 #include "vantrel/app/texts.hpp"
 
 namespace vantrel_app {
+
+namespace {
+
+constexpr std::string_view kUsage =
+    "Usage: vantrel [FILE [--talvo ID:VERSION [--geteilt MODE:OWNER]]] [--leer] [--vorlage NUMBER]\n"
+    "\n"
+    "  FILE                  opens the document\n"
+    "  --leer                starts with a blank document\n"
+    "  --vorlage NUMBER      starts with the template NUMBER\n"
+    "  --talvo ID:VERSION    FILE is the version VERSION of the Talvo cloud file ID\n"
+    "  --geteilt MODE:OWNER  which OWNER shares, MODE \"bearbeiten\" (may edit) or\n"
+    "                        \"ansehen\" (view only)\n"
+    "  --befehle-json        prints the command list as JSON and ends\n"
+    "  --help                prints this text and ends\n";
+
+}  // namespace
 
 gui::ViewportBuilder window_settings() {
   gui::ViewportBuilder b;
@@ -34,6 +51,7 @@ std::unique_ptr<talvo_fenster::Host<DocApp>> create_doc_app(gui::Context& ctx, S
 }
 
 int word_processor_main(const std::vector<std::string>& args) {
+  if (platform::print_help_if_asked(args, kUsage)) return 0;
   for (const auto& a : args) {
     if (a != "--befehle-json") continue;
     set_ui_language(1);

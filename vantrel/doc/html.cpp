@@ -4,6 +4,7 @@
 #include <gumbo.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <optional>
@@ -68,6 +69,17 @@ long long css_pixels(float pt) {
   return static_cast<long long>(std::min(px, 1e9));
 }
 
+// The page's style sheet: the document's font and size, and the table lines.
+std::string page_style_sheet(const Document& doc) {
+  std::string font = css_font_name(doc.font.str());
+  std::string family = font.empty() ? std::string("sans-serif") : escape_xml_text(font) + ",sans-serif";
+  float size = std::isfinite(doc.font_size) ? doc.font_size : 11.0f;
+  return fmt::format(
+      "body{{font-family:{};font-size:{}pt;max-width:42em;margin:2em auto;line-height:1.4}}table{{border-collapse:"
+      "collapse}}td{{border:1px solid #999;padding:4px 6px;vertical-align:top}}td p{{margin:0}}",
+      family, number_text(size));
+}
+
 // ---------------------------------------------------------------------------
 // import helpers
 
@@ -80,6 +92,24 @@ bool is_line_element(std::string_view name) {
 
 bool is_skipped_element(std::string_view name) {
   return name == "head" || name == "style" || name == "title" || name == "script";
+}
+
+// The five entities the reader decodes, each once: "&amp;lt;" gives "&lt;".
+std::string decode_common_entities(std::string_view s) {
+  std::string out(s);
+  for (auto [from, to] : {std::pair{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
+    std::string replaced;
+    std::string_view rest = out;
+    const std::string_view f = from;
+    for (std::size_t at; (at = rest.find(f)) != std::string_view::npos;) {
+      replaced += rest.substr(0, at);
+      replaced += to;
+      rest.remove_prefix(at + f.size());
+    }
+    replaced += rest;
+    out = std::move(replaced);
+  }
+  return out;
 }
 
 void line_feed(std::string& out) {
@@ -135,19 +165,7 @@ std::string scan_html(std::string_view html) {
       out.push_back(c);
     }
   }
-  for (auto [from, to] : {std::pair{"&nbsp;", " "}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&amp;", "&"}}) {
-    std::string replaced;
-    std::string_view rest = out;
-    std::string_view f = from;
-    for (std::size_t at; (at = rest.find(f)) != std::string_view::npos;) {
-      replaced += rest.substr(0, at);
-      replaced += to;
-      rest.remove_prefix(at + f.size());
-    }
-    replaced += rest;
-    out = std::move(replaced);
-  }
-  return out;
+  return decode_common_entities(out);
 }
 
 std::string_view tag_name(const GumboElement& e) {
@@ -337,16 +355,11 @@ std::string export_html(const Document& doc) {
     body += fmt::format("</{}>", open.back().element);
     open.pop_back();
   }
-  std::string font = css_font_name(doc.font.str());
-  std::string family = font.empty() ? std::string("sans-serif") : escape_xml_text(font) + ",sans-serif";
-  float size = std::isfinite(doc.font_size) ? doc.font_size : 11.0f;
   // The document's own language; a page of no known language names none.
   const std::string lang = valid_language_tag(doc.language) ? fmt::format(" lang=\"{}\"", doc.language) : std::string();
   return fmt::format(
-      "<!doctype html>\n<html{}><head><meta charset=\"utf-8\"><title>{}</title><style>body{{font-family:{};"
-      "font-size:{}pt;max-width:42em;margin:2em auto;line-height:1.4}}table{{border-collapse:collapse}}td{{border:1px "
-      "solid #999;padding:4px 6px;vertical-align:top}}td p{{margin:0}}</style></head><body>{}</body></html>\n",
-      lang, escape_xml_text(doc.title), family, number_text(size), body);
+      "<!doctype html>\n<html{}><head><meta charset=\"utf-8\"><title>{}</title><style>{}</style></head><body>{}</body></html>\n",
+      lang, escape_xml_text(doc.title), page_style_sheet(doc), body);
 }
 
 std::string import_html(std::string_view html, std::size_t max_bytes) {
@@ -377,6 +390,148 @@ std::string import_html(std::string_view html, std::size_t max_bytes) {
     text = std::move(plain);
   }
   return std::string(detail::trim_white(text));
+}
+
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+
+namespace {
+
+char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; }
+
+std::string ascii_lower_text(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = ascii_lower(c);
+  return out;
+}
+
+// Whether a start tag's text (after its name) has the attribute `name`.
+bool has_attribute(std::string_view lowered_tag, std::string_view name) {
+  for (std::size_t at = lowered_tag.find(name); at != std::string_view::npos; at = lowered_tag.find(name, at + 1)) {
+    const char before = at > 0 ? lowered_tag[at - 1] : ' ';
+    if (before != ' ' && before != '\t' && before != '\n' && before != '\r' && before != '/' && before != '"' &&
+        before != '\'')
+      continue;
+    std::size_t after = at + name.size();
+    while (after < lowered_tag.size() && (lowered_tag[after] == ' ' || lowered_tag[after] == '\t')) ++after;
+    if (after >= lowered_tag.size() || lowered_tag[after] == '=' || lowered_tag[after] == ' ' ||
+        lowered_tag[after] == '/' || lowered_tag[after] == '>')
+      return true;
+  }
+  return false;
+}
+
+// The value of an attribute, quoted or not; empty when there is none.
+std::string attribute_value(std::string_view tag, std::string_view lowered_tag, std::string_view name) {
+  for (std::size_t at = lowered_tag.find(name); at != std::string_view::npos; at = lowered_tag.find(name, at + 1)) {
+    if (at > 0 && lowered_tag[at - 1] != ' ' && lowered_tag[at - 1] != '\t' && lowered_tag[at - 1] != '\n') continue;
+    std::size_t v = at + name.size();
+    while (v < tag.size() && tag[v] == ' ') ++v;
+    if (v >= tag.size() || tag[v] != '=') continue;
+    ++v;
+    while (v < tag.size() && tag[v] == ' ') ++v;
+    if (v >= tag.size()) return {};
+    const char quote = tag[v] == '"' || tag[v] == '\'' ? tag[v] : 0;
+    if (quote) ++v;
+    std::size_t end = v;
+    while (end < tag.size() && (quote ? tag[end] != quote : tag[end] != ' ' && tag[end] != '/')) ++end;
+    return std::string(tag.substr(v, end - v));
+  }
+  return {};
+}
+
+}  // namespace
+
+HtmlPageFacts html_page_facts(std::string_view html) {
+  HtmlPageFacts facts;
+  if (html.size() > kMaxHtmlImportBytes) html = html.substr(0, platform::char_boundary_at_or_before(html, kMaxHtmlImportBytes));
+  std::array<std::uint64_t, 7> counts{};
+  auto count = [&](std::uint8_t kind) { ++counts[kind - note_kind::kHeadings]; };
+  // The style sheet of a page of the reader's own document (the export's)
+  // holds nothing the text would lose.
+  const std::string own_style = page_style_sheet(Document{});
+  bool have_title = false, have_language = false;
+  for (std::size_t i = 0; i < html.size();) {
+    const std::size_t lt = html.find('<', i);
+    if (lt == std::string_view::npos) break;
+    if (html.compare(lt, 4, "<!--") == 0) {
+      const std::size_t end = html.find("-->", lt + 4);
+      i = end == std::string_view::npos ? html.size() : end + 3;
+      continue;
+    }
+    const std::size_t gt = html.find('>', lt + 1);
+    if (gt == std::string_view::npos) break;
+    const std::string_view tag = html.substr(lt + 1, gt - lt - 1);
+    i = gt + 1;
+    if (tag.empty() || !((tag[0] >= 'a' && tag[0] <= 'z') || (tag[0] >= 'A' && tag[0] <= 'Z'))) continue;
+    std::size_t name_end = 0;
+    while (name_end < tag.size() && ((tag[name_end] >= 'a' && tag[name_end] <= 'z') ||
+                                     (tag[name_end] >= 'A' && tag[name_end] <= 'Z') ||
+                                     (tag[name_end] >= '0' && tag[name_end] <= '9')))
+      ++name_end;
+    const std::string name = ascii_lower_text(tag.substr(0, name_end));
+    const std::string attributes = ascii_lower_text(tag.substr(name_end));
+    // The text of a raw element up to its end tag.
+    auto raw_content = [&](std::string_view element) {
+      const std::string closing = "</" + std::string(element);
+      std::size_t end = i;
+      while (end < html.size()) {
+        end = html.find("</", end);
+        if (end == std::string_view::npos) {
+          end = html.size();
+          break;
+        }
+        if (ascii_lower_text(html.substr(end, closing.size())) == closing) break;
+        end += 2;
+      }
+      const std::string_view content = html.substr(i, end - i);
+      const std::size_t close = html.find('>', end);
+      i = close == std::string_view::npos ? html.size() : close + 1;
+      return content;
+    };
+    if (name == "h1" || name == "h2" || name == "h3" || name == "h4" || name == "h5" || name == "h6") {
+      count(note_kind::kHeadings);
+    } else if (name == "ul" || name == "ol" || name == "dl" || name == "menu") {
+      count(note_kind::kLists);
+    } else if (name == "table") {
+      count(note_kind::kTables);
+    } else if (name == "img" || name == "svg" || name == "picture") {
+      count(note_kind::kPictures);
+    } else if (name == "a") {
+      if (has_attribute(attributes, "href")) count(note_kind::kLinks);
+    } else if (name == "b" || name == "strong" || name == "i" || name == "em" || name == "u" || name == "s" ||
+               name == "strike" || name == "del" || name == "ins" || name == "sub" || name == "sup" ||
+               name == "small" || name == "big" || name == "mark" || name == "code" || name == "kbd" ||
+               name == "samp" || name == "var" || name == "tt" || name == "font" || name == "center" ||
+               name == "blockquote" || name == "pre" || name == "hr") {
+      count(note_kind::kFormatting);
+    } else if (name == "style") {
+      if (detail::trim_white(raw_content("style")) != own_style) count(note_kind::kFormatting);
+      continue;
+    } else if (name == "script") {
+      raw_content("script");
+      count(note_kind::kEmbedded);
+      continue;
+    } else if (name == "iframe" || name == "object" || name == "embed" || name == "video" || name == "audio" ||
+               name == "canvas" || name == "form" || name == "input" || name == "select" || name == "textarea" ||
+               name == "button") {
+      count(note_kind::kEmbedded);
+    } else if (name == "title" && !have_title) {
+      have_title = true;
+      facts.title = std::string(detail::trim_white(decode_common_entities(raw_content("title"))));
+      continue;
+    } else if (name == "html" && !have_language) {
+      have_language = true;
+      const std::string lang = attribute_value(tag.substr(name_end), attributes, "lang");
+      if (valid_language_tag(lang)) facts.language = lang;
+    }
+    // Looks of their own on any other element: its text keeps none of them.
+    if (has_attribute(attributes, "style") && name != "a") count(note_kind::kFormatting);
+  }
+  for (std::size_t k = 0; k < counts.size(); ++k)
+    if (counts[k] > 0) facts.notes.push_back({static_cast<std::uint8_t>(note_kind::kHeadings + k), counts[k]});
+  return facts;
 }
 
 }  // namespace vantrel_doc

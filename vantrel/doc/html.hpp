@@ -1,12 +1,14 @@
 #pragma once
 // HTML forms of the document. Export writes one self-contained page with
 // paragraph styles, lists, tables, character formats, links and pictures;
-// import keeps only the text and its line structure.
+// import keeps only the text and its line structure, the page's title and
+// language, and names the rest it leaves out.
 
 #include <cstdint>
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "vantrel/doc/model.hpp"
 
@@ -33,5 +35,16 @@ inline constexpr std::size_t kMaxHtmlDepth = 512;
 // The plain text of an HTML text, lines separated by LINE FEED. Only the
 // first `max_bytes` are read.
 std::string import_html(std::string_view html, std::size_t max_bytes = kMaxHtmlImportBytes);
+
+// What a page holds beside the text import_html keeps: the elements the text
+// leaves out, as import notes (headings, lists, tables, pictures, links,
+// formatting, scripts and forms, each counted), and the page's title and
+// language, which the document keeps.
+struct HtmlPageFacts {
+  std::vector<ImportNote> notes;
+  std::string title;
+  std::string language;
+};
+HtmlPageFacts html_page_facts(std::string_view html);
 
 }  // namespace vantrel_doc

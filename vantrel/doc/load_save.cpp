@@ -56,12 +56,44 @@ constexpr std::string_view kTooLarge = "Die Datei ist zu gro\xC3\x9F, um sie zu 
 constexpr std::string_view kNotText =
     "Das Dokument ist besch\xC3\xA4" "digt: Die Datei enth\xC3\xA4lt keinen Text, sondern Bin\xC3\xA4rdaten.";
 
+// A Word file of the format before 2007: a compound file holding Word's
+// main stream. Neither text nor a package, it is refused by its name.
+constexpr std::string_view kOldWord =
+    "Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie in Word als .docx "
+    "und \xC3\xB6" "ffnen Sie sie dann erneut.";
+
+bool old_word_file(std::string_view bytes) {
+  if (!bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
+  // The stream's name in the file's directory, in UTF-16.
+  static constexpr char kStream[] = "W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0";
+  return bytes.find(std::string_view(kStream, sizeof kStream - 1)) != std::string_view::npos;
+}
+
 // A text or Markdown file's text in the encoding editors saved it in
 // (UTF-8, UTF-16 by its mark, else Windows-1252); none for binary data.
-std::optional<std::string> text_of_file(std::string_view bytes) {
+// `exact`, when given, tells whether the bytes are that text as they
+// stand: UTF-8 without a mark, lines ended by LINE FEED alone.
+std::optional<std::string> text_of_file(std::string_view bytes, bool* exact = nullptr) {
   platform::DecodedText decoded = platform::decode_text_bytes(bytes);
   if (!platform::looks_like_text(decoded.text)) return std::nullopt;
+  if (exact) *exact = decoded.text == bytes && bytes.find('\r') == std::string_view::npos;
   return std::move(decoded.text);
+}
+
+// Files of text that hold a document of a format Vantrel does not read:
+// shown as their source, never written back as it. By the extension, or
+// by how the text begins (RTF's group, a markup tag).
+bool document_source(std::string_view ext, std::string_view text) {
+  for (std::string_view e : {"rtf", "xml", "xhtml", "xht", "svg", "fodt", "fods", "fodp", "doc", "dot", "wbk", "mht",
+                             "mhtml", "odt", "wps", "wpd", "eml"})
+    if (ext == e) return true;
+  std::size_t at = 0;
+  while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+  const std::string_view start = text.substr(at);
+  if (start.starts_with("{\\rtf")) return true;
+  return start.size() > 1 && start[0] == '<' &&
+         ((start[1] >= 'a' && start[1] <= 'z') || (start[1] >= 'A' && start[1] <= 'Z') || start[1] == '!' ||
+          start[1] == '?');
 }
 
 // A text file's lines end in CR LF, LF or CR alone (old Mac files): all
@@ -127,6 +159,9 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
   if (!bytes) return std::unexpected(bytes.error().message);
 
   FileFormat format = format_of_path(path);
+  if ((format == FileFormat::None || format == FileFormat::Docx) && old_word_file(*bytes))
+    return std::unexpected(std::string(kOldWord));
+  const bool other_format = format == FileFormat::None;
   if (format == FileFormat::None) {
     format = bytes->size() >= 2 && bytes->starts_with("PK") ? FileFormat::Docx : FileFormat::Text;
   }
@@ -151,14 +186,26 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
       std::string text = import_html(page);
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
+      // What the text leaves out is named, so that a save goes to a copy.
+      HtmlPageFacts facts = html_page_facts(page);
+      doc.import_notes = std::move(facts.notes);
+      doc.title = std::move(facts.title);
+      doc.language = std::move(facts.language);
       break;
     }
     default: {
-      auto decoded = text_of_file(*bytes);
+      bool exact = false;
+      auto decoded = text_of_file(*bytes, &exact);
       if (!decoded) return std::unexpected(std::string(kNotText));
       std::string text = lf_line_ends(std::move(*decoded));
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
+      // A file of another name is written back only as the text it is;
+      // anything else goes to a copy.
+      if (other_format) {
+        if (exact && !document_source(lower_extension(path), text)) doc.plain_text_file = true;
+        else doc.import_notes.push_back({note_kind::kShownAsText, 1});
+      }
       break;
     }
   }
@@ -180,6 +227,12 @@ std::expected<Document, std::string> load_document(const std::filesystem::path& 
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string(kTooLarge));
   }
+}
+
+FileFormat save_format(const Document& doc, const std::filesystem::path& path) {
+  const FileFormat format = format_of_path(target_path_with_extension(path));
+  if (format != FileFormat::None) return format;
+  return doc.plain_text_file ? FileFormat::Text : FileFormat::Docx;
 }
 
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path) {
@@ -204,7 +257,7 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
                                                                 platform::FileStamp* stamp) {
   const std::filesystem::path target = target_path_with_extension(path);
   std::string bytes;
-  switch (format_of_path(target)) {
+  switch (save_format(doc, target)) {
     case FileFormat::Text: bytes = doc.plain_text(); break;
     case FileFormat::Markdown: bytes = export_markdown(doc); break;
     case FileFormat::Html: bytes = export_html(doc); break;

@@ -62,6 +62,10 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
 
 // The path save_document writes for a requested path.
 std::filesystem::path target_path_with_extension(const std::filesystem::path& path);
+// The format save_document writes there: by the extension; under a name of
+// none Vantrel knows, a Word file, or the text of a document read as the
+// plain text of such a file.
+FileFormat save_format(const Document& doc, const std::filesystem::path& path);
 
 // What a document holds that a file format cannot keep, in this order. Word
 // files keep all of it; plain text keeps only the text, Markdown headings,

@@ -28,6 +28,48 @@ std::size_t leading_white_bytes(std::string_view s) {
   return bytes;
 }
 
+// The opening of a fenced code block: up to three blanks, then three or
+// more backticks or tildes. Its character and length, or none.
+std::optional<std::pair<char, std::size_t>> fence_of(std::string_view line) {
+  std::size_t at = 0;
+  while (at < line.size() && at < 3 && line[at] == ' ') ++at;
+  if (at >= line.size() || (line[at] != '`' && line[at] != '~')) return std::nullopt;
+  const char c = line[at];
+  std::size_t n = 0;
+  while (at + n < line.size() && line[at + n] == c) ++n;
+  if (n < 3) return std::nullopt;
+  // A backtick fence's info text holds no backtick.
+  if (c == '`' && line.find('`', at + n) != std::string_view::npos) return std::nullopt;
+  return std::pair{c, n};
+}
+
+// The fence that closes one opened with `open`: as long or longer, nothing after it.
+bool closes_fence(std::string_view line, std::pair<char, std::size_t> open) {
+  std::size_t at = 0;
+  while (at < line.size() && at < 3 && line[at] == ' ') ++at;
+  std::size_t n = 0;
+  while (at + n < line.size() && line[at + n] == open.first) ++n;
+  return n >= open.second && detail::trim_white(line.substr(at + n)).empty();
+}
+
+// The row under a pipe table's header: cells of hyphens with optional
+// colons, between pipes.
+bool is_delimiter_row(std::string_view line) {
+  std::string_view t = detail::trim_white(line);
+  if (t.find('|') == std::string_view::npos || t.find('-') == std::string_view::npos) return false;
+  if (t.starts_with('|')) t.remove_prefix(1);
+  if (t.ends_with('|')) t.remove_suffix(1);
+  while (true) {
+    const std::size_t bar = t.find('|');
+    std::string_view cell = detail::trim_white(t.substr(0, bar));
+    if (cell.starts_with(':')) cell.remove_prefix(1);
+    if (cell.ends_with(':')) cell.remove_suffix(1);
+    if (cell.empty() || cell.find_first_not_of('-') != std::string_view::npos) return false;
+    if (bar == std::string_view::npos) return true;
+    t.remove_prefix(bar + 1);
+  }
+}
+
 // Inline markers: ** and __ bold, * and _ italic, ` the code font.
 // The nesting of list items. Two more spaces than an open item, or its
 // content column (where CommonMark puts a nested item under "1. "), make a
@@ -185,10 +227,54 @@ Document import_markdown(std::string_view input) {
   doc.body.clear();
   ListLevels levels;
   std::size_t run_budget = kMaxMarkdownRuns;
+  // Tables and code blocks are kept line by line as written: the open
+  // fence, or whether the lines are a table's.
+  std::optional<std::pair<char, std::size_t>> fence;
+  bool in_table = false;
+  bool after_blank = false;
+  auto keep_as_written = [&](std::string_view line, bool opens) {
+    // A blank line between two such blocks is kept too, so that they stay two.
+    if (opens && after_blank && !doc.body.empty() && doc.body.back().as_written) {
+      Paragraph gap = Paragraph::empty();
+      gap.as_written = true;
+      doc.body.push_back(std::move(gap));
+    }
+    Paragraph p = Paragraph::from_text(line, {});
+    p.as_written = true;
+    doc.body.push_back(std::move(p));
+    levels.close_all();
+  };
   while (true) {
     std::size_t nl = text.find('\n');
     std::string_view line = text.substr(0, nl);
     if (nl != std::string_view::npos && line.ends_with('\r')) line.remove_suffix(1);
+    std::string_view rest = nl == std::string_view::npos ? std::string_view() : text.substr(nl + 1);
+    std::string_view next = rest.substr(0, rest.find('\n'));
+    if (next.ends_with('\r')) next.remove_suffix(1);
+
+    const bool blank = detail::trim_white(line).empty();
+    bool kept = true, opens = false;
+    if (fence) {
+      if (closes_fence(line, *fence)) fence.reset();
+    } else if ((fence = fence_of(line))) {
+      opens = true;
+      in_table = false;
+    } else if (!blank && line.find('|') != std::string_view::npos &&
+               (in_table || (nl != std::string_view::npos && is_delimiter_row(next)))) {
+      opens = !in_table;
+      in_table = true;
+    } else {
+      kept = false;
+      in_table = false;
+    }
+    if (kept) {
+      keep_as_written(line, opens);
+      after_blank = false;
+      if (nl == std::string_view::npos) break;
+      text = rest;
+      continue;
+    }
+    if (blank) after_blank = true;
 
     std::string_view t = detail::trim_white_end(line);
     std::size_t lead = leading_white_bytes(t);
@@ -246,6 +332,20 @@ std::string export_markdown(const Document& doc) {
       std::uint32_t id = p.cell->table;
       write_table(body, id, out);
       while (i + 1 < body.size() && body[i + 1].cell && body[i + 1].cell->table == id) ++i;
+      continue;
+    }
+    if (p.as_written && !p.list) {
+      // As read: no markers, line feeds as they stand, and the next line
+      // of the block right below.
+      if (after_list) out += "\n";
+      after_list = false;
+      counters.fill(0);
+      out += prefix_of(p.style);
+      for (const TextRun& r : p.runs)
+        if (!r.picture) out += r.text;
+      out += "\n";
+      const bool block_goes_on = i + 1 < body.size() && body[i + 1].as_written && !body[i + 1].cell && !body[i + 1].list;
+      if (!block_goes_on) out += "\n";
       continue;
     }
     std::string text = inline_text(p, false);

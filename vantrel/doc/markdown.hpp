@@ -1,9 +1,10 @@
 #pragma once
 // Markdown and plain text. The Markdown reader is small and line-oriented:
 // headings (three levels), quotes, bullet and numbered lists with nesting,
-// bold, italic and a code font. The writer adds links and writes tables as
-// pipe-table rows. Document::plain_text and Document::from_plain_text are
-// declared with the model.
+// bold, italic and a code font; pipe tables and fenced code blocks it keeps
+// as written, line by line, and the writer writes them back so. The writer
+// adds links and writes tables as pipe-table rows. Document::plain_text and
+// Document::from_plain_text are declared with the model.
 
 #include <string>
 #include <string_view>

@@ -31,6 +31,42 @@ std::string bullet_label(const ListInfo& list) {
   return std::string(program_bullet(list.level));
 }
 
+const std::string* KeptElements::find(std::string_view name) const {
+  if (!items_) return nullptr;
+  for (const auto& [n, markup] : *items_)
+    if (n == name) return &markup;
+  return nullptr;
+}
+
+void KeptElements::set(std::string_view name, std::string markup) {
+  auto items = items_ ? std::make_shared<std::vector<Entry>>(*items_) : std::make_shared<std::vector<Entry>>();
+  auto it = std::lower_bound(items->begin(), items->end(), name,
+                             [](const Entry& e, std::string_view n) { return e.first < n; });
+  const bool found = it != items->end() && it->first == name;
+  if (markup.empty()) {
+    if (!found) return;
+    items->erase(it);
+  } else if (found) {
+    if (it->second == markup) return;
+    it->second = std::move(markup);
+  } else {
+    items->insert(it, Entry{std::string(name), std::move(markup)});
+  }
+  if (items->empty()) items_.reset();
+  else items_ = std::move(items);
+}
+
+std::span<const KeptElements::Entry> KeptElements::entries() const {
+  if (!items_) return {};
+  return *items_;
+}
+
+bool KeptElements::operator==(const KeptElements& o) const {
+  if (items_ == o.items_) return true;
+  if (empty() || o.empty()) return empty() && o.empty();
+  return *items_ == *o.items_;
+}
+
 std::string Rgb::to_hex() const {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;
@@ -80,7 +116,8 @@ bool TextRun::operator==(const TextRun& o) const {
   bool same_picture = picture == o.picture ||
                       (picture && o.picture && picture->hash == o.picture->hash &&
                        picture->data == o.picture->data && picture->width == o.picture->width &&
-                       picture->height == o.picture->height && picture->floating == o.picture->floating);
+                       picture->height == o.picture->height && picture->floating == o.picture->floating &&
+                       picture->description == o.picture->description && picture->title == o.picture->title);
   return same_picture && text == o.text && format == o.format && field == o.field;
 }
 
@@ -111,6 +148,24 @@ Paragraph Paragraph::empty_like(const Paragraph& src) {
 std::string Paragraph::text() const {
   std::string out;
   for (const auto& r : runs) out += r.text;
+  return out;
+}
+
+std::string Paragraph::text_between(std::size_t from, std::size_t to) const {
+  std::string out;
+  std::size_t start = 0;  // the characters before run r
+  for (const auto& r : runs) {
+    if (start >= to) break;
+    const std::size_t n = r.char_len();
+    if (start + n > from) {
+      const std::string_view t = r.text;
+      const std::size_t skip = from > start ? from - start : 0;
+      const std::size_t a = skip > 0 ? detail::byte_offset(t, skip) : 0;
+      const std::size_t b = to < start + n ? a + detail::byte_offset(t.substr(a), to - start - skip) : t.size();
+      out.append(t.substr(a, b - a));
+    }
+    start += n;
+  }
   return out;
 }
 

@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -56,6 +57,26 @@ class SharedText {
 
  private:
   std::shared_ptr<const std::string> text_;
+};
+
+// Word files: properties the model has no field for, kept as the file wrote
+// them so that saving writes them back (a right-to-left paragraph, a border,
+// a double underline, a run's language). Each entry is one element of a
+// paragraph's or run's properties: its local name and its markup with the
+// "w" prefix, in name order. Shared underneath; compares by content.
+class KeptElements {
+ public:
+  using Entry = std::pair<std::string, std::string>;
+  bool empty() const { return !items_ || items_->empty(); }
+  // The markup kept under this name; null when there is none.
+  const std::string* find(std::string_view name) const;
+  // Sets the entry of this name; empty markup removes it.
+  void set(std::string_view name, std::string markup);
+  std::span<const Entry> entries() const;
+  bool operator==(const KeptElements& o) const;
+
+ private:
+  std::shared_ptr<const std::vector<Entry>> items_;
 };
 
 enum class Alignment : std::uint8_t { Left = 0, Center = 1, Right = 2, Justify = 3 };
@@ -194,15 +215,33 @@ struct TableDef {
   std::vector<std::vector<CellBorders>> cell_borders;
   // Each cell's background, row by row; a cell missing here or empty has none.
   std::vector<std::vector<std::optional<Rgb>>> fills;
+  // Rows at the top that Word repeats atop each page the table runs onto.
+  std::uint32_t header_rows = 0;
   bool operator==(const TableDef&) const = default;
 };
 
-// What the DOCX reader dropped or simplified: a feature kind (0-14) and a count.
+// What a reader dropped or simplified: a feature kind and a count. Kinds
+// below 128 are the Word reader's; those from 128 on, the other readers'.
+// A document with any note is saved only as a copy.
 struct ImportNote {
   std::uint8_t kind = 0;
   std::uint64_t count = 0;
   bool operator==(const ImportNote&) const = default;
 };
+
+namespace note_kind {
+// A file of a format Vantrel does not read, or a text in another encoding
+// or with other line ends than it writes, shown as plain text.
+inline constexpr std::uint8_t kShownAsText = 128;
+// What a web page holds beyond its text and its lines, counted by element.
+inline constexpr std::uint8_t kHeadings = 129;
+inline constexpr std::uint8_t kLists = 130;
+inline constexpr std::uint8_t kTables = 131;
+inline constexpr std::uint8_t kPictures = 132;
+inline constexpr std::uint8_t kLinks = 133;
+inline constexpr std::uint8_t kFormatting = 134;  // character and paragraph looks, style sheets
+inline constexpr std::uint8_t kEmbedded = 135;    // scripts, forms, media and frames
+}  // namespace note_kind
 
 // The edges a floating picture's offsets are measured from.
 enum class FloatFrom : std::uint8_t { Column = 0, Page = 1, Margin = 2, Paragraph = 3, Line = 4, Character = 5 };
@@ -227,6 +266,8 @@ struct Picture {
   std::uint64_t hash = 0;   // SipHash-1-3 (zero key) over the byte count and the bytes
   float width = 0, height = 0;  // display size in pt
   std::optional<PictureFloat> floating;  // none: in its row
+  // What the picture shows, for those who cannot see it, and its title.
+  std::string description, title;
 
   // Recognises PNG, JPEG and GIF by their signature; null for anything else.
   static std::shared_ptr<const Picture> from_bytes(std::vector<std::uint8_t> bytes, float width,
@@ -264,6 +305,7 @@ struct RunFormat {
   bool bold = false, italic = false, underline = false, strike = false, caps = false,
        small_caps = false;
   VertAlign vert_align = VertAlign::Baseline;
+  KeptElements kept;  // Word files: what the fields above do not hold
   // Field by field; a NaN size or spacing is never equal.
   bool operator==(const RunFormat&) const = default;
 };
@@ -302,8 +344,16 @@ struct Paragraph {
   bool widow_control = false;
   // On the same page as the next paragraph (Word files).
   bool keep_with_next = false;
+  // Markdown the reader took as it stands (a table row, a line of a code
+  // block): written back as its text, lines in a row as one block.
+  bool as_written = false;
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
+  KeptElements kept;  // Word files: what the fields above do not hold
+  // Word files: the bookmarks (link targets) that start in the paragraph,
+  // each standing at its start. A name held twice is one bookmark, at the
+  // first paragraph that holds it.
+  std::vector<SharedText> bookmarks;
 
   // One empty run in the default format.
   static Paragraph empty();
@@ -313,6 +363,8 @@ struct Paragraph {
   static Paragraph empty_like(const Paragraph& p);
 
   std::string text() const;  // pictures give U+FFFC, fields their placeholder
+  // The characters [from, to) of text(), without making the rest.
+  std::string text_between(std::size_t from, std::size_t to) const;
   std::size_t char_len() const;
   bool is_empty() const;  // no run has text; a picture run is not empty
   // Makes a run boundary at `offset`; returns the index of the run starting there
@@ -462,6 +514,9 @@ struct Document {
   ParagraphList header;  // empty: no header
   ParagraphList footer;  // empty: no footer
   std::vector<ImportNote> import_notes;  // sorted by kind, then count; never saved
+  // Read from a file of no known extension whose bytes are exactly its
+  // text: saved under such a name as that text, not as a Word file.
+  bool plain_text_file = false;
   std::optional<std::string> watermark_text;
   std::optional<WatermarkPicture> watermark_picture;
   SharedText font{"Arial"};

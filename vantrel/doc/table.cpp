@@ -150,6 +150,9 @@ DocPos table_edit(Document& doc, std::size_t para, std::size_t offset, TableOp o
         if (delete_col && c < row.size()) row.erase(row.begin() + static_cast<std::ptrdiff_t>(c));
       }
     };
+    // A row made from a repeated header row repeats too.
+    if (r < def->header_rows && (insert_row || op == TableOp::DeleteRow))
+      def->header_rows = insert_row ? def->header_rows + 1 : def->header_rows - 1;
     rows_follow(def->heights);
     rows_follow(def->cell_margins);
     rows_follow(def->valigns);

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <map>
 #include <numbers>
 
 #include "shared/gui/painter.hpp"
@@ -62,7 +61,40 @@ std::shared_ptr<const gui::Galley> one_line(gui::TextEngine& te, std::string_vie
   return te.layout(job);
 }
 
+// From the first position the pages between `top` and `bottom` show to the
+// one after the last; none when the edited story is not the body.
+std::optional<std::pair<DocPos, DocPos>> shown_range(const PageLayout& layout, const vantrel_doc::ParagraphList& body,
+                                                     const gui::Rect& area, float top, float bottom) {
+  if (layout.story != Story::Body) return std::nullopt;
+  std::optional<std::pair<DocPos, DocPos>> shown;
+  for (std::size_t i = 0; i < layout.page_count && i < layout.page_index.size(); ++i) {
+    const gui::Vec2 po = page_origin(layout, area, i);
+    if (po.y > bottom || po.y + layout.page_height < top) continue;
+    for (auto [pi, pj] : layout.page_index[i]) {
+      if (pi >= body.size() || pi >= layout.paragraphs.size()) continue;
+      const LaidParagraph& lp = layout.paragraphs[pi];
+      if (pj >= lp.pieces.size() || !lp.galley) continue;
+      const PagePiece& pc = lp.pieces[pj];
+      const std::size_t rows = std::min(lp.row_starts.size(), lp.galley->rows.size());
+      const DocPos a{pi, pc.first_row < rows ? lp.row_starts[pc.first_row] : 0};
+      const DocPos b = pc.end_row < rows       ? DocPos{pi, lp.row_starts[pc.end_row]}
+                       : pi + 1 < body.size() ? DocPos{pi + 1, 0}
+                                              : DocPos{pi, galley_to_para(lp.fields, lp.galley->char_count)};
+      if (!shown) shown = std::pair{a, b};
+      shown->first = std::min(shown->first, a);
+      shown->second = std::max(shown->second, b);
+    }
+  }
+  return shown;
+}
+
 }  // namespace
+
+std::pair<std::string, std::size_t> spelling_context(const vantrel_doc::Paragraph& p, std::size_t from, std::size_t to) {
+  constexpr std::size_t kReach = 256;  // characters a word cut at either end may reach
+  const std::size_t first = from - std::min(from, kReach);
+  return {p.text_between(first, to + kReach), first};
+}
 
 gui::Vec2 page_origin(const PageLayout& layout, const gui::Rect& area, std::size_t i) {
   float left = std::max(area.center().x - layout.page_width / 2, area.min.x + kGap);
@@ -129,14 +161,20 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, pm(110, 92, 0, 110)});
   if (!editor.selection.empty()) {
     auto [a, b] = editor.ordered_selection();
+    // Only the part the pages in view show: a selection over a paragraph
+    // of a thousand pages draws the rows of two.
+    if (auto shown = shown_range(layout, doc.body, out.area, cmin.y, cmax.y)) {
+      a = std::max(a, shown->first);
+      b = std::min(b, shown->second);
+    }
     ImU32 c = view.focused ? pm(18, 37, 67, 70) : pm(24, 24, 24, 50);
-    for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, c});
+    if (a < b)
+      for (const auto& r : layout.range_rects(doc.body, a, b)) highlights.push_back({r, c});
   }
   // Spelling: the rows each page shows of its paragraphs, so that a
   // paragraph of a thousand pages is checked only where it is seen.
   std::vector<PageRect> spelling;
   if (hooks.spell && layout.story == Story::Body) {
-    std::map<std::size_t, std::string> texts;  // of the paragraphs seen, once a frame
     for (std::size_t i = 0; i < layout.page_count; ++i) {
       gui::Vec2 po = page_origin(layout, out.area, i);
       if (po.y > cmax.y || po.y + layout.page_height < cmin.y) continue;
@@ -154,9 +192,10 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
         if (r0 >= r1) continue;
         const std::size_t from = lp.row_starts[r0];
         const std::size_t to = r1 < rows.size() ? lp.row_starts[r1] : galley_to_para(lp.fields, lp.galley->char_count);
-        auto [at, fresh] = texts.try_emplace(pi);
-        if (fresh) at->second = doc.body[pi].text();
-        for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, at->second, from, to)) {
+        const auto [near, first] = spelling_context(doc.body[pi], from, to);
+        for (auto [a, b] : vantrel_editor::spelling_underlines(*hooks.spell, near, from - first, to - first)) {
+          a += first;
+          b += first;
           // The word being typed (the caret at its end) is not marked yet.
           const auto& h = editor.selection.head;
           if (editor.selection.empty() && h.para == pi && h.offset == b) continue;
@@ -284,7 +323,14 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
         gui::draw_galley(dl, te, *lg, {po.x + lp.label->x, y}, plain);
       }
       if (view.show_marks) {
-        std::u32string chars = platform::decode_utf8_lossy(g.text);
+        // The characters of the rows shown, from the first of them: a
+        // paragraph of megabytes is not decoded whole.
+        const std::size_t c0 = g.rows[pc.first_row].char_start;
+        const std::size_t c1 = g.rows[std::min(pc.end_row, g.rows.size()) - 1].char_end;
+        const std::string_view all = g.text;
+        const std::size_t b0 = platform::byte_offset_of_char(all, c0);
+        const std::string_view shown = all.substr(b0, platform::byte_offset_of_char(all.substr(b0), c1 - c0));
+        const std::u32string chars = platform::decode_utf8_lossy(shown);
         gui::TextFormat mf;
         mf.family = "proportional";
         mf.size = 10 * s;
@@ -292,14 +338,14 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
         for (std::size_t r = pc.first_row; r < pc.end_row && r < g.rows.size(); ++r) {
           const auto& row = g.rows[r];
           float my = go.y + row.rect.min.y + 0.62f * row.rect.height();
-          for (std::size_t k = row.char_start; k < row.char_end && k < chars.size(); ++k) {
+          for (std::size_t k = row.char_start; k < row.char_end && k - c0 < chars.size(); ++k) {
             float x0 = row.carets[k - row.char_start], x1 = row.carets[k - row.char_start + 1];
             float cx = go.x + (x0 + x1) / 2;
             // Only what the view shows: a row of a million tabs reaches far past it.
             if (cx < cmin.x - 20 * s || cx > cmax.x + 20 * s) continue;
-            if (chars[k] == U'\t')
+            if (chars[k - c0] == U'\t')
               gui::draw_text(dl, te, {cx, my}, gui::Align::Center, gui::VAlign::Center, "\u2192", mf, ppp);
-            else if (chars[k] == U' ')
+            else if (chars[k - c0] == U' ')
               dl->AddCircleFilled({cx, my - 2 * s}, std::max(0.7f * s, 0.8f), col(mf.color), 8);
           }
           if (r + 1 == g.rows.size())

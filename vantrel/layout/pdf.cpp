@@ -437,7 +437,7 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
   try {
     return write_pdf(fonts, set, doc);
   } catch (const std::bad_alloc&) {
-    return std::unexpected(std::string("Nicht genug Speicher f\xC3\xBCr das PDF"));
+    return std::unexpected(std::string(kPdfOutOfMemory));
   }
 }
 

@@ -9,12 +9,16 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 
 #include "shared/gui/fonts.hpp"
 #include "vantrel/doc/model.hpp"
 #include "vantrel/layout/fonts.hpp"
 
 namespace vantrel_layout {
+
+// The text of an export that ran out of memory.
+inline constexpr std::string_view kPdfOutOfMemory = "Nicht genug Speicher f\xC3\xBCr das PDF";
 
 // The PDF file as bytes, or a text for the log (the caller shows its own
 // message). `fonts` must hold register_fonts' definitions (the window's text

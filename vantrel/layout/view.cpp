@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include "shared/gui/clipboard.hpp"
 #include "shared/gui/painter.hpp"
@@ -175,7 +176,18 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
   ImGui::BeginChild("pages", ImGui::GetContentRegionAvail(), false,
                     ImGuiWindowFlags_HorizontalScrollbar | ImGuiWindowFlags_NoMove);
   view.visible_height = ImGui::GetWindowSize().y;
-  PaintResult painted = page_painter(frame, layout, editor, view, hooks);
+  // Drawing that runs out of memory ends the drawing, not the program.
+  ImDrawList* list = ImGui::GetWindowDrawList();
+  const int clips = list->_ClipRectStack.Size, textures = list->_TextureIdStack.Size;
+  PaintResult painted;
+  try {
+    painted = page_painter(frame, layout, editor, view, hooks);
+  } catch (const std::bad_alloc&) {
+    while (list->_ClipRectStack.Size > clips) list->PopClipRect();
+    while (list->_TextureIdStack.Size > textures) list->PopTextureID();
+    painted.area = view.area;
+    view.out_of_memory = true;
+  }
   bool hovered = ImGui::IsItemHovered(ImGuiHoveredFlags_AllowWhenBlockedByActiveItem);
   if (painted.caret_page) caret_page = *painted.caret_page;
   if (ImGui::GetIO().WantTextInput && !ImGui::IsItemActive()) view.focused = false;
@@ -320,15 +332,17 @@ std::size_t pages_view(gui::Frame& frame, vantrel_editor::Editor& editor, const 
       if (editor.selection.empty() || pos < a || b < pos) editor.selection = {pos, pos};
       view.spell_target.reset();
       if (hooks.spell && pos.para < body.size()) {
-        std::string text = body[pos.para].text();
+        const auto [text, first] = spelling_context(body[pos.para], pos.offset, pos.offset);
         // The words touching the place clicked.
-        const std::size_t near = pos.offset > 0 ? pos.offset - 1 : 0;
-        for (auto [st, en] : vantrel_editor::spelling_underlines(*hooks.spell, text, near, pos.offset + 1))
-          if (st <= pos.offset && pos.offset <= en) {
+        const std::size_t at = pos.offset - first;
+        const std::size_t near = at > 0 ? at - 1 : 0;
+        for (auto [st, en] : vantrel_editor::spelling_underlines(*hooks.spell, text, near, at + 1))
+          if (st <= at && at <= en) {
             std::u32string chars = platform::decode_utf8_lossy(text);
             std::string word = platform::encode_utf8(std::u32string_view(chars).substr(st, en - st));
             auto suggestions = vantrel_editor::spelling_suggestions(*hooks.spell, word);
-            view.spell_target = SpellTarget{std::move(word), {pos.para, st}, {pos.para, en}, std::move(suggestions)};
+            view.spell_target =
+                SpellTarget{std::move(word), {pos.para, first + st}, {pos.para, first + en}, std::move(suggestions)};
             break;
           }
       }

@@ -20,6 +20,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "shared/gui/context.hpp"
@@ -73,6 +74,9 @@ struct PageViewState {
   gui::Vec2 menu_size;
   gui::Rect area;        // the pages area as last painted, screen units
   float visible_height = 0;  // of the scrolled part showing the pages
+  // The last paint ran out of memory and ended early (the page shows what
+  // it drew); the program says so and clears it.
+  bool out_of_memory = false;
 };
 
 // What the page area hands the view from the program above it.
@@ -111,6 +115,11 @@ std::optional<std::string> link_at(const vantrel_doc::ParagraphList& body, std::
 bool picture_ends_at(const std::vector<vantrel_doc::TextRun>& runs, std::size_t offset);
 
 // Painting, for pages_view and for tests that record draw lists.
+// The characters [from, to) of a paragraph with room on both sides for the
+// words cut there, and the offset where that text starts: spelling looks at
+// what is shown, and a paragraph of megabytes is never copied whole.
+std::pair<std::string, std::size_t> spelling_context(const vantrel_doc::Paragraph& p, std::size_t from, std::size_t to);
+
 struct PaintResult {
   gui::Rect area;
   std::optional<std::size_t> caret_page;

@@ -40,9 +40,9 @@ std::uint8_t changed_on_disk_window(gui::Frame& frame, const ChromePalette& pal,
   return kChangedNone;
 }
 
-bool save_failure_window(gui::Frame& frame, const ChromePalette& pal, std::string_view reason) {
+bool failure_window(gui::Frame& frame, const ChromePalette& pal, std::string_view title, std::string_view reason) {
   bool ok = false;
-  const DialogEvents ev = modal_dialog(frame, pal, "save-failed", tr("Could not save"), 360, [&] {
+  const DialogEvents ev = modal_dialog(frame, pal, "failed", title, 360, [&] {
     gap(8);
     text_item(frame, reason, ui_format(13, pal.text()), 360);
     gap(18);

@@ -22,8 +22,9 @@ std::string changed_on_disk_text(std::string_view name);
 // backdrop does nothing.
 std::uint8_t changed_on_disk_window(gui::Frame& frame, const ChromePalette& pal, std::string_view name);
 
-// "Could not save" over `reason`; true once the user closed it (OK, Enter,
-// Escape or a click beside it).
-bool save_failure_window(gui::Frame& frame, const ChromePalette& pal, std::string_view reason);
+// A failure's message that stays until it is read: `title` ("Could not
+// save", translated) over `reason`; true once the user closed it (OK,
+// Enter, Escape or a click beside it).
+bool failure_window(gui::Frame& frame, const ChromePalette& pal, std::string_view title, std::string_view reason);
 
 }  // namespace vantrel_ui

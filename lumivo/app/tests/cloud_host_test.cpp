@@ -10,6 +10,7 @@
 #include "lumivo/cloud/tools.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/session_fixture.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -149,6 +150,46 @@ TEST(LumivoCloudOpenDialog, SearchFieldInEveryLanguage) {
     w.frames(1);
   }
   set_ui_language(kGerman);
+}
+
+// A file list Talvo cannot give: the open dialog says that the list could
+// not be read and why, instead of calling the cloud empty, and "Erneut
+// versuchen" asks again, which lists the files.
+struct LumivoCloudList : talvo_konto::test::SessionTest {};
+
+TEST_F(LumivoCloudList, AListThatFailedIsSaidAndAskedForAgain) {
+  fake.route("GET", "/api/dateien",
+             nlohmann::json::array({{{"status", 503}, {"body", R"({"error":"Talvo wird gerade gewartet."})"}},
+                                    {{"status", 200},
+                                     {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx",
+                                                "geaendert_am":"2026-11-02T09:15:00Z","version":3}]})"}}}),
+             "app=lumivo");
+  fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
+             "app=lumivo");
+  store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
+  {
+    test::Window w({}, std::nullopt, false);
+    w.frames(1);
+    w.app->cloud.session = open_session();
+    ASSERT_TRUE(talvo_konto::test::eventually([&] { return w.app->cloud.signed_in(); }));
+    w.app->run_command(Command::plain(lumivo_edit::code::kOpenFromTalvo));
+    const auto frames_until = [&](const std::function<bool()>& done) {
+      return talvo_konto::test::eventually([&] { return w.frames(1) && done(); }, std::chrono::seconds(60));
+    };
+    ASSERT_TRUE(frames_until([&] { return w.find(gui::Role::Button, "Erneut versuchen").has_value(); }))
+        << "no way to try again";
+    EXPECT_TRUE(w.find(gui::Role::Label, "Die Liste Ihrer Präsentationen in Talvo ließ sich nicht lesen."));
+    EXPECT_TRUE(w.find(gui::Role::Label, "Talvo wird gerade gewartet."));
+    EXPECT_FALSE(w.find(gui::Role::Label, "In Talvo liegen noch keine Präsentationen.")) << "a failure is no empty cloud";
+
+    ASSERT_TRUE(w.click_on(gui::Role::Button, "Erneut versuchen"));
+    EXPECT_TRUE(frames_until([&] { return w.find(gui::Role::Button, "Quartal.pptx    2026-11-02").has_value(); }))
+        << "the second answer lists the file";
+    EXPECT_FALSE(w.find(gui::Role::Label, "Die Liste Ihrer Präsentationen in Talvo ließ sich nicht lesen."));
+    int lists = 0;
+    for (const auto& r : fake.requests()) lists += r.method == "GET" && r.path == "/api/dateien";
+    EXPECT_EQ(lists, 2);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "lumivo/app/tests/harness.hpp"
+#include "shared/platform/zip.hpp"
+#include "shared/talvo-konto/tests/test_util.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -47,6 +49,46 @@ TEST(LumivoCanvas, AClickIntoAnEmptyPlaceholderTypesAndUndoTakesTheWordBack) {
   w.key(gui::Key::Z, gui::Modifiers::from_keys(false, true, false));
   w.frames(1);
   EXPECT_EQ(w.app->doc.deck.slides[0].shapes[0].text->plain_text(), "");
+}
+
+// A word typed in the English interface is saved in the system's English:
+// American on an American system, British where the system names no
+// English region.
+TEST(LumivoCanvas, TypedTextIsSavedInTheSystemsEnglish) {
+  struct Case {
+    const char* lang;
+    const char* tag;
+  };
+  for (const Case c : {Case{"en_US.UTF-8", "en-US"}, Case{"en_GB.UTF-8", "en-GB"}, Case{"C.UTF-8", "en-GB"},
+                       Case{"de_AT.UTF-8", "en-GB"}}) {
+    SCOPED_TRACE(c.lang);
+    const talvo_konto::test::ScopedEnv language("LANGUAGE", std::nullopt), all("LC_ALL", std::nullopt),
+        messages("LC_MESSAGES", std::nullopt), lang("LANG", c.lang);
+    EditingWindow w;
+    set_ui_language(kEnglish);
+    const auto title = w.app->doc.deck.slides[0].shapes[0];
+    w.hb->click(gui::kRootViewport, w.centre_of(title));
+    w.frames(1);
+    ASSERT_TRUE(w.app->text_edit);
+    w.type("Color");
+    w.frames(1);
+    w.key(gui::Key::Escape);
+    w.frames(1);
+    auto bytes = w.app->pptx_bytes(w.app->doc.deck);
+    set_ui_language(kGerman);
+    ASSERT_TRUE(bytes);
+    auto zip = platform::zip::Reader::open_memory(*bytes);
+    ASSERT_TRUE(zip);
+    auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+    ASSERT_TRUE(slide);
+    const std::string xml(slide->begin(), slide->end());
+    const std::size_t word = xml.find("<a:t>Color</a:t>");
+    ASSERT_NE(word, std::string::npos) << xml;
+    const std::size_t run = xml.rfind("<a:rPr", word);
+    ASSERT_NE(run, std::string::npos);
+    const std::string props = xml.substr(run, xml.find('>', run) - run);
+    EXPECT_NE(props.find(std::string("lang=\"") + c.tag + "\""), std::string::npos) << props;
+  }
 }
 
 TEST(LumivoCanvas, ADragIsOneUndoStepAndArrowsNudge) {

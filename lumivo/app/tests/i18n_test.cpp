@@ -60,6 +60,31 @@ TEST(LumivoTranslate, PlaceholderPromptsFollowTheLanguage) {
   for (const auto& [kind, english] : cases) EXPECT_EQ(lumivo_canvas::placeholder_prompt(*w.app, kind), english);
 }
 
+// New text's language: the system's region for the interface language
+// where the system names one, the language's own default otherwise.
+TEST(LumivoTextLanguage, TheSystemsRegionForTheInterfaceLanguage) {
+  struct Case {
+    std::uint8_t language;
+    std::vector<std::string> system;
+    const char* tag;
+  };
+  const Case cases[] = {
+      {kEnglish, {"en-US"}, "en-US"},
+      {kEnglish, {"de-DE", "en-us"}, "en-US"},
+      {kEnglish, {"en", "en-AU"}, "en-AU"},
+      {kEnglish, {"en"}, "en-GB"},
+      {kEnglish, {}, "en-GB"},
+      {kGerman, {"en-US"}, "de-DE"},
+      {kGerman, {"de-AT"}, "de-AT"},
+      {kGerman, {"de-419"}, "de-DE"},
+      {kTurkish, {"tr-CY"}, "tr-CY"},
+      {kPolish, {"pl"}, "pl-PL"},
+      {7, {"de-CH"}, "de-CH"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(text_language_tag(c.language, c.system), c.tag) << int(c.language) << " " << c.tag;
+}
+
 TEST(LumivoTranslate, ByteAboveThreeReadsAsGerman) {
   LanguageScope scope(7);
   EXPECT_EQ(current_language(), kGerman);

@@ -7,12 +7,18 @@
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/headless.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 
 namespace lumivo_app {
 namespace {
 
 namespace code = lumivo_edit::code;
+
+// "--help" prints the switches and ends, without a display; it is no file.
+TEST(LumivoCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
+  platform::testing::check_help(LUMIVO_PROGRAM, {"--neu DESIGN", "FILE", "--help"});
+}
 
 TEST(LumivoCommandLine, Rule) {
   struct Row {

@@ -24,6 +24,7 @@
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
@@ -623,35 +624,50 @@ TEST_F(LumivoXvfb, AScatterChartShowsItsSeriesInTheFirstAccent) {
   EXPECT_EQ(*rc, 0);
 }
 
-// A title bar drawn by the layout's title placeholder through the theme's
-// style matrix (p:style, fillRef and fontRef), a decoration of the layout and
-// a shape of the slide filled the same way: on screen, and in the copy
-// saved without an edit as LibreOffice shows it.
+// A title bar filled by the slide's title through its own style (p:style,
+// fillRef) over the master title's noFill: the bar on screen, and in the
+// copy saved without an edit as LibreOffice shows it, in the colour
+// LibreOffice shows the original's bar in.
 TEST_F(LumivoXvfb, ShapesFilledByTheThemesStyleMatrixShowAndAreSaved) {
+  if (!on_path("soffice") || !on_path("pdftoppm")) GTEST_SKIP() << "LibreOffice or pdftoppm is not installed";
   const fs::path file = dir.path() / "Stile.pptx";
   fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/style-matrix.pptx", file);
-  // The fill the style gives, as the import reads it.
-  auto read = platform::read_file(file, 1 << 20);
-  ASSERT_TRUE(read);
-  auto imported =
-      lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(read->data()), read->size()));
-  ASSERT_TRUE(imported);
-  const auto& title = imported->deck.slides.at(0).shapes.at(0);
-  const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&title.fill.v);
-  ASSERT_TRUE(solid) << "the title bar is filled";
-  const auto rgba = solid->color.resolve(imported->deck.theme);
-  const std::array<int, 3> bar{rgba.r, rgba.g, rgba.b};
-  EXPECT_NE(bar, (std::array<int, 3>{255, 255, 255}));
+  // LibreOffice's picture of a deck's slide.
+  const auto libreoffice = [&](const fs::path& deck, const std::string& kept) {
+    const fs::path pdf = dir.path() / (deck.stem().string() + ".pdf");
+    auto made = tool({"soffice", "-env:UserInstallation=file://" + (dir.path() / "lo").string(), "--headless",
+                      "--convert-to", "pdf", "--outdir", dir.path().string(), deck.string()});
+    EXPECT_TRUE(made && made->exit_code == 0 && fs::exists(pdf)) << "LibreOffice made no PDF of " << deck;
+    const fs::path stem = dir.path() / deck.stem();
+    auto shot = tool({"pdftoppm", "-r", "40", "-png", "-singlefile", pdf.string(), stem.string()});
+    EXPECT_TRUE(shot && shot->exit_code == 0) << "no picture of " << pdf;
+    const fs::path png = stem.string() + ".png";
+    std::error_code ec;
+    fs::copy_file(png, artefacts() / kept, fs::copy_options::overwrite_existing, ec);
+    return gui::testing::read_picture(png);
+  };
+  // The title bar's right part (the title's text stays left of it): the
+  // slide's top seventh.
+  const auto bar_area = [](const Picture& p) {
+    return Area{p.width * 6 / 10, p.height / 50, p.width * 95 / 100, p.height * 12 / 100};
+  };
+  const Picture original = libreoffice(file, "14_stilmatrix_libreoffice_original.png");
+  ASSERT_FALSE(original.empty());
+  const Area theirs_bar = bar_area(original);
+  const auto bar = original.at((theirs_bar.x0 + theirs_bar.x1) / 2, (theirs_bar.y0 + theirs_bar.y1) / 2);
+  ASSERT_GT(bar[2] - bar[0], 80) << "LibreOffice shows the original's title bar in the first accent";
+  const long bar_pixels = long(theirs_bar.x1 - theirs_bar.x0) * (theirs_bar.y1 - theirs_bar.y0);
+  ASSERT_GT(count_colour(original, theirs_bar, bar, 8) * 10, bar_pixels * 9);
 
   Running program(start({file.string()}));
   ASSERT_GT(program.pid, 0);
   std::string w = wait_for_window("Stile");
   ASSERT_FALSE(w.empty());
-  // The bar across the top, the layout's strip at the foot and the shape:
-  // a good share of the slide in the style's colour.
-  auto filled = [&](const Picture& p) { return count_colour(p, slide_area(w), bar, 12) > 12000; };
-  const Picture shown = screenshot_until("13_stilmatrix.png", filled);
-  EXPECT_TRUE(filled(shown)) << count_colour(shown, slide_area(w), bar, 12) << " pixels in the style's colour";
+  // The bar across the slide's top, as wide as the slide drawn.
+  const Area window = in_window(w, 0, 120, 1360, 860);
+  auto drawn = [&](const Picture& p) { return count_colour(p, window, bar, 12) > 20000; };
+  const Picture shown = screenshot_until("13_stilmatrix.png", drawn);
+  EXPECT_TRUE(drawn(shown)) << count_colour(shown, window, bar, 12) << " pixels in the bar's colour";
 
   const fs::path saved = dir.path() / "Stile-Kopie.pptx";
   answer(saved);
@@ -660,16 +676,11 @@ TEST_F(LumivoXvfb, ShapesFilledByTheThemesStyleMatrixShowAndAreSaved) {
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);
-  if (!on_path("soffice")) GTEST_SKIP() << "LibreOffice is not installed; the saved copy is not looked at";
-  const fs::path png = dir.path() / "Stile-Kopie.png";
-  auto made = tool({"soffice", "-env:UserInstallation=file://" + (dir.path() / "lo").string(), "--headless",
-                    "--convert-to", "png", "--outdir", dir.path().string(), saved.string()});
-  ASSERT_TRUE(made && made->exit_code == 0 && fs::exists(png)) << "LibreOffice made no picture of the copy";
-  fs::copy_file(png, artefacts() / "14_stilmatrix_libreoffice.png", fs::copy_options::overwrite_existing);
-  const Picture theirs = gui::testing::read_picture(png);
-  const Area whole{0, 0, theirs.width, theirs.height};
-  EXPECT_GT(count_colour(theirs, whole, bar, 12) * 8, long(theirs.width) * theirs.height)
-      << "LibreOffice shows the copy's bars and shape in the colour drawn here";
+  const Picture copy = libreoffice(saved, "14_stilmatrix_libreoffice.png");
+  ASSERT_FALSE(copy.empty());
+  const Area ours_bar = bar_area(copy);
+  EXPECT_GT(count_colour(copy, ours_bar, bar, 8) * 10, bar_pixels * 9)
+      << "LibreOffice shows the copy's title bar as the original's";
 }
 
 // A PowerPoint deck with a table in a built-in style, edited elsewhere and
@@ -708,6 +719,50 @@ TEST_F(LumivoXvfb, SavingAnEditedDeckKeepsItsTableStyleAsRead) {
     const std::string cell = xml.substr(at, xml.find("</a:tcPr>", at) - at);
     EXPECT_EQ(cell.find("Fill>"), std::string::npos) << "a cell got a fill of its own: " << cell;
   }
+  keys(w, "ctrl+w");
+  auto rc = program.wait(60);
+  ASSERT_TRUE(rc);
+  EXPECT_EQ(*rc, 0);
+}
+
+// A table in a style the deck defines for itself shows as the file defines
+// it: rows in the style's light greys, the header's text dark on them, and
+// none of the default style's blue.
+TEST_F(LumivoXvfb, ATableInAStyleTheDeckDefinesShowsAsItDefinesIt) {
+  const fs::path file = dir.path() / "Tabellenformat.pptx";
+  const auto bytes = pptx_test::defined_table_style_deck();
+  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())));
+  const auto imported = pptx_test::import_ok(bytes);
+  const auto& table = std::get<lumivo_model::Table>(imported.deck.slides.at(0).shapes.at(0).kind.v);
+  const auto fill_of = [&](size_t row) {
+    const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&table.rows.at(row).cells.at(0).fill.v);
+    const auto c = solid ? solid->color.resolve(imported.deck.theme) : lumivo_model::Rgba{};
+    return std::array<int, 3>{c.r, c.g, c.b};
+  };
+  const std::array<int, 3> light = fill_of(0), band = fill_of(1);
+  ASSERT_NE(light, band);
+
+  Running program(start({file.string()}));
+  ASSERT_GT(program.pid, 0);
+  std::string w = wait_for_window("Tabellenformat");
+  ASSERT_FALSE(w.empty());
+  const Area slide = slide_area(w);
+  auto drawn = [&](const Picture& p) { return count_colour(p, slide, light, 4) > 8000 && count_colour(p, slide, band, 4) > 4000; };
+  const Picture shown = screenshot_until("15_eigenes_tabellenformat.png", drawn);
+  ASSERT_TRUE(drawn(shown)) << count_colour(shown, slide, light, 4) << " pixels of the rows' grey, "
+                            << count_colour(shown, slide, band, 4) << " of the band's";
+  EXPECT_LT(count_colour(shown, slide, {0x44, 0x72, 0xC4}, 40), 50) << "the default style's blue";
+  // The header row: from the table's top to the band's.
+  int top = -1, band_top = -1;
+  for (int y = slide.y0; y < slide.y1 && band_top < 0; ++y) {
+    const Area row{slide.x0, y, slide.x1, y + 1};
+    if (top < 0 && count_colour(shown, row, light, 4) > 200) top = y;
+    if (top >= 0 && count_colour(shown, row, band, 4) > 200) band_top = y;
+  }
+  ASSERT_GT(band_top, top + 10) << "no header row above the band";
+  const long dark = count_pixels(shown, {slide.x0, top, slide.x1, band_top},
+                                 [](int r, int g, int b) { return r * 299 + g * 587 + b * 114 < 100000; });
+  EXPECT_GT(dark, 100) << "the header's text is dark on its grey";
   keys(w, "ctrl+w");
   auto rc = program.wait(60);
   ASSERT_TRUE(rc);

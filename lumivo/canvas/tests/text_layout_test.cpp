@@ -113,6 +113,28 @@ TEST_F(CanvasTextLayout, NumberingCounters) {
   }
 }
 
+// A list that starts at 3 counts on from there; a label takes the bullet's
+// own colour and size where the paragraph gives them.
+TEST_F(CanvasTextLayout, ListsStartWhereTheyStartAndLabelsTakeTheBulletsColourAndSize) {
+  std::vector<lm::Para> paras{para("Drei"), para("Vier"), para("Punkt", style(), chr())};
+  for (std::size_t i = 0; i < 2; ++i) {
+    paras[i].bullet = num();
+    paras[i].number_start = 3;
+  }
+  paras[2].bullet_color = lm::Color::rgb(255, 0, 0);
+  paras[2].bullet_size = 2;
+  TextLayout l = lay(body_of(paras));
+  ASSERT_EQ(l.paras.size(), 3u);
+  ASSERT_TRUE(l.paras[0].bullet && l.paras[1].bullet && l.paras[2].bullet);
+  EXPECT_EQ(l.paras[0].bullet->text, "3.");
+  EXPECT_EQ(l.paras[1].bullet->text, "4.");
+  const auto& label = l.paras[2].bullet->rows.at(0).glyphs.at(0);
+  const auto& letter = l.paras[2].text->rows.at(0).glyphs.at(0);
+  EXPECT_EQ(label.color, (gui::Color32{255, 0, 0, 255}));
+  EXPECT_NE(letter.color, label.color) << "the text keeps its own colour";
+  EXPECT_FLOAT_EQ(label.size, 2 * letter.size);
+}
+
 TEST_F(CanvasTextLayout, ShrinkScalesFontsButNotSpacingOrIndents) {
   lm::RunStyle st = style(18);
   st.spacing = 2;

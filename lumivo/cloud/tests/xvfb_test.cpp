@@ -22,6 +22,7 @@
 #include "shared/talvo-konto/pkce.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
@@ -58,7 +59,11 @@ class LumivoCloudXvfb : public ::testing::Test {
     e.push_back("TALVO_KONTO_DIR=" + (dir.path() / "konto").string());
     e.push_back("TALVO_SERVER=" + fake.base());
     e.push_back("QUENLOFT_KEINE_UPDATES=");
-    return e;
+    if (runtime) {
+      std::erase_if(e, [](const std::string& v) { return v.starts_with("XDG_RUNTIME_DIR="); });
+      e.push_back("XDG_RUNTIME_DIR=" + runtime->string());
+    }
+    return stand_in_browser ? browser.on_path(std::move(e)) : e;
   }
   platform::Result<platform::RunResult> tool(std::vector<std::string> argv) const {
     return gui::testing::on_display(x.display, std::move(argv));
@@ -149,6 +154,35 @@ class LumivoCloudXvfb : public ::testing::Test {
     answering(window);
     EXPECT_EQ(window_name(window).find("bearbeitet"), std::string::npos) << what << ": " << window_name(window);
   }
+  // The fake's answers to a signed-in window's first requests: the
+  // account's configuration and whether the assistant is there.
+  void account_answers(bool assistant) {
+    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+    fake.answer("GET", "/api/quenloft/ki", 200, assistant ? R"({"an":true})" : R"({"an":false})");
+  }
+  // A new deck of the Talvo design, saved as `stem`.lumivo in the test's folder.
+  fs::path local_deck(const std::string& stem) {
+    const fs::path file = dir.path() / (stem + ".lumivo");
+    auto bytes = lumivo_model::save_native(lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z"));
+    EXPECT_TRUE(bytes && platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()),
+                                                                        bytes->size())));
+    return file;
+  }
+  // The program with `file` open, once its signed-in window has asked
+  // whether the assistant is there; empty when it did not come so far.
+  std::string start_signed_in(const fs::path& file) {
+    const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, file.stem().string());
+    if (w.empty() || !wait_for_request("GET", "/api/quenloft/ki")) return {};
+    return w;
+  }
+  // The command palette runs the command its search for `words` finds first.
+  void from_palette(const std::string& window, const std::string& words) {
+    keys(window, "ctrl+shift+p");
+    answering(window);
+    type(window, words);
+    answering(window);
+    keys(window, "Return");
+  }
   int requests_to(const std::string& method, const std::string& path) {
     int n = 0;
     for (const auto& r : fake.requests())
@@ -157,14 +191,25 @@ class LumivoCloudXvfb : public ::testing::Test {
   }
 
   talvo_konto::test::FakeTalvo fake;
+  talvo_konto::test::StandInBrowser browser;
+  bool stand_in_browser = false;  // the program's browser signs in at once
   Xvfb x;
   platform::TempFolder dir;
   std::vector<pid_t> spawned;
+  std::optional<fs::path> runtime;  // the program's XDG_RUNTIME_DIR, when the test gives one
 };
 
+// The request folders in a runtime folder, by name.
+std::vector<std::string> request_folders(const fs::path& runtime) {
+  std::vector<std::string> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(runtime, ec))
+    if (e.path().filename().string().starts_with("talvo-konto-")) out.push_back(e.path().filename().string());
+  return out;
+}
+
 TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
+  account_answers(true);
   fake.route("POST", "/api/quenloft/ki",
              nlohmann::json::array(
                  {{{"status", 200},
@@ -231,18 +276,44 @@ TEST_F(LumivoCloudXvfb, AssistantAddsATableAndAPieChart) {
 }
 
 // Ctrl+Alt+J opens the assistant's side panel in place of the inspector.
-TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":true})");
-  sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Quartal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Quartal");
+// Signed out, a sign-in whose ticket the service refuses: the browser's
+// page says that Lumivo completes the sign-in, not that it succeeded, and
+// the window says why it failed in the account pop-up, which opens by itself.
+TEST_F(LumivoCloudXvfb, ARefusedSignInSaysWhyInTheWindow) {
+  talvo_konto::test::refuse_tickets(fake);
+  stand_in_browser = true;
+  const std::string w = start_program({LUMIVO_PROGRAM, local_deck("Quartal").string()}, "Quartal");
   ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window asks whether the assistant is there";
+  answering(w);
+  const Area win = window_area(w);
+  const int width = win.x1 - win.x0;
+  // The account button ends 8 points left of the window buttons (22 points
+  // and 4 more); its pop-up hangs from its right edge, "Mit Talvo anmelden"
+  // its first row.
+  const int button_right = width - int(talvo_konto_ui::kWindowButtonsWidth) - 8 + 4;
+  click(w, button_right - 13, 17);
+  screenshot(w, "sign_in_popup.png");
+  click(w, button_right - 150, 132);
+  for (int i = 0; i < 600 * gui::testing::patience() && !browser.page(); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
+  EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
+  ASSERT_TRUE(wait_for_request("POST", "/auth/v1/app-anmeldung/einloesen"));
+
+  // The notice's red in the pop-up below the button.
+  const Area popup{win.x0 + button_right - 300, win.y0 + 30, win.x0 + button_right, win.y0 + 280};
+  const auto red = [&](const Picture& p) {
+    return count_pixels(p, popup, [](int r, int g, int b) { return r > 150 && g < 100 && b < 100; }) > 20;
+  };
+  EXPECT_TRUE(red(screenshot_until("sign_in_refused.png", red))) << "no notice in the window";
+}
+
+TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
+  account_answers(true);
+  sign_in();
+  const std::string w = start_signed_in(local_deck("Quartal"));
+  ASSERT_FALSE(w.empty()) << "no window that asks whether the assistant is there";
   auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
   ASSERT_TRUE(geometry);
   const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
@@ -277,8 +348,7 @@ TEST_F(LumivoCloudXvfb, ShortcutOpensTheAssistantPanel) {
 // Open from Talvo through the command palette, pick a file in the browser,
 // share it, then save it back with the version check.
 TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  account_answers(false);
   fake.route("GET", "/api/dateien",
              nlohmann::json::array({{{"status", 200},
                                      {"body", R"({"dateien":[
@@ -304,22 +374,10 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
              nlohmann::json::array({{{"status", 200}, {"body", R"({"id":"f1","name":"Quartalsbericht.pptx","version":4})"}},
                                     {{"status", 412}, {"body", R"({"version":9})"}}}));
   sign_in();
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
 
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
-  const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-  ASSERT_FALSE(w.empty()) << "no window";
-  ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
-
-  // The command palette runs "Aus Talvo öffnen".
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "Aus Talvo");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "Aus Talvo");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/geteilt"));
   new_slide_keys_do_nothing(w, "the open-from-Talvo dialog");
@@ -346,11 +404,7 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   ASSERT_FALSE(opened.empty()) << "the downloaded deck opens in the window";
   EXPECT_TRUE(nacht(screenshot_until("05_opened.png", nacht))) << "the downloaded deck is not shown";
 
-  keys(w, "ctrl+shift+p");
-  answering(w);
-  type(w, "teilen");
-  answering(w);
-  keys(w, "Return");
+  from_palette(w, "teilen");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
   answering(w);
   new_slide_keys_do_nothing(w, "the share dialog");
@@ -378,6 +432,107 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   EXPECT_TRUE(asked(screenshot_until("08_conflict.png", asked))) << "no question about the conflict";
 }
 
+// A finished upload is shown at once: the title row leaves "Wird in Talvo
+// gesichert …" and the window's title its edited mark without any input
+// after the command.
+TEST_F(LumivoCloudXvfb, AFinishedCloudSaveShowsWithoutInput) {
+  account_answers(false);
+  fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 3);
+  sign_in();
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
+  keys(w, "ctrl+shift+m");
+  ASSERT_FALSE(wait_for_window("Lokal \\(bearbeitet\\)").empty()) << "a new slide edits the deck";
+
+  from_palette(w, "In Talvo sichern");
+  ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
+  // While the fake holds its answer: the title row says the save runs.
+  const Area win = window_area(w);
+  const Area row{win.x0 + (win.x1 - win.x0) / 3, win.y0, win.x1 - (win.x1 - win.x0) / 4, win.y0 + 30};
+  screenshot(w, "20_cloud_save_running.png");
+  const Picture running = gui::testing::read_picture(artefacts() / "20_cloud_save_running.png");
+  ASSERT_FALSE(running.empty());
+  // No key, click or move after the answer: the window redraws by itself.
+  const auto deadline = gui::testing::deadline_in(60);
+  while (window_name(w).find("bearbeitet") != std::string::npos && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(window_name(w).find("bearbeitet"), std::string::npos) << "the window's title keeps its edited mark";
+  auto saved = [&](const Picture& p) { return count_changed(running, p, row) > 50; };
+  EXPECT_TRUE(saved(screenshot_until("21_cloud_save_done.png", saved))) << "the title row keeps showing the save";
+}
+
+// A file list Talvo answers with an error: the browser keeps saying so
+// after the toast has gone, and its button asks for the list again.
+TEST_F(LumivoCloudXvfb, AFailedListIsAskedForAgainFromTheBrowser) {
+  account_answers(false);
+  fake.route("GET", "/api/dateien",
+             nlohmann::json::array({{{"status", 500}, {"body", R"({"error":"Die Ablage antwortet nicht."})"}},
+                                    {{"status", 200}, {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx"}]})"}}}),
+             "app=lumivo");
+  fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
+             "app=lumivo");
+  sign_in();
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
+  from_palette(w, "Aus Talvo");
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser asks for the list";
+  const Area win = window_area(w);
+  auto modal = [&](const Picture& p) { return shows_modal(p, win, {247, 247, 248}); };
+  EXPECT_TRUE(modal(screenshot_until("22_list_failed.png", modal))) << "no browser";
+  // The button lies below the two lines that say what failed, in the
+  // list's upper part.
+  auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
+  ASSERT_TRUE(geometry);
+  const int width = std::stoi(geometry->out.substr(geometry->out.find("WIDTH=") + 6));
+  const int height = std::stoi(geometry->out.substr(geometry->out.find("HEIGHT=") + 7));
+  for (int y = height / 2 - 180; y < height / 2 + 40 && requests_to("GET", "/api/dateien") < 2; y += 8) {
+    click(w, width / 2 - 200, y);
+    answering(w);
+  }
+  ASSERT_TRUE(wait_for_request("GET", "/api/dateien", 2)) << "no button asks for the list again";
+  EXPECT_TRUE(wait_for_request("GET", "/api/dateien/geteilt")) << "the second list came";
+  EXPECT_TRUE(modal(screenshot_until("23_list_again.png", modal)));
+}
+
+// The request folders in the runtime folder hold the bearer token and what
+// a request sends (a copy of the deck): one a killed program left goes at
+// the next start, and the upload's goes when the program ends during it.
+TEST_F(LumivoCloudXvfb, RequestFoldersGoWhenTheProgramEndsDuringAnUpload) {
+  runtime = dir.path() / "run";
+  fs::create_directories(*runtime);
+  fs::permissions(*runtime, fs::perms::owner_all);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ::waitpid(gone, nullptr, 0);
+  const fs::path left = *runtime / ("talvo-konto-" + std::to_string(gone) + "-0-Ab3xYz");
+  fs::create_directories(left);
+  ASSERT_TRUE(platform::replace_file(left / "request.conf", "header = \"Authorization: Bearer OLD\"\n"));
+
+  account_answers(false);
+  fake.answer("POST", "/api/dateien", 200, R"({"id":"f9","name":"Lokal.pptx","version":1})", 120);
+  sign_in();
+  const std::string w = start_signed_in(local_deck("Lokal"));
+  ASSERT_FALSE(w.empty()) << "no signed-in window";
+  const pid_t pid = spawned.back();
+  const auto deadline = gui::testing::deadline_in(60);
+  while (fs::exists(left) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(left)) << "the folder a killed program left stays";
+
+  from_palette(w, "In Talvo sichern");
+  ASSERT_TRUE(wait_for_request("POST", "/api/dateien")) << "the deck is uploaded";
+  std::vector<std::string> ours = request_folders(*runtime);
+  std::erase_if(ours, [&](const std::string& name) { return !name.starts_with("talvo-konto-" + std::to_string(pid) + "-"); });
+  ASSERT_EQ(ours.size(), 1u) << "the upload's folder";
+  EXPECT_TRUE(fs::exists(*runtime / ours[0] / "upload"));
+
+  // The document is clean: Ctrl+W ends the program while the upload runs.
+  keys(w, "ctrl+w");
+  EXPECT_TRUE(gui::testing::wait_for(pid, 60)) << "the program did not end";
+  std::erase(spawned, pid);
+  EXPECT_EQ(request_folders(*runtime), std::vector<std::string>{}) << "a request folder stays after the end";
+}
+
 // A presentation without slides, downloaded from Talvo, opens with one
 // slide: the inspector beside it draws and the program stays.
 TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
@@ -394,18 +549,13 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
   };
   const Case cases[] = {{"Leer.pptx", *pptx}, {"Ohne Folien.lumivo", *native}};
   sign_in();
-  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Anna", "2026-01-01T09:00:00Z");
-  const fs::path file = dir.path() / "Lokal.lumivo";
-  auto bytes = lumivo_model::save_native(deck);
-  ASSERT_TRUE(bytes);
-  ASSERT_TRUE(platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  const fs::path file = local_deck("Lokal");
 
   int round = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     fake.reset();
-    fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-    fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+    account_answers(false);
     fake.route("GET", "/api/dateien",
                nlohmann::json::array({{{"status", 200},
                                        {"body", nlohmann::json({{"dateien", nlohmann::json::array({{{"id", "f1"},
@@ -421,15 +571,10 @@ TEST_F(LumivoCloudXvfb, DownloadedDeckWithoutSlidesOpensWithOneSlide) {
                                        {"body_b64", talvo_konto::account_base64_encode(
                                                         std::span<const std::uint8_t>(c.bytes),
                                                         talvo_konto::Base64Alphabet::Standard, true)}}}));
-    const std::string w = start_program({LUMIVO_PROGRAM, file.string()}, "Lokal");
-    ASSERT_FALSE(w.empty()) << "no window";
+    const std::string w = start_signed_in(file);
+    ASSERT_FALSE(w.empty()) << "no signed-in window";
     const pid_t pid = spawned.back();
-    ASSERT_TRUE(wait_for_request("GET", "/api/quenloft/ki")) << "the window signed in";
-    keys(w, "ctrl+shift+p");
-    answering(w);
-    type(w, "Aus Talvo");
-    answering(w);
-    keys(w, "Return");
+    from_palette(w, "Aus Talvo");
     ASSERT_TRUE(wait_for_request("GET", "/api/dateien")) << "the browser lists the files";
     auto geometry = tool({"xdotool", "getwindowgeometry", "--shell", w});
     ASSERT_TRUE(geometry);

@@ -15,6 +15,15 @@ gui::Event press(Key k, bool ctrl = false, bool shift = false, bool alt = false)
   return e;
 }
 
+// A press on a German keyboard: the key and the character it gives.
+gui::Event german(Key k, char32_t character, bool shift, bool altgr) {
+  gui::Event e = press(k, true, shift, altgr);
+  auto& key = std::get<gui::KeyEvent>(e);
+  key.character = character;
+  key.character_by_altgr = altgr;
+  return e;
+}
+
 std::vector<Command> take(std::vector<gui::Event> events, ShortcutContext c = {}) {
   gui::Input in;
   in.events = std::move(events);
@@ -49,6 +58,10 @@ TEST(LumivoShortcuts, KeysGiveTheirCommands) {
       {press(Key::N, true), Command::plain(code::kNew), "new"},
       {press(Key::O, true), Command::plain(code::kOpen), "open"},
       {press(Key::M, true), Command::optional_index(code::kNewSlide, std::nullopt), "Ctrl+M is the Ctrl key itself"},
+      {german(Key::Num8, U'[', false, true), Command::plain(code::kBackward), "Ctrl+[ as Ctrl+AltGr+8"},
+      {german(Key::Num9, U']', false, true), Command::plain(code::kForward), "Ctrl+] as Ctrl+AltGr+9"},
+      {german(Key::Num0, U'=', true, false), Command::plain(code::kZoomIn), "Ctrl+= as Ctrl+Shift+0"},
+      {german(Key::Period, U':', true, false), Command::plain(code::kBigger), "Ctrl+Shift+. by its key"},
   };
   for (const auto& r : rows) {
     auto got = take({r.key});
@@ -118,21 +131,15 @@ TEST(LumivoShortcuts, ClipboardEvents) {
   release.key = Key::V;
   release.pressed = false;
   release.modifiers = gui::Modifiers::from_keys(false, true, false);
-  ShortcutContext empty_clipboard;
-  empty_clipboard.clipboard_text = [] { return std::string(); };
-  auto got = take({gui::CopyEvent{}, gui::CutEvent{}, gui::PasteEvent{"x"}, release}, empty_clipboard);
-  ASSERT_EQ(got.size(), 4u);
+  auto got = take({gui::CopyEvent{}, gui::CutEvent{}, gui::PasteEvent{"x"}, release}, {});
+  ASSERT_EQ(got.size(), 3u) << "the release of the paste's key pastes nothing more";
   EXPECT_EQ(got[0].code, code::kCopy);
   EXPECT_EQ(got[1].code, code::kCut);
   EXPECT_EQ(got[2].code, code::kPaste);
-  EXPECT_EQ(got[3].code, code::kPaste) << "Ctrl+V with a picture on the clipboard";
-
-  ShortcutContext text_clipboard;
-  text_clipboard.clipboard_text = [] { return std::string("t"); };
-  EXPECT_TRUE(take({release}, text_clipboard).empty()) << "text on the clipboard comes as a paste event";
 }
 
-// Ctrl let go before V: only a bare release of V is left of the shortcut.
+// Ctrl+V with a picture (no text) on the clipboard: only a release of V is
+// left of the shortcut, with Ctrl or without it when Ctrl was let go first.
 TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
   const auto key = [](bool pressed, bool ctrl) {
     gui::KeyEvent k;
@@ -147,7 +154,8 @@ TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
     const char* why;
   } rows[] = {
       {{key(false, false)}, true, "the press was the swallowed shortcut"},
-      {{key(false, true)}, false, "Ctrl still held: the shortcut step's own case"},
+      {{key(false, true)}, true, "Ctrl still held"},
+      {{key(true, true), key(false, true)}, false, "a typed Ctrl+V key, not the paste"},
       {{key(true, false), key(false, false)}, false, "a typed v"},
       {{gui::PasteEvent{"x"}, key(false, false)}, false, "the paste event came for it"},
   };

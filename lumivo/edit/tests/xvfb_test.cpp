@@ -19,6 +19,8 @@
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
+// Last: Xlib's macros.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace {
 
@@ -349,6 +351,20 @@ TEST_F(LumivoEditXvfb, NewTextReadsOnADarkDesign) {
     keys(w, "ctrl+w", true);
     ASSERT_TRUE(wait_for(pid, 60));
   }
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into a
+// text box being edited: every byte arrives, the keys typed right after
+// Ctrl+V land behind it, and the window answers while the pieces come.
+TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  ASSERT_GT(start({"--neu", "Talvo"}), 0);
+  const std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty());
+  keys(w, "ctrl+shift+p");
+  ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
+  keys(w, "Return");
+  check_paste_in_pieces(x.display, w);
+  screenshot_until("11_eingefuegt_in_stuecken.png", [](const Picture&) { return true; });
 }
 
 }  // namespace

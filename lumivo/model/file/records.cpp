@@ -135,17 +135,27 @@ RECORD(Shape, "Shape", req("id", &Shape::id), req("name", &Shape::name), req("fr
        req("locked", &Shape::locked), def("hidden", &Shape::hidden, &shape_not_hidden),
        def("adjust", &Shape::adjust, &shape_adjust_neutral))
 bool run_lang_default(const RunStyle& s) { return !s.lang; }
+bool run_alt_lang_default(const RunStyle& s) { return !s.alt_lang; }
+bool run_kern_default(const RunStyle& s) { return !s.kern; }
 RECORD(RunStyle, "RunStyle", opt("font", &RunStyle::font), opt("size", &RunStyle::size),
        opt("bold", &RunStyle::bold), opt("italic", &RunStyle::italic), opt("underline", &RunStyle::underline),
        opt("strike", &RunStyle::strike), opt("color", &RunStyle::color), opt("highlight", &RunStyle::highlight),
        opt("baseline", &RunStyle::baseline), opt("spacing", &RunStyle::spacing), opt("caps", &RunStyle::caps),
-       opt("link", &RunStyle::link), def("lang", &RunStyle::lang, run_lang_default))
+       opt("link", &RunStyle::link), def("lang", &RunStyle::lang, run_lang_default),
+       def("alt_lang", &RunStyle::alt_lang, run_alt_lang_default), def("kern", &RunStyle::kern, run_kern_default))
 bool run_field_default(const Run& r) { return r.field.empty(); }
 RECORD(Run, "Run", req("text", &Run::text), req("style", &Run::style), def("field", &Run::field, run_field_default))
+bool para_ltr(const Para& p) { return !p.rtl; }
+bool para_number_start_default(const Para& p) { return !p.number_start; }
+bool para_bullet_color_default(const Para& p) { return !p.bullet_color; }
+bool para_bullet_size_default(const Para& p) { return !p.bullet_size; }
 RECORD(Para, "Para", req("runs", &Para::runs), req("align", &Para::align), req("level", &Para::level),
        req("bullet", &Para::bullet), req("margin", &Para::margin), req("indent", &Para::indent),
        req("space_before", &Para::space_before), req("space_after", &Para::space_after),
-       req("line_spacing", &Para::line_spacing), req("end", &Para::end))
+       req("line_spacing", &Para::line_spacing), req("end", &Para::end), def("rtl", &Para::rtl, para_ltr),
+       def("number_start", &Para::number_start, para_number_start_default),
+       def("bullet_color", &Para::bullet_color, para_bullet_color_default),
+       def("bullet_size", &Para::bullet_size, para_bullet_size_default))
 RECORD(TextBody, "TextBody", req("paras", &TextBody::paras), req("anchor", &TextBody::anchor),
        req("inset", &TextBody::inset), req("wrap", &TextBody::wrap), req("autofit", &TextBody::autofit),
        req("scale", &TextBody::scale), req("vertical", &TextBody::vertical), req("columns", &TextBody::columns))

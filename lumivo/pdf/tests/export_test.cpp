@@ -169,8 +169,8 @@ TEST(PdfExport, DocumentInformation) {
   EXPECT_EQ(i["/Author"], "u:Jürgen \"JJ\" Ölmann");
   EXPECT_EQ(i["/Creator"], "u:Lumivo");
   EXPECT_EQ(i["/Producer"], "u:Lumivo (Morvane)");
-  EXPECT_EQ(i["/CreationDate"], "u:D:20231105");
-  EXPECT_EQ(i["/ModDate"], "u:D:20231105");
+  EXPECT_EQ(i["/CreationDate"], "u:D:20231105080910Z") << "with the time of day";
+  EXPECT_EQ(i["/ModDate"], "u:D:20231105080910Z");
   EXPECT_FALSE(i.contains("/Subject"));
 
   deck.props.created = "05.11.2023";

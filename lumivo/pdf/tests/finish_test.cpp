@@ -20,7 +20,12 @@ TEST(PdfFinish, DatesFromTheCreatedText) {
     const char* why;
   };
   const Case cases[] = {
-      {"2024-03-01T10:20:30Z", PdfDate{2024, 3, 1}, "ISO date and time: the date alone"},
+      {"2024-03-01T10:20:30Z", PdfDate{2024, 3, 1, true, 10, 20, 30, 0}, "ISO date and time in UTC"},
+      {"2024-03-01T10:20:30.125+01:30", PdfDate{2024, 3, 1, true, 10, 20, 30, 90}, "a fraction and an offset"},
+      {"2024-03-01 23:59-0500", PdfDate{2024, 3, 1, true, 23, 59, 0, -300}, "a blank, no seconds, a bare offset"},
+      {"2024-03-01T10:20:30", PdfDate{2024, 3, 1, true, 10, 20, 30, std::nullopt}, "no zone"},
+      {"2024-03-01T24:00:00Z", PdfDate{2024, 3, 1}, "an hour out of range leaves the date"},
+      {"2024-03-01T10:2", PdfDate{2024, 3, 1}, "half a time leaves the date"},
       {"2024-03-01", PdfDate{2024, 3, 1}, "exactly ten bytes"},
       {"1999/12/31 anything", PdfDate{1999, 12, 31}, "the bytes in between may be anything"},
       {"+202-+1-+9", PdfDate{202, 1, 9}, "numbers may carry a plus sign"},
@@ -35,6 +40,13 @@ TEST(PdfFinish, DatesFromTheCreatedText) {
       {"2024-0 -01", std::nullopt, "a blank is no digit"},
   };
   for (const auto& c : cases) EXPECT_EQ(date_from_created(c.text), c.date) << c.why;
+}
+
+TEST(PdfFinish, PdfDateStrings) {
+  EXPECT_EQ(lumivo_pdf::pdf_date_text(PdfDate{2024, 3, 1}), "D:20240301");
+  EXPECT_EQ(lumivo_pdf::pdf_date_text(PdfDate{2024, 3, 1, true, 9, 5, 7, std::nullopt}), "D:20240301090507");
+  EXPECT_EQ(lumivo_pdf::pdf_date_text(PdfDate{2024, 3, 1, true, 9, 5, 7, 0}), "D:20240301090507Z");
+  EXPECT_EQ(lumivo_pdf::pdf_date_text(PdfDate{2024, 3, 1, true, 9, 5, 7, -330}), "D:20240301090507-05'30'");
 }
 
 TEST(PdfFinish, OnlyWebAndMailTargetsBecomeLinksAndArePercentEncoded) {

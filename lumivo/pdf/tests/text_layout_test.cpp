@@ -181,6 +181,37 @@ TEST(PdfTextLayout, NumbersCountPerLevelAndRestart) {
   EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "a)", "b)", "3.", "-", "1.", "-", "2."}));
 }
 
+// As on screen: a list that starts at 3 counts on from there, and a bullet
+// takes its own colour and size.
+TEST(PdfTextLayout, ListsStartWhereTheyStartAndBulletsTakeTheirOwnColourAndSize) {
+  auto cache = no_faces();
+  TextBody b;
+  b.paras.clear();
+  for (const char* text : {"drei", "vier"}) {
+    Para p;
+    p.bullet = Bullet{Bullet::Number{"arabicPeriod"}};
+    p.number_start = 3;
+    p.runs.push_back({text, sized(10)});
+    b.paras.push_back(p);
+  }
+  Para dot;
+  dot.bullet = Bullet{Bullet::Char{U'\u25AA'}};
+  dot.bullet_color = lumivo_model::Color::rgb(255, 0, 0);
+  dot.bullet_size = 1.5f;
+  dot.runs.push_back({"Punkt", sized(10)});
+  b.paras.push_back(dot);
+  const TextLayout l = layout_text(b, 1000, theme(), 1, cache);
+  ASSERT_EQ(l.lines.size(), 3u);
+  for (const auto& line : l.lines) ASSERT_EQ(line.runs.size(), 2u);
+  EXPECT_EQ(l.lines[0].runs[0].text, "3.");
+  EXPECT_EQ(l.lines[1].runs[0].text, "4.");
+  const GlyphRun& bullet = l.lines[2].runs[0];
+  EXPECT_EQ(bullet.color, (lumivo_model::Rgba{255, 0, 0, 255}));
+  EXPECT_NE(l.lines[2].runs[1].color, bullet.color);
+  EXPECT_FLOAT_EQ(bullet.size, 15);
+  EXPECT_FLOAT_EQ(l.lines[2].runs[1].size, 10);
+}
+
 TEST(PdfTextLayout, BulletSitsAtMarginPlusIndentAndDoesNotPushTheText) {
   auto cache = no_faces();
   for (Align align : {Align::Left, Align::Center}) {

@@ -67,15 +67,48 @@ struct Spacing {
   bool operator==(const Spacing&) const = default;
 };
 
+// What text formatting said that the model holds only in a simpler form,
+// by property: set where a level or a run says the property (true: in a form
+// the model simplifies, such as a double underline), unset where it is
+// silent, so that it inherits as the property does.
+enum class TextLoss : uint8_t { SmallCaps, Underline, Strike, TextFill, LinkColor, Align, BulletSize };
+inline constexpr size_t kTextLossCount = 7;
+struct TextLosses {
+  std::array<std::optional<bool>, kTextLossCount> said{};
+
+  void set(TextLoss what, bool simplified) { said[static_cast<size_t>(what)] = simplified; }
+  bool says(TextLoss what) const { return said[static_cast<size_t>(what)].value_or(false); }
+  // What a run's own properties say: all but the paragraph's alignment and bullet size.
+  bool in_run() const {
+    for (TextLoss what : {TextLoss::SmallCaps, TextLoss::Underline, TextLoss::Strike, TextLoss::TextFill,
+                          TextLoss::LinkColor})
+      if (says(what)) return true;
+    return false;
+  }
+  static TextLosses inherit(const TextLosses& own, const TextLosses& base) {
+    TextLosses out;
+    for (size_t i = 0; i < kTextLossCount; ++i) out.said[i] = own.said[i] ? own.said[i] : base.said[i];
+    return out;
+  }
+  bool operator==(const TextLosses&) const = default;
+};
+
 // Formatting of one list level or one paragraph's own pPr; unset fields
 // inherit.
 struct LevelStyle {
   lumivo_model::RunStyle run;
   std::optional<lumivo_model::Bullet> bullet;
-  bool picture_bullet = false;  // `bullet` stands in for a picture bullet
+  bool picture_bullet = false;            // `bullet` stands in for a picture bullet
+  std::optional<uint32_t> number_start;   // with `bullet`: where a numbered list starts
+  // The bullet's own colour and size (a fraction of the text's); an unset
+  // inner value follows the text.
+  std::optional<std::optional<lumivo_model::Color>> bullet_color;
+  std::optional<std::optional<float>> bullet_size;
   std::optional<float> margin, indent;
   std::optional<Spacing> space_before, space_after, line_spacing;
   std::optional<lumivo_model::Align> align;
+  std::optional<bool> rtl;
+  TextLosses losses;  // of the paragraph part and of the run part
 
   static LevelStyle inherit(const LevelStyle& own, const LevelStyle& base);
   bool operator==(const LevelStyle&) const = default;

@@ -31,6 +31,9 @@ std::string_view lost_feature_label(LostFeature kind) {
     case LostFeature::CustomProperties: return "benutzerdefinierte Dateieigenschaften";
     case LostFeature::Control: return "ActiveX-Steuerelemente";
     case LostFeature::PictureBullet: return "Bilder als Aufzählungszeichen";
+    case LostFeature::TextFormat: return "Textformate wie Kapitälchen oder doppelte Unterstreichung";
+    case LostFeature::PatternFill: return "Musterfüllungen";
+    case LostFeature::ConnectorGlue: return "an Formen gebundene Verbinder";
   }
   return {};
 }

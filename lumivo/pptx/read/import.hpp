@@ -44,8 +44,15 @@ enum class LostFeature : uint8_t {
   CustomProperties = 18,  // docProps/custom.xml and customXml/ items, not kept
   Control = 19,           // ActiveX controls (p:controls): neither drawn nor kept
   PictureBullet = 20,     // picture bullets (a:buBlip), drawn and written as "•"
+  // Text drawn and written in a simpler form: small capitals, underlines
+  // other than single, double strikes, gradients and patterns in letters,
+  // links in the text's colour, distributed justification, bullet sizes in
+  // points. Counted by paragraph.
+  TextFormat = 21,
+  PatternFill = 22,    // pattern fills of shapes and cells, drawn and written in the pattern's colour
+  ConnectorGlue = 23,  // connectors fastened to shapes: written loose, so they no longer follow
 };
-inline constexpr int kLostFeatureCount = 21;
+inline constexpr int kLostFeatureCount = 24;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the

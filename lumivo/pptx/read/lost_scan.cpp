@@ -214,6 +214,9 @@ void scan_tree(XmlElement tree, const PptxPackage& pkg, const RelMap& rels, Scan
       }
     if (nv && kind == ScanKind::LayoutOrMaster && child_path(nv, {"nvPr", "ph"})) continue;
     if (nv) count_link_actions(child(nv, "cNvPr"), rels, lost);
+    // A connector's ends fastened to shapes are written loose.
+    if (XmlElement ends = child(nv, "cNvCxnSpPr"); n == "cxnSp" && (child(ends, "stCxn") || child(ends, "endCxn")))
+      lost.add(LostFeature::ConnectorGlue);
     bool effects = effects_lost(c);
     if (!effects && n == "pic") effects = picture_effects_lost(c);
     if (effects) lost.add(LostFeature::Effects);

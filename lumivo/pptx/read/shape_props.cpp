@@ -94,9 +94,11 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
     if (!c) return std::nullopt;
     return Fill::solid(*c);
   }
+  // A pattern is held as its foreground colour.
   if (n == "pattFill") {
     auto c = read_drawingml_color(child(e, "fgClr"), colors, placeholder);
     if (!c) return std::nullopt;
+    ctx.lost.add(LostFeature::PatternFill);
     return Fill::solid(*c);
   }
   if (n == "gradFill") {
@@ -159,27 +161,29 @@ void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_m
   // Fill
   std::optional<Fill> fill;
   if (attribute_bool(parts.element, "useBgFill").value_or(false)) fill = ctx.current_background;
-  if (!fill) {
-    if (XmlElement f = first_fill_child(parts.sppr)) fill = read_drawingml_fill(f, ctx, rels, pc.colors, std::nullopt);
-  }
-  for (size_t i = 0; !fill && i < parts.sppr_chain.size(); ++i)
-    if (XmlElement f = first_fill_child(parts.sppr_chain[i]))
+  const auto level_style = [&](size_t level) {
+    return level == 0 ? parts.style : level <= parts.style_chain.size() ? parts.style_chain[level - 1] : XmlElement();
+  };
+  for (size_t level = 0; !fill && level <= parts.sppr_chain.size(); ++level) {
+    if (XmlElement f = first_fill_child(level == 0 ? parts.sppr : parts.sppr_chain[level - 1]))
       fill = read_drawingml_fill(f, ctx, rels, pc.colors, std::nullopt);
-  if (!fill && pc.theme)
-    if (XmlElement ref = child(parts.style, "fillRef")) fill = read_style_fill_ref(ref, ctx, pc.colors, *pc.theme);
+    if (!fill && pc.theme)
+      if (XmlElement ref = child(level_style(level), "fillRef")) fill = read_style_fill_ref(ref, ctx, pc.colors, *pc.theme);
+  }
   shape.fill = fill.value_or(Fill::none());
   // A shape's picture transparency becomes the shape's opacity (shape tree).
   if (auto* pic = std::get_if<Fill::Picture>(&shape.fill.v)) pic->alpha.reset();
 
   // Line
   std::vector<LineSource> sources;
-  if (XmlElement ln = child(parts.sppr, "ln")) sources.push_back({ln, std::nullopt});
-  for (XmlElement s : parts.sppr_chain)
-    if (XmlElement ln = child(s, "ln")) sources.push_back({ln, std::nullopt});
-  if (XmlElement ref = child(parts.style, "lnRef"); ref && pc.theme) {
-    if (auto n = attribute_number(ref, "idx"); n && *n >= 1 && *n <= double(pc.theme->line_styles.size())) {
-      size_t i = static_cast<size_t>(*n) - 1;
-      sources.push_back({pc.theme->line_styles[i].element, read_drawingml_color(ref, pc.colors)});
+  for (size_t level = 0; level <= parts.sppr_chain.size(); ++level) {
+    if (XmlElement ln = child(level == 0 ? parts.sppr : parts.sppr_chain[level - 1], "ln"))
+      sources.push_back({ln, std::nullopt});
+    if (XmlElement ref = child(level_style(level), "lnRef"); ref && pc.theme) {
+      if (auto n = attribute_number(ref, "idx"); n && *n >= 1 && *n <= double(pc.theme->line_styles.size())) {
+        size_t i = static_cast<size_t>(*n) - 1;
+        sources.push_back({pc.theme->line_styles[i].element, read_drawingml_color(ref, pc.colors)});
+      }
     }
   }
   shape.line = lumivo_model::Line{};

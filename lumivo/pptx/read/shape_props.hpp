@@ -31,10 +31,13 @@ struct ShapeParts {
   XmlElement sppr;                       // own p:spPr
   std::span<const XmlElement> sppr_chain;  // layout template's, then master template's
   const PartContext* part = nullptr;
-  XmlElement style;                      // chosen p:style
+  XmlElement style;                      // own p:style
+  std::span<const XmlElement> style_chain;  // p:style of each sppr_chain template
 };
 
-// Sets fill, line and shadow of the shape.
+// Sets fill, line and shadow of the shape. Each level (the shape, its
+// layout's template, the master's) gives its properties, then its style:
+// a shape's own style wins over what its templates' properties say.
 void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_model::Shape& shape);
 
 }  // namespace lumivo_pptx

@@ -249,28 +249,25 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
     table.cols.push_back(static_cast<float>(attribute_number(gc, "w").value_or(0) / 12700));
   }
 
+  const TableLook look(style_key, ctx.deck.table_styles, pc.colors);
   std::vector<ListStylePtr> chain{in_shape_colors(ctx, ctx.default_text_style, ctx.colors,
                                                   ctx.default_text_style_element.element, nullptr, pc)};
-  std::vector<ListStylePtr> header_chain = chain;
-  {
-    auto hs = std::make_shared<ListStyle>();
-    for (auto& l : hs->levels) {
-      l.run.bold = true;
-      l.run.color = Color::theme(table_style_light_header_text(style_key) ? Slot::Lt1 : Slot::Dk1, 0, 255);
+  // The style's text in the header row, the first column (of a table with
+  // the flag) and the rest of a styled table.
+  const auto with_text = [&](const TableLook::Text& text) {
+    std::vector<ListStylePtr> out = chain;
+    if (!styled || (!text.color && !text.bold)) return out;
+    auto ls = std::make_shared<ListStyle>();
+    for (auto& l : ls->levels) {
+      l.run.bold = text.bold;
+      l.run.color = text.color;
     }
-    header_chain.push_back(hs);
-  }
-  // The first column of a styled table with the flag is bold, as the header
-  // row, and light where the style fills it.
-  std::vector<ListStylePtr> first_col_chain = chain;
-  {
-    auto fs = std::make_shared<ListStyle>();
-    for (auto& l : fs->levels) {
-      l.run.bold = true;
-      if (table_style_light_first_column_text(style_key)) l.run.color = Color::theme(Slot::Lt1, 0, 255);
-    }
-    first_col_chain.push_back(fs);
-  }
+    out.push_back(ls);
+    return out;
+  };
+  const std::vector<ListStylePtr> header_chain = with_text(look.header_text());
+  const std::vector<ListStylePtr> first_col_chain = with_text(look.first_column_text());
+  const std::vector<ListStylePtr> body_chain = with_text(look.body_text());
 
   size_t cells = 0;
   bool truncated = false;
@@ -291,11 +288,9 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       lumivo_model::Cell cell;
       XmlElement tcpr = child(tc, "tcPr");
       const bool first_col_cell = styled && table.first_col && row.cells.empty() && !header_row;
-      uint64_t picture_bullets = 0;
       cell.text = read_pptx_text_body(child(tc, "txBody"), pc,
-                                      header_row ? header_chain : first_col_cell ? first_col_chain : chain, {},
-                                      &picture_bullets);
-      ctx.lost.add(LostFeature::PictureBullet, picture_bullets);
+                                      header_row ? header_chain : first_col_cell ? first_col_chain : body_chain, {},
+                                      &ctx.lost);
       static constexpr std::string_view margins[] = {"marL", "marT", "marR", "marB"};
       static constexpr float defaults[] = {7.2f, 3.6f, 7.2f, 3.6f};
       for (int i = 0; i < 4; ++i)
@@ -308,7 +303,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
       }
       std::optional<Fill> fill;
       if (XmlElement f = first_fill_child(tcpr)) fill = read_drawingml_fill(f, ctx, *pc.rels, pc.colors, std::nullopt);
-      if (!fill) fill = table_style_fill(style_key, table.header, table.banded, row_index, first_col_cell);
+      if (!fill) fill = look.fill(table.header, table.banded, row_index, first_col_cell);
       cell.fill = *fill;
       auto span = [&](std::string_view a) {
         return static_cast<uint16_t>(std::clamp(attribute_number(tc, a).value_or(1), 1.0, 65535.0));
@@ -340,7 +335,7 @@ lumivo_model::Table read_table(XmlElement tbl, ImportContext& ctx, const PartCon
   if (truncated) ctx.lost.add(LostFeature::DamagedPart);
 
   if (border && border->color) table.border = *border;
-  else if (!border && styled) table.border = table_style_border(style_key);
+  else if (!border && styled) table.border = look.border();
   else table.border.color.reset();
 
   size_t columns = table.cols.size();
@@ -505,9 +500,11 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
   XmlElement sppr = child(el, "spPr");
   std::vector<XmlElement> sppr_chain;
   for (XmlElement e : inherited) sppr_chain.push_back(child(e, "spPr"));
+  std::vector<XmlElement> style_chain;
+  for (XmlElement e : inherited) style_chain.push_back(child(e, "style"));
   XmlElement style = child(el, "style");
-  for (size_t i = 0; !style && i < inherited.size(); ++i) style = child(inherited[i], "style");
-  ShapeParts parts{el, sppr, sppr_chain, &pc, style};
+  for (size_t i = 0; !style && i < inherited.size(); ++i) style = style_chain[i];
+  ShapeParts parts{el, sppr, sppr_chain, &pc, child(el, "style"), style_chain};
 
   auto fold_blip_alpha = [&](XmlElement blip, Shape& s) {
     auto adj = read_picture_adjust(blip);
@@ -563,10 +560,8 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     std::erase_if(bodies, [](XmlElement e) { return !e; });
     XmlElement txbody = child(el, "txBody");
     if (txbody || (ph && level != ReadLevel::Master)) {
-      uint64_t picture_bullets = 0;
-      auto body = read_pptx_text_body(txbody, pc, lists, bodies, &picture_bullets);
-      // A layout's placeholder keeps no text, so no bullet of it shows.
-      if (level != ReadLevel::Layout) ctx.lost.add(LostFeature::PictureBullet, picture_bullets);
+      // A layout's placeholder keeps no text, so nothing of its looks is lost.
+      auto body = read_pptx_text_body(txbody, pc, lists, bodies, level != ReadLevel::Layout ? &ctx.lost : nullptr);
       if (level == ReadLevel::Layout && ph) {
         body.paras.resize(1);
         auto& p = body.paras[0];

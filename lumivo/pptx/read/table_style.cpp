@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 
+#include "lumivo/pptx/read/line_props.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace lumivo_pptx {
@@ -113,12 +114,140 @@ lumivo_model::Line table_style_border(std::string_view style_id) {
 
 bool table_style_known(std::string_view style_id) { return known_style(style_id) != nullptr; }
 
-bool table_style_defined(const std::vector<std::string>& definitions, std::string_view style_id) {
+namespace {
+
+// The definition of the style among the file's; none when it defines none.
+std::optional<XmlTree> definition_of(const std::vector<std::string>& definitions, std::string_view style_id) {
   style_id = platform::trim_white_space(style_id);
-  for (const auto& d : definitions)
+  if (style_id.empty()) return std::nullopt;
+  for (const auto& d : definitions) {
+    // Only a definition holding the id can name it; the others need no parse.
+    if (d.find(style_id) == std::string::npos) continue;
     if (auto tree = parse_xml_tree(d))
-      if (auto id = attribute(tree->root(), "styleId"); id && platform::trim_white_space(*id) == style_id) return true;
-  return false;
+      if (auto id = attribute(tree->root(), "styleId"); id && platform::trim_white_space(*id) == style_id) return tree;
+  }
+  return std::nullopt;
+}
+
+// The cell fill of a part's tcStyle: a fill of one colour (a gradient's first,
+// a pattern's foreground), none, or unset when the part gives none.
+std::optional<Fill> definition_fill(XmlElement tc_style, const ColorContext& colors) {
+  if (XmlElement ref = child(tc_style, "fillRef")) {
+    if (auto c = read_drawingml_color(ref, colors)) return Fill::solid(*c);
+    return std::nullopt;
+  }
+  for (XmlElement f : children(child(tc_style, "fill"))) {
+    std::string_view n = f.name();
+    std::optional<Color> c;
+    if (n == "noFill") return Fill::none();
+    if (n == "solidFill") c = read_drawingml_color(f, colors);
+    else if (n == "gradFill") c = read_drawingml_color(child_path(f, {"gsLst", "gs"}), colors);
+    else if (n == "pattFill") c = read_drawingml_color(child(f, "fgClr"), colors);
+    else continue;
+    if (c) return Fill::solid(*c);
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The grid a definition draws between its cells: the line between rows, else
+// any of its borders.
+std::optional<lumivo_model::Line> definition_border(XmlElement borders, const ColorContext& colors) {
+  for (std::string_view side : {"insideH", "insideV", "top", "bottom", "left", "right"}) {
+    XmlElement b = child(borders, side);
+    if (!b) continue;
+    if (XmlElement ln = child(b, "ln")) {
+      LineSource src{ln, std::nullopt};
+      if (auto line = read_line_props(std::span<const LineSource>(&src, 1), colors)) return line;
+      lumivo_model::Line none;
+      none.color.reset();
+      return none;
+    }
+    if (XmlElement ref = child(b, "lnRef"))
+      if (auto c = read_drawingml_color(ref, colors)) return lumivo_model::Line{*c, 1.0f};
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool table_style_defined(const std::vector<std::string>& definitions, std::string_view style_id) {
+  return definition_of(definitions, style_id).has_value();
+}
+
+TableLook::TableLook(std::string_view style_id, const std::vector<std::string>& definitions,
+                     const ColorContext& colors)
+    : id_(platform::trim_white_space(style_id)), known_(known_style(style_id) != nullptr) {
+  if (known_) return;
+  auto tree = definition_of(definitions, style_id);
+  if (!tree) return;
+  XmlElement root = tree->root();
+  const auto part = [&](std::string_view name) {
+    Part p;
+    XmlElement e = child(root, name);
+    if (!e) return p;
+    XmlElement tx = child(e, "tcTxStyle");
+    p.text.color = read_drawingml_color(tx, colors);
+    if (!p.text.color) p.text.color = read_drawingml_color(child(tx, "fontRef"), colors);
+    if (auto b = attribute(tx, "b"); b == std::optional<std::string_view>("on")) p.text.bold = true;
+    else if (b == std::optional<std::string_view>("off")) p.text.bold = false;
+    p.fill = definition_fill(child(e, "tcStyle"), colors);
+    return p;
+  };
+  defined_.present = true;
+  defined_.whole = part("wholeTbl");
+  defined_.band1 = part("band1H");
+  defined_.band2 = part("band2H");
+  defined_.first_col = part("firstCol");
+  defined_.first_row = part("firstRow");
+  defined_.border = definition_border(child_path(root, {"wholeTbl", "tcStyle", "tcBdr"}), colors);
+}
+
+Fill TableLook::fill(bool header, bool banded, size_t row, bool first_col) const {
+  if (!defined_.present) return table_style_fill(id_, header, banded, row, first_col);
+  // The parts in the order they win over each other.
+  const bool head = header && row == 0;
+  const size_t data_row = row - (header ? 1 : 0);
+  std::optional<Fill> f = defined_.whole.fill;
+  if (banded && !head) {
+    const Part& band = data_row % 2 == 0 ? defined_.band1 : defined_.band2;
+    if (band.fill) f = band.fill;
+  }
+  if (first_col && defined_.first_col.fill) f = defined_.first_col.fill;
+  if (head && defined_.first_row.fill) f = defined_.first_row.fill;
+  return f.value_or(Fill::none());
+}
+
+lumivo_model::Line TableLook::border() const {
+  if (!defined_.present) return table_style_border(id_);
+  lumivo_model::Line none;
+  none.color.reset();
+  return defined_.border.value_or(none);
+}
+
+namespace {
+
+TableLook::Text over(const TableLook::Text& own, const TableLook::Text& base) {
+  return {own.color ? own.color : base.color, own.bold ? own.bold : base.bold};
+}
+
+}  // namespace
+
+TableLook::Text TableLook::header_text() const {
+  if (defined_.present) return over(defined_.first_row.text, defined_.whole.text);
+  return {Color::theme(table_style_light_header_text(id_) ? Slot::Lt1 : Slot::Dk1, 0, 255), true};
+}
+
+TableLook::Text TableLook::first_column_text() const {
+  if (defined_.present) return over(defined_.first_col.text, defined_.whole.text);
+  Text t{std::nullopt, true};
+  if (table_style_light_first_column_text(id_)) t.color = Color::theme(Slot::Lt1, 0, 255);
+  return t;
+}
+
+TableLook::Text TableLook::body_text() const {
+  if (defined_.present) return defined_.whole.text;
+  return {};
 }
 
 bool table_style_light_header_text(std::string_view style_id) {

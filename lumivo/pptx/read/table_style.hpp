@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
+#include "lumivo/pptx/read/color.hpp"
 #include "lumivo/pptx/read/xml_tree.hpp"
 
 namespace lumivo_pptx {
@@ -38,6 +39,45 @@ bool table_style_defined(const std::vector<std::string>& definitions, std::strin
 bool table_style_light_header_text(std::string_view style_id);
 // Whether the first column's text is light (on the style's filled column).
 bool table_style_light_first_column_text(std::string_view style_id);
+
+// How a table of a style is drawn: a built-in style known here by its
+// family, a style the file defines (table_style_definitions) by that
+// definition's fills, text colours and grid, any other as the default band
+// style. Colours of a definition are read with `colors`.
+class TableLook {
+ public:
+  TableLook(std::string_view style_id, const std::vector<std::string>& definitions, const ColorContext& colors);
+
+  // The text of a part of the table: unset fields are the text's own.
+  struct Text {
+    std::optional<lumivo_model::Color> color;
+    std::optional<bool> bold;
+  };
+  // The fill of a cell without a fill of its own, as table_style_fill.
+  lumivo_model::Fill fill(bool header, bool banded, size_t row, bool first_col) const;
+  lumivo_model::Line border() const;
+  Text header_text() const;
+  Text first_column_text() const;
+  Text body_text() const;
+  // Whether other programs draw the table as it is drawn here when its
+  // cells leave fills and grid to the style: a built-in style known here,
+  // or one the file defines.
+  bool drawn_as_named() const { return known_ || defined_.present; }
+
+ private:
+  struct Part {
+    std::optional<lumivo_model::Fill> fill;
+    Text text;
+  };
+  struct Defined {
+    bool present = false;
+    Part whole, band1, band2, first_col, first_row;
+    std::optional<lumivo_model::Line> border;
+  };
+  std::string id_;
+  bool known_ = false;
+  Defined defined_;
+};
 
 // The a:tblStyle children of a tableStyles part's root, each as XML text in
 // the DrawingML prefix, so that saving writes them back as read. Extension

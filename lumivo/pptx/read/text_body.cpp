@@ -19,12 +19,17 @@ LevelStyle LevelStyle::inherit(const LevelStyle& own, const LevelStyle& base) {
   out.run = RunStyle::inherit(own.run, base.run);
   out.bullet = own.bullet ? own.bullet : base.bullet;
   out.picture_bullet = own.bullet ? own.picture_bullet : base.picture_bullet;
+  out.number_start = own.bullet ? own.number_start : base.number_start;
+  out.bullet_color = own.bullet_color ? own.bullet_color : base.bullet_color;
+  out.bullet_size = own.bullet_size ? own.bullet_size : base.bullet_size;
   out.margin = own.margin ? own.margin : base.margin;
   out.indent = own.indent ? own.indent : base.indent;
   out.space_before = own.space_before ? own.space_before : base.space_before;
   out.space_after = own.space_after ? own.space_after : base.space_after;
   out.line_spacing = own.line_spacing ? own.line_spacing : base.line_spacing;
   out.align = own.align ? own.align : base.align;
+  out.rtl = own.rtl ? own.rtl : base.rtl;
+  out.losses = TextLosses::inherit(own.losses, base.losses);
   return out;
 }
 
@@ -89,6 +94,23 @@ char32_t bullet_char(XmlElement bu_char, XmlElement ppr) {
 
 float font_size_or(const RunStyle& s, float fallback) { return s.size ? *s.size : fallback; }
 
+// A language tag is a few letters, digits and hyphens; anything else is noise.
+std::optional<std::string> language_tag(std::optional<std::string_view> v) {
+  if (!v || v->empty() || v->size() > 35 || !std::all_of(v->begin(), v->end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
+      }))
+    return std::nullopt;
+  return std::string(*v);
+}
+
+// The link colour extension of a hyperlink: the link in the text's colour
+// instead of the theme's link colour.
+bool has_link_colour(XmlElement link) {
+  for (XmlElement ext : children(child(link, "extLst")))
+    if (child(ext, "hlinkClr")) return true;
+  return false;
+}
+
 }  // namespace
 
 std::string resolve_typeface(std::string_view tf, const PartContext& pc) {
@@ -98,37 +120,46 @@ std::string resolve_typeface(std::string_view tf, const PartContext& pc) {
   return std::string(tf);
 }
 
-RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc) {
+RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc, TextLosses* losses) {
   RunStyle s;
   if (!e) return s;
+  TextLosses said;
   if (auto tf = attribute(child(e, "latin"), "typeface"); tf && !tf->empty()) s.font = resolve_typeface(*tf, pc);
   if (auto sz = attribute_number(e, "sz"); sz && *sz / 100 > 0) s.size = static_cast<float>(*sz / 100);
   if (auto b = attribute(e, "b")) s.bold = xml_bool(*b);
   if (auto i = attribute(e, "i")) s.italic = xml_bool(*i);
-  if (auto u = attribute(e, "u")) s.underline = *u != "none";
-  if (auto st = attribute(e, "strike")) s.strike = *st != "noStrike";
-  // A language tag is a few letters, digits and hyphens; anything else is noise.
-  if (auto lang = attribute(e, "lang"); lang && !lang->empty() && lang->size() <= 35 &&
-                                        std::all_of(lang->begin(), lang->end(), [](char c) {
-                                          return std::isalnum(static_cast<unsigned char>(c)) || c == '-';
-                                        }))
-    s.lang = std::string(*lang);
+  if (auto u = attribute(e, "u")) {
+    s.underline = *u != "none";
+    said.set(TextLoss::Underline, *u != "none" && *u != "sng");
+  }
+  if (auto st = attribute(e, "strike")) {
+    s.strike = *st != "noStrike";
+    said.set(TextLoss::Strike, *st != "noStrike" && *st != "sngStrike");
+  }
+  s.lang = language_tag(attribute(e, "lang"));
+  s.alt_lang = language_tag(attribute(e, "altLang"));
+  if (auto k = attribute_number(e, "kern"); k && *k >= 0) s.kern = static_cast<float>(*k / 100);
   for (XmlElement c : children(e)) {
     std::string_view n = c.name();
     if (n == "noFill") {
       s.color = lumivo_model::Color::rgb(0, 0, 0, 0);
+      said.set(TextLoss::TextFill, false);
       break;
     }
     if (n == "solidFill") {
       s.color = read_drawingml_color(c, pc.colors);
+      said.set(TextLoss::TextFill, false);
       break;
     }
+    // A gradient or a pattern in the letters: one of its colours.
     if (n == "gradFill") {
       s.color = read_drawingml_color(child_path(c, {"gsLst", "gs"}), pc.colors);
+      said.set(TextLoss::TextFill, true);
       break;
     }
     if (n == "pattFill") {
       s.color = read_drawingml_color(child(c, "fgClr"), pc.colors);
+      said.set(TextLoss::TextFill, true);
       break;
     }
   }
@@ -139,13 +170,18 @@ RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc) {
   if (auto cap = attribute(e, "cap")) {
     if (*cap == "none") s.caps = false;
     else if (*cap == "all") s.caps = true;
+    said.set(TextLoss::SmallCaps, *cap == "small");
   }
   if (XmlElement link = child(e, "hlinkClick"); link && pc.rels) {
     if (auto id = attribute(link, "r:id")) {
       auto it = pc.rels->find(std::string(*id));
-      if (it != pc.rels->end() && it->second.external) s.link = it->second.target;
+      if (it != pc.rels->end() && it->second.external) {
+        s.link = it->second.target;
+        said.set(TextLoss::LinkColor, has_link_colour(link));
+      }
     }
   }
+  if (losses) *losses = TextLosses::inherit(said, *losses);
   return s;
 }
 
@@ -165,11 +201,33 @@ LevelStyle read_level_style(XmlElement e, const PartContext& pc) {
     }
     if (n == "buAutoNum") {
       ls.bullet = Bullet{Bullet::Number{std::string(attribute(c, "type").value_or("arabicPeriod"))}};
+      // DrawingML numbers lists from 1 to 32767.
+      if (auto at = attribute_number(c, "startAt"); at && *at >= 2)
+        ls.number_start = static_cast<uint32_t>(std::min(*at, 32767.0));
       break;
     }
     if (n == "buChar") {
       ls.bullet = Bullet{Bullet::Char{bullet_char(c, e)}};
       break;
+    }
+  }
+  for (XmlElement c : children(e)) {
+    std::string_view n = c.name();
+    if (n == "buClrTx") {
+      ls.bullet_color.emplace();
+    } else if (n == "buClr") {
+      ls.bullet_color = read_drawingml_color(c, pc.colors);
+    } else if (n == "buSzTx") {
+      ls.bullet_size.emplace();
+      ls.losses.set(TextLoss::BulletSize, false);
+    } else if (n == "buSzPct") {
+      if (auto v = attribute(c, "val"))
+        if (auto f = fraction(*v); f && *f > 0) ls.bullet_size = static_cast<float>(std::min(*f, 4.0));
+      ls.losses.set(TextLoss::BulletSize, false);
+    } else if (n == "buSzPts") {
+      // A size in points is drawn and saved as the text's.
+      ls.bullet_size.emplace();
+      ls.losses.set(TextLoss::BulletSize, true);
     }
   }
   if (auto a = attribute(e, "algn")) {
@@ -178,13 +236,16 @@ LevelStyle read_level_style(XmlElement e, const PartContext& pc) {
     else if (*a == "r") ls.align = Align::Right;
     else if (*a == "just" || *a == "dist" || *a == "justLow" || *a == "thaiDist") ls.align = Align::Justify;
     else ls.align = Align::Left;
+    // Distributed and low or Thai justification are drawn and saved as plain justification.
+    ls.losses.set(TextLoss::Align, *a == "dist" || *a == "justLow" || *a == "thaiDist");
   }
+  if (auto r = attribute(e, "rtl")) ls.rtl = xml_bool(*r);
   if (auto m = attribute_number(e, "marL")) ls.margin = static_cast<float>(*m / 12700);
   if (auto i = attribute_number(e, "indent")) ls.indent = static_cast<float>(*i / 12700);
   ls.space_before = read_spacing(child(e, "spcBef"));
   ls.space_after = read_spacing(child(e, "spcAft"));
   ls.line_spacing = read_spacing(child(e, "lnSpc"));
-  ls.run = read_pptx_run_props(child(e, "defRPr"), pc);
+  ls.run = read_pptx_run_props(child(e, "defRPr"), pc, &ls.losses);
   return ls;
 }
 
@@ -220,6 +281,10 @@ Para para_from_level_style(const LevelStyle& s, uint8_t level, float size) {
   }
   p.level = level;
   p.end = s.run;
+  p.rtl = s.rtl.value_or(false);
+  p.number_start = s.number_start;
+  p.bullet_color = s.bullet_color.value_or(std::nullopt);
+  p.bullet_size = s.bullet_size.value_or(std::nullopt);
   return p;
 }
 
@@ -231,7 +296,7 @@ std::string placeholder_type_key(std::optional<std::string_view> type) {
 }
 
 TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span<const ListStylePtr> list_chain,
-                             std::span<const XmlElement> bodypr_chain, uint64_t* picture_bullets) {
+                             std::span<const XmlElement> bodypr_chain, LostCounts* lost) {
   std::vector<const ListStyle*> lists;
   for (const auto& l : list_chain)
     if (l) lists.push_back(l.get());
@@ -304,6 +369,7 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     if (ppr) eff = LevelStyle::inherit(read_level_style(ppr, pc), eff);
     std::vector<lumivo_model::Run> runs;
     XmlElement end_rpr;
+    bool simplified = false;
     for (XmlElement c : children(p)) {
       std::string_view n = c.name();
       std::string text, field;
@@ -325,7 +391,9 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
       }
       for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
       if (text.empty()) continue;
-      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc), eff.run);
+      TextLosses losses = eff.losses;
+      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc, &losses), eff.run);
+      simplified = simplified || losses.in_run();
       runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }
     RunStyle end = end_rpr ? RunStyle::inherit(read_pptx_run_props(end_rpr, pc), eff.run)
@@ -337,7 +405,13 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     else if (end_rpr && end.size) size = *end.size;
     else size = font_size_or(eff.run, 18);
     Para para = para_from_level_style(eff, level, size);
-    if (picture_bullets && eff.picture_bullet && !runs.empty()) ++*picture_bullets;
+    // What a paragraph without text shows of its style, nothing is lost of.
+    if (lost && !runs.empty()) {
+      if (eff.picture_bullet) lost->add(LostFeature::PictureBullet);
+      const bool bulleted = !std::holds_alternative<Bullet::None>(para.bullet.v);
+      if (simplified || eff.losses.says(TextLoss::Align) || (bulleted && eff.losses.says(TextLoss::BulletSize)))
+        lost->add(LostFeature::TextFormat);
+    }
     para.runs = std::move(runs);
     para.end = std::move(end);
     body.paras.push_back(std::move(para));

@@ -16,16 +16,18 @@ namespace lumivo_pptx {
 // Nine levels; an absent element gives nine unset levels.
 ListStyle read_list_style(XmlElement e, const PartContext& pc);
 LevelStyle read_level_style(XmlElement e, const PartContext& pc);
-lumivo_model::RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc);
+// `losses`, given, takes what the element says of the properties the model
+// simplifies over what it held.
+lumivo_model::RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc, TextLosses* losses = nullptr);
 
 // The text of a txBody (its children); an empty element gives one empty
 // paragraph formatted from the inherited styles. Both chains are ordered
-// least specific first. `picture_bullets`, given, counts the paragraphs with
-// text whose picture bullet became a bullet character.
+// least specific first. `lost`, given, counts the paragraphs with text whose
+// picture bullet became a bullet character, and those whose formatting the
+// model holds only simplified (a kind for both).
 lumivo_model::TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc,
                                            std::span<const ListStylePtr> list_chain,
-                                           std::span<const XmlElement> bodypr_chain,
-                                           uint64_t* picture_bullets = nullptr);
+                                           std::span<const XmlElement> bodypr_chain, LostCounts* lost = nullptr);
 
 lumivo_model::Para para_from_level_style(const LevelStyle& style, uint8_t level, float size);
 

@@ -850,6 +850,78 @@ TEST(PptxPeer, TablesOfBuiltInStylesShowInLibreOfficeAsDrawnHere) {
   }
 }
 
+// LibreOffice's picture of a deck's first slide, one pixel per point.
+std::optional<platform::picture::Image> libreoffice_picture(const TempDir& dir, const std::string& name,
+                                                              const std::vector<uint8_t>& bytes) {
+  const fs::path file = dir.path() / (name + ".pptx");
+  std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "pdf", "--outdir", dir.path().string(), file.string()});
+  if (!runs(argv, 300)) return std::nullopt;
+  const fs::path pdf = dir.path() / (name + ".pdf"), png = dir.path() / (name + "-1.png");
+  if (!runs({"pdftoppm", "-r", "72", "-png", "-f", "1", "-l", "1", pdf.string(), (dir.path() / name).string()}))
+    return std::nullopt;
+  const fs::path art = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_pptx";
+  fs::create_directories(art);
+  fs::copy_file(png, art / (name + ".png"), fs::copy_options::overwrite_existing);
+  auto picture = platform::picture::decode(read_bytes(png));
+  if (!picture) return std::nullopt;
+  return std::move(*picture);
+}
+
+// A table in a style the deck defines for itself (dark text on light grey)
+// is drawn here as the file defines it, and LibreOffice shows the copy saved
+// without an edit as it shows the original: the fills of each row alike, and
+// the header's text as dark as before (not white on the light grey).
+TEST(PptxPeer, ATableInAStyleTheFileDefinesLooksAsBeforeInLibreOfficeAfterASave) {
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");
+  REQUIRE_TOOL(runs({"pdftoppm", "-v"}), "poppler-utils");
+  const auto original = pptx_test::defined_table_style_deck();
+  const auto opened = pptx_test::import_ok(original);
+  auto saved = lumivo_pptx::export_pptx(opened.deck);
+  ASSERT_TRUE(saved);
+  TempDir dir;
+  const auto before = libreoffice_picture(dir, "eigenes-tabellenformat", original);
+  const auto after = libreoffice_picture(dir, "eigenes-tabellenformat-kopie", *saved);
+  ASSERT_TRUE(before && after) << "LibreOffice made no picture";
+  ASSERT_EQ(before->width, after->width);
+  const auto pixel = [](const platform::picture::Image& p, size_t x, size_t y) {
+    const size_t at = (y * p.width + x) * 4;
+    return std::array<int, 3>{p.rgba[at], p.rgba[at + 1], p.rgba[at + 2]};
+  };
+  const auto luma = [](std::array<int, 3> c) { return (c[0] * 299 + c[1] * 587 + c[2] * 114) / 1000; };
+  // Text darker than half way in the header row's cells.
+  const auto dark_text = [&](const platform::picture::Image& p) {
+    size_t n = 0;
+    for (size_t y = 102; y < 138; ++y)
+      for (size_t x = 102; x < 498; ++x) n += luma(pixel(p, x, y)) < 128;
+    return n;
+  };
+  const auto& table = std::get<lumivo_model::Table>(opened.deck.slides.at(0).shapes.at(0).kind.v);
+  for (size_t r = 0; r < 3; ++r) {
+    SCOPED_TRACE(testing::Message() << "row " << r);
+    // Inside the first cell of the row, left of and above its text.
+    const size_t x = 103, y = 103 + 40 * r;
+    const auto was = pixel(*before, x, y), is = pixel(*after, x, y);
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(is[k], was[k], 12) << "channel " << k << ": the copy's fill differs";
+    const auto* solid = std::get_if<lumivo_model::Fill::Solid>(&table.rows[r].cells[0].fill.v);
+    ASSERT_TRUE(solid) << "the cell takes the style's fill";
+    const auto drawn = solid->color.resolve(opened.deck.theme);
+    const int here[] = {drawn.r, drawn.g, drawn.b};
+    for (size_t k = 0; k < 3; ++k) EXPECT_NEAR(here[k], was[k], 24) << "channel " << k << ": drawn here otherwise";
+  }
+  EXPECT_GT(luma(pixel(*before, 103, 103)), 200) << "the style's header is light";
+  const size_t dark_before = dark_text(*before), dark_after = dark_text(*after);
+  EXPECT_GT(dark_before, 100u) << "the original's header text is dark";
+  EXPECT_GT(dark_after * 2, dark_before) << "the copy's header text: " << dark_after << " dark pixels, "
+                                         << dark_before << " before";
+  const auto& head = table.rows[0].cells[0].text.paras.at(0).runs.at(0).style;
+  ASSERT_TRUE(head.color);
+  const auto text = head.color->resolve(opened.deck.theme);
+  EXPECT_LT(luma({text.r, text.g, text.b}), 100) << "the header's text is drawn dark here";
+  EXPECT_TRUE(head.bold.value_or(false));
+}
+
 // A flat ODP with a comment, written as PowerPoint by LibreOffice.
 TEST(PptxPeer, LibreOfficeDeckOpensWithItsComment) {
   REQUIRE_TOOL(have_soffice(), "LibreOffice (libreoffice-impress-nogui)");

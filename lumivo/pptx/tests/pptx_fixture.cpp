@@ -166,6 +166,9 @@ std::vector<uint8_t> kept_as_read_deck() {
   // Nothing in the styles names a language.
   std::string& master = d.parts["ppt/slideMasters/slideMaster1.xml"];
   master.replace(master.find(R"(<a:defRPr lang="de-DE"/>)"), 24, "<a:defRPr/>");
+  // The master's title has neither fill nor outline of its own.
+  const std::string_view rect = R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)";
+  master.insert(master.find(rect) + rect.size(), "<a:noFill/><a:ln><a:noFill/></a:ln>");
   const std::string style =
       R"(<p:style><a:lnRef idx="2"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef>)"
       R"(<a:fillRef idx="2"><a:schemeClr val="accent2"/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/>)"
@@ -178,9 +181,15 @@ std::vector<uint8_t> kept_as_read_deck() {
                 R"(<p:sp><p:nvSpPr><p:cNvPr id="9" name="Leiste"/><p:cNvSpPr/><p:nvPr/></p:nvSpPr><p:spPr><a:xfrm>)"
                 R"(<a:off x="0" y="6350000"/><a:ext cx="9144000" cy="508000"/></a:xfrm><a:prstGeom prst="rect">)"
                 R"(<a:avLst/></a:prstGeom></p:spPr>)" + style + "</p:sp>");
+  // The slide's title has a frame of its own and its own style (the first
+  // accent through the theme's first fill style and first line).
   const std::string title =
       R"(<p:sp><p:nvSpPr><p:cNvPr id="2" name="Titel 1"/><p:cNvSpPr/><p:nvPr><p:ph type="title"/></p:nvPr>)"
-      R"(</p:nvSpPr><p:spPr/><p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr/><a:t>Ohne Sprache</a:t></a:r>)"
+      R"(</p:nvSpPr><p:spPr><a:xfrm><a:off x="0" y="0"/><a:ext cx="9144000" cy="1016000"/></a:xfrm></p:spPr>)"
+      R"(<p:style><a:lnRef idx="1"><a:schemeClr val="accent1"><a:shade val="50000"/></a:schemeClr></a:lnRef>)"
+      R"(<a:fillRef idx="1"><a:schemeClr val="accent1"/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/>)"
+      R"(</a:effectRef><a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)"
+      R"(<p:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr/><a:t>Ohne Sprache</a:t></a:r>)"
       R"(</a:p></p:txBody></p:sp>)";
   const std::string paras =
       R"(<a:p><a:r><a:rPr b="1"/><a:t>untagged</a:t></a:r><a:r><a:rPr lang="en-GB"/><a:t> colour </a:t></a:r>)"
@@ -206,18 +215,85 @@ std::vector<uint8_t> kept_as_read_deck() {
       R"(</p:graphicFrame>)";
   d.add_slide(slide_xml(title + text_box(3, "Text", paras, 50, 120, 400, 60) + shape + table));
   d.finish();
-  // Every part named with its type, so that other programs open it too.
+  // The core properties of a deck as others write them.
+  d.parts["docProps/core.xml"] =
+      R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><cp:coreProperties )"
+      R"(xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+      R"(xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:creator>Anna</dc:creator></cp:coreProperties>)";
+  name_part_types(d);
+  return d.zip();
+}
+
+void name_part_types(Deck& d) {
   std::string& types = d.parts["[Content_Types].xml"];
   const auto pml = [](std::string_view kind) {
     return "application/vnd.openxmlformats-officedocument.presentationml." + std::string(kind) + "+xml";
   };
-  std::string overrides = R"(<Override PartName="/ppt/slides/slide1.xml" ContentType=")" + pml("slide") + R"("/>)" +
-                          R"(<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType=")" +
-                          pml("slideLayout") + R"("/>)" + R"(<Override PartName="/ppt/slideMasters/slideMaster1.xml" )" +
-                          R"(ContentType=")" + pml("slideMaster") + R"("/>)" +
-                          R"(<Override PartName="/ppt/theme/theme1.xml" )"
-                          R"(ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)";
+  std::string overrides;
+  for (int i = 1; i <= d.slides; ++i)
+    overrides += R"(<Override PartName="/ppt/slides/slide)" + std::to_string(i) + R"(.xml" ContentType=")" +
+                 pml("slide") + R"("/>)";
+  overrides += R"(<Override PartName="/ppt/slideLayouts/slideLayout1.xml" ContentType=")" + pml("slideLayout") +
+               R"("/>)" + R"(<Override PartName="/ppt/slideMasters/slideMaster1.xml" )" + R"(ContentType=")" +
+               pml("slideMaster") + R"("/>)" + R"(<Override PartName="/ppt/theme/theme1.xml" )"
+               R"(ContentType="application/vnd.openxmlformats-officedocument.theme+xml"/>)";
+  if (d.parts.contains("ppt/tableStyles.xml"))
+    overrides += R"(<Override PartName="/ppt/tableStyles.xml" ContentType=")" + pml("tableStyles") + R"("/>)";
+  // The package's relationships name the core properties: LibreOffice opens
+  // no package without them.
+  if (!d.parts.contains("docProps/core.xml"))
+    d.parts["docProps/core.xml"] =
+        R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?><cp:coreProperties )"
+        R"(xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
+        R"(xmlns:dc="http://purl.org/dc/elements/1.1/"><dc:title>Test</dc:title></cp:coreProperties>)";
+  overrides += R"(<Override PartName="/docProps/core.xml" )"
+               R"(ContentType="application/vnd.openxmlformats-package.core-properties+xml"/>)";
   types.insert(types.find("</Types>"), overrides);
+}
+
+std::vector<uint8_t> defined_table_style_deck() {
+  Deck d = basic_deck();
+  const std::string id = "{8A107856-5554-42FB-B03E-39F5DBC370BA}";
+  const auto tint = [](int percent) {
+    return R"(<a:solidFill><a:schemeClr val="accent3"><a:tint val=")" + std::to_string(percent * 1000) +
+           R"("/></a:schemeClr></a:solidFill>)";
+  };
+  std::string grid;
+  for (const char* side : {"left", "right", "top", "bottom", "insideH", "insideV"})
+    grid += std::string("<a:") + side + R"(><a:ln w="12700" cmpd="sng"><a:solidFill><a:schemeClr val="accent3"/>)" +
+            "</a:solidFill></a:ln></a:" + side + ">";
+  const std::string style =
+      R"(<a:tblStyle styleId=")" + id + R"(" styleName="Medium Style 4 - Accent 3"><a:wholeTbl><a:tcTxStyle>)"
+      R"(<a:fontRef idx="minor"><a:srgbClr val="000000"/></a:fontRef><a:schemeClr val="dk1"/></a:tcTxStyle>)"
+      R"(<a:tcStyle><a:tcBdr>)" + grid + "</a:tcBdr><a:fill>" + tint(20) + "</a:fill></a:tcStyle></a:wholeTbl>"
+      "<a:band1H><a:tcStyle><a:tcBdr/><a:fill>" + tint(40) + "</a:fill></a:tcStyle></a:band1H>"
+      R"(<a:firstCol><a:tcTxStyle b="on"/><a:tcStyle><a:tcBdr/></a:tcStyle></a:firstCol>)"
+      R"(<a:firstRow><a:tcTxStyle b="on"/><a:tcStyle><a:tcBdr/><a:fill>)" + tint(20) +
+      "</a:fill></a:tcStyle></a:firstRow></a:tblStyle>";
+  d.parts["ppt/tableStyles.xml"] =
+      std::string(R"(<?xml version="1.0" encoding="UTF-8" standalone="yes"?>)") +
+      R"(<a:tblStyleLst xmlns:a="http://schemas.openxmlformats.org/drawingml/2006/main" )"
+      R"(def="{5C22544A-7EE6-4342-B048-85BDC9FD1C3A}">)" + style + "</a:tblStyleLst>";
+  d.presentation_rels_extra.push_back({"rId90", "tableStyles", "tableStyles.xml"});
+  const auto emu = [](int pt) { return std::to_string(pt * 12700); };
+  std::string rows;
+  for (int r = 0; r < 3; ++r) {
+    rows += "<a:tr h=\"" + emu(40) + "\">";
+    for (int c = 0; c < 2; ++c)
+      rows += R"(<a:tc><a:txBody><a:bodyPr/><a:lstStyle/><a:p><a:r><a:rPr lang="de-DE" sz="2400"/><a:t>)" +
+              std::string(r == 0 ? "Kopf" : "Zeile") + "</a:t></a:r></a:p></a:txBody><a:tcPr/></a:tc>";
+    rows += "</a:tr>";
+  }
+  d.add_slide(slide_xml(
+      R"(<p:graphicFrame><p:nvGraphicFramePr><p:cNvPr id="4" name="Tabelle"/><p:cNvGraphicFramePr/><p:nvPr/>)"
+      R"(</p:nvGraphicFramePr><p:xfrm><a:off x=")" + emu(100) + R"(" y=")" + emu(100) + R"("/><a:ext cx=")" +
+      emu(400) + R"(" cy=")" + emu(120) + R"("/></p:xfrm><a:graphic><a:graphicData )"
+      R"(uri="http://schemas.openxmlformats.org/drawingml/2006/table"><a:tbl><a:tblPr firstRow="1" bandRow="1">)"
+      "<a:tableStyleId>" + id + R"(</a:tableStyleId></a:tblPr><a:tblGrid><a:gridCol w=")" + emu(200) +
+      R"("/><a:gridCol w=")" + emu(200) + R"("/></a:tblGrid>)" + rows +
+      "</a:tbl></a:graphicData></a:graphic></p:graphicFrame>"));
+  d.finish();
+  name_part_types(d);
   return d.zip();
 }
 

@@ -55,9 +55,20 @@ Deck basic_deck();
 // name no language beside runs that name one, a date field and a slide
 // number, an empty table cell covered by a merge that names its language,
 // and shapes filled through the theme's style matrix (a title bar drawn by
-// the layout's title placeholder, a decoration of the layout, a shape of the
-// slide).
+// the slide's title placeholder through its own style over the master's
+// noFill, a decoration of the layout, a shape of the slide).
 std::vector<uint8_t> kept_as_read_deck();
+
+// Names every slide, the layout, the master, the theme and the table styles
+// with their content types and adds the core properties the package names,
+// so that other programs open the deck too.
+void name_part_types(Deck& d);
+
+// A table of three rows of 40 pt and two columns of 200 pt at 100, 100 pt,
+// with a header row and bands, in a style of the deck's own table styles:
+// dark text on light grey fills (a tint of the third accent, a darker one
+// in the first band), a grid in the accent.
+std::vector<uint8_t> defined_table_style_deck();
 
 // Imports and fails the test on error.
 lumivo_pptx::PptxImport import_ok(const std::vector<uint8_t>& bytes);

@@ -264,6 +264,64 @@ TEST(ShapeTree, StyleReferencesFillAndColourAPlaceholder) {
   EXPECT_EQ(runs[1].style.color, std::optional<Color>(Color::rgb(255, 0, 0)));
 }
 
+// Fill and outline come level by level, each level's own properties before
+// its style: a title's own style wins over the noFill its master's title
+// says (LibreOffice draws the bar), and a layout's style over the master's.
+TEST(ShapeTree, AShapesStyleWinsOverTheFillItsPlaceholderInherits) {
+  using lumivo_model::Color;
+  using lumivo_model::Fill;
+  using lumivo_model::Slot;
+  const auto style = [](std::string_view fill_idx, std::string_view line_idx, std::string_view accent) {
+    const std::string a(accent);
+    return R"(<p:style><a:lnRef idx=")" + std::string(line_idx) + R"("><a:schemeClr val=")" + a +
+           R"("/></a:lnRef><a:fillRef idx=")" + std::string(fill_idx) + R"("><a:schemeClr val=")" + a +
+           R"("/></a:fillRef><a:effectRef idx="0"><a:schemeClr val="accent1"/></a:effectRef>)"
+           R"(<a:fontRef idx="minor"><a:schemeClr val="lt1"/></a:fontRef></p:style>)";
+  };
+  const auto master_without_fill = [](pptx_test::Deck& d) {
+    std::string& m = d.parts["ppt/slideMasters/slideMaster1.xml"];
+    const std::string_view rect = R"(<a:prstGeom prst="rect"><a:avLst/></a:prstGeom>)";
+    m.insert(m.find(rect) + rect.size(), "<a:noFill/><a:ln><a:noFill/></a:ln>");
+  };
+  const auto title = [](std::string_view sppr, std::string_view style_xml) {
+    std::string s = sp(2, "Title", R"(<p:ph type="title"/>)", sppr);
+    s.insert(s.find("</p:spPr>") + 9, style_xml);
+    return s;
+  };
+  // The slide's title: a frame of its own and a style.
+  {
+    auto r = one_slide(title(xfrm(0, 0, 720, 80), style("1", "1", "accent1")), master_without_fill);
+    const Shape& s = r.deck.slides.at(0).shapes.at(0);
+    EXPECT_EQ(s.fill, Fill::solid(Color::theme(Slot::Accent1, 0))) << "the bar is drawn";
+    EXPECT_EQ(s.line.color, std::optional<Color>(Color::theme(Slot::Accent1, 0))) << "the style's outline";
+    EXPECT_FLOAT_EQ(s.line.width, 0.5f);
+  }
+  // Its own fill and outline still win over its style.
+  {
+    auto r = one_slide(title(xfrm(0, 0, 720, 80) + R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)"
+                                                   R"(<a:ln><a:noFill/></a:ln>)",
+                             style("1", "1", "accent1")),
+                       master_without_fill);
+    const Shape& s = r.deck.slides.at(0).shapes.at(0);
+    EXPECT_EQ(s.fill, Fill::solid(Color::rgb(255, 0, 0)));
+    EXPECT_FALSE(s.line.color) << "no outline";
+  }
+  // A style of the layout's title over the master's noFill: as without it.
+  const auto layout_style = [&](pptx_test::Deck& d) {
+    std::string& l = d.parts["ppt/slideLayouts/slideLayout1.xml"];
+    l.insert(l.find("<p:spPr/>") + 9, style("2", "2", "accent2"));
+  };
+  auto with = one_slide(title("", ""), [&](pptx_test::Deck& d) {
+    master_without_fill(d);
+    layout_style(d);
+  });
+  auto without = one_slide(title("", ""), layout_style);
+  const Shape& s = with.deck.slides.at(0).shapes.at(0);
+  EXPECT_TRUE(std::holds_alternative<Fill::Solid>(s.fill.v)) << "the layout's style fills the title";
+  EXPECT_EQ(s.fill, without.deck.slides.at(0).shapes.at(0).fill);
+  EXPECT_EQ(s.line, without.deck.slides.at(0).shapes.at(0).line);
+}
+
 // A layout that swaps dark and light (its background is dark) gives the
 // master's and the deck's text styles their light colour: tx1 is read with
 // the slide's colour map, not with the master's, in placeholders, text boxes

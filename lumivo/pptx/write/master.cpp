@@ -66,7 +66,7 @@ void append_level_style(std::string& out, int level, int64_t margin, int64_t ind
            "<a:buFont typeface=\"Arial\"/><a:buChar char=\"\u2022\"/>";
   out += "<a:defRPr";
   append_attr(out, "sz", size);
-  out += " kern=\"1200\"><a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mn-lt\"/><a:ea "
+  out += "><a:solidFill><a:schemeClr val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mn-lt\"/><a:ea "
          "typeface=\"+mn-ea\"/><a:cs typeface=\"+mn-cs\"/></a:defRPr></a:lvl";
   append_int(out, level);
   out += "pPr>";
@@ -102,13 +102,14 @@ std::string pptx_master_xml(float width, float height, const std::vector<std::st
   }
   out += "</p:sldLayoutIdLst><p:txStyles><p:titleStyle><a:lvl1pPr algn=\"l\" defTabSz=\"914400\" rtl=\"0\" "
          "eaLnBrk=\"1\" latinLnBrk=\"0\" hangingPunct=\"1\"><a:lnSpc><a:spcPct val=\"90000\"/></a:lnSpc><a:spcBef>"
-         "<a:spcPct val=\"0\"/></a:spcBef><a:buNone/><a:defRPr sz=\"4400\" kern=\"1200\"><a:solidFill><a:schemeClr "
+         "<a:spcPct val=\"0\"/></a:spcBef><a:buNone/><a:defRPr sz=\"4400\"><a:solidFill><a:schemeClr "
          "val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mj-lt\"/><a:ea typeface=\"+mj-ea\"/><a:cs "
          "typeface=\"+mj-cs\"/></a:defRPr></a:lvl1pPr></p:titleStyle><p:bodyStyle>";
   static constexpr int kBodySizes[] = {2800, 2400, 2000};
   for (int n = 1; n <= 9; ++n)
     append_level_style(out, n, 228600 + (n - 1) * 457200, -228600, n <= 3 ? kBodySizes[n - 1] : 1800, true);
-  // The text styles name no language: a run without one keeps none.
+  // The text styles name no language and no kerning: a run without them
+  // keeps none.
   out += "</p:bodyStyle><p:otherStyle><a:defPPr><a:defRPr/></a:defPPr>";
   for (int n = 1; n <= 9; ++n) append_level_style(out, n, (n - 1) * 457200, 0, 1800, false);
   out += "</p:otherStyle></p:txStyles></p:sldMaster>";

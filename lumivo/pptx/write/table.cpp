@@ -81,8 +81,8 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   // drawing them; a style drawn here in the default's place gets its fills
   // and grid written out, as its text colours are.
   const bool styled = !table.style_id.empty();
-  const bool drawn_by_style = styled && (table_style_known(table.style_id) ||
-                                         table_style_defined(w.deck.table_styles, table.style_id));
+  const TableLook look(table.style_id, w.deck.table_styles, ColorContext::standard(w.deck.theme.colors));
+  const bool drawn_by_style = styled && look.drawn_as_named();
   if (styled) {
     out += "><a:tableStyleId>";
     pptx_escape(table.style_id, out);
@@ -98,7 +98,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
   out += "</a:tblGrid>";
 
   const lumivo_model::Line* border = table.border.color ? &table.border : nullptr;
-  const bool style_border = drawn_by_style && table.border == table_style_border(table.style_id);
+  const bool style_border = drawn_by_style && table.border == look.border();
   static constexpr std::string_view kAnchors[] = {"t", "ctr", "b"};
   for (size_t r = 0; r < rows; ++r) {
     const auto& row = table.rows[r];
@@ -138,7 +138,7 @@ void write_pptx_table(PartWriter& w, std::string& out, const lumivo_model::Shape
       if (!style_border)
         for (std::string_view side : {"a:lnL", "a:lnR", "a:lnT", "a:lnB"}) write_pptx_line(out, side, border, w.opacity);
       const bool first_col = table.first_col && c == 0 && !(table.header && r == 0);
-      if (!drawn_by_style || cell.fill != table_style_fill(table.style_id, table.header, table.banded, r, first_col))
+      if (!drawn_by_style || cell.fill != look.fill(table.header, table.banded, r, first_col))
         write_pptx_fill(w, out, cell.fill, w.opacity);
       out += "</a:tcPr></a:tc>";
     }

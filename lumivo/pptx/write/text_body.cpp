@@ -181,7 +181,9 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   if (element == "a:pPr") append_attr(out, "lvl", std::min<int>(para.level, 8));
   out += " algn=\"";
   out += kAligns[static_cast<size_t>(para.align) % 4];
-  out += "\"><a:lnSpc><a:spcPct";
+  // Said even when left to right, as the alignment is: a level style
+  // written for a layout would pass its direction on.
+  out += para.rtl ? "\" rtl=\"1\"><a:lnSpc><a:spcPct" : "\" rtl=\"0\"><a:lnSpc><a:spcPct";
   append_attr(out, "val", clamp_i64(round_points_x(para.line_spacing, 100000), 0, 13200000));
   out += "/></a:lnSpc><a:spcBef><a:spcPts";
   append_attr(out, "val", clamp_i64(round_points_x(para.space_before, 100), 0, 158400));
@@ -189,6 +191,16 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   append_attr(out, "val", clamp_i64(round_points_x(para.space_after, 100), 0, 158400));
   out += "/></a:spcAft>";
   using lumivo_model::Bullet;
+  if (para.bullet_color) {
+    out += "<a:buClr>";
+    write_folded_color(*para.bullet_color, w.opacity, out);
+    out += "</a:buClr>";
+  }
+  if (para.bullet_size && std::isfinite(*para.bullet_size)) {
+    out += "<a:buSzPct";
+    append_attr(out, "val", clamp_i64(round_points_x(*para.bullet_size, 100000), 25000, 400000));
+    out += "/>";
+  }
   if (auto* c = std::get_if<Bullet::Char>(&para.bullet.v)) {
     // A surrogate or a value past U+10FFFF has no UTF-8 form: the default.
     std::string ch, escaped;
@@ -200,7 +212,10 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   } else if (auto* n = std::get_if<Bullet::Number>(&para.bullet.v)) {
     out += "<a:buFont typeface=\"+mj-lt\"/><a:buAutoNum type=\"";
     out += known_scheme(n->scheme);
-    out += "\"/>";
+    out += '"';
+    if (para.number_start && *para.number_start > 1)
+      append_attr(out, "startAt", std::min<uint32_t>(*para.number_start, 32767));
+    out += "/>";
   } else {
     out += "<a:buNone/>";
   }
@@ -223,6 +238,11 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
     pptx_escape_attr(lang, out);
     out += '"';
   }
+  if (s.alt_lang && !s.alt_lang->empty() && element != "a:defRPr") {
+    out += " altLang=\"";
+    pptx_escape_attr(*s.alt_lang, out);
+    out += '"';
+  }
   append_attr(out, "sz", clamp_i64(round_points_x(s.size.value_or(18), 100), 100, 400000));
   out += s.bold.value_or(false) ? " b=\"1\"" : " b=\"0\"";
   out += s.italic.value_or(false) ? " i=\"1\"" : " i=\"0\"";
@@ -231,6 +251,7 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   if (s.caps) out += *s.caps ? " cap=\"all\"" : " cap=\"none\"";
   if (s.spacing) append_attr(out, "spc", clamp_i64(round_points_x(*s.spacing, 100), -400000, 400000));
   if (s.baseline) append_attr(out, "baseline", int64_t{*s.baseline} * 1000);
+  if (s.kern && std::isfinite(*s.kern)) append_attr(out, "kern", clamp_i64(round_points_x(*s.kern, 100), 0, 400000));
   out += " dirty=\"0\">";
   if (s.color) {
     out += "<a:solidFill>";

@@ -1,7 +1,8 @@
 // Lumivo's files on a real X server under openbox, driven with xdotool: a
 // presentation another program replaced after it was opened (each answer of
 // the question, and the leftover of a killed save removed), a file named on
-// the command line whose name is not UTF-8, and a deck too large to read.
+// the command line whose name is not UTF-8, a deck too large to read, and
+// PowerPoint decks with what the program keeps or names.
 // Screenshots are kept under build/test/artefacts/lumivo_ui/.
 
 #include <gtest/gtest.h>
@@ -12,7 +13,10 @@
 #include "lumivo/edit/tests/big_deck.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/platform/zip.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -121,6 +125,49 @@ TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptA
   EXPECT_TRUE(s.alive());
 }
 
+// Ctrl+W on an edited deck another program changed, then a click on
+// "Sichern": the question about the other program's change shows whole,
+// its buttons too, with the pointer left where it clicked (no input after
+// the click brings a frame).
+TEST_F(LumivoSaves, TheQuestionASaveOnClosingRaisesShowsItsButtonsWithoutAMove) {
+  const fs::path file = s.docs() / "Bericht.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Bericht")) << "no window; errors:\n" << s.errors();
+  add_slide("Bericht");
+  ASSERT_TRUE(gui::testing::replace_from_outside(file, gui::testing::read_all(file) + "von außen"));
+
+  undimmed = s.shot("close_question_before.png");
+  ASSERT_TRUE(s.keys({"ctrl+w"}));
+  const Picture closing =
+      s.shot_until("close_question.png", [&](const auto& pic) { return dialog_shown(undimmed, pic); });
+  ASSERT_TRUE(dialog_shown(undimmed, closing)) << "no question on closing; errors:\n" << s.errors();
+  // "Sichern" is the primary button, in the highlight colour, at the row's
+  // right end.
+  const Colors c = colors_of(lumivo_app::kLightPalette);
+  const gui::Color32 k = card();
+  const auto box = gui::testing::colour_box(closing, {0, 0, closing.width, closing.height}, {k.r, k.g, k.b});
+  const gui::testing::Area card_area{box.x0, box.y0, box.x1, box.y1};
+  const auto primary = gui::testing::colour_box(closing, card_area, {c.highlight.r, c.highlight.g, c.highlight.b});
+  ASSERT_LT(primary.x0, primary.x1) << "no primary button on the question";
+  // Pixels of a primary button on the card, hovered or not.
+  const auto primary_pixels = [&](const Picture& p, gui::testing::Area area) {
+    return gui::testing::count_colour(p, area, {c.highlight.r, c.highlight.g, c.highlight.b}, 3) +
+           gui::testing::count_colour(p, area, {c.highlight_strong.r, c.highlight_strong.g, c.highlight_strong.b}, 3);
+  };
+  const long before = primary_pixels(closing, card_area);
+  ASSERT_TRUE(s.click((primary.x0 + primary.x1) / 2, (primary.y0 + primary.y1) / 2));
+
+  // The next question: another text on the card, and its own primary button.
+  const auto next_question = [&](const Picture& p) {
+    const auto now = gui::testing::colour_box(p, {0, 0, p.width, p.height}, {k.r, k.g, k.b});
+    return gui::testing::count_changed(closing, p, card_area) > 300 &&
+           primary_pixels(p, {now.x0, now.y0, now.x1, now.y1}) > before / 2;
+  };
+  const Picture asked = s.shot_until("close_question_changed_file.png", next_question);
+  EXPECT_TRUE(next_question(asked)) << "the question about the changed file shows no buttons";
+  EXPECT_TRUE(s.alive());
+}
+
 // A file whose name is Latin-1, not UTF-8, given on the command line: the
 // window shows it (the odd byte as U+FFFD), and Ctrl+S writes it back to that
 // very file instead of asking for "Ohne Titel".
@@ -160,6 +207,69 @@ TEST_F(LumivoSaves, ADeckTooLargeToReadIsRefusedWithAMessage) {
   EXPECT_TRUE(gui::testing::dimmed_since(after, message)) << "the message was not over a dimmed window";
   EXPECT_TRUE(s.title_has("Ohne Titel", 5));
   EXPECT_TRUE(s.alive());
+}
+
+// A PowerPoint deck whose text says what the program keeps (a right-to-left
+// paragraph) is saved over itself by Ctrl+S after an edit, with what it
+// said; one that says what the program holds only simplified (a double
+// strike) goes to a copy whose name the save dialog offers, and the
+// original stays as it was.
+TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) {
+  struct Case {
+    const char* name;
+    const char* ppr;  // the paragraph's pPr and its run's rPr
+    const char* rpr;
+    bool copy;
+    const char* kept;  // in the saved slide
+  } cases[] = {
+      {"Hebraeisch", R"(<a:pPr rtl="1"/>)", R"(<a:rPr lang="he-IL"/>)", false, R"(rtl="1")"},
+      {"Gestrichen", "", R"(<a:rPr lang="de-DE" strike="dblStrike"/>)", true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path file = s.docs() / (std::string(c.name) + ".pptx");
+    auto d = pptx_test::basic_deck();
+    d.add_slide(pptx_test::slide_xml(pptx_test::text_box(
+        3, "Text", std::string("<a:p>") + c.ppr + "<a:r>" + c.rpr + "<a:t>Text.</a:t></a:r></a:p>")));
+    d.finish();
+    const auto bytes = d.zip();
+    const std::string original(bytes.begin(), bytes.end());
+    ASSERT_TRUE(platform::replace_file(file, original));
+    ASSERT_TRUE(start(file, c.name)) << "no window; errors:\n" << s.errors();
+    add_slide(c.name);
+    const fs::path copy = s.docs() / (std::string(c.name) + " (Kopie).pptx");
+    if (c.copy) s.answer_file_dialog(copy);
+    ASSERT_TRUE(s.keys({"ctrl+s"}));
+    const fs::path saved = c.copy ? copy : file;
+    const auto deadline = gui::testing::deadline_in(90);
+    const auto slides = [&] {
+      const std::string now = gui::testing::read_all(saved);
+      auto opened = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+      return opened ? opened->deck.slides.size() : 0;
+    };
+    while (slides() != 2 && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    ASSERT_EQ(slides(), 2u) << "the edit was not saved to " << saved << "; dialogs:\n" << s.dialogs_asked();
+    if (c.copy) {
+      EXPECT_NE(s.dialogs_asked().find(copy.filename().string()), std::string::npos)
+          << "the save dialog offers the copy's name:\n" << s.dialogs_asked();
+      EXPECT_EQ(gui::testing::read_all(file), original) << "the original was written over";
+      EXPECT_TRUE(s.title_has(std::string(c.name) + " (Kopie)"));
+    } else {
+      EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
+      const std::string now = gui::testing::read_all(file);
+      auto zip = platform::zip::Reader::open_memory(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+      ASSERT_TRUE(zip);
+      auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+      ASSERT_TRUE(slide);
+      EXPECT_NE(std::string(slide->begin(), slide->end()).find(c.kept), std::string::npos) << "not kept: " << c.kept;
+    }
+    EXPECT_TRUE(s.keys({"ctrl+w"}));
+    const auto gone = gui::testing::deadline_in(60);
+    while (s.alive() && std::chrono::steady_clock::now() < gone)
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_FALSE(s.alive()) << "the window closed";
+  }
 }
 
 }  // namespace

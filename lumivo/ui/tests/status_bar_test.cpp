@@ -2,6 +2,7 @@
 
 #include "lumivo/ui/status_bar.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+#include "shared/talvo-konto/tests/test_util.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -63,6 +64,9 @@ namespace {
 // language 14 pt to its right, in both languages. Without text at a caret
 // it is the language new text takes, the interface's.
 TEST(LumivoStatusBar, ThreeSlidesOnTheSecondShowItsPosition) {
+  // A system that names no region: the languages' own.
+  const talvo_konto::test::ScopedEnv language("LANGUAGE", std::nullopt), all("LC_ALL", std::nullopt),
+      messages("LC_MESSAGES", std::nullopt), lang("LANG", "C.UTF-8");
   EXPECT_EQ(slide_position_text(1, 3), "Folie 2 von 3");
   test::UiWindow w;
   for (int i = 0; i < 2; ++i)

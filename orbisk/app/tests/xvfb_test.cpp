@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "orbisk/app/tests/harness.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
 #include "shared/gui/tests/xvfb_ping.hpp"
@@ -112,6 +113,10 @@ struct Session {
     return std::nullopt;
   }
 };
+
+TEST(OrbiskWindow, HelpPrintsTheSwitchesWithoutADisplay) {
+  platform::testing::check_help(kProgram, {"--demo", "-V, --version", "--help"});
+}
 
 TEST(OrbiskWindow, VersionEndsWithoutAWindow) {
   std::vector<std::string> env;

@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 #include <string_view>
 
+#include "orbisk/html/convert.hpp"
 #include "orbisk/html/dom.hpp"
+#include "orbisk/html/pieces.hpp"
 #include "orbisk/html/plain.hpp"
 #include "orbisk/html/quote.hpp"
 
@@ -52,6 +55,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   check(model.blocks);
   if (count_blocks(model.blocks) > orbisk_html::kMaxBlocks) std::abort();
+  (void)orbisk_html::quote_split(model.blocks);
+  // Cut into pieces, the body reads as it did, and no piece is long.
+  const std::string whole = orbisk_html::body_plain_text(model);
+  orbisk_html::cut_long_blocks(model);
+  if (orbisk_html::body_plain_text(model) != whole) std::abort();
+  for (const auto& b : model.blocks) {
+    std::size_t bytes = 0;
+    if (const auto* p = std::get_if<orbisk_html::BodyBlock::Paragraph>(&b.value))
+      for (const auto& r : p->runs) bytes += r.text.size();
+    if (const auto* t = std::get_if<orbisk_html::BodyBlock::Preformatted>(&b.value)) bytes = t->text.size();
+    if (bytes > 2 * orbisk_html::kPieceBytes) std::abort();
+  }
   (void)orbisk_html::quote_split(model.blocks);
   return 0;
 }

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <imgui.h>
+
 #include "../../ui/tests/harness.hpp"
 #include "orbisk/html/dom.hpp"
+#include "orbisk/html/pieces.hpp"
+#include "orbisk/html/plain.hpp"
 
 namespace orbisk_html {
 namespace {
@@ -131,6 +135,32 @@ TEST(BodyRendering, LongBodiesSkipWhatCannotBeSeen) {
   Scene s(html);
   EXPECT_TRUE(s.picture("p0"));
   EXPECT_FALSE(s.picture("p2999")) << "far below the window, not laid out";
+}
+
+// A long paragraph and a long preformatted text cut into pieces (the body
+// job's) take the room they took whole: one below the other, no space
+// between the pieces, one box around the preformatted ones.
+TEST(BodyRendering, PiecesOfALongTextLieAsTheTextDid) {
+  std::string lines;
+  for (int i = 0; i < 1500; ++i) lines += "Zeile " + std::to_string(i) + " eines langen Protokolls\n";
+  for (BodyModel whole : {plain_text_to_body(lines), html_to_body("<p>davor</p><pre>" + lines + "</pre><p>danach</p>")}) {
+    BodyModel cut = whole;
+    cut_long_blocks(cut);
+    ASSERT_GT(cut.blocks.size(), whole.blocks.size() + 5);
+    float height[2] = {};
+    for (int k = 0; k < 2; ++k) {
+      orbisk_ui::test::Harness h{{900, 700}};
+      h.body = [&](gui::Frame& f) {
+        const float top = ImGui::GetCursorPosY();
+        render_body(f, BodyRenderContext{}, (k == 0 ? whole : cut).blocks, 14.5f, 600);
+        height[k] = ImGui::GetCursorPosY() - top;
+      };
+      h.frames(2);
+    }
+    EXPECT_GT(height[0], 1500 * 14.f);
+    // Each item starts on a whole pixel: at most one less per piece.
+    EXPECT_NEAR(height[1], height[0], float(cut.blocks.size() - whole.blocks.size()));
+  }
 }
 
 }  // namespace

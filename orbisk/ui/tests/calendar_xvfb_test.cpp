@@ -234,4 +234,119 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
   wait_for(wm, 10);
 }
 
+// At 1024 x 700 on a larger screen, the top bar's double clicks: one on
+// the maximise button maximises the window once, and it stays so; one on
+// "Weiter" of a week whose next week's title is shorter (the button moves
+// left after the first click, so the second press meets the bare bar) steps
+// once and leaves the window's size alone. Screenshots: double_*.png.
+TEST(OrbiskCalendarOnXvfb, DoubleClicksOnTheTopBarStepOnceAndMaximiseOnce) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-double");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "double_start.png")) << "the inbox never showed";
+  const std::string window = s.window;
+  // As a hand makes it: the pointer at rest, then two presses `ms` apart.
+  const auto double_click_at = [&](int x, int y, int ms) {
+    s.run({"xdotool", "mousemove", std::to_string(x), std::to_string(y)});
+    s.taken(150);
+    return s.run({"xdotool", "click", "--repeat", "2", "--delay", std::to_string(ms), "1"}).has_value();
+  };
+  const auto sized = [&] {
+    auto g = s.geometry(window);
+    return g["X"] == 0 && g["Y"] == 0 && g["WIDTH"] == 1024 && g["HEIGHT"] == 700;
+  };
+  s.run({"xdotool", "windowsize", window, "1024", "700"});
+  s.click(100, 20);
+  s.run({"xdotool", "key", "ctrl+2"});
+  ASSERT_TRUE(s.shot_until("double_calendar.png", [&](const fs::path& p) {
+    if (!sized()) {
+      s.run({"xdotool", "windowmove", window, "0", "0"});
+      s.run({"xdotool", "windowsize", window, "1024", "700"});
+      return false;
+    }
+    return s.count(p, 300, 200, 500, 300, "#E5DFD2") > 1000;  // the grid's lines
+  })) << "no calendar at 1024 x 700";
+
+  // The maximise button, left of close at the window's right edge, with a
+  // slow double click, whose second press meets the maximised window; then
+  // restore, at the maximised window's edge.
+  ASSERT_TRUE(double_click_at(1024 - 46 - 23, 16, 300));
+  const auto maximised = [&] {
+    auto g = s.geometry(window);
+    return g["WIDTH"] == 1600 && g["HEIGHT"] == 1000;
+  };
+  EXPECT_TRUE(s.shot_until("double_maximised.png", [&](const fs::path&) { return maximised(); }, 60))
+      << "the double click on the maximise button left the window at its size";
+  s.taken(1000);
+  EXPECT_TRUE(maximised()) << "the double click on the maximise button toggled twice";
+  if (maximised()) s.click(1600 - 46 - 23, 16);
+  ASSERT_TRUE(s.shot_until("double_restored.png", [&](const fs::path&) { return sized(); }, 60));
+
+  // The bar's controls from the left: the title, Today (framed), back and
+  // forward (filled while the pointer is over them).
+  constexpr int kBarY0 = 13, kBarY1 = 44, kMiddle = 28;
+  const auto box_of = [&](const fs::path& p, int x0, int w, const char* colour) {
+    Session::Box b;
+    auto out = s.mask(p, x0, kBarY0, w, kBarY1 - kBarY0, colour, "%@");
+    if (out && std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) == 4 && b.w > 0) b.x += x0;
+    return b;
+  };
+  // The view switch's track, at the bar's right end, has the arrows' hover
+  // fill: the arrows are looked for left of it.
+  int track = 1024;
+  const auto today = [&] {
+    s.taken(300);
+    const fs::path p = s.shot("double_bar.png");
+    const Session::Box t = box_of(p, 232, 408, "#EAE5DA");
+    const Session::Box view_switch = box_of(p, t.x + t.w, 1024 - 138 - t.x - t.w, "#EEEAE0");
+    if (view_switch.w > 100) track = view_switch.x;
+    return t;
+  };
+  // The box of the arrow button whose left part lies at `x`, hovered.
+  const auto hovered_button = [&](int x) {
+    s.run({"xdotool", "mousemove", std::to_string(x), std::to_string(kMiddle)});
+    Session::Box b;
+    s.shot_until("double_hover.png", [&](const fs::path& p) {
+      b = box_of(p, x - 8, std::max(track - 1 - (x - 8), 1), "#EEEAE0");
+      return b.w > 20;
+    }, 30);
+    return b;
+  };
+  const auto forward_right = [&](const Session::Box& t) {
+    const Session::Box back = hovered_button(t.x + t.w + 6 + 6);
+    const Session::Box forward = hovered_button(back.x + back.w + 2 + 6);
+    return forward.w > 20 ? forward.x + forward.w : -1;
+  };
+
+  // Forward until a step moves the controls left; then back to that week.
+  Session::Box before = today();
+  ASSERT_GT(before.w, 30) << "no Today button in the bar";
+  int press_x = -1;
+  Session::Box after;
+  for (int week = 0; week < 8 && press_x < 0; ++week) {
+    const int right = forward_right(before);
+    ASSERT_GT(right, 0) << "no forward button";
+    s.click(right - 4, kMiddle);
+    after = today();
+    if (after.x < before.x - 12) {
+      s.click(after.x + after.w + 6 + 6, kMiddle);  // back
+      ASSERT_EQ(today().x, before.x) << "back did not return to the longer title";
+      press_x = right - 4;
+    } else {
+      before = after;
+    }
+  }
+  ASSERT_GT(press_x, 0) << "no week whose next title is shorter within eight weeks";
+
+  ASSERT_TRUE(double_click_at(press_x, kMiddle, 80));
+  s.taken(1000);
+  EXPECT_TRUE(sized()) << "the double click on Weiter changed the window";
+  EXPECT_EQ(today().x, after.x) << "the double click on Weiter stepped other than once";
+  s.shot("double_weiter.png");
+
+}
+
 }  // namespace

@@ -31,6 +31,7 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace {
@@ -409,6 +410,36 @@ TEST(OrbiskComposeOnXvfb, ShortcutKeysTabOnASuggestionAndEscapeInTheMenu) {
   wait_for(program, 60);
 }
 
+// The real program on its demo mailbox with a new mail's card open (its
+// navy send button shows); screenshots `name`_inbox.png and _new.png.
+bool open_new_mail(Session& s, Xvfb& x, Started& started, const std::string& name) {
+  if (!start_demo(s, x, started, name + "_inbox.png")) return false;
+  s.click(86, 159);
+  return s.shot_until(name + "_new.png", [&](const fs::path& p) {
+    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
+  }, 60).has_value();
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into a
+// new mail's body in the real program: every byte arrives, the keys typed
+// right after Ctrl+V land behind it, and the window answers while the
+// pieces come.
+TEST(OrbiskComposeOnXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(open_new_mail(s, x, started, "compose_pieces")) << "no new mail";
+  s.click(700, 275);  // the body
+  check_paste_in_pieces(x.display, s.window);
+  s.shot("compose_pieces_pasted.png");
+  kill(started.program(), SIGKILL);
+  wait_for(started.program(), 60);
+}
+
 // The text the clipboard holds once it is no longer `before`; empty when
 // it stays so.
 std::string clipboard_after(Session& s, const std::string& before) {
@@ -496,12 +527,15 @@ TEST(OrbiskComposeOnXvfb, UndoInANewMailNeverBringsBackTheMailSentBefore) {
   EXPECT_EQ(body.find("Sehr geehrte"), std::string::npos);
 }
 
-// Twelve attachments in a window of 1024 x 700: the chips scroll in their
-// rows and the send row stays in the card, where a click on Send sends
-// (the card closes).
-TEST(OrbiskComposeOnXvfb, SendStaysInViewWithTwelveAttachments) {
+// 120 To and 250 Cc recipients, pasted as columns of addresses, and twelve
+// attachments, in windows of 1024 x 700 and 980 x 600: the recipients'
+// and the attachments' chips scroll in rows of their own and the send row
+// is in the card, in sight once the card is scrolled where the window is
+// too low for it; there a click on Send sends (the card closes).
+TEST(OrbiskComposeOnXvfb, SendStaysInReachWithLongRecipientListsAndTwelveAttachments) {
   std::string missing;
   if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
   Xvfb x;
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
@@ -517,42 +551,113 @@ TEST(OrbiskComposeOnXvfb, SendStaysInViewWithTwelveAttachments) {
   fs::permissions(dialog, fs::perms::owner_all);
   s.env.push_back("QUENLOFT_DIALOGS=" + dialog.string());
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started, "compose_start.png")) << "the inbox never showed";
+  ASSERT_TRUE(start_demo(s, x, started, "compose_long_start.png")) << "the inbox never showed";
+  const auto paste_addresses = [&](const std::string& name, int count) {
+    const fs::path list = s.home / (name + ".txt");
+    std::ofstream out(list, std::ios::binary);
+    for (int i = 1; i <= count; ++i) out << name << i << "@beispiel.de\n";
+    out.close();
+    return s.run({"xclip", "-selection", "clipboard", "-i", list.string()}).has_value() &&
+           keys_fast({"ctrl+v"}, s.env);
+  };
 
-  // A new mail with a recipient and a subject, then the twelve files.
+  // A new mail: the To column, the subject, the Cc column, the files.
   s.click(86, 159);
-  ASSERT_TRUE(type_fast("anna@beispiel.de,", s.env));
+  ASSERT_TRUE(paste_addresses("an", 120));
   s.taken(400);
-  s.click(900, 206);
-  ASSERT_TRUE(type_fast("Angebot", s.env));
+  ASSERT_TRUE(type_fast("\tAngebot", s.env));
   s.taken(400);
-  s.click(893, 243);  // Anhängen
-  ASSERT_TRUE(s.shot_until("compose_twelve_attached.png", [&](const fs::path& p) {
-    return s.count(p, 640, 250, 780, 650, "#F4F1EA") > 20000;  // the chips' fill
-  }, 120)) << "the files were not attached";
+  s.click(1330, 292);  // Cc/Bcc, at the subject row's end
+  s.click(760, 292);   // the Cc field, below the To row's three rows of chips
+  ASSERT_TRUE(paste_addresses("cc", 250));
+  s.taken(400);
+  s.click(893, 485);  // Anhängen
+  ASSERT_TRUE(s.shot_until("compose_long_attached.png", [&](const fs::path& p) {
+    return s.count(p, 640, 250, 780, 650, "#F4F1EA") > 20000 &&  // the attachments' chips
+           s.count(p, 700, 150, 700, 400, "#DCE7F3") > 30000;    // the recipients'
+  }, 120)) << "the recipients or the files are not there";
   s.taken(1000);
 
   const std::string window = s.window;
-  s.run({"xdotool", "windowsize", window, "1024", "700"});
-  std::optional<Area> send;
-  auto small = s.shot_until("compose_twelve_1024.png", [&](const fs::path& p) {
-    auto g = s.geometry(window);
-    if (g["WIDTH"] != 1024 || g["HEIGHT"] != 700) {
-      s.run({"xdotool", "windowsize", window, "1024", "700"});
+  struct Size {
+    int w, h;
+  };
+  for (const Size size : {Size{1024, 700}, Size{980, 600}}) {
+    const std::string name = std::to_string(size.w) + "x" + std::to_string(size.h);
+    SCOPED_TRACE(name);
+    s.run({"xdotool", "windowsize", window, std::to_string(size.w), std::to_string(size.h)});
+    const Area pane{int(size.w * 0.5), 60, size.w, size.h};
+    std::optional<Area> send;
+    auto shown = s.shot_until("compose_long_" + name + ".png", [&](const fs::path& p) {
+      auto g = s.geometry(window);
+      if (g["WIDTH"] != size.w || g["HEIGHT"] != size.h) {
+        s.run({"xdotool", "windowsize", window, std::to_string(size.w), std::to_string(size.h)});
+        return false;
+      }
+      send = send_button(read_picture(p), pane);
+      if (send && send->y1 - send->y0 >= 28) return true;
+      // Lower than the window: the wheel over the card's title scrolls it.
+      s.run({"xdotool", "mousemove", std::to_string(pane.x0 + 120), "100", "click", "--repeat", "4", "5"});
+      s.taken(300);
       return false;
+    }, 120);
+    ASSERT_TRUE(shown && send) << "Send is not in sight in the " << name << " window";
+    EXPECT_LE(send->y1, size.h);
+    EXPECT_GE(send->y1 - send->y0, 28) << "the whole button shows";
+    if (size.h != 600) continue;
+    s.click((send->x0 + send->x1) / 2, (send->y0 + send->y1) / 2);
+    // Sent, the card is gone from the reading pane (its toasts count down,
+    // so the screen is not waited on to rest).
+    EXPECT_TRUE(s.shot_until("compose_long_sent.png", [&](const fs::path& p) {
+      return !send_button(read_picture(p), pane);
+    }, 60)) << "the click on Send did not send";
+  }
+}
+
+// Keys typed at the end of a body of 900 KB (pasted): the window answers
+// the frames after them as it answered at rest with the same body, measured
+// in the same run (gui::testing::Answering); a typed letter costs its line.
+TEST(OrbiskComposeOnXvfb, TypingAtTheEndOfALongBodyLeavesTheWindowAnswering) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  if (!on_path("xclip")) GTEST_SKIP() << "xclip is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(start_demo(s, x, started, "compose_long_body_start.png")) << "the inbox never showed";
+  const fs::path body = s.home / "body.txt";
+  {
+    std::ofstream out(body, std::ios::binary);
+    std::size_t bytes = 0;
+    for (int i = 0; bytes < 900'000; ++i) {
+      const std::string line = "Zeile " + std::to_string(i) + " eines langen Berichts über die Baustelle\n";
+      out << line;
+      bytes += line.size();
     }
-    send = send_button(read_picture(p), {532, 300, 1024, 700});
-    return send.has_value();
-  }, 120);
-  ASSERT_TRUE(small && send) << "Send is not drawn in the 1024 x 700 window";
-  EXPECT_LE(send->y1, 700);
-  EXPECT_GE(send->y1 - send->y0, 28) << "the whole button shows";
-  s.click((send->x0 + send->x1) / 2, (send->y0 + send->y1) / 2);
-  // Sent, the card is gone from the reading pane (its toasts count down,
-  // so the screen is not waited on to rest).
-  EXPECT_TRUE(s.shot_until("compose_twelve_sent.png", [&](const fs::path& p) {
-    return s.count(p, 612, 80, 400, 400, "#FFFDF9") < 2000 && !send_button(read_picture(p), {532, 300, 1024, 700});
-  }, 60)) << "the click on Send did not send";
+  }
+  ASSERT_TRUE(s.run({"xclip", "-selection", "clipboard", "-i", body.string()}));
+  const auto card_open = [&](const fs::path& p) { return s.count(p, 655, 825, 90, 30, "#152641") > 1200; };
+  ASSERT_TRUE(keys_fast({"ctrl+n"}, s.env));
+  ASSERT_TRUE(s.shot_until("compose_long_body_new.png", card_open, 60)) << "no new mail";
+  ASSERT_TRUE(type_fast("\t\t", s.env));
+  ASSERT_TRUE(keys_fast({"ctrl+v"}, s.env));
+  s.taken(2000);
+  ASSERT_TRUE(wait_until_answering(x.display, std::stoul(s.window)));
+
+  PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(s.window)));
+  ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
+  // A key every 50 ms, as a hand types: each comes in a frame of its own.
+  ASSERT_TRUE(s.run({"xdotool", "type", "--delay", "50", "Mit freundlichen Gruessen"}));
+  // The first answer may come before the frame that takes the keys; the
+  // ones after it wait for those frames.
+  // The frames of a typed letter take a few hundredths of a second, each a
+  // fraction of the floor; laid out whole, the text took seconds.
+  for (int i = 0; i < 3; ++i) EXPECT_TRUE(answering.answers(std::stoul(s.window), 0.5)) << answering.said();
+  s.shot("compose_long_body_typed.png");
 }
 
 // Ctrl+V in the body while the clipboard offers HTML only, as a browser's
@@ -595,12 +700,8 @@ TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) 
   ASSERT_TRUE(x.start("1600x1000x24"));
   Session s(x, "orbisk-compose");
   Started started;
-  ASSERT_TRUE(start_demo(s, x, started, "compose_order_inbox.png")) << "the inbox never showed";
+  ASSERT_TRUE(open_new_mail(s, x, started, "compose_order")) << "no compose card";
   const pid_t program = started.program();
-  s.click(86, 159);  // a new mail
-  ASSERT_TRUE(s.shot_until("compose_order_new.png", [&](const fs::path& p) {
-    return s.count(p, 655, 825, 90, 30, "#152641") > 1200;
-  }, 60)) << "no compose card";
   s.click(900, 207);  // the subject row
 
   ASSERT_TRUE(in_one_batch(program, [&] {

@@ -24,6 +24,9 @@
 #include <thread>
 
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/talvo-konto/store.hpp"
+#include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
@@ -522,6 +525,142 @@ TEST(OrbiskProgramOnXvfb, TheLanguageFollowsTheSystemUntilTheUserPicksOne) {
   auto again = run("language_demo_kept_english.png", {"LANG=de_DE.UTF-8"}, {}, true);
   ASSERT_TRUE(again);
   EXPECT_EQ(again->segment(), 1) << "the demo remembers the language picked in its settings";
+}
+
+// The program of session `s` on the fake service, in German.
+void on_service(Session& s, const talvo_konto::test::FakeTalvo& fake) {
+  std::erase_if(s.env, [](const std::string& v) { return v.starts_with("TALVO_SERVER=") || v.starts_with("TALVO_SPRACHE="); });
+  s.env.push_back("TALVO_SERVER=" + fake.base());
+  s.env.push_back("TALVO_SPRACHE=de");
+}
+
+// Signed out, on the fake Talvo service: the sign-in card's address, then a
+// sign-in whose ticket the service refuses. The browser's page says that
+// Orbisk completes the sign-in, not that it succeeded, and the card says
+// why it failed (its notice box).
+TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-sign-in");
+  talvo_konto::test::FakeTalvo fake;
+  talvo_konto::test::refuse_tickets(fake);
+  talvo_konto::test::StandInBrowser browser;
+  on_service(s, fake);
+  s.env = browser.on_path(s.env);
+  Started started;
+  const pid_t program = spawn({kProgram}, s.env);
+  ASSERT_GT(program, 0);
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  auto card = s.shot_until("sign_in_card.png", [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] == 0 && at["Y"] == 0) return s.count(p, 400, 200, 800, 600, "#FFFDF9") > 50000;
+    s.run({"xdotool", "windowmove", *window, "0", "0"});
+    return false;
+  });
+  ASSERT_TRUE(card) << "no sign-in card";
+  // The address field has the keys.
+  s.run({"xdotool", "mousemove", "700", "500"});
+  s.taken(300);
+  ASSERT_TRUE(type_fast("anna@firma.example", s.env));
+  ASSERT_TRUE(keys_fast({"Return"}, s.env));
+
+  for (const auto until = deadline_in(90); !browser.page() && std::chrono::steady_clock::now() < until;) pause(200);
+  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
+  EXPECT_NE(browser.page()->find("Die Anmeldung wird in Orbisk abgeschlossen."), std::string::npos) << *browser.page();
+  EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
+
+  // The card's notice box, its warm fill under the red words.
+  EXPECT_TRUE(s.shot_until("sign_in_refused.png", [&](const fs::path& p) {
+    return s.count(p, 400, 200, 800, 700, "#F6E9E4") > 2000;
+  }, 90)) << "no notice on the card";
+  int redeemed = 0;
+  for (const auto& r : fake.requests()) redeemed += r.path == "/auth/v1/app-anmeldung/einloesen";
+  EXPECT_EQ(redeemed, 1);
+}
+
+// Signed in against a mail service of the test's own: a conversation whose
+// mail holds 6.7 MB of text (a log without a blank line). While it is opened,
+// its body read and shown, the window answers as it answers at rest,
+// measured in the same run (gui::testing::Answering); then the body shows.
+TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-big-mail");
+  talvo_konto::test::FakeTalvo fake;
+  using nlohmann::json;
+  const json sender = {{"name", "Ben Ott"}, {"adresse", "ben@firma.example"}};
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/mail/start", 200,
+              json{{"ich", {{"id", "u1"}, {"name", "Anna Berg"}, {"email", "anna@firma.example"}}},
+                   {"postfaecher", json::array({{{"id", "m1"},
+                                                 {"adresse", "anna@firma.example"},
+                                                 {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"},
+                                                                          {"gesamt", 1}}})}}})}}
+                  .dump());
+  fake.answer("GET", "/api/mail/postfaecher/m1/faeden", 200,
+              json{{"faeden", json::array({{{"id", "c1"}, {"betreff", "Protokoll der Nacht"}, {"vorschau", "Zeile 0"},
+                                             {"am", "2026-12-30T09:00:00Z"}, {"von", sender}}})}}
+                  .dump());
+  fake.answer("GET", "/api/mail/postfaecher/m1/faeden/c1", 200,
+              json{{"nachrichten", json::array({{{"id", "n1"}, {"faden_id", "c1"}, {"postfach_id", "m1"},
+                                                 {"rolle", "eingang"}, {"betreff", "Protokoll der Nacht"},
+                                                 {"vorschau", "Zeile 0"}, {"am", "2026-12-30T09:00:00Z"},
+                                                 {"von", sender}, {"gelesen", true}}})}}
+                  .dump());
+  std::string text;
+  for (int i = 0; text.size() < 6'700'000; ++i) text += "Zeile " + std::to_string(i) + " des Protokolls der Nacht\n";
+  fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, json{{"text", text}}.dump());
+  const fs::path konto = s.home / "config";
+  const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
+                                         talvo_konto::unix_now() + 36000};
+  ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
+  ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
+                                                talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
+  on_service(s, fake);
+  Started started;
+  const pid_t program = spawn({kProgram}, s.env);
+  ASSERT_GT(program, 0);
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  // The conversation in the list.
+  ASSERT_TRUE(s.shot_until("big_mail_list.png", [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] != 0 || at["Y"] != 0) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      return false;
+    }
+    return s.ink_box(p, 240, 140, 360, 70).w > 100;  // the sender's and subject's ink
+  })) << "no conversation in the list";
+  s.taken(500);
+
+  PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(*window)));
+  s.run({"xdotool", "mousemove", "420", "175", "click", "1"});
+  for (const auto until = deadline_in(90); std::chrono::steady_clock::now() < until;) {
+    bool asked = false;
+    for (const auto& r : fake.requests()) asked = asked || r.path == "/api/mail/nachrichten/n1/inhalt";
+    if (asked) break;
+    pause(100);
+  }
+  // The body travels, is read and shown within these seconds.
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+       std::chrono::steady_clock::now() < until;) {
+    ASSERT_TRUE(answering.answers(std::stoul(*window), 2.0)) << answering.said();
+    pause(200);
+  }
+  EXPECT_TRUE(s.shot_until("big_mail_open.png", [&](const fs::path& p) {
+    return s.ink_box(p, 640, 250, 900, 600).h > 400;  // lines of the body, down the pane
+  }, 60)) << "the body does not show";
 }
 
 }  // namespace

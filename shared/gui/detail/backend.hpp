@@ -21,11 +21,34 @@ struct ImDrawData;
 namespace gui::detail {
 
 struct BackendEvent {
-  enum class Kind : std::uint8_t { Input, CloseRequested, FileDropped, Quit, Expose };
+  // PasteAsked: a key press that asks for the clipboard's text (Ctrl+V,
+  // Shift+Insert, Paste); the frame reads it and puts the paste in its place.
+  enum class Kind : std::uint8_t { Input, CloseRequested, FileDropped, Quit, Expose, PasteAsked };
   ViewportId viewport;
   Kind kind = Kind::Input;
   Event event;
   std::string path;  // FileDropped
+};
+
+// A reading of the clipboard's text, which may go on off the interface
+// thread; ending it stops a reading under way.
+class ClipboardRead {
+ public:
+  virtual ~ClipboardRead() = default;
+  virtual bool done() const = 0;
+  // Once done: the text, empty when the clipboard held none.
+  virtual std::string text() = 0;
+};
+
+// A reading that was done at once.
+class ClipboardReadDone final : public ClipboardRead {
+ public:
+  explicit ClipboardReadDone(std::string text) : text_(std::move(text)) {}
+  bool done() const override { return true; }
+  std::string text() override { return std::move(text_); }
+
+ private:
+  std::string text_;
 };
 
 class Backend {
@@ -64,7 +87,15 @@ class Backend {
   virtual void wake() = 0;  // any thread
   virtual double now() const = 0;  // the input clock; any thread
 
+  // The clipboard's text, read on the calling thread.
   virtual std::string clipboard_text() = 0;
+  // Starts reading it; `done` runs, on any thread, once the reading is done
+  // (not when it is ended before). Read at once unless a backend can do
+  // better.
+  virtual std::unique_ptr<ClipboardRead> read_clipboard_text(std::function<void()> done) {
+    (void)done;
+    return std::make_unique<ClipboardReadDone>(clipboard_text());
+  }
   virtual void set_clipboard_text(std::string_view text) = 0;
   // HTML with its plain-text alternative in one ownership; backends that
   // cannot offer HTML put the text alone.

@@ -21,10 +21,13 @@
 #include <imgui.h>
 #include <backends/imgui_impl_opengl3.h>
 
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/detail/backend.hpp"
+#include "shared/gui/detail/key_translation.hpp"
 #include "shared/gui/detail/x11_errors.hpp"
 #include "shared/gui/detail/x11_selection.hpp"
 #include "shared/platform/log.hpp"
+#include "shared/platform/threads.hpp"
 
 namespace gui::detail {
 
@@ -32,70 +35,6 @@ namespace {
 
 // The clipboard is outside input; bound what we take from it.
 constexpr std::size_t kMaxClipboardBytes = 64u << 20;
-
-std::optional<Key> key_from_sdl(SDL_Keycode k) {
-  if (k >= SDLK_a && k <= SDLK_z) return Key(int(Key::A) + (k - SDLK_a));
-  if (k >= SDLK_0 && k <= SDLK_9) return Key(int(Key::Num0) + (k - SDLK_0));
-  if (k >= SDLK_KP_1 && k <= SDLK_KP_9) return Key(int(Key::Num1) + (k - SDLK_KP_1));
-  if (k >= SDLK_F1 && k <= SDLK_F12) return Key(int(Key::F1) + (k - SDLK_F1));
-  if (k >= SDLK_F13 && k <= SDLK_F20) return Key(int(Key::F13) + (k - SDLK_F13));
-  switch (k) {
-    case SDLK_KP_0: return Key::Num0;
-    case SDLK_DOWN: return Key::ArrowDown;
-    case SDLK_LEFT: return Key::ArrowLeft;
-    case SDLK_RIGHT: return Key::ArrowRight;
-    case SDLK_UP: return Key::ArrowUp;
-    case SDLK_ESCAPE: return Key::Escape;
-    case SDLK_TAB: return Key::Tab;
-    case SDLK_BACKSPACE: return Key::Backspace;
-    case SDLK_RETURN: case SDLK_KP_ENTER: case SDLK_RETURN2: return Key::Enter;
-    case SDLK_SPACE: return Key::Space;
-    case SDLK_INSERT: return Key::Insert;
-    case SDLK_DELETE: return Key::Delete;
-    case SDLK_HOME: return Key::Home;
-    case SDLK_END: return Key::End;
-    case SDLK_PAGEUP: return Key::PageUp;
-    case SDLK_PAGEDOWN: return Key::PageDown;
-    case SDLK_COPY: return Key::Copy;
-    case SDLK_CUT: return Key::Cut;
-    case SDLK_PASTE: return Key::Paste;
-    case SDLK_COLON: return Key::Colon;
-    case SDLK_COMMA: return Key::Comma;
-    case SDLK_BACKSLASH: return Key::Backslash;
-    case SDLK_SLASH: case SDLK_KP_DIVIDE: return Key::Slash;
-    case SDLK_QUESTION: return Key::Questionmark;
-    case SDLK_LEFTBRACKET: return Key::OpenBracket;
-    case SDLK_RIGHTBRACKET: return Key::CloseBracket;
-    case SDLK_BACKQUOTE: return Key::Backtick;
-    case SDLK_MINUS: case SDLK_KP_MINUS: return Key::Minus;
-    case SDLK_PERIOD: case SDLK_KP_PERIOD: return Key::Period;
-    case SDLK_PLUS: case SDLK_KP_PLUS: return Key::Plus;
-    case SDLK_EQUALS: case SDLK_KP_EQUALS: return Key::Equals;
-    case SDLK_SEMICOLON: return Key::Semicolon;
-    case SDLK_QUOTE: return Key::Quote;
-    default: return std::nullopt;
-  }
-}
-
-std::optional<Key> key_from_scancode(SDL_Scancode s) {
-  if (s >= SDL_SCANCODE_A && s <= SDL_SCANCODE_Z) return Key(int(Key::A) + (s - SDL_SCANCODE_A));
-  if (s >= SDL_SCANCODE_1 && s <= SDL_SCANCODE_9) return Key(int(Key::Num1) + (s - SDL_SCANCODE_1));
-  switch (s) {
-    case SDL_SCANCODE_0: return Key::Num0;
-    case SDL_SCANCODE_MINUS: return Key::Minus;
-    case SDL_SCANCODE_EQUALS: return Key::Equals;
-    case SDL_SCANCODE_LEFTBRACKET: return Key::OpenBracket;
-    case SDL_SCANCODE_RIGHTBRACKET: return Key::CloseBracket;
-    case SDL_SCANCODE_BACKSLASH: return Key::Backslash;
-    case SDL_SCANCODE_SEMICOLON: return Key::Semicolon;
-    case SDL_SCANCODE_APOSTROPHE: return Key::Quote;
-    case SDL_SCANCODE_GRAVE: return Key::Backtick;
-    case SDL_SCANCODE_COMMA: return Key::Comma;
-    case SDL_SCANCODE_PERIOD: return Key::Period;
-    case SDL_SCANCODE_SLASH: return Key::Slash;
-    default: return key_from_sdl(SDL_GetKeyFromScancode(s));
-  }
-}
 
 Modifiers mods_from_sdl(Uint16 m) {
   return Modifiers::from_keys((m & KMOD_ALT) != 0, (m & KMOD_CTRL) != 0, (m & KMOD_SHIFT) != 0);
@@ -241,6 +180,9 @@ class SdlBackend final : public Backend {
     SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
     SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
     SDL_StartTextInput();
+    // The X server's key events tell what a key gives on the layout in use,
+    // which SDL's do not with Ctrl held.
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     return {};
   }
 
@@ -551,17 +493,45 @@ class SdlBackend final : public Backend {
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start_).count();
   }
 
+  // On X11 the clipboard is read by a connection of our own: SDL takes no
+  // text that comes in pieces (above a megabyte). SDL reads what it holds
+  // itself, and on other systems.
   std::string clipboard_text() override {
+    if (reads_x11()) return gui::read_clipboard_text(kMaxClipboardBytes).value_or(std::string());
     char* t = SDL_GetClipboardText();
     std::string s = t ? sanitize_utf8(t, kMaxClipboardBytes) : std::string();
     SDL_free(t);
     return s;
   }
+  std::unique_ptr<ClipboardRead> read_clipboard_text(std::function<void()> done) override {
+    if (!reads_x11()) return std::make_unique<ClipboardReadDone>(clipboard_text());
+    auto read = std::make_unique<ThreadRead>();
+    auto shared = read->shared;
+    auto thread = platform::start_thread({.name = "clipboard"}, [shared, done = std::move(done)] {
+      std::string text = gui::read_clipboard_text(kMaxClipboardBytes, std::chrono::seconds(3), &shared->stop)
+                             .value_or(std::string());
+      {
+        std::lock_guard lock(shared->mutex);
+        shared->text = std::move(text);
+      }
+      shared->done = true;
+      if (!shared->stop.load() && done) done();
+    });
+    if (!thread) return std::make_unique<ClipboardReadDone>(clipboard_text());
+    read->thread = std::move(*thread);
+    return read;
+  }
   void set_clipboard_text(std::string_view text) override {
-    if (!offer_x11(std::string_view(), text)) SDL_SetClipboardText(std::string(text).c_str());
+    sdl_holds_clipboard_ = !offer_x11(std::string_view(), text);
+    if (sdl_holds_clipboard_) SDL_SetClipboardText(std::string(text).c_str());
   }
   void set_clipboard_html(std::string_view html, std::string_view text) override {
-    if (!offer_x11(html, text)) SDL_SetClipboardText(std::string(text).c_str());
+    sdl_holds_clipboard_ = !offer_x11(html, text);
+    if (sdl_holds_clipboard_) SDL_SetClipboardText(std::string(text).c_str());
+  }
+  bool reads_x11() const {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    return !sdl_holds_clipboard_ && driver && std::string_view(driver) == "x11";
   }
   // On X11 the clipboard is offered by a connection of our own: SDL's hidden
   // clipboard window, once destroyed by another client, would never own the
@@ -603,6 +573,27 @@ class SdlBackend final : public Backend {
   }
 
  private:
+  // A reading of the clipboard's text on a thread of its own.
+  struct ThreadRead final : ClipboardRead {
+    struct Shared {
+      std::mutex mutex;
+      std::string text;
+      std::atomic<bool> done{false};
+      std::atomic<bool> stop{false};
+    };
+    std::shared_ptr<Shared> shared = std::make_shared<Shared>();
+    platform::Thread thread;
+    ~ThreadRead() override {
+      shared->stop = true;
+      if (thread.joinable()) thread.join();
+    }
+    bool done() const override { return shared->done.load(); }
+    std::string text() override {
+      std::lock_guard lock(shared->mutex);
+      return std::move(shared->text);
+    }
+  };
+
   struct Win {
     SDL_Window* window = nullptr;
     Uint32 sdl_id = 0;
@@ -760,6 +751,8 @@ class SdlBackend final : public Backend {
 
   void translate(const SDL_Event& e, std::vector<BackendEvent>& out) {
     using K = BackendEvent::Kind;
+    // What the X server said belongs to the key event that follows it.
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_SYSWMEVENT) key_character_.reset();
     auto push = [&](Uint32 sdl_id, Event ev) {
       if (auto id = target(sdl_id)) out.push_back({*id, K::Input, std::move(ev), {}});
     };
@@ -786,19 +779,36 @@ class SdlBackend final : public Backend {
         }
         break;
       }
+      case SDL_SYSWMEVENT:
+        // SDL passes the X server's key event on just before its own.
+        if (e.syswm.msg) {
+          if (auto c = x11_key_character(*e.syswm.msg)) key_character_ = *c;
+        }
+        return;
       case SDL_KEYDOWN:
       case SDL_KEYUP: {
         mods_ = e.key.keysym.mod;
-        bool pressed = e.type == SDL_KEYDOWN;
-        Modifiers m = mods_from_sdl(e.key.keysym.mod);
-        auto key = key_from_sdl(e.key.keysym.sym);
-        auto physical = key_from_scancode(e.key.keysym.scancode);
+        KeyPress press;
+        press.keycode = e.key.keysym.sym;
+        press.scancode = e.key.keysym.scancode;
+        press.pressed = e.type == SDL_KEYDOWN;
+        press.repeat = e.key.repeat != 0;
+        press.modifiers = mods_from_sdl(e.key.keysym.mod);
+        if (key_character_) {
+          press.character = key_character_->character;
+          press.character_by_altgr = key_character_->by_altgr;
+        }
+        key_character_.reset();
+        auto key = keys_.key(press);
         if (!key) break;
         auto id = target(e.key.windowID);
         if (!id) break;
+        if (asks_for_paste(*key)) {
+          out.push_back({*id, K::PasteAsked, {}, {}});
+          break;
+        }
         std::vector<Event> events;
-        key_events(KeyEvent{*key, physical, pressed, e.key.repeat != 0, m},
-                   [this] { return clipboard_text(); }, events);
+        key_events(*key, {}, events);
         for (auto& ev : events) out.push_back({*id, K::Input, std::move(ev), {}});
         break;
       }
@@ -825,6 +835,7 @@ class SdlBackend final : public Backend {
         if (!id) break;
         Win* w = win(*id);
         std::string text = sanitize_utf8(e.text.text, sizeof(e.text.text));
+        if (!w->composing && !keys_.types(text)) break;
         if (w->composing) {
           w->composing = false;
           push(e.text.windowID, ImeEvent{ImeEvent::Kind::Commit, text});
@@ -902,6 +913,9 @@ class SdlBackend final : public Backend {
   CursorIcon current_cursor_ = CursorIcon::Default;
   std::chrono::steady_clock::time_point start_ = std::chrono::steady_clock::now();
   std::unique_ptr<X11Selection> selection_;  // HTML on the clipboard, made on first use
+  bool sdl_holds_clipboard_ = false;         // our last copy went through SDL
+  KeyTranslation keys_;
+  std::optional<X11KeyCharacter> key_character_;  // of the X event before the next key event
 };
 
 }  // namespace

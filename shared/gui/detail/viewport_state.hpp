@@ -2,6 +2,7 @@
 // The frame's private record of one window and the shared repaint schedule.
 
 #include <atomic>
+#include <deque>
 #include <functional>
 #include <limits>
 #include <map>
@@ -53,6 +54,15 @@ struct Viewport {
   ImGuiContext* imgui = nullptr;
   RawInput pending;                  // the queue: collected, not yet taken by a frame
   std::vector<double> pending_arrived;  // when each event of the queue came
+  // Pastes whose text is still being read, oldest first. The input that
+  // came after one waits with it, and joins the queue behind the paste.
+  struct Paste {
+    std::unique_ptr<ClipboardRead> read;
+    double asked = 0;
+    std::vector<Event> after;
+    std::vector<double> after_arrived;
+  };
+  std::deque<Paste> pastes;
   Input input;                       // this (or the last) frame's input
   // Keys and buttons pressed and released within ImGui's last frame: ImGui
   // saw them down, and sees them up at the start of the next.

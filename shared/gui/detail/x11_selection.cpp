@@ -2,8 +2,11 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
 #include <poll.h>
 #include <unistd.h>
 
@@ -171,6 +174,42 @@ std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y) {
   if (!XQueryPointer(wm.info.x11.display, wm.info.x11.window, &root, &child, &x, &y, &wx, &wy, &mask))
     return std::nullopt;
   return (mask & Button1Mask) != 0;
+}
+
+namespace {
+
+// The character of a key symbol: Latin-1 ones are their code points, the
+// Unicode ones carry theirs; 0 for symbols that stand for no character.
+char32_t keysym_character(KeySym sym) {
+  if ((sym >= 0x20 && sym <= 0x7E) || (sym >= 0xA0 && sym <= 0xFF)) return char32_t(sym);
+  if (sym >= 0x1000100 && sym <= 0x110FFFF) return char32_t(sym - 0x1000000);
+  if (sym == XK_EuroSign) return U'\u20AC';
+  return 0;
+}
+
+char32_t lookup_character(XKeyEvent key, unsigned drop) {
+  key.state &= ~drop;
+  KeySym sym = NoSymbol;
+  char buf[16];
+  XLookupString(&key, buf, sizeof buf, &sym, nullptr);
+  return keysym_character(sym);
+}
+
+}  // namespace
+
+std::optional<X11KeyCharacter> x11_key_character(const SDL_SysWMmsg& msg) {
+  if (msg.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  const XEvent& e = msg.msg.x11.event;
+  if (e.type != KeyPress && e.type != KeyRelease) return std::nullopt;
+  XKeyEvent key = e.xkey;
+  X11KeyCharacter out;
+  out.character = lookup_character(key, ControlMask);
+  if (out.character == 0) return out;
+  // The modifiers that choose the third level (AltGr), from the keyboard's map.
+  const unsigned level3 =
+      XkbKeysymToModifiers(key.display, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(key.display, XK_Mode_switch);
+  out.by_altgr = (key.state & level3) != 0 && lookup_character(key, ControlMask | level3) != out.character;
+  return out;
 }
 
 }  // namespace gui::detail

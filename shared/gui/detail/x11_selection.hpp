@@ -10,6 +10,7 @@
 #include <string_view>
 
 struct SDL_Window;
+struct SDL_SysWMmsg;
 
 namespace gui::detail {
 
@@ -34,5 +35,15 @@ class X11Selection {
 // whether its primary button is down; none when the window is not on X11.
 // SDL's own global state is not refreshed for every pointer source.
 std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y);
+
+// What a key press that SDL passed on as the X server's event gives on the
+// layout in use: the character with Shift and AltGr as held and Ctrl aside
+// (SDL sees none for Ctrl+AltGr+9 on a German keyboard, where it is "]"),
+// and whether AltGr was needed for it. None for other events.
+struct X11KeyCharacter {
+  char32_t character = 0;
+  bool by_altgr = false;
+};
+std::optional<X11KeyCharacter> x11_key_character(const SDL_SysWMmsg& msg);
 
 }  // namespace gui::detail

@@ -441,19 +441,22 @@ TEST(Context, FocusGoesToOneWindowAtATime) {
   EXPECT_EQ(focus(), P(Focus::No, Focus::No)) << "nor has a hidden one";
 }
 
+// A frame's clipboard, text and key events, one name each.
+void note_keys(const Input& input, std::vector<std::string>& seen) {
+  for (const Event& e : input.events) {
+    if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
+    if (auto* t = std::get_if<TextEvent>(&e)) seen.push_back("text " + t->text);
+    if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
+    if (auto* k = std::get_if<KeyEvent>(&e)) seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
+  }
+}
+
 TEST(Context, ScriptedClipboardKeysArriveAsTheWindowSystemSendsThem) {
   auto ctx = make_headless();
   auto* hb = ctx->headless_backend();
   TestApp app;
   std::vector<std::string> seen;
-  app.on_update = [&](Frame& f) {
-    for (const Event& e : f.input().events) {
-      if (auto* p = std::get_if<PasteEvent>(&e)) seen.push_back("paste " + p->text);
-      if (std::holds_alternative<CopyEvent>(e)) seen.push_back("copy");
-      if (auto* k = std::get_if<KeyEvent>(&e))
-        seen.push_back(std::string(key_name(k->key)) + (k->pressed ? " down" : " up"));
-    }
-  };
+  app.on_update = [&](Frame& f) { note_keys(f.input(), seen); };
   ctx->run_once(app, false);
   const Modifiers ctrl = Modifiers::from_keys(false, true, false);
   ctx->copy_text("kopiert");
@@ -464,6 +467,56 @@ TEST(Context, ScriptedClipboardKeysArriveAsTheWindowSystemSendsThem) {
   hb->press_key(kRootViewport, Key::B, ctrl);
   for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
   EXPECT_EQ(seen, (std::vector<std::string>{"paste kopiert", "V up", "copy", "C up", "V up", "B down", "B up"}));
+}
+
+// A paste whose text is still being read (a large text from another
+// program) keeps its place: what is typed after it waits behind it while
+// the window goes on drawing, and follows the paste once its text is in. A
+// paste that finds no text lets the rest come in its order.
+TEST(Context, APasteBeingReadKeepsItsPlaceAmongTheKeysAfterIt) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<std::string> seen;
+  app.on_update = [&](Frame& f) { note_keys(f.input(), seen); };
+  const auto passes = [&] {
+    for (int i = 0; i < 8; ++i) ctx->run_once(app, false);
+  };
+  ctx->run_once(app, false);
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  ctx->copy_text("eingefügt");
+  hb->hold_clipboard_reads(true);
+  hb->type_text(kRootViewport, "a");
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->type_text(kRootViewport, "b");
+  hb->press_key(kRootViewport, Key::Enter);
+  passes();
+  EXPECT_EQ(seen, (std::vector<std::string>{"text a"})) << "what came after the paste waits for it";
+  const std::uint64_t frames = ctx->frame_nr(kRootViewport);
+  ctx->request_repaint();
+  ctx->run_once(app, false);
+  EXPECT_GT(ctx->frame_nr(kRootViewport), frames) << "the window draws meanwhile";
+  hb->hold_clipboard_reads(false);
+  passes();
+  EXPECT_EQ(seen, (std::vector<std::string>{"text a", "paste eingefügt", "V up", "text b", "Enter down", "Enter up"}));
+
+  seen.clear();
+  ctx->copy_text("");
+  hb->hold_clipboard_reads(true);
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  hb->type_text(kRootViewport, "c");
+  passes();
+  EXPECT_TRUE(seen.empty());
+  hb->hold_clipboard_reads(false);
+  passes();
+  EXPECT_EQ(seen, (std::vector<std::string>{"V up", "text c"})) << "no text: no paste, the rest in order";
+
+  // A window that closes while its paste is read does not wait for it.
+  hb->hold_clipboard_reads(true);
+  hb->press_key(kRootViewport, Key::V, ctrl);
+  ctx->run_once(app, false);
+  ctx.reset();
+  hb = nullptr;
 }
 
 TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {

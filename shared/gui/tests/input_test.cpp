@@ -194,6 +194,52 @@ TEST(KeyEvents, ClipboardKeysBecomeClipboardEventsOnly) {
   }
 }
 
+// A shortcut named by a character is the key that gives that character on
+// the layout in use: a German keyboard's presses as the key and Shift that
+// name them (the US layout's), and presses that are that key already or give
+// no such character, which match by their key alone.
+TEST(NamedByCharacter, APressIsTheShortcutKeyItsCharacterNames) {
+  const Modifiers ctrl = Modifiers::from_keys(false, true, false);
+  const Modifiers ctrl_shift = Modifiers::from_keys(false, true, true);
+  const Modifiers ctrl_altgr = Modifiers::from_keys(true, true, false);
+  const Modifiers alt_shift = Modifiers::from_keys(true, false, true);
+  const Modifiers shift = Modifiers::from_keys(false, false, true);
+  struct Row {
+    Key key;
+    Modifiers mods;
+    char32_t character;
+    bool by_altgr;
+    std::string want;  // "Key shift alt ctrl" or "-"
+    const char* why;
+  };
+  const Row rows[] = {
+      {Key::Comma, ctrl_shift, U';', false, "Semicolon - - ctrl", "Ctrl+; is Ctrl+Shift+comma"},
+      {Key::Period, ctrl_shift, U':', false, "Semicolon shift - ctrl", "Ctrl+Shift+; is Ctrl+: (Shift+period)"},
+      {Key::Num9, ctrl_altgr, U']', true, "CloseBracket - - ctrl", "Ctrl+] is Ctrl+AltGr+9, AltGr let go"},
+      {Key::Num8, ctrl_altgr, U'[', true, "OpenBracket - - ctrl", "Ctrl+[ is Ctrl+AltGr+8"},
+      {Key::Num0, ctrl_shift, U'=', false, "Equals - - ctrl", "Ctrl+= is Ctrl+Shift+0"},
+      {Key::Num7, shift, U'/', false, "Slash - - -", "/ is Shift+7"},
+      {Key::Num0, alt_shift, U'=', false, "Equals - alt -", "Alt+= keeps its Alt"},
+      {Key::Plus, ctrl, U'+', false, "-", "+ has a key of its own"},
+      {Key::Semicolon, ctrl, U';', false, "-", "Ctrl+; on a US keyboard is the key already"},
+      {Key::Semicolon, ctrl_shift, U':', false, "-", "so is Ctrl+Shift+;"},
+      {Key::None, ctrl, U'#', false, "-", "# names no shortcut"},
+      {Key::S, ctrl, U's', false, "-", "letters match by their key"},
+      {Key::Comma, ctrl_shift, 0, false, "-", "a character nobody told"},
+  };
+  for (const Row& r : rows) {
+    const KeyEvent press{r.key, std::nullopt, true, false, r.mods, r.character, r.by_altgr};
+    const auto named = named_by_character(press);
+    std::string got = "-";
+    if (named) {
+      const Modifiers& m = named->modifiers;
+      got = std::string(key_name(named->key)) + (m.shift ? " shift" : " -") + (m.alt ? " alt" : " -") +
+            (m.ctrl && m.command ? " ctrl" : " -");
+    }
+    EXPECT_EQ(got, r.want) << r.why;
+  }
+}
+
 // Ctrl+V with no text on the clipboard is a release of V after no press of
 // it and no paste event; a typed "v" (press, then release) is none, nor is
 // the release that follows a paste, also when its press came a frame before.

@@ -270,6 +270,53 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
   EXPECT_EQ(app.styled_lines, 1);
 }
 
+// Edits that make, join and span lines, pastes of several lines and a
+// selection typed over, each followed by moves that read the rows: the
+// line-by-line layout, changed in place line by line, moves the caret as
+// the whole text's layout does.
+TEST(TextInput, EditsAcrossLinesKeepTheLineLayoutInStep) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  TwoFields app;
+  ctx->run_once(app, false);
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+  };
+  const auto keys = [&](std::vector<KeyEvent> ks) {
+    return [&, ks] {
+      for (const KeyEvent& k : ks) hb->press_key(kRootViewport, k.key, k.modifiers);
+    };
+  };
+  const auto typed = [&](std::string t) { return [&, t] { hb->type_text(kRootViewport, t); }; };
+  const std::vector<Step> steps = {
+      {"a line broken in two", typed("ab\ncd")},
+      {"lines joined", keys({key(Key::Home), key(Key::Backspace), key(Key::Backspace)})},
+      {"several lines pasted", [&] { hb->push(kRootViewport, PasteEvent{"eins\nzwei zwei zwei zwei zwei zwei\n\ndrei"}); }},
+      {"a selection over lines typed over", [&] {
+         keys({shift(Key::ArrowUp), shift(Key::ArrowUp)})();
+         hb->type_text(kRootViewport, "neu");
+       }},
+      {"the text's end grows", keys({cmd(Key::End), key(Key::Enter), key(Key::Enter)})},
+      {"the first line goes", keys({cmd(Key::Home), shift(Key::ArrowDown), key(Key::Delete)})},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.what);
+    for (float dx : {0.f, 390.f}) {
+      hb->click(kRootViewport, {60 + dx, 38});
+      for (int i = 0; i < 2; ++i) ctx->run_once(app, false);
+      step.edit();
+      for (Key k : {Key::ArrowDown, Key::ArrowDown, Key::End, Key::ArrowUp, Key::ArrowLeft}) hb->press_key(kRootViewport, k);
+      for (int i = 0; i < 12; ++i) ctx->run_once(app, false);
+    }
+    EXPECT_EQ(app.plain, app.styled);
+    EXPECT_EQ(app.a.cursor, app.b.cursor);
+    EXPECT_EQ(app.a.anchor, app.b.anchor);
+  }
+}
+
 TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   Options o;
   o.headless = true;
@@ -577,3 +624,4 @@ TEST(TextInput, AOneLineFieldOfMegabytesEditsAsAShortOne) {
 
 }  // namespace
 }  // namespace gui
+

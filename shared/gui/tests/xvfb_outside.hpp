@@ -2,18 +2,24 @@
 // What the desktop around a program does behind its back, for window tests:
 // the helper programs it started (dialogs, viewers; xvfb_processes.hpp)
 // ended from outside, and the X clipboard: its owner's window destroyed, a
-// request whose window is gone before the answer comes. Header-only; the
-// test links dep::x11.
+// request whose window is gone before the answer comes, a large text sent
+// in pieces. Header-only; the test links dep::x11.
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
+#include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_processes.hpp"
 #include "shared/platform/process.hpp"
 
@@ -106,5 +112,210 @@ class XClipboard {
   Display* dpy_ = nullptr;
   Atom clipboard_ = None, utf8_ = None, targets_ = None, prop_ = None;
 };
+
+// Owns the clipboard with a text that it sends in pieces (INCR), as a
+// program does with more than the server takes in one request, on a thread
+// and a connection of its own. It can send slowly, a piece each quarter of
+// a second and the last not at all until it is let go, so that a test sees
+// the reading under way for as long as it likes (a reader waits some
+// seconds for each piece, never for the whole).
+class PiecewiseClipboard {
+ public:
+  PiecewiseClipboard(const std::string& display, std::string text, std::size_t piece = 16u << 10)
+      : text_(std::move(text)), piece_(piece) {
+    dpy_ = XOpenDisplay(display.c_str());
+    if (!dpy_) return;
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
+    win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
+    clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
+    targets_ = XInternAtom(dpy_, "TARGETS", False);
+    utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+    incr_ = XInternAtom(dpy_, "INCR", False);
+    XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
+    XSync(dpy_, False);
+    owns_ = XGetSelectionOwner(dpy_, clipboard_) == win_;
+    thread_ = std::thread([this] { run(); });
+  }
+  ~PiecewiseClipboard() {
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    if (dpy_) XCloseDisplay(dpy_);
+  }
+  PiecewiseClipboard(const PiecewiseClipboard&) = delete;
+  PiecewiseClipboard& operator=(const PiecewiseClipboard&) = delete;
+
+  bool owns() const { return owns_; }
+  void send_slowly(bool slowly) { slowly_ = slowly; }
+  // Waits up to `seconds` (scaled by the patience) until a reader has taken
+  // a piece.
+  bool wait_until_reading(int seconds) const {
+    const auto deadline = gui::testing::deadline_in(seconds);
+    while (!reading_ && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    return reading_;
+  }
+  // Readers that were sent the whole text.
+  int completed() const { return completed_; }
+
+ private:
+  struct Transfer {
+    Window requestor;
+    Atom property;
+    std::size_t sent = 0;
+    bool wants_next = false;
+    bool ended = false;
+    std::chrono::steady_clock::time_point asked;  // when it wanted the next piece
+  };
+
+  void run() {
+    while (!stop_) {
+      bool busy = false;
+      while (XPending(dpy_) > 0) {
+        busy = true;
+        XEvent e;
+        XNextEvent(dpy_, &e);
+        if (e.type == SelectionRequest) answer(e.xselectionrequest);
+        if (e.type == PropertyNotify && e.xproperty.state == PropertyDelete)
+          for (Transfer& t : transfers_)
+            if (t.requestor == e.xproperty.window && t.property == e.xproperty.atom && !t.wants_next) {
+              t.wants_next = true;
+              t.asked = std::chrono::steady_clock::now();
+            }
+      }
+      for (Transfer& t : transfers_)
+        if (t.wants_next) busy |= next_piece(t);
+      std::erase_if(transfers_, [](const Transfer& t) { return t.ended; });
+      XFlush(dpy_);
+      if (!busy) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+  }
+
+  void answer(const XSelectionRequestEvent& req) {
+    XSelectionEvent ev{};
+    ev.type = SelectionNotify;
+    ev.display = req.display;
+    ev.requestor = req.requestor;
+    ev.selection = req.selection;
+    ev.target = req.target;
+    ev.time = req.time;
+    ev.property = None;
+    const Atom property = req.property == None ? req.target : req.property;
+    if (req.target == targets_) {
+      Atom list[] = {targets_, utf8_};
+      XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(list), 2);
+      ev.property = property;
+    } else if (req.target == utf8_ && text_.size() <= piece_) {
+      XChangeProperty(dpy_, req.requestor, property, utf8_, 8, PropModeReplace,
+                      reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
+      ev.property = property;
+      ++completed_;
+    } else if (req.target == utf8_) {
+      // The size first, as INCR; each piece follows once the reader has
+      // deleted the one before.
+      XSelectInput(dpy_, req.requestor, PropertyChangeMask);
+      long size = long(text_.size());
+      XChangeProperty(dpy_, req.requestor, property, incr_, 32, PropModeReplace,
+                      reinterpret_cast<unsigned char*>(&size), 1);
+      transfers_.push_back({req.requestor, property});
+      ev.property = property;
+    }
+    XSendEvent(dpy_, req.requestor, False, 0, reinterpret_cast<XEvent*>(&ev));
+  }
+
+  // Sends the next piece (an empty one after the last); false while it
+  // waits.
+  bool next_piece(Transfer& t) {
+    const std::size_t n = std::min(piece_, text_.size() - t.sent);
+    if (t.sent > 0) reading_ = true;
+    if (slowly_ && n > 0 &&
+        (t.sent + n == text_.size() || std::chrono::steady_clock::now() - t.asked < std::chrono::milliseconds(250)))
+      return false;
+    XChangeProperty(dpy_, t.requestor, t.property, utf8_, 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(text_.data() + t.sent), int(n));
+    t.sent += n;
+    t.wants_next = false;
+    if (n == 0) {
+      t.ended = true;
+      XSelectInput(dpy_, t.requestor, NoEventMask);
+      ++completed_;
+    }
+    return true;
+  }
+
+  Display* dpy_ = nullptr;
+  Window win_ = 0;
+  Atom clipboard_ = None, targets_ = None, utf8_ = None, incr_ = None;
+  std::string text_;
+  std::size_t piece_;
+  std::vector<Transfer> transfers_;
+  bool owns_ = false;
+  std::atomic<bool> stop_{false}, slowly_{false}, reading_{false};
+  std::atomic<int> completed_{0};
+  std::thread thread_;
+};
+
+// A text of `bytes` bytes in lines, with German letters, for pastes that
+// must arrive whole.
+inline std::string lines_of_text(std::size_t bytes) {
+  std::string out;
+  for (int i = 0; out.size() < bytes; ++i) out += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
+  out.resize(bytes - 1);
+  out += '\n';
+  return out;
+}
+
+// What a paste of a large text from another program did.
+struct PieceRound {
+  bool reading = false;   // the program was reading it
+  bool answered = false;  // the window answered meanwhile
+  std::string said;       // the answering's numbers
+  std::optional<std::string> copied;  // the field's text as its copy put it on the clipboard
+};
+
+// Ctrl+V into the field that has the keys in `window`, with `text` on the
+// clipboard of an owner that sends it in pieces, slowly while the window is
+// asked whether it answers (`answering` holds its control); `typed` follows
+// the Ctrl+V at once and must land after the paste. Then `copy_keys` copy
+// the field's text, which xclip reads back.
+inline PieceRound paste_in_pieces(const std::string& display, const std::string& window, const std::string& text,
+                                  const std::string& typed, Answering& answering,
+                                  const std::vector<std::string>& copy_keys = {"ctrl+a", "ctrl+c"}) {
+  const std::vector<std::string> env = {"DISPLAY=" + display};
+  PieceRound round;
+  const Window w = std::stoul(window);
+  {
+    PiecewiseClipboard owner(display, text);
+    if (!owner.owns()) return round;
+    owner.send_slowly(true);
+    keys_fast({"ctrl+v"}, env);
+    type_fast(typed, env);
+    round.reading = owner.wait_until_reading(120);
+    if (round.reading) {
+      round.answered = answering.answers(w, 2.0);
+      round.said = answering.said();
+    }
+    owner.send_slowly(false);
+    if (round.reading) {
+      const auto sent = deadline_in(120);
+      while (owner.completed() == 0 && std::chrono::steady_clock::now() < sent)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (!wait_until_answering(display, w)) return round;
+    keys_fast(copy_keys, env);
+    // The copy takes the clipboard from the owner once the field holds the
+    // paste and what was typed after it.
+    const auto deadline = deadline_in(120);
+    while (std::chrono::steady_clock::now() < deadline) {
+      auto out = run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
+      if (out && out->size() >= typed.size() && out->ends_with(typed)) {
+        round.copied = std::move(out);
+        break;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  return round;
+}
 
 }  // namespace gui::testing

@@ -2,7 +2,7 @@
 // Checks that a program survives what the desktop does behind its back: its
 // file dialog's helper ended from outside, its clipboard window destroyed by
 // another client, clipboard requests whose windows are gone before the
-// answer. Each program's window tests run them with a row of its own (the
+// answer, a large text pasted from another program. Each program's window tests run them with a row of its own (the
 // program, a real document, its keys). Header-only, with gtest; the test
 // links dep::x11 and platform.
 
@@ -332,6 +332,28 @@ inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
   ASSERT_TRUE(run.keys({"ctrl+p"}));
   EXPECT_TRUE(launched(2, 120)) << "a later print started no viewer";
   EXPECT_TRUE(run.alive());
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted with
+// Ctrl+V into the field that has the keys in `window`, and "xyz" typed right
+// after: the program reads the pieces while the window answers as it does
+// at rest (the control, measured first), and the field then holds every
+// byte with "xyz" behind it (its line breaks as spaces in a field of one
+// line).
+inline void check_paste_in_pieces(const std::string& display, const std::string& window, bool one_line = false) {
+  PingProbe probe(display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window))) << "the window at rest is the control";
+  const std::string text = lines_of_text(2'000'000);
+  std::string want = text + "xyz";
+  if (one_line) std::replace(want.begin(), want.end(), '\n', ' ');
+  const PieceRound round = paste_in_pieces(display, window, text, "xyz", answering);
+  EXPECT_TRUE(round.reading) << "the program did not read the pieces";
+  EXPECT_TRUE(round.answered) << round.said;
+  ASSERT_TRUE(round.copied) << "no copy of the field's text";
+  EXPECT_EQ(round.copied->size(), want.size());
+  EXPECT_TRUE(*round.copied == want) << "the field holds other text than was pasted and typed";
 }
 
 }  // namespace gui::testing

@@ -165,5 +165,28 @@ TEST_F(PanelView, PolishTexts) {
   EXPECT_TRUE(h.find(Role::Button, "Zamknij"));
 }
 
+// An answer of megabytes: the conversation sticks to its end, which shows,
+// and only the pieces in view are laid out, never the whole answer, so the
+// frames that show it cost what they show.
+TEST_F(PanelView, AnAnswerOfMegabytesShowsInPieces) {
+  std::string text;
+  for (int i = 0; text.size() < 5'400'000; ++i) text += "Zeile " + std::to_string(i) + " einer sehr langen Antwort\n";
+  text += "Ende der Antwort.";
+  ai.script({Json{{"text", text}}});
+  open_panel();
+  h.type("Frage");
+  h.key(gui::Key::Enter);
+  settle();
+  bool end_shown = false;
+  std::size_t longest = 0;
+  for (const gui::AccessNode& n : h.access().nodes()) {
+    if (n.role != Role::Label) continue;
+    longest = std::max(longest, n.name.size());
+    end_shown = end_shown || n.name.ends_with("Zeile 141310 einer sehr langen Antwort\nEnde der Antwort.");
+  }
+  EXPECT_TRUE(end_shown) << "the answer's end is in view";
+  EXPECT_LT(longest, 20'000u) << "no label holds the whole answer";
+}
+
 }  // namespace
 }  // namespace talvo_konto_ui

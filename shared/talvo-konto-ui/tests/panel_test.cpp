@@ -173,8 +173,34 @@ TEST(AccountPopup, NoticeIsTranslated) {
   in.language = Language::German;
   in.notice = "Please enter your e-mail address.";
   PopupFlow p(in);
-  ASSERT_TRUE(p.open());
+  ASSERT_TRUE(p.popup_open()) << "the notice opened it";
   EXPECT_TRUE(p.h.find(Role::Label, "Bitte geben Sie Ihre E-Mail-Adresse ein."));
+}
+
+// A sign-in started from the pop-up that fails while the user is in the
+// browser: the pop-up opens by itself with the reason, also where it shows
+// only "Sign in with Talvo", once for each new notice; a click closes it.
+TEST(AccountPopup, AFailedSignInOpensThePopupWithItsReason) {
+  for (const CompanyView& company : {CompanyView::no_company(), CompanyView::not_chosen()}) {
+    AccountPanelInput in = english_input(SignInView::not_signed_in(), company);
+    in.language = Language::German;
+    PopupFlow p(in);
+    EXPECT_FALSE(p.popup_open());
+    p.in.sign_in = SignInView::signing_in(false);
+    p.h.frames(2);
+    EXPECT_FALSE(p.popup_open()) << "no notice while signing in";
+    p.in.sign_in = SignInView::not_signed_in();
+    p.in.notice = "The sign-in expired. Please try again.";
+    p.h.frames(1);                  // the session's change asks for one frame
+    p.h.ctx->run_once(p.h, false);  // the pop-up for the next, in which it shows
+    EXPECT_TRUE(p.popup_open()) << int(company.kind);
+    EXPECT_TRUE(p.h.find(Role::Label, "Die Anmeldung ist abgelaufen. Bitte versuchen Sie es erneut."))
+        << int(company.kind);
+    p.h.click({5, 700});
+    EXPECT_FALSE(p.popup_open()) << "a click outside closes it";
+    p.h.frames(3);
+    EXPECT_FALSE(p.popup_open()) << "the same notice opens it once";
+  }
 }
 
 // The settings page's account section.

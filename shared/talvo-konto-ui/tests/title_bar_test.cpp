@@ -194,12 +194,18 @@ TEST(TitleBar, ButtonsStayClickableInsideTheDragArea) {
 // bar in a child window that spans most of the row, the window buttons.
 struct Row : gui::testing::Harness {
   int button_clicks = 0;
+  // The button moves 110 points right after its first click, as a button
+  // beside a title that shrinks.
+  bool button_moves = false;
+  // The window buttons at the right end of the first row's width, whatever
+  // the window's, so that they stay under the pointer when it maximises.
+  bool buttons_stay = false;
 
   Row() : Harness({kW, kH}) {
     whole = [this](gui::Frame& f) {
       gui::Panel::top("title").exact_size(kRow).inner_margin({}).separator_line(false).show(f, [&](const gui::Rect& r) {
         const std::uint32_t drag = title_row_drag_area("title-drag", r);
-        ImGui::SetCursorScreenPos({100, 4});
+        ImGui::SetCursorScreenPos({button_moves && button_clicks > 0 ? 210.f : 100.f, 4});
         if (ImGui::Button("Weiter", {80, 24})) ++button_clicks;
         ImGui::SetCursorScreenPos({300, 4});
         ImGui::BeginChild("menus", {300, 24}, false, ImGuiWindowFlags_MenuBar | ImGuiWindowFlags_NoBackground);
@@ -208,7 +214,7 @@ struct Row : gui::testing::Harness {
           ImGui::EndMenuBar();
         }
         ImGui::EndChild();
-        window_buttons(f, r, {kIcon, kHover, kPressed}, 0);
+        window_buttons(f, buttons_stay ? gui::Rect{r.min, {kW, r.max.y}} : r, {kIcon, kHover, kPressed}, 0);
         title_row_handle(f, r, drag);
       });
       gui::CentralPanel().show(f);
@@ -269,8 +275,32 @@ TEST(TitleRowHandle, BareSpaceMovesAndMaximisesTheWindowAControlTakesItsOwnClick
   w.click({220, 16});
   EXPECT_EQ(w.info().move_requests, 0u) << "a click moves nothing";
   EXPECT_FALSE(w.info().maximized.value_or(false)) << "nor does it maximise";
-  w.double_click(centre_of(1));
-  EXPECT_EQ(w.info().maximized.value_or(false), false) << "the maximise button, clicked twice, and nothing more";
+}
+
+// The second press of a double click lands on bare space only after the
+// first changed the row: that is no double click on the row. And a double
+// click on the maximise button maximises once, whether the button moves
+// away with the window's edge or stays under the pointer.
+TEST(TitleRowHandle, ADoubleClickActsOnTheRowOnlyWhenBothPressesLandOnBareSpace) {
+  {
+    Row w;
+    w.button_moves = true;
+    w.frames(2);
+    w.double_click({140, 16});
+    EXPECT_FALSE(w.info().maximized.value_or(false)) << "the second press met the bare row the button left";
+    EXPECT_EQ(w.button_clicks, 1);
+  }
+  for (const bool stay : {false, true}) {
+    Row w;
+    w.buttons_stay = stay;
+    w.frames(2);
+    w.double_click(centre_of(1));
+    EXPECT_TRUE(w.info().maximized.value_or(false))
+        << (stay ? "the button under both presses" : "the button gone from under the second press");
+    w.advance(1.0);
+    w.double_click(stay ? centre_of(1) : centre_of(1, w.info().inner_rect->width()));
+    EXPECT_FALSE(w.info().maximized.value_or(false)) << "a double click on restore restores";
+  }
 }
 
 TEST(ResizeBorder, EightZonesWithCursorsAndResizeOnPress) {

@@ -71,8 +71,9 @@ TEST(Handoff, WrongStateIsRefusedAndWaitingGoesOn) {
 
   std::string right = cb.call("state=" + cb.pending.state + "&ticket=T%2B1+x");
   EXPECT_TRUE(right.starts_with("HTTP/1.1 200 OK\r\n")) << right;
-  EXPECT_NE(right.find("<title>Connected to Talvo</title>"), std::string::npos);
-  EXPECT_NE(right.find("You can go back to Lumivo."), std::string::npos);
+  // The ticket is not redeemed yet: the page promises no success.
+  EXPECT_NE(right.find("<title>Completing the sign-in</title>"), std::string::npos);
+  EXPECT_NE(right.find("The sign-in is being completed in Lumivo. You can go back there."), std::string::npos);
   EXPECT_NE(right.find("Referrer-Policy: no-referrer\r\n"), std::string::npos);
   ASSERT_TRUE(cb.done_within(std::chrono::seconds(30)));
   auto outcome = cb.outcome.get();

@@ -3,12 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
+#include <functional>
 
 #include <sys/stat.h>
 
 #include "tabrix/app/cell_edit.hpp"
+#include "tabrix/app/files.hpp"
 #include "tabrix/app/tests/headless_window.hpp"
 #include "tabrix/app/tests/test_support.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
@@ -17,6 +21,7 @@ namespace tabrix_app {
 namespace {
 
 using namespace tabrix_kern;
+namespace fs = std::filesystem;
 
 class TabrixAppCommands : public ::testing::Test {
  protected:
@@ -122,9 +127,9 @@ TEST_F(TabrixAppCommands, FormatsFollowTheCursorCell) {
 }
 
 // The whole sheet selected on a sheet whose used cells reach down to a cell
-// far below the filled rows: each command changes the filled cells and the
-// edges that hold them, and stores no cell for the million empty positions
-// in between.
+// far below the filled rows: each command formats every position, as the
+// formats of the sheet's rows and columns, and stores no cell for the
+// million empty positions in between.
 TEST_F(TabrixAppCommands, WholeSheetCommandsStoreNoCellsForTheEmptyRowsDownToACellFarDown) {
   const char* const commands[] = {"border.outside", "border.all", "border.bottom", "border.none", "format.bold",
                                   "format.currency", "format.center", "style.total"};
@@ -137,11 +142,9 @@ TEST_F(TabrixAppCommands, WholeSheetCommandsStoreNoCellsForTheEmptyRowsDownToACe
     run(w, command);
     const Sheet& s = w.app->doc.sheet();
     EXPECT_LT(s.cells.size(), 10'000u) << command;
-    ASSERT_TRUE(s.used_area()) << command;
-    EXPECT_EQ(s.used_area()->r1, 1048551u) << command;
-    EXPECT_EQ(s.used_area()->c1, 10u) << command;
+    EXPECT_EQ(w.app->doc.undo_stack.size(), 1u) << command;
   }
-  // The outside frame still lies on the filled cells of its edges.
+  // The outside frame lies on the sheet's edges, the inside stays free.
   test::Window w{SheetDoc(Workbook::new_blank())};
   put(w, "A1", "oben");
   put(w, "A200", "links");
@@ -152,9 +155,14 @@ TEST_F(TabrixAppCommands, WholeSheetCommandsStoreNoCellsForTheEmptyRowsDownToACe
   EXPECT_NE(s.style_at(0, 0).border_top.style, kNoBorder);
   EXPECT_NE(s.style_at(0, 0).border_left.style, kNoBorder);
   EXPECT_NE(s.style_at(199, 0).border_left.style, kNoBorder);
-  EXPECT_NE(s.style_at(1048551, 10).border_right.style, kNoBorder);
-  EXPECT_NE(s.style_at(1048551, 10).border_bottom.style, kNoBorder);
-  EXPECT_EQ(s.style_at(100, 0).border_left.style, kNoBorder) << "no cell stored in an empty row of the edge";
+  EXPECT_NE(s.style_at(100, 0).border_left.style, kNoBorder) << "an empty row of the edge";
+  EXPECT_NE(s.style_at(0, 9'000).border_top.style, kNoBorder);
+  EXPECT_NE(s.style_at(kLastRow, 77).border_bottom.style, kNoBorder);
+  EXPECT_NE(s.style_at(500, kLastCol).border_right.style, kNoBorder);
+  EXPECT_NE(s.style_at(kLastRow, kLastCol).border_right.style, kNoBorder);
+  EXPECT_NE(s.style_at(kLastRow, kLastCol).border_bottom.style, kNoBorder);
+  EXPECT_TRUE(s.style_at(1048551, 10).is_default()) << "inside the frame";
+  EXPECT_LT(s.cells.size(), 10u);
 }
 
 TEST_F(TabrixAppCommands, BordersOutsideAndTheMergeCenterSteps) {
@@ -170,11 +178,12 @@ TEST_F(TabrixAppCommands, BordersOutsideAndTheMergeCenterSteps) {
   run(w, "border.whatever");
   EXPECT_TRUE(w.app->doc.sheet().cells.empty());
 
-  // Select all with borders stays within the used area.
+  // Select all with borders frames every position without a cell for each.
   put(w, "C3", "1");
   run(w, "edit.select_all");
   run(w, "border.all");
-  EXPECT_EQ(w.app->doc.sheet().cells.size(), 9u);
+  EXPECT_EQ(w.app->doc.sheet().cells.size(), 1u);
+  EXPECT_EQ(w.app->doc.sheet().style_at(900'000, 9'000).border_top.style, 0);
 
   select(w, "A1:B1");
   const std::size_t steps = w.app->doc.undo_stack.size();
@@ -331,53 +340,190 @@ TEST_F(TabrixAppCommands, CtrlEnterWritesTheSelectionInOneStep) {
   EXPECT_EQ(s.content_at(2, 2).formula()->text().view(), "B2");
 }
 
-// A whole column or the whole sheet selected: clearing, typing over with
-// Ctrl+Enter, formatting and filling store nothing beyond the used cells.
-TEST_F(TabrixAppCommands, WholeSelectionsTouchOnlyTheUsedCells) {
+// The workbook of two cells, A1 and XFD1048576 (openpyxl), and on it each
+// area edit a user reaches from Ctrl+A, run as the keys and menus run it:
+// it does all it says, or nothing (no undo step, not edited) with the
+// notice that says why; insertions and pastes at the edge say what they
+// left out.
+TEST_F(TabrixAppCommands, SheetWideAreaEditsOnTheCornerWorkbook) {
+  if (!test::python_has("openpyxl")) GTEST_SKIP() << "python3-openpyxl is missing";
+  test::TempDir dir;
+  const fs::path file = dir.path / "ecken.xlsx";
+  ASSERT_TRUE(test::python("import sys, openpyxl\nwb = openpyxl.Workbook()\nws = wb.active\n"
+                           "ws['A1'] = 'a'\nws['XFD1048576'] = 'z'\nwb.save(sys.argv[1])\n",
+                           {file.string()}));
+  using gui::Key;
+  struct Case {
+    const char* what;
+    std::function<void(test::Window&)> steps;
+    std::function<void(const Sheet&)> check;
+    const char* notice;  // "" for none
+    std::size_t undo_steps;
+  };
+  const auto select_all = [](test::Window& w) {
+    w.key(Key::A, test::ctrl());
+    w.frames();
+  };
+  const Case cases[] = {
+      {"Ctrl+A, Ctrl+D fills A2:A1048576 and empties XFD1048576",
+       [&](test::Window& w) {
+         select_all(w);
+         w.key(Key::D, test::ctrl());
+       },
+       [](const Sheet& s) {
+         EXPECT_EQ(s.cells.size(), std::size_t(kMaxRows));
+         EXPECT_EQ(s.content_at(524'288, 0).value().as_text(), "a");
+         EXPECT_EQ(s.content_at(kLastRow, 0).value().as_text(), "a");
+         EXPECT_EQ(s.cell_at(kLastRow, kLastCol), nullptr);
+       },
+       "", 1},
+      {"Ctrl+A, Ctrl+B makes every position bold",
+       [&](test::Window& w) {
+         select_all(w);
+         w.key(Key::B, test::ctrl());
+       },
+       [](const Sheet& s) {
+         for (Pos p : {Pos{1, 1}, Pos{640'000, 9'000}, Pos{kLastRow, 0}, Pos{kLastRow, kLastCol}})
+           EXPECT_TRUE(s.style_at(p.row, p.col).bold) << p.row << "," << p.col;
+         EXPECT_EQ(s.cells.size(), 2u);
+       },
+       "", 1},
+      {"Ctrl+A, Alle Rahmenlinien frames every position",
+       [&](test::Window& w) {
+         select_all(w);
+         w.app->run_command(*w.ctx, "border.all");
+       },
+       [](const Sheet& s) {
+         for (Pos p : {Pos{7, 7}, Pos{1'000'000, 16'000}}) {
+           const CellStyle& st = s.style_at(p.row, p.col);
+           EXPECT_TRUE(st.border_top.style != kNoBorder && st.border_bottom.style != kNoBorder &&
+                       st.border_left.style != kNoBorder && st.border_right.style != kNoBorder);
+         }
+       },
+       "", 1},
+      {"Ctrl+A, x, Ctrl+Enter would fill 17 billion cells: refused, the text stays in the editor",
+       [&](test::Window& w) {
+         select_all(w);
+         w.text("x");
+         w.frames();
+         w.key(Key::Enter, test::ctrl());
+       },
+       [](const Sheet& s) {
+         EXPECT_EQ(s.cells.size(), 2u);
+         EXPECT_EQ(s.content_at(0, 0).value().as_text(), "a");
+       },
+       "Die Auswahl ist zu groß: Diese Bearbeitung würde mehr als 2 Millionen Zellen füllen. Es wurde nichts geändert.",
+       0},
+      {"a row inserted above row 1 pushes XFD1048576 off the sheet",
+       [](test::Window& w) { w.app->run_command(*w.ctx, "insert.row_above"); },
+       [](const Sheet& s) {
+         EXPECT_EQ(s.cells.size(), 1u);
+         EXPECT_EQ(s.content_at(1, 0).value().as_text(), "a");
+       },
+       "Eine Zelle wurde über den Rand des Blatts geschoben und ist entfernt; Rückgängig holt sie zurück.", 1},
+      {"a column inserted left of A likewise",
+       [](test::Window& w) { w.app->run_command(*w.ctx, "insert.col_left"); },
+       [](const Sheet& s) {
+         EXPECT_EQ(s.cells.size(), 1u);
+         EXPECT_EQ(s.content_at(0, 1).value().as_text(), "a");
+       },
+       "Eine Zelle wurde über den Rand des Blatts geschoben und ist entfernt; Rückgängig holt sie zurück.", 1},
+      {"Ctrl+A, Ctrl+C, Right, Ctrl+V at the corner: A1 lands there, the rest lies beyond",
+       [&](test::Window& w) {
+         select_all(w);
+         w.hb->press_key(gui::kRootViewport, Key::C, test::ctrl());
+         w.frames();
+         w.key(Key::ArrowRight);
+         w.frames();
+         w.hb->press_key(gui::kRootViewport, Key::V, test::ctrl());
+         w.frames(2);
+       },
+       [](const Sheet& s) {
+         EXPECT_EQ(s.content_at(kLastRow, kLastCol).value().as_text(), "a");
+         EXPECT_EQ(s.content_at(0, 0).value().as_text(), "a");
+       },
+       "Eine Zelle lag jenseits des Blattrands und wurde nicht eingefügt.", 1},
+  };
+  for (const Case& c : cases) {
+    auto doc = open_file(file);
+    ASSERT_TRUE(doc) << doc.error();
+    test::Window w{std::move(*doc)};
+    w.frames();
+    c.steps(w);
+    w.frames(2);
+    c.check(w.app->doc.sheet());
+    EXPECT_EQ(w.app->notice.value_or(""), c.notice) << c.what;
+    EXPECT_EQ(w.app->doc.undo_stack.size(), c.undo_steps) << c.what;
+    EXPECT_EQ(w.app->doc.modified, c.undo_steps > 0) << c.what << ": the title says edited only after an edit";
+    if (c.undo_steps == 0) {
+      EXPECT_EQ(w.app->cell_edit.text, "x") << c.what;
+    }
+    if (::testing::Test::HasFailure()) {
+      ADD_FAILURE() << c.what;
+      return;
+    }
+  }
+  // Undo brings back what an insertion pushed off.
+  auto doc = open_file(file);
+  ASSERT_TRUE(doc);
+  test::Window w{std::move(*doc)};
+  w.app->run_command(*w.ctx, "insert.row_above");
+  w.app->run_command(*w.ctx, "edit.undo");
+  EXPECT_EQ(w.app->doc.sheet().content_at(kLastRow, kLastCol).value().as_text(), "z");
+  EXPECT_EQ(w.app->doc.sheet().content_at(0, 0).value().as_text(), "a");
+}
+
+// A step that runs out of memory ends with the notice that says so, and the
+// workbook, the selection and the undo steps are as before it: an edit, a
+// copy, a CSV export.
+TEST_F(TabrixAppCommands, AStepThatRunsOutOfMemoryLeavesTheWorkbookAsItWas) {
+  test::TempDir dir;
+  test::EnvGuard env;
+  test::FakeDialogs fake(dir.path, env);
   test::Window w{SheetDoc(Workbook::new_blank())};
-  for (std::uint32_t r = 0; r < 30; ++r)
-    for (std::uint32_t c = 0; c < 3; ++c)
-      (void)set_cell_input(w.app->doc.workbook, 0, r, c, std::to_string(r * 3 + c), 2026);
-  w.app->doc.recalc();
-  auto stored = [&] { return w.app->doc.sheet().cells.size(); };
-  auto whole_column_b = [&] { w.app->doc.selection = SheetSelection{0, 1, kLastRow, 1}; };
-
-  whole_column_b();
-  run(w, "edit.clear");
-  EXPECT_EQ(stored(), 60u);
-
-  whole_column_b();
-  w.app->begin_cell_edit("7", false);
-  w.app->commit_edit_to_selection();
-  EXPECT_EQ(stored(), 90u);  // rows 1 to 30 of column B, the used rows
-  EXPECT_EQ(w.app->doc.value_at(29, 1).as_number(), 7);
-
-  whole_column_b();
+  put(w, "A1", "1");
+  for (std::uint32_t r = 0; r < 2000; ++r)
+    (void)set_cell_input(w.app->doc.workbook, 0, r, 2, "Text " + std::to_string(r), 2026);
+  w.app->doc.edit_style(*parse_area("A1"), set_style_flag(StyleFlag::Bold, true));  // one undo step
+  w.frames();
+  const char* const notice = "Für diesen Schritt reicht der Speicher nicht. Die Mappe ist wie vorher.";
+  struct Case {
+    const char* what;
+    SheetSelection selection;
+    std::function<void()> step;
+  } cases[] = {
+      {"fill down over column A", SheetSelection{0, 0, kLastRow, 0}, [&] { run(w, "edit.fill_down"); }},
+      {"Ctrl+Enter over column B", SheetSelection{0, 1, kLastRow, 1},
+       [&] {
+         w.app->begin_cell_edit("7", false);
+         w.app->commit_edit_to_selection();
+         w.app->take_doc_notices();
+         EXPECT_EQ(w.app->cell_edit.text, "7") << "the typed text stays in the editor";
+         w.app->cell_edit = CellEditorState{};
+       }},
+      {"a copy of the whole sheet", SheetSelection{0, 0, kLastRow, kLastCol},
+       [&] { w.app->copy_selection(*w.ctx, false); }},
+  };
+  for (const Case& c : cases) {
+    w.app->doc.selection = c.selection;
+    const Workbook before = w.app->doc.workbook;
+    const std::size_t steps = w.app->doc.undo_stack.size();
+    w.app->notice.reset();
+    {
+      platform::testing::AllocationCap cap(std::size_t(4) << 10);
+      c.step();
+    }
+    EXPECT_EQ(w.app->notice.value_or(""), notice) << c.what;
+    EXPECT_TRUE(same_workbook(w.app->doc.workbook, before)) << c.what;
+    EXPECT_EQ(w.app->doc.undo_stack.size(), steps) << c.what;
+    EXPECT_EQ(w.app->doc.selection, c.selection) << c.what;
+  }
+  EXPECT_FALSE(w.app->clipboard) << "no copy was made";
+  // With memory again the same steps succeed.
+  w.app->doc.selection = SheetSelection{0, 0, kLastRow, 0};
   run(w, "edit.fill_down");
-  EXPECT_EQ(stored(), 90u);
-
-  w.app->doc.selection = SheetSelection{0, 0, kLastRow, kLastCol};
-  run(w, "format.bold");
-  EXPECT_EQ(stored(), 90u);
-  EXPECT_TRUE(w.app->doc.sheet().style_at(29, 2).bold);
-  EXPECT_EQ(w.app->doc.undo_stack.size(), 4u);
-
-  // One more cell far below (the monkey typed there after Ctrl+Down): the
-  // same commands reach only the rows holding cells, not a million rows.
-  (void)set_cell_input(w.app->doc.workbook, 0, 1'048'000, 0, "far", 2026);
-  w.app->doc.recalc();
-  whole_column_b();
-  w.app->begin_cell_edit("8", false);
-  w.app->commit_edit_to_selection();
-  EXPECT_EQ(stored(), 92u);
-  EXPECT_EQ(w.app->doc.value_at(1'048'000, 1).as_number(), 8);
-  whole_column_b();
-  run(w, "edit.fill_down");
-  EXPECT_EQ(stored(), 92u);
-  w.app->doc.selection = SheetSelection{0, 0, kLastRow, kLastCol};
-  run(w, "format.italic");
-  EXPECT_EQ(stored(), 93u);  // C1048001 is the one position more
-  EXPECT_TRUE(w.app->doc.sheet().style_at(1'048'000, 2).italic);
+  EXPECT_EQ(w.app->doc.value_at(kLastRow, 0).as_number(), 1);
+  EXPECT_EQ(w.app->doc.undo_stack.size(), 2u);
 }
 
 }  // namespace

@@ -26,23 +26,24 @@ std::size_t bold_cells(const Sheet& s) {
   return n;
 }
 
-// Whole rows, columns and sheets stay proportional to the used area.
-TEST(TabrixAppFormatEdits, TheTwoClamps) {
+// Whole rows, columns and the sheet get formats of their own rows and
+// columns, not a cell per position; any other area formats each of its
+// positions.
+TEST(TabrixAppFormatEdits, WholeLinesAndAreas) {
   struct Case {
     const char* why;
     SheetSelection selection;
     std::optional<Area> used;
-    std::size_t bold;
-    Area bold_box;
+    std::size_t bold_cells, bold_rows, bold_cols;
+    Pos probe;  // a position that shows bold
   };
   const Case cases[] = {
-      {"select all on an empty sheet stores only A1", {0, 0, kLastRow, kLastCol}, std::nullopt, 1, {0, 0, 0, 0}},
-      {"whole column C with used A1:E10", {0, 2, kLastRow, 2}, Area{0, 0, 9, 4}, 10, {0, 2, 9, 2}},
-      {"whole column G right of the used area", {0, 6, kLastRow, 6}, Area{0, 0, 9, 4}, 1, {0, 6, 0, 6}},
-      {"whole row 5 is below both thresholds", {4, 0, 4, kLastCol}, std::nullopt, 16384, {4, 0, 4, kLastCol}},
-      {"150,000 cells, range clamp to A1:C20", {0, 0, 14999, 9}, Area{0, 0, 19, 2}, 60, {0, 0, 19, 2}},
-      {"150,000 cells on an empty sheet all formatted", {0, 0, 14999, 9}, std::nullopt, 150000, {0, 0, 14999, 9}},
-      {"150,000 cells, used A1:E20000 keeps A1:E15000", {0, 0, 14999, 9}, Area{0, 0, 19999, 4}, 75000, {0, 0, 14999, 4}},
+      {"select all on an empty sheet", {0, 0, kLastRow, kLastCol}, std::nullopt, 0, 0, kMaxCols, {kLastRow, kLastCol}},
+      {"whole column C with used A1:E10", {0, 2, kLastRow, 2}, Area{0, 0, 9, 4}, 0, 0, 1, {900'000, 2}},
+      {"whole row 5", {4, 0, 4, kLastCol}, std::nullopt, 0, 1, 0, {4, 16'000}},
+      {"whole rows 1:10 over used A1:E10", {0, 0, 9, kLastCol}, Area{0, 0, 9, 4}, 2, 10, 0, {9, 9'000}},
+      {"150,000 cells on an empty sheet", {0, 0, 14999, 9}, std::nullopt, 150000, 0, 0, {14999, 9}},
+      {"150,000 cells over used A1:E20000", {0, 0, 14999, 9}, Area{0, 0, 19999, 4}, 150000, 0, 0, {14999, 9}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.why);
@@ -52,10 +53,21 @@ TEST(TabrixAppFormatEdits, TheTwoClamps) {
     doc.selection = c.selection;
     doc.apply_style(set_style_flag(StyleFlag::Bold, true));
     const Sheet& s = doc.workbook.sheets[0];
-    EXPECT_EQ(bold_cells(s), c.bold);
-    EXPECT_TRUE(s.style_at(c.bold_box.r1, c.bold_box.c1).bold);
+    EXPECT_EQ(bold_cells(s), c.bold_cells);
+    EXPECT_EQ(s.row_styles.size(), c.bold_rows);
+    EXPECT_EQ(s.col_styles.size(), c.bold_cols);
+    EXPECT_TRUE(s.style_at(c.probe.row, c.probe.col).bold);
     EXPECT_EQ(doc.undo_stack.size(), 1u);
   }
+  // An area that is no whole line and would format more empty positions
+  // than one edit writes is refused: nothing changes, no step is kept.
+  SheetDoc doc(Workbook::new_blank());
+  doc.selection = SheetSelection{0, 0, 999'999, 9};
+  doc.apply_style(set_style_flag(StyleFlag::Bold, true));
+  EXPECT_TRUE(doc.workbook.sheets[0].cells.empty());
+  EXPECT_TRUE(doc.undo_stack.empty());
+  EXPECT_FALSE(doc.modified);
+  EXPECT_TRUE(doc.edit_notice.has_value());
 }
 
 TEST(TabrixAppFormatEdits, ClearedFormatsRemoveEmptyCells) {

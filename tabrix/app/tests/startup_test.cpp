@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include "shared/platform/tests/help_text.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/sample.hpp"
 #include "tabrix/app/settings.hpp"
@@ -13,6 +14,11 @@ namespace tabrix_app {
 namespace {
 
 namespace fs = std::filesystem;
+
+// "--help" prints the switches and ends, without a display.
+TEST(TabrixCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
+  platform::testing::check_help(TABRIX_PROGRAM, {"FILE", "--beispiel", "--talvo ID VERSION NAME [MODE OWNER]", "--help"});
+}
 
 class TabrixAppStartup : public ::testing::Test {
  protected:

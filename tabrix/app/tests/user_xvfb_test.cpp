@@ -18,6 +18,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_app {
@@ -563,10 +564,11 @@ TEST_F(TabrixUser, WholeColumnLookupsCostTheFilledRowsWhenACellSitsFarDown) {
 }
 
 // The whole sheet selected on a sheet that also holds a cell far down
-// (row 1048552): a copy reads the filled rows, not each of the million, and
-// a one-cell paste over it writes the cell once instead of over the eleven
-// million positions down to that cell. The window answers the frames after
-// each key as it answers at rest (gui::testing::Answering).
+// (row 1048552): a copy reads the filled cells, not each of the million
+// rows, and a one-cell paste over it, which would write the cell over the
+// eleven million positions down to that cell, is refused and changes
+// nothing. The window answers the frames after each key as it answers at
+// rest (gui::testing::Answering).
 TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFarDown) {
   const fs::path file = workbook("weit.xlsx",
                                  "for r in range(1, 301):\n"
@@ -586,15 +588,51 @@ TEST_F(TabrixUser, CopyAndPasteOnTheWholeSheetCostTheFilledCellsWhenACellSitsFar
   if (gui::testing::on_path("xclip")) {
     const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard"}, env, 60);
     ASSERT_TRUE(copied.has_value());
-    EXPECT_TRUE(copied->starts_with("\tP1\t1\t")) << copied->substr(0, 40);
+    EXPECT_TRUE(copied->starts_with("\tP1\t1\n")) << copied->substr(0, 40);
     EXPECT_EQ(std::count(copied->begin(), copied->end(), '\n'), 1048551) << "a line for each row down to the far cell";
     EXPECT_TRUE(copied->ends_with("\t\t\t\t\t\t\t\t\t\t1") || copied->ends_with("\t\t\t\t\t\t\t\t\t\t1\n"))
         << "the far cell in K";
   }
-  // B1 copied, the whole sheet pasted over: B1's text lands in A1 alone.
+  // B1 copied, the whole sheet pasted over: refused, the sheet as it was.
   answers_after({"Escape", "ctrl+Home", "Right", "ctrl+c", "ctrl+a", "ctrl+v"}, "the paste over the whole sheet");
   save_and_wait(file);
-  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "['P1', None, 'P1', 'P2', 300, 1]\n");
+  EXPECT_EQ(cells(file, "A1 A2 B1 B2 C300 K1048552"), "[None, None, 'P1', 'P2', 300, 1]\n");
+}
+
+// Another program's text of two megabytes, sent in pieces, pasted into the
+// cell's editor: every byte arrives (its line breaks as spaces, the editor
+// holds one line), the keys typed right after Ctrl+V land behind it, and
+// the window answers while the pieces come.
+TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "F2"});
+  gui::testing::check_paste_in_pieces(x.display, window, true);
+  shot("stuecke-eingefuegt.png");
+}
+
+// On a German keyboard: Ctrl+; (the date) is Ctrl+Shift+comma and
+// Ctrl+Shift+; (the time, Ctrl+":") is Ctrl+Shift+period; Ctrl+#, Ctrl+ß,
+// Ctrl+ü and Ctrl+. type nothing into a cell, while AltGr+Q types "@".
+TEST_F(TabrixUser, ShortcutsNamedByACharacterOnAGermanKeyboard) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({}, "Ohne Titel");
+  ASSERT_TRUE(run({"setxkbmap", "de"}));
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "ctrl+shift+comma", "Return", "ctrl+shift+period", "Return"});
+  keys({"ctrl+Home", "Right", "ctrl+numbersign", "ctrl+ssharp", "ctrl+udiaeresis", "ctrl+period"});
+  type("ok");
+  keys({"Return", "ctrl+Home", "Right", "Right", "ISO_Level3_Shift+q", "Return"});
+  save_and_wait(dir / "neu.xlsx");
+  auto out = test::python(
+      "import sys, datetime, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+      "a1, a2 = ws['A1'].value, ws['A2'].value\n"
+      "print(isinstance(a1, datetime.datetime) and a1.date() == datetime.date.today(),\n"
+      "      isinstance(a2, (datetime.time, datetime.datetime)), repr(ws['B1'].value), repr(ws['C1'].value))\n",
+      {(dir / "neu.xlsx").string()});
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(*out, "True True 'ok' '@'\n") << "A1 today's date, A2 the time, B1 only the typed text, C1 AltGr+Q";
 }
 
 // A workbook with macros: the notice names the macros, and a save under a
@@ -783,8 +821,9 @@ TEST_F(TabrixUser, ABoldRowKeepsThePdfReadable) {
   const std::string text = pdf_text(pdf);
   for (const char* w : {"Monat", "Umsatz", "M7", "700"}) EXPECT_NE(text.find(w), std::string::npos) << w << "\n" << text;
   save_and_wait(file);
+  // The row's own format: other programs read it for the row's empty cells.
   auto bold = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
-                           "print(ws['A1'].font.b, ws['Z1'].font.b, ws['A2'].font.b)\n",
+                           "print(ws['A1'].font.b, ws.row_dimensions[1].font.b, ws['A2'].font.b)\n",
                            {file.string()});
   EXPECT_EQ(bold.value_or(""), "True True False\n") << "the whole row is bold";
 }
@@ -994,6 +1033,119 @@ TEST_F(TabrixUser, ALongTextInTheCellEditorAnswersAsAShortOneDoes) {
   EXPECT_EQ(copied->size(), text.size() + 1) << "the copy holds the whole text and the typed key";
   EXPECT_TRUE(copied->starts_with("Haus0 Garten1 ")) << copied->substr(0, 40);
   EXPECT_TRUE(copied->ends_with(text.substr(text.size() - 20) + "x")) << copied->substr(copied->size() - 40);
+}
+
+// Whole-sheet actions on a workbook whose only cells are its first and its
+// last, A1 and XFD1048576: copy, cut, the CSV export, a chart of the
+// selection shown in the presentation view, and duplicate removal, each
+// answered about as soon as on a workbook of A1 alone in the same run, by a
+// program whose allocations past 256 MB fail (as under ulimit -v). They
+// once walked the area's 17 billion positions: memory grew without end,
+// the process ended on an uncaught bad_alloc or froze. The chart of the
+// corners shows a column for each of them.
+TEST_F(TabrixUser, WholeSheetActionsOnTheCornerCellsAnswerAsOnOneCell) {
+  for (auto& e : env) {
+    // A program that runs away with memory is stopped before the machine is.
+    if (e.rfind("ASAN_OPTIONS=", 0) == 0) e += ":hard_rss_limit_mb=3000:verify_asan_link_order=0";
+  }
+  env.push_back(std::string("LD_PRELOAD=") + NEW_CAP_LIBRARY);
+  env.push_back("QUENLOFT_NEW_CAP_MB=256");
+  struct Action {
+    const char* what;
+    std::vector<std::string> keys;  // after a click in the grid and Ctrl+A
+    const char* command = nullptr;  // then typed into the command search
+  };
+  const Action actions[] = {
+      {"copy", {"ctrl+c"}},
+      {"cut", {"ctrl+x", "Escape"}},
+      {"CSV export", {}, "csv export"},
+      {"F11, then Ctrl+Alt+P", {"F11", "ctrl+alt+p"}},
+      {"remove duplicates", {}, "Duplikate entfernen"},
+  };
+  struct Run {
+    std::vector<double> seconds;
+    std::string csv;
+    fs::path presented;
+  };
+  auto run_all = [&](const std::string& name, const std::string& body) {
+    Run out;
+    const fs::path file = workbook(name, body);
+    start({file.string()}, name);
+    if (window.empty()) return out;
+    click(wx + ww / 2, wy + wh / 2);
+    for (const Action& a : actions) {
+      const fs::path csv = dir / (name + ".csv");
+      if (a.command) answer(csv);
+      const auto t0 = Clock::now();
+      std::vector<std::string> argv{"xdotool", "key", "--delay", "250", "ctrl+a"};
+      argv.insert(argv.end(), a.keys.begin(), a.keys.end());
+      EXPECT_TRUE(run(argv)) << a.what;
+      if (a.command) {
+        // As command() does: each key once the one before was taken.
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "key", "alt+q"}));
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "type", "--delay", "1", a.command}));
+        EXPECT_TRUE(answering());
+        EXPECT_TRUE(run({"xdotool", "key", "Return"}));
+      }
+      if (std::string_view(a.what) == "CSV export") {
+        EXPECT_TRUE(gui::testing::wait_for_file(csv, 120)) << "nothing was written";
+        out.csv = test::read_text(csv);
+      }
+      const bool answered = answering();
+      out.seconds.push_back(std::chrono::duration<double>(Clock::now() - t0).count());
+      int status = 0;
+      const bool alive = ::waitpid(pid, &status, WNOHANG) == 0;
+      EXPECT_TRUE(alive && answered) << name << ": " << a.what << " ended or froze the program";
+      if (!alive || !answered) return out;
+      if (std::string_view(a.what).starts_with("F11")) {
+        // The chart's series colours: a column for each value.
+        const bool two = out.csv.size() > 16;
+        out.presented = shot_until(name + "-praesentation.png", [&](const fs::path& p) {
+          return find_colour(p, 0x2f, 0x7a, 0x4f).count > 400 && (!two || find_colour(p, 0x2a, 0x5f, 0x9e).count > 400);
+        });
+        keys({"Escape"});
+      }
+    }
+    return out;
+  };
+
+  const Run control = run_all("eine.xlsx", "ws['A1'] = 1\n");
+  ASSERT_EQ(control.seconds.size(), std::size(actions)) << "the control does not answer";
+  EXPECT_EQ(control.csv, "\xEF\xBB\xBF" "1\r\n");
+  ::kill(pid, SIGKILL);
+  ::waitpid(pid, nullptr, 0);
+  pid = -1;
+  window.clear();
+
+  const Run corners = run_all("ecken.xlsx", "ws['A1'] = 1\nws['XFD1048576'] = 2\n");
+  ASSERT_EQ(corners.seconds.size(), std::size(actions));
+  for (std::size_t i = 0; i < std::size(actions); ++i) {
+    std::printf("%s: %.2f s, control %.2f s\n", actions[i].what, corners.seconds[i], control.seconds[i]);
+    // Against the same action on one cell: a loaded machine slows both alike.
+    EXPECT_LT(corners.seconds[i], 5 * control.seconds[i]) << actions[i].what;
+  }
+  // The CSV: a line per row, the first with A1's field, the last ending in
+  // XFD1048576's after 16,383 empty ones; the lines between are empty.
+  std::size_t lines = 0, last_fields = 0;
+  for (std::size_t at = 3; at < corners.csv.size();) {
+    const std::size_t end = corners.csv.find("\r\n", at);
+    if (end == std::string::npos) break;
+    ++lines;
+    last_fields = std::size_t(std::count(corners.csv.begin() + std::ptrdiff_t(at), corners.csv.begin() + std::ptrdiff_t(end), ';')) + 1;
+    at = end + 2;
+  }
+  EXPECT_TRUE(corners.csv.starts_with("\xEF\xBB\xBF" "1\r\n\r\n"));
+  EXPECT_EQ(lines, 1'048'576u);
+  EXPECT_EQ(last_fields, 16'384u);
+  EXPECT_TRUE(corners.csv.ends_with(";2\r\n"));
+  EXPECT_GT(find_colour(corners.presented, 0x2f, 0x7a, 0x4f).count, 400) << "the column of A1";
+  EXPECT_GT(find_colour(corners.presented, 0x2a, 0x5f, 0x9e).count, 400) << "the column of XFD1048576";
+  // Duplicate removal said what it did: all empty rows but the first went.
+  const std::string calls = test::read_text(dir / "aufrufe");
+  EXPECT_NE(calls.find("0 doppelte Zeilen entfernt."), std::string::npos) << calls;
+  EXPECT_NE(calls.find("1048573 doppelte Zeilen entfernt."), std::string::npos) << calls;
 }
 
 // Closing the window ends the process at once.

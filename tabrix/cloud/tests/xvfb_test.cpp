@@ -21,6 +21,9 @@
 #include "shared/platform/process.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace tabrix_cloud {
 namespace {
@@ -220,6 +223,94 @@ TEST_F(TabrixCloudProgram, PopupBrowserAndSidePanel) {
   ASSERT_TRUE(requested("/api/dateien", "app=tabrix"));
   const fs::path browser = changed(popup);
   keep(browser, "talvo-browser.png");
+}
+
+// Signed out, a sign-in whose ticket the service refuses: the browser's
+// page says that Tabrix completes the sign-in, not that it succeeded, and
+// the window says why it failed in the account pop-up, which opens by
+// itself once the user has left it for the browser.
+TEST_F(TabrixCloudProgram, ARefusedSignInSaysWhyInTheWindow) {
+  fs::remove_all(dir / "konto");
+  fs::create_directories(dir / "konto");
+  talvo_konto::test::refuse_tickets(fake);
+  talvo_konto::test::StandInBrowser browser;
+  pid = gui::testing::spawn({TABRIX_PROGRAM}, browser.on_path(environment()));
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161;
+  const fs::path start = after_change(grab(), 10);
+
+  // The pop-up's "Anmelden", then a click beside the pop-up closes it.
+  ASSERT_TRUE(click(account_x, row_y));
+  const fs::path popup = changed(start);
+  keep(popup, "anmelden-popup.png");
+  ASSERT_TRUE(click(g.x + g.w - 298, g.y + 97));
+  ASSERT_TRUE(click(g.x + 300, g.y + 400));
+  const auto deadline = gui::testing::deadline_in(90);
+  while (!browser.page() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
+  EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
+  ASSERT_TRUE(requested("/auth/v1/app-anmeldung/einloesen", ""));
+
+  // The notice's red in the pop-up below the button.
+  const gui::testing::Area area{g.x + g.w - 448, g.y + 42, g.x + g.w - 148, g.y + 300};
+  const auto red = [&](const fs::path& png) {
+    return gui::testing::count_pixels(gui::testing::read_picture(png), area,
+                                      [](int r, int gr, int b) { return r > 150 && gr < 100 && b < 100; });
+  };
+  fs::path refused = grab();
+  for (const auto until = gui::testing::deadline_in(60); red(refused) <= 20 && Clock::now() < until;) refused = grab();
+  keep(refused, "anmeldung-abgelehnt.png");
+  EXPECT_GT(red(refused), 20) << "no notice in the window";
+}
+
+// An answer of megabytes from the assistant (5.4 MB of text): while it
+// arrives and shows, the window answers as it answers at rest, measured in
+// the same run (gui::testing::Answering); then the panel shows it.
+TEST_F(TabrixCloudProgram, AnAnswerOfMegabytesLeavesTheWindowAnswering) {
+  std::string text;
+  for (int i = 0; text.size() < 5'400'000; ++i) text += "Zeile " + std::to_string(i) + " einer sehr langen Antwort\n";
+  fake.route("POST", "/api/quenloft/ki", Json::array({Json{{"status", 200}, {"body", Json{{"text", text}}.dump()}}}));
+  pid = gui::testing::spawn({TABRIX_PROGRAM}, environment());
+  ASSERT_GT(pid, 0);
+  window = gui::testing::wait_for_window_titled(x.display, "Ohne Titel", 90);
+  ASSERT_FALSE(window.empty());
+  const Geometry g = geometry();
+  const int row_y = g.y + 29, account_x = g.x + g.w - 161, ai_x = g.x + g.w - 217;
+  fs::path start = grab();
+  for (const auto until = gui::testing::deadline_in(90); Clock::now() < until && !accent_near(start, account_x, row_y);)
+    start = grab();
+  ASSERT_TRUE(requested("/api/quenloft/ki", ""));
+  start = after_change(start, 10);
+  ASSERT_TRUE(click(ai_x, row_y));
+  const fs::path panel = changed(start);
+
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(window)));
+  ASSERT_TRUE(xdo({"type", "--delay", "1", "Fasse zusammen"}));
+  ASSERT_TRUE(xdo({"key", "Return"}));
+  const auto asked = [&] {
+    for (const auto& r : fake.requests())
+      if (r.method == "POST" && r.path == "/api/quenloft/ki") return true;
+    return false;
+  };
+  for (const auto until = gui::testing::deadline_in(90); Clock::now() < until && !asked();)
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  ASSERT_TRUE(asked()) << "the question never went out";
+  // The answer travels, is read and shown within these seconds.
+  for (const auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
+    ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  const fs::path answered = after_change(panel, 30);
+  keep(answered, "ki-lange-antwort.png");
+  const gui::testing::Area side{g.x + g.w * 2 / 3, g.y + 120, g.x + g.w - 20, g.y + g.h - 120};
+  EXPECT_GT(gui::testing::count_ink(gui::testing::read_picture(answered), side), 2000) << "the answer's lines show";
 }
 
 // "Teilen …" on a workbook that is not in Talvo yet: the program uploads it

@@ -399,7 +399,7 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
   // 6. The objects.
   DrawList dl;
   paint_canvas({doc.workbook, doc.results, si, now_tables, now_items, origin, z, visible, active,
-                doc.selected_object, st.edited_text_box, palette},
+                doc.selected_object, st.edited_text_box, palette, tabrix_kern::StatsRevision{doc.doc_id, doc.recalc_count}},
                engine, dl);
 
   // 7. The active table's overlays.

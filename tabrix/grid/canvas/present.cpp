@@ -49,7 +49,8 @@ bool presentation_page(const SheetApp& app, gui::Frame& frame, std::size_t shown
     const float s = presentation_scale(box.size(), page.size());
     const gui::Vec2 origin{page.center().x - box.center().x * s, page.center().y - box.center().y * s};
     paint_canvas({wb, app.doc.results, shown, tables, items, origin, s, page, std::nullopt,
-                  tabrix_app::SelectedObject::none(), std::nullopt, palette},
+                  tabrix_app::SelectedObject::none(), std::nullopt, palette,
+                  tabrix_kern::StatsRevision{app.doc.doc_id, app.doc.recalc_count}},
                  engine, dl);
   } else {
     anchored_text(dl, engine, sheet.name, Font{28, "semibold"}, pal(palette, kTertiaryText), page.center(), 1, 1);

@@ -124,7 +124,7 @@ void paint_canvas(const CanvasPaint& p, gui::TextEngine& engine, DrawList& out) 
   tabrix_kern::Workbook wb = p.workbook;
   wb.sheets[p.sheet].tables = p.tables;
   const tabrix_kern::Sheet& sheet = wb.sheets[p.sheet];
-  SheetCells cells{wb, p.results, p.sheet};
+  SheetCells cells{wb, p.results, p.sheet, p.revision};
   for (const CanvasItem& item : p.items) {
     const gui::Rect frame = screen(item.frame, p.origin, p.zoom);
     if (!meets(grown(frame, 40), p.clip)) continue;

@@ -11,6 +11,7 @@
 #include "shared/gui/context.hpp"
 #include "tabrix/app/sheet_app.hpp"
 #include "tabrix/grid/canvas/model.hpp"
+#include "tabrix/grid/cells.hpp"
 #include "tabrix/grid/draw_list.hpp"
 #include "tabrix/grid/geometry.hpp"
 #include "tabrix/grid/theme.hpp"
@@ -31,6 +32,8 @@ struct CanvasPaint {
   tabrix_app::SelectedObject selected;
   std::optional<std::size_t> edited_text_box;
   const SheetPalette& palette;
+  // The document's change count (SheetCells::revision), when known.
+  std::optional<tabrix_kern::StatsRevision> revision;
 };
 
 // Draws the objects in layout order (later over earlier); items whose frame

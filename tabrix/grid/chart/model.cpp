@@ -4,9 +4,11 @@
 #include <cfloat>
 #include <cmath>
 #include <functional>
+#include <mutex>
 
 #include "tabrix/kern/input/coerce.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/workbook/area_values.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
 #include "tabrix/grid/geometry.hpp"
@@ -23,8 +25,9 @@ namespace {
 // would stall the view.
 constexpr std::uint32_t kUnclippedLines = 10000;
 // And it shows at most this many points of a series, as drawing more would
-// put several on every pixel of the plot.
+// put several on every pixel of the plot, and at most this many series.
 constexpr std::uint32_t kMaxPointLines = 32000;
+constexpr std::uint32_t kMaxSeriesLines = 255;
 
 std::optional<double> finite(double v) {
   if (std::isfinite(v)) return v;
@@ -49,26 +52,38 @@ ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cel
     if (a.r1 - a.r0 >= kUnclippedLines) a.r1 = std::max(a.r0 + 1, std::min(a.r1, used->r1));
     if (a.c1 - a.c0 >= kUnclippedLines) a.c1 = std::max(a.c0 + 1, std::min(a.c1, used->c1));
   }
-  // Still long (a cell typed far below elsewhere on the sheet): it ends
-  // where its own cells and their spilled arrays end.
-  if (a.r1 - a.r0 >= kUnclippedLines || a.c1 - a.c0 >= kUnclippedLines) {
-    std::uint32_t last_row = a.r0 + 1, last_col = a.c0 + 1;
-    tabrix_kern::for_each_cell_in(cells.sheet_ref(), a, [&](const tabrix_kern::Pos& pos, const auto&) {
-      last_row = std::max(last_row, pos.row);
-      last_col = std::max(last_col, pos.col);
-      if (auto spill = cells.results.spill_area_at({cells.sheet, pos.row, pos.col})) {
-        last_row = std::max(last_row, spill->r1);
-        last_col = std::max(last_col, spill->c1);
-      }
-    });
-    if (a.r1 - a.r0 >= kUnclippedLines) a.r1 = std::min(a.r1, last_row);
-    if (a.c1 - a.c0 >= kUnclippedLines) a.c1 = std::min(a.c1, last_col);
-  }
   const bool by_rows = chart.by_rows;
-  const std::uint32_t n_series_lines = by_rows ? a.r1 - a.r0 + 1 : a.c1 - a.c0 + 1;
-  const std::uint32_t n_point_lines = std::min(by_rows ? a.c1 - a.c0 + 1 : a.r1 - a.r0 + 1, kMaxPointLines);
+  // The index on the sheet of each series line and each point line.
+  std::vector<std::uint32_t> series_at, point_at;
+  auto span = [](std::uint32_t from, std::uint32_t to, std::uint32_t most) {
+    std::vector<std::uint32_t> all;
+    for (std::uint64_t i = from; i <= to && all.size() < most; ++i) all.push_back(std::uint32_t(i));
+    return all;
+  };
+  if (a.r1 - a.r0 < kUnclippedLines && a.c1 - a.c0 < kUnclippedLines) {
+    series_at = by_rows ? span(a.r0, a.r1, kMaxSeriesLines) : span(a.c0, a.c1, kMaxSeriesLines);
+    point_at = by_rows ? span(a.c0, a.c1, kMaxPointLines) : span(a.r0, a.r1, kMaxPointLines);
+  } else {
+    // Still long (a cell typed far below elsewhere on the sheet): only its
+    // first line and the lines holding a value or a spilled one are read,
+    // so the chart costs what its range holds.
+    std::vector<std::uint32_t> rows{a.r0}, cols{a.c0};
+    const std::vector<tabrix_kern::Area> spills = cells.results.spill_areas_of(cells.sheet);
+    tabrix_kern::for_each_value_row(cells.sheet_ref(), a, &spills, [&](std::uint32_t r, const std::vector<std::uint32_t>& in_row) {
+      if (rows.back() != r) rows.push_back(r);
+      cols.insert(cols.end(), in_row.begin(), in_row.end());
+    });
+    std::sort(cols.begin(), cols.end());
+    cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
+    series_at = std::move(by_rows ? rows : cols);
+    point_at = std::move(by_rows ? cols : rows);
+    if (series_at.size() > kMaxSeriesLines) series_at.resize(kMaxSeriesLines);
+    if (point_at.size() > kMaxPointLines) point_at.resize(kMaxPointLines);
+  }
+  const std::uint32_t n_series_lines = std::uint32_t(series_at.size());
+  const std::uint32_t n_point_lines = std::uint32_t(point_at.size());
   auto at = [&](std::uint32_t pl, std::uint32_t sl) {
-    return by_rows ? std::pair{a.r0 + sl, a.c0 + pl} : std::pair{a.r0 + pl, a.c0 + sl};
+    return by_rows ? std::pair{series_at[sl], point_at[pl]} : std::pair{point_at[pl], series_at[sl]};
   };
   auto value = [&](std::uint32_t pl, std::uint32_t sl) {
     auto [r, c] = at(pl, sl);
@@ -120,6 +135,43 @@ ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cel
   auto [r, c] = at(first_point, first_series);
   if (const auto& code = cells.style(r, c).number_format) out.value_format = std::string(code->view());
   return out;
+}
+
+std::shared_ptr<const ChartData> chart_data(const tabrix_kern::Chart& chart, const SheetCells& cells,
+                                            const std::function<std::string(std::size_t)>& series_name) {
+  if (!cells.revision) return std::make_shared<const ChartData>(read_chart_data(chart, cells, series_name));
+  struct Entry {
+    tabrix_kern::StatsRevision revision;
+    std::size_t sheet = 0;
+    tabrix_kern::Area data;
+    bool by_rows = false;
+    std::string first_name;  // the language of the series names
+    std::shared_ptr<const ChartData> read;
+  };
+  constexpr std::size_t kKept = 16;
+  static std::mutex mutex;
+  static std::vector<Entry> kept;  // the newest first
+  const std::string first_name = series_name(1);
+  auto same = [&](const Entry& e) {
+    return e.revision == *cells.revision && e.sheet == cells.sheet && e.data == chart.data &&
+           e.by_rows == chart.by_rows && e.first_name == first_name;
+  };
+  {
+    std::lock_guard lock(mutex);
+    if (auto it = std::find_if(kept.begin(), kept.end(), same); it != kept.end()) {
+      std::rotate(kept.begin(), it, it + 1);
+      return kept.front().read;
+    }
+  }
+  auto read = std::make_shared<const ChartData>(read_chart_data(chart, cells, series_name));
+  std::lock_guard lock(mutex);
+  // What an older revision of the document read is of no use any more.
+  std::erase_if(kept, [&](const Entry& e) {
+    return e.revision.document == cells.revision->document && e.revision.revision != cells.revision->revision;
+  });
+  kept.insert(kept.begin(), Entry{*cells.revision, cells.sheet, chart.data, chart.by_rows, first_name, read});
+  if (kept.size() > kKept) kept.resize(kKept);
+  return read;
 }
 
 double AxisScale::fraction(double v) const {

@@ -1,5 +1,5 @@
 #pragma once
-// What a chart shows, computed from its cell range every frame: which line
+// What a chart shows, computed from its cell range: which line
 // holds series names and which categories, the series and their values, the
 // "nice" value axis, the tick labels, the category label spacing, the legend
 // row and the pie slices. Pure; the renderer (chart/render.hpp) paints it.
@@ -10,6 +10,8 @@
 // step, and sums that overflow are left out of the scale.
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,6 +41,12 @@ struct ChartData {
 // `series_name(n)` ("Reihe {}" translated, n counted from 1).
 ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cells,
                           const std::function<std::string(std::size_t)>& series_name);
+
+// read_chart_data once per change: with the cells' revision known, the
+// data of the charts read last are kept until the document or its revision
+// changes (the view asks every frame). Without a revision it reads anew.
+std::shared_ptr<const ChartData> chart_data(const tabrix_kern::Chart& chart, const SheetCells& cells,
+                                            const std::function<std::string(std::size_t)>& series_name);
 
 inline constexpr std::size_t kMaxTicks = 100;
 

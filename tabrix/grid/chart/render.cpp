@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 #include <numbers>
 
 #include "tabrix/app/translate.hpp"
@@ -50,9 +51,10 @@ void chart_view(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gui
   const SheetPalette& th = p.palette;
   const float z = p.zoom;
   const ChartKind kind = p.chart.kind;
-  ChartData data = read_chart_data(p.chart, p.cells, [&](std::size_t n) {
+  const std::shared_ptr<const ChartData> read = chart_data(p.chart, p.cells, [&](std::size_t n) {
     return tabrix_app::translate_ui_fmt("Reihe {}", n);
   });
+  const ChartData& data = *read;
   if (data.empty()) {
     anchored_text(out, engine, tabrix_app::translate_ui("Keine Zahlen im Bereich"), regular(12 * z), pal(th, kTertiaryText), rect.center(), 1,
                   1);
@@ -248,7 +250,11 @@ void chart_frame(const ChartPaint& p, gui::TextEngine& engine, DrawList& out, gu
   if (selected) out.stroke_rect(rect, pal(p.palette, kAccent), 2.0f, 8);
   else out.stroke_rect(rect, pal(p.palette, kBorder), 0.5f, 8);
   float m = 12 * p.zoom;
-  chart_view(p, engine, out, {{rect.min.x + m, rect.min.y + m}, {rect.max.x - m, rect.max.y - m}});
+  try {
+    chart_view(p, engine, out, {{rect.min.x + m, rect.min.y + m}, {rect.max.x - m, rect.max.y - m}});
+  } catch (const std::bad_alloc&) {
+    // A chart the memory cannot hold stays an empty card; the window goes on.
+  }
   if (selected) chart_handles(p.palette, out, rect);
 }
 

@@ -85,6 +85,27 @@ TEST(GridChartModel, ALongSeriesShowsItsFirst32000Points) {
   EXPECT_EQ(d.categories.size(), 32000u);
 }
 
+// A chart over the whole sheet of a workbook whose only cells are its first
+// and its last reads those two, not the lines between; and it is read once
+// for each revision of the document, not for each frame that draws it.
+TEST(GridChartModel, TheWholeSheetReadsItsValuesOncePerChange) {
+  Book b({{"A1", "1"}, {"XFD1048576", "2"}});
+  const Chart c = chart_over({0, 0, tabrix_kern::kLastRow, tabrix_kern::kLastCol});
+  const auto d = read_chart_data(c, b.cells(), reihe);
+  ASSERT_EQ(d.series.size(), 2u);
+  EXPECT_EQ(d.series[0].values, (std::vector<std::optional<double>>{1.0, std::nullopt}));
+  EXPECT_EQ(d.series[1].values, (std::vector<std::optional<double>>{std::nullopt, 2.0}));
+  SheetCells cells = b.cells();
+  cells.revision = tabrix_kern::StatsRevision{4711, 1};
+  const auto first = chart_data(c, cells, reihe);
+  EXPECT_EQ(chart_data(c, cells, reihe).get(), first.get()) << "the same revision: the same data";
+  b.put({{"A1", "5"}});
+  cells.revision->revision = 2;
+  const auto changed = chart_data(c, cells, reihe);
+  EXPECT_NE(changed.get(), first.get());
+  EXPECT_EQ(changed->series[0].values[0], 5.0);
+}
+
 TEST(GridChartModel, NiceTicks) {
   struct Case {
     double lo, hi;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <optional>
 
 #include "shared/gui/headless.hpp"
 #include "tabrix/grid/tests/test_book.hpp"
@@ -254,6 +255,31 @@ TEST_F(GridPaint, DoubleBorderIsTwoLines2Point4Apart) {
   EXPECT_NEAR(lines[1]->a.y - lines[0]->a.y, 2.4f, 1e-4);
   EXPECT_FLOAT_EQ(lines[0]->width, 0.8f);
   EXPECT_FLOAT_EQ((lines[0]->a.y + lines[1]->a.y) / 2, float(p.geo.row_y(2)));
+}
+
+// Formats of whole rows and columns show on their positions without a cell:
+// a column's fill and border, a row's fill over the column's.
+TEST_F(GridPaint, FormatsOfRowsAndColumnsShowOnEmptyPositions) {
+  Book b({{"A1", "x"}});
+  tabrix_kern::CellStyle column, row;
+  column.fill_color = Rgb{255, 230, 0};
+  column.border_bottom = {0, Rgb{0, 0, 0}};
+  row.fill_color = Rgb{10, 20, 90};
+  b.sheet().col_styles.insert_or_assign(2, tabrix_kern::StyleRef(column));
+  b.sheet().row_styles.insert_or_assign(3, tabrix_kern::StyleRef(row));
+  auto p = paint(b, {0, 0, 5, 5});
+  const auto fill_of = [&](std::uint32_t r, std::uint32_t c) -> std::optional<Color> {
+    const auto fills = p.fills_at(p.geo.cell_rect(r, c));
+    if (fills.empty()) return std::nullopt;
+    return fills.back()->color;
+  };
+  EXPECT_EQ(fill_of(1, 2), (Color{255, 230, 0, 255})) << "C2, in the column";
+  EXPECT_EQ(fill_of(3, 2), (Color{10, 20, 90, 255})) << "C4: the row's format beats the column's";
+  EXPECT_EQ(fill_of(3, 4), (Color{10, 20, 90, 255})) << "E4, in the row";
+  EXPECT_FALSE(fill_of(1, 4)) << "E2, in neither";
+  std::size_t lines = 0;
+  for (const auto* l : p.dl.all<op::Line>()) lines += l->a.x >= float(p.geo.column_x(2)) && l->b.x <= float(p.geo.column_x(3));
+  EXPECT_EQ(lines, 5u) << "a bottom line under each of C1:C6 but C4";
 }
 
 TEST_F(GridPaint, TableBandsAndRules) {

@@ -55,6 +55,10 @@ std::string pick_localized(const Localized4& message, std::string_view argument)
   return text;
 }
 
+std::string pick_localized_count(const Localized4& one, const Localized4& many, std::uint64_t count) {
+  return count == 1 ? pick_localized(one) : pick_localized(many, std::to_string(count));
+}
+
 FormulaConventions formula_conventions() {
   UiLanguage language = ui_language();
   return {language == UiLanguage::German, language != UiLanguage::English};

@@ -62,6 +62,9 @@ std::string pick_localized(std::string_view de, std::string_view en, std::string
 std::string pick_localized(const Localized4& message);
 // The chosen text with its "{}" replaced by the argument.
 std::string pick_localized(const Localized4& message, std::string_view argument);
+// The message for one thing, or the one for `count` of them with "{}"
+// replaced by the count.
+std::string pick_localized_count(const Localized4& one, const Localized4& many, std::uint64_t count);
 
 // Formula-text switches that follow the effective language.
 struct FormulaConventions {

@@ -47,6 +47,8 @@ struct RecalcResult {
   CellHashMap<char> dynamic_marks;
 
   std::optional<Area> spill_area_at(const CellKey& key) const;
+  // The areas arrays spill into on one sheet.
+  std::vector<Area> spill_areas_of(std::size_t sheet) const;
   std::optional<SpillAnchor> spill_anchor_of(const CellKey& key) const;
   const Value* value_at(const CellKey& key) const { return values.find(key); }
 };

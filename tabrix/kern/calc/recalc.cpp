@@ -376,6 +376,14 @@ std::optional<Area> RecalcResult::spill_area_at(const CellKey& key) const {
   return std::nullopt;
 }
 
+std::vector<Area> RecalcResult::spill_areas_of(std::size_t sheet) const {
+  std::vector<Area> out;
+  spill_areas.for_each([&](const CellKey& anchor, const Area& area) {
+    if (anchor.sheet == sheet) out.push_back(area);
+  });
+  return out;
+}
+
 std::optional<SpillAnchor> RecalcResult::spill_anchor_of(const CellKey& key) const {
   auto it = spill_cover.find(key);
   if (it == spill_cover.end()) return std::nullopt;

@@ -7,6 +7,7 @@
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/area_values.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/sheets.hpp"
 #include "shared/platform/text_encoding.hpp"
@@ -191,7 +192,7 @@ std::string csv_dropped_message(std::uint64_t dropped_fields) {
 }
 
 std::string csv_cut_message(std::uint64_t cut_fields) {
-  return cut_fields == 1 ? pick_localized(kCutField) : pick_localized(kCutFields, std::to_string(cut_fields));
+  return pick_localized_count(kCutField, kCutFields, cut_fields);
 }
 
 std::string csv_import_notice(const CsvImport& imported) {
@@ -234,18 +235,30 @@ CsvImport import_csv_counted(std::string_view text, std::string_view sheet_name,
 std::string export_csv(const Workbook& workbook, const RecalcResult& results, std::size_t sheet) {
   std::string out;
   if (sheet >= workbook.sheets.size()) return out;
-  const auto used = workbook.sheets[sheet].used_area();
-  if (!used) return out;
+  const Sheet& s = workbook.sheets[sheet];
+  const std::vector<Area> spills = results.spill_areas_of(sheet);
+  const auto values = value_area(s, &spills);
+  if (!values) return out;
   const char delimiter = ui_language() == UiLanguage::English ? ',' : ';';
   const ComputedValues computed = [&results](const CellKey& key) { return results.value_at(key); };
+  // Every line as wide as the values reach, as other programs write it;
+  // values spread so thinly that this would spell out far more empty fields
+  // than the sheet holds cells end each line at its own last value.
+  const std::uint64_t fields = (std::uint64_t(values->r1) - values->r0 + 1) * (std::uint64_t(values->c1) + 1);
+  const bool padded = fields <= std::max<std::uint64_t>(kCsvPaddedFields, 4 * std::uint64_t(s.cells.size()));
+  const std::optional<std::uint32_t> pad_to = padded ? std::optional(values->c1) : std::nullopt;
+  const std::string empty_line = (padded ? std::string(values->c1, delimiter) : std::string()) + "\r\n";
   out = "\xEF\xBB\xBF";
-  for (std::uint64_t r = used->r0; r <= used->r1; ++r) {
-    for (std::uint64_t c = 0; c <= used->c1; ++c) {
-      if (c) out += delimiter;
-      out += quote_field(cell_display_text(workbook, sheet, std::uint32_t(r), std::uint32_t(c), computed), delimiter);
-    }
+  std::uint64_t next = values->r0;  // the first row not yet written
+  const Area area{values->r0, 0, values->r1, values->c1};
+  for_each_value_row(s, area, &spills, [&](std::uint32_t row, const std::vector<std::uint32_t>& cols) {
+    for (; next < row; ++next) out += empty_line;
+    out += delimited_row(cols, 0, delimiter, pad_to,
+                         [&](std::uint32_t c) { return cell_display_text(workbook, sheet, row, c, computed); });
     out += "\r\n";
-  }
+    next = std::uint64_t(row) + 1;
+  });
+  for (; next <= values->r1; ++next) out += empty_line;
   return out;
 }
 

@@ -69,9 +69,16 @@ std::string csv_cut_message(std::uint64_t cut_fields);
 // happened; empty when every field was kept whole.
 std::string csv_import_notice(const CsvImport& imported);
 
-// The sheet's display texts from row of the first used cell to the last used
-// row and from column A to the last used column; empty output for a missing
-// sheet or a sheet without cells.
+// Empty fields an export writes at most to make its lines equally long,
+// unless the sheet holds more cells than a quarter of that.
+inline constexpr std::uint64_t kCsvPaddedFields = std::uint64_t(1) << 24;
+
+// The sheet's display texts from the first to the last row that holds a
+// value (a stored content or a spilled cell; a cell that is only formatted
+// holds none) and from column A to the last column that holds one; empty
+// output for a missing sheet or a sheet without values. Where padding every
+// line to that column would write more than kCsvPaddedFields fields (and
+// more than four per stored cell), each line ends at its own last value.
 std::string export_csv(const Workbook& workbook, const RecalcResult& results, std::size_t sheet);
 
 // Column letters of the assistant's tools: parse_column_letters (address.hpp).

@@ -9,6 +9,7 @@
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
+#include "tabrix/kern/workbook/area_values.hpp"
 #include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
@@ -170,21 +171,39 @@ std::size_t remove_duplicate_rows(Workbook& workbook, const RecalcResult& result
   RowCompaction block{std::uint32_t(first), last, area.c0, area.c1, {}};
   std::unordered_set<std::string> seen;
   std::size_t removed = 0;
-  for (std::uint32_t r = block.first;; ++r) {
-    std::string key;
-    for (std::uint64_t c = area.c0; c <= key_c1; ++c) {
-      const std::string text = lower_full(cell_display_text(workbook, sheet_index, r, std::uint32_t(c), computed));
-      key += std::to_string(text.size());
-      key += ':';
-      key += text;
-    }
-    if (seen.insert(std::move(key)).second) {
-      block.kept.push_back(r);
+  // Only rows holding a value are read; the rows between them all show
+  // nothing, so the first of them is kept when no empty row came before.
+  std::uint64_t next = first;  // the first row not yet judged
+  auto empty_rows_until = [&](std::uint64_t end) {
+    if (next >= end) return;
+    if (seen.insert(std::string()).second) {
+      block.kept.push_back(std::uint32_t(next));
+      removed += std::size_t(end - next - 1);
     } else {
-      ++removed;
+      removed += std::size_t(end - next);
     }
-    if (r == last) break;
-  }
+    next = end;
+  };
+  const std::vector<Area> spills = results.spill_areas_of(sheet_index);
+  for_each_value_row(sheet, Area{std::uint32_t(first), area.c0, last, key_c1}, &spills,
+                     [&](std::uint32_t r, const std::vector<std::uint32_t>& cols) {
+                       empty_rows_until(r);
+                       std::string key;
+                       for (std::uint32_t c : cols) {
+                         const std::string text =
+                             lower_full(cell_display_text(workbook, sheet_index, r, c, computed));
+                         if (text.empty()) continue;
+                         key += std::to_string(c - area.c0);
+                         key += ':';
+                         key += std::to_string(text.size());
+                         key += ':';
+                         key += text;
+                       }
+                       if (seen.insert(std::move(key)).second) block.kept.push_back(r);
+                       else ++removed;
+                       next = std::uint64_t(r) + 1;
+                     });
+  empty_rows_until(std::uint64_t(last) + 1);
   if (removed == 0) return 0;
 
   Sheet& edited = workbook.sheets[sheet_index];

@@ -5,6 +5,9 @@
 
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
+#include "tabrix/kern/workbook/area_values.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
@@ -51,24 +54,15 @@ std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::
   return format_value(value, code ? std::optional<std::string_view>(*code) : std::nullopt).text;
 }
 
-std::string quote_field(std::string_view text, char delimiter) {
-  if (text.find_first_of(std::string{delimiter, '\n', '\r', '"'}) == std::string_view::npos) return std::string(text);
-  std::string out = "\"";
-  for (char ch : text) {
-    if (ch == '"') out += '"';
-    out += ch;
-  }
-  out += '"';
-  return out;
-}
-
 std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
-                          const ComputedValues& computed) {
+                          const ComputedValues& computed, const std::vector<Area>* spills) {
   std::string out;
-  for (std::uint64_t c = area.c0; c <= area.c1; ++c) {
-    if (c != area.c0) out += '\t';
-    out += quote_field(cell_display_text(workbook, sheet, row, std::uint32_t(c), computed), '\t');
-  }
+  for_each_value_row(workbook.sheets[sheet], Area{row, area.c0, row, area.c1}, spills,
+                     [&](std::uint32_t, const std::vector<std::uint32_t>& cols) {
+                       out = delimited_row(cols, area.c0, '\t', std::nullopt, [&](std::uint32_t c) {
+                         return cell_display_text(workbook, sheet, row, c, computed);
+                       });
+                     });
   return out;
 }
 
@@ -80,36 +74,18 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
   for_each_cell_in(workbook.sheets[sheet], area, [&](const Pos& pos, const SheetCell& cell) {
     clip.cells.push_back(ClipEntry{pos.row - area.r0, pos.col - area.c0, cell});
   });
-  // Copying the whole sheet must not spell out 17 billion empty fields: the
-  // text of a huge area stops at the used cells, as pasting narrows a target.
-  const Area shown = narrowed_to_used(workbook.sheets[sheet], area);
-  // A cell far down stretches the used rows: with the spilled areas known,
-  // only rows holding a stored or spilled cell are read, the others are a
-  // row of empty fields.
-  std::vector<std::uint32_t> filled;
-  if (spills) {
-    for_each_cell_in(workbook.sheets[sheet], shown, [&](const Pos& pos, const SheetCell&) {
-      if (filled.empty() || filled.back() != pos.row) filled.push_back(pos.row);
+  // Only what holds a value is read: empty rows are empty lines, and each
+  // line ends at its last value, so a whole sheet costs what it holds.
+  std::uint64_t line = area.r0;  // the row the end of the text stands in
+  for_each_value_row(workbook.sheets[sheet], area, spills, [&](std::uint32_t row, const std::vector<std::uint32_t>& cols) {
+    std::string fields = delimited_row(cols, area.c0, '\t', std::nullopt, [&](std::uint32_t c) {
+      return cell_display_text(workbook, sheet, row, c, computed);
     });
-    for (const Area& spill : *spills) {
-      if (spill.c1 < shown.c0 || spill.c0 > shown.c1) continue;
-      for (std::uint64_t r = std::max(spill.r0, shown.r0); r <= std::min(spill.r1, shown.r1); ++r)
-        filled.push_back(std::uint32_t(r));
-    }
-    std::sort(filled.begin(), filled.end());
-    filled.erase(std::unique(filled.begin(), filled.end()), filled.end());
-  }
-  const std::string empty_row(std::size_t(shown.c1 - shown.c0), '\t');
-  auto next = filled.begin();
-  for (std::uint64_t r = shown.r0; r <= shown.r1; ++r) {
-    if (r != shown.r0) clip.text += '\n';
-    while (next != filled.end() && *next < r) ++next;
-    if (spills && (next == filled.end() || *next != r)) {
-      clip.text += empty_row;
-      continue;
-    }
-    clip.text += copy_row_text(workbook, sheet, shown, std::uint32_t(r), computed);
-  }
+    if (fields.empty()) return;
+    clip.text.append(std::size_t(row - line), '\n');
+    clip.text += fields;
+    line = row;
+  });
   return clip;
 }
 
@@ -118,7 +94,8 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
 // ---------------------------------------------------------------------------
 
 Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target_in, const CellClip& clip,
-                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet) {
+                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet, PasteReport* report) {
+  if (report) *report = PasteReport{};
   const Area target = narrowed_to_used(workbook.sheets[target_sheet], target_in);
   const bool cut = clip.cut != 0;
   const bool transposed = mode == PasteMode::Transposed;
@@ -132,11 +109,11 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
       down = rows / R;
       across = cols / C;
     }
-    // Whole rows, columns or the sheet are repeated over only while the
-    // repeats stay as small as a format edit's reach: a cell far down must
-    // not make one paste write millions of cells. Past that the block is
-    // pasted once.
-    if (is_huge(target_in) && (down * across > 1) && rows * cols > kWholeReachCells) down = across = 1;
+  }
+  // A block repeated over more cells than one edit writes is not pasted.
+  if (down * across > 1 && double(clip.cells.size()) * double(down) * double(across) > double(kMaxAreaEditCells)) {
+    if (report) report->refused = area_too_large_message();
+    return Area::cell(target.r0, target.c0);
   }
   const Area result{target.r0, target.c0, std::uint32_t(std::min<std::uint64_t>(target.r0 + down * R - 1, kLastRow)),
                     std::uint32_t(std::min<std::uint64_t>(target.c0 + across * C - 1, kLastCol))};
@@ -175,6 +152,9 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
   }
 
   Sheet& sheet = workbook.sheets[target_sheet];
+  std::vector<std::pair<Pos, SheetCell>> written;
+  written.reserve(std::size_t(clip.cells.size() * down * across));
+  std::uint64_t left_out = 0;
   for (std::uint64_t rep_r = 0; rep_r < down; ++rep_r) {
     for (std::uint64_t rep_c = 0; rep_c < across; ++rep_c) {
       const std::uint64_t top = target.r0 + rep_r * R;
@@ -183,12 +163,15 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
         const ClipEntry& entry = clip.cells[i];
         const std::uint64_t tr = top + (transposed ? entry.col_offset : entry.row_offset);
         const std::uint64_t tc = left + (transposed ? entry.row_offset : entry.col_offset);
-        if (tr > kLastRow || tc > kLastCol) continue;
+        if (tr > kLastRow || tc > kLastCol) {
+          ++left_out;
+          continue;
+        }
         const std::uint32_t sr = clip.origin.row + entry.row_offset;
         const std::uint32_t sc = clip.origin.col + entry.col_offset;
         const auto row = std::uint32_t(tr);
         const auto col = std::uint32_t(tc);
-        SheetCell out = sheet.cell_at(row, col) ? *sheet.cell_at(row, col) : SheetCell{};
+        SheetCell out = sheet.cell_at(row, col) ? *sheet.cell_at(row, col) : SheetCell{CellContent(), sheet.base_style(row, col)};
         switch (mode) {
           case PasteMode::All:
           case PasteMode::Transposed: {
@@ -218,10 +201,12 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
           case PasteMode::Values: out.content = CellContent(values[i]); break;
           case PasteMode::Formats: out.style = entry.cell.style; break;
         }
-        sheet.put_cell(row, col, std::move(out));
+        written.emplace_back(Pos{row, col}, std::move(out));
       }
     }
   }
+  put_cells(sheet, std::move(written));
+  if (report) report->left_out = left_out;
   return result;
 }
 
@@ -282,20 +267,33 @@ TextGrid parse_tsv(std::string_view text) {
 }
 
 Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                const TextGrid& grid, std::int32_t default_year) {
+                const TextGrid& grid, std::int32_t default_year, std::uint64_t* left_out) {
   std::optional<std::uint32_t> last_row;
   std::uint32_t last_col = start_col;
+  auto leave_out = [&](const std::vector<std::string>& row, std::size_t from) {
+    if (left_out)
+      for (std::size_t j = from; j < row.size(); ++j) *left_out += !row[j].empty();
+  };
   for (std::size_t i = 0; i < grid.size(); ++i) {
     const std::uint64_t row = std::uint64_t(start_row) + i;
-    if (row > kLastRow) break;
+    if (row > kLastRow) {
+      leave_out(grid[i], 0);
+      continue;
+    }
     if (grid[i].empty()) continue;
     for (std::size_t j = 0; j < grid[i].size(); ++j) {
       const std::uint64_t col = std::uint64_t(start_col) + j;
-      if (col > kLastCol) break;
+      if (col > kLastCol) {
+        leave_out(grid[i], j);
+        break;
+      }
       const auto r = std::uint32_t(row);
       const auto c = std::uint32_t(col);
       const std::string& field = grid[i][j];
-      if (!set_cell_input(workbook, sheet, r, c, field, default_year)) {
+      // An empty field over a position without a cell has nothing to clear
+      // (the empty lines of a whole sheet's copy text are many).
+      const bool nothing_to_clear = field.empty() && !workbook.sheets[sheet].cell_at(r, c);
+      if (!nothing_to_clear && !set_cell_input(workbook, sheet, r, c, field, default_year)) {
         Sheet& s = workbook.sheets[sheet];
         s.put_cell(r, c, SheetCell{CellContent(field.empty() ? Value() : Value::text(SharedText(field))), s.style_at(r, c)});
       }
@@ -308,8 +306,29 @@ Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, 
 }
 
 Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                std::string_view text, std::int32_t default_year) {
-  return paste_grid(workbook, sheet, start_row, start_col, parse_tsv(text), default_year);
+                std::string_view text, std::int32_t default_year, std::uint64_t* left_out) {
+  return paste_grid(workbook, sheet, start_row, start_col, parse_tsv(text), default_year, left_out);
+}
+
+namespace {
+
+constexpr Localized4 kLeftOutCell{
+    "Eine Zelle lag jenseits des Blattrands und wurde nicht eingefügt.",
+    "One cell lay beyond the edge of the sheet and was not pasted.",
+    "Bir hücre sayfanın kenarının ötesinde kaldı ve yapıştırılmadı.",
+    "Nie wklejono jednej komórki leżącej poza krawędzią arkusza.",
+};
+constexpr Localized4 kLeftOutCells{
+    "{} Zellen lagen jenseits des Blattrands und wurden nicht eingefügt.",
+    "{} cells lay beyond the edge of the sheet and were not pasted.",
+    "{} hücre sayfanın kenarının ötesinde kaldı ve yapıştırılmadı.",
+    "Nie wklejono komórek leżących poza krawędzią arkusza: {}.",
+};
+
+}  // namespace
+
+std::string paste_left_out_message(std::uint64_t cells) {
+  return pick_localized_count(kLeftOutCell, kLeftOutCells, cells);
 }
 
 }  // namespace tabrix_kern

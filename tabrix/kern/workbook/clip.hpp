@@ -10,10 +10,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "tabrix/kern/workbook/area_values.hpp"  // quote_field
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_kern {
@@ -48,38 +50,51 @@ using TextGrid = std::vector<std::vector<std::string>>;
 std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::uint32_t row, std::uint32_t col,
                               const ComputedValues& computed);
 
-// The clip of the area's stored cells and its copy text. The text of a
-// whole-column or whole-row area, or one of more than 1,048,576 cells, ends
-// at the sheet's used rows and columns. Given the areas arrays spill into on
-// that sheet, rows with neither a stored nor a spilled cell are written as
-// empty fields without reading each of them.
+// The clip of the area's stored cells and its copy text, which holds the
+// display texts of the area's values (stored and, given the areas arrays
+// spill into on that sheet, spilled): a row without a value is an empty
+// line, a line ends at its last value and the text at the last row that
+// holds one. Copying costs what the area holds, whatever its size.
 CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
                     const std::vector<Area>* spills = nullptr);
 
-// The copy text of one row of the area, fields quoted when needed.
+// The copy text of one row of the area, fields quoted when needed, up to
+// its last value.
 std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Area& area, std::uint32_t row,
-                          const ComputedValues& computed);
+                          const ComputedValues& computed, const std::vector<Area>* spills = nullptr);
+
+// What a paste could not do: the clip's cells that lay beyond the sheet's
+// last row or column, or, when the paste was refused and changed nothing,
+// the message that says why.
+struct PasteReport {
+  std::uint64_t left_out = 0;
+  std::optional<std::string> refused;
+};
 
 // Writes the clip into the target and returns the area written. A cut in
 // mode All or Values clears the source and redirects every reference to the
 // moved cells; a cut pasted as formats or transposed leaves the source and
-// the references alone, so no content is lost.
+// the references alone, so no content is lost. A block repeated over more
+// than kMaxAreaEditCells cells is refused.
 Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target, const CellClip& clip,
-                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet);
+                 PasteMode mode, const ComputedValues& computed, std::size_t source_sheet,
+                 PasteReport* report = nullptr);
 
 // Tab-separated rows; fields in double quotes may hold tabs, line breaks and
 // doubled quotes. Always at least one row with one field.
 TextGrid parse_tsv(std::string_view text);
 
 // Types every field into its cell (set_cell_input); a refused field is stored
-// as text. Returns the area written (the start cell when nothing was).
+// as text. Returns the area written (the start cell when nothing was);
+// `left_out` counts the fields with a text beyond the sheet's edge.
 Area paste_grid(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                const TextGrid& grid, std::int32_t default_year);
+                const TextGrid& grid, std::int32_t default_year, std::uint64_t* left_out = nullptr);
 Area paste_text(Workbook& workbook, std::size_t sheet, std::uint32_t start_row, std::uint32_t start_col,
-                std::string_view text, std::int32_t default_year);
+                std::string_view text, std::int32_t default_year, std::uint64_t* left_out = nullptr);
 
-// One field of delimited export: quoted (quotes doubled) when it holds the
-// delimiter, a line break or a double quote.
-std::string quote_field(std::string_view text, char delimiter);
+// The notice of a paste that left cells out beyond the sheet's edge, in the
+// kernel language.
+std::string paste_left_out_message(std::uint64_t cells);
+
 
 }  // namespace tabrix_kern

@@ -15,6 +15,7 @@
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
 #include "tabrix/kern/workbook/sweep.hpp"
 
 namespace tabrix_kern {
@@ -29,7 +30,7 @@ std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t 
   if (auto* error = std::get_if<FormulaError>(&input)) return std::unexpected(std::move(error->message));
   Sheet& sheet = workbook.sheets[sheet_index];
   const SheetCell* old = sheet.cell_at(row, col);
-  SheetCell cell{CellContent(), old ? old->style : StyleRef()};
+  SheetCell cell{CellContent(), old ? old->style : sheet.base_style(row, col)};
   if (auto* formula = std::get_if<Formula>(&input)) {
     cell.content = CellContent(std::move(*formula));
   } else {
@@ -56,6 +57,12 @@ void clear_range(Workbook& workbook, std::size_t sheet_index, const Area& area, 
                  bool clear_formats) {
   if (!clear_contents && !clear_formats) return;
   Sheet& sheet = workbook.sheets[sheet_index];
+  // The formats of rows and columns the area covers go with it, and the
+  // positions there that show another row's or column's format get the
+  // default one of their own (where that is too many, only the stored
+  // cells lose theirs).
+  if (clear_formats && sheet.has_line_styles())
+    (void)restyle_area(sheet, area, [](CellStyle& style) { style = CellStyle(); });
   std::vector<Pos> positions;
   for_each_cell_in(sheet, area, [&](const Pos& pos, const SheetCell&) { positions.push_back(pos); });
   for (const Pos& pos : positions) {
@@ -67,68 +74,19 @@ void clear_range(Workbook& workbook, std::size_t sheet_index, const Area& area, 
 }
 
 // ---------------------------------------------------------------------------
-// edit_reach
+// edit_bounds
 // ---------------------------------------------------------------------------
 
 namespace {
 std::uint64_t positions(const Area& a) { return (std::uint64_t(a.r1) - a.r0 + 1) * (std::uint64_t(a.c1) - a.c0 + 1); }
 }  // namespace
 
-EditReach edit_reach(const Sheet& sheet, const Area& area) {
-  EditReach reach;
-  reach.bounds = area;
-  if (positions(area) <= kWholeReachCells) return reach;
+Area edit_bounds(const Sheet& sheet, const Area& area) {
+  if (positions(area) <= kWholeReachCells) return area;
   const auto used = sheet.used_area();
   const std::uint32_t r1 = std::min(area.r1, used ? used->r1 : 0u), c1 = std::min(area.c1, used ? used->c1 : 0u);
-  if (!used || r1 < area.r0 || c1 < area.c0) {
-    reach.bounds = Area::cell(area.r0, area.c0);
-    return reach;
-  }
-  return reach_within(sheet, Area{area.r0, area.c0, r1, c1});
-}
-
-EditReach reach_within(const Sheet& sheet, const Area& b) {
-  EditReach reach;
-  reach.bounds = b;
-  if (b.r1 < b.r0 || b.c1 < b.c0 || positions(b) <= kWholeReachCells || sheet.cells.empty()) return reach;
-  std::vector<Pos> stored;
-  for_each_cell_in(sheet, b, [&](const Pos& p, const SheetCell&) { stored.push_back(p); });
-  // A rectangle that the stored cells fill a good part of is reached whole.
-  std::uint64_t limit = std::max<std::uint64_t>(kWholeReachCells, 4 * std::uint64_t(stored.size()));
-  if (positions(b) <= limit) return reach;
-
-  // Rows holding a cell in any column, columns holding one in any row.
-  std::vector<std::uint32_t> rows, cols;
-  for_each_cell_in(sheet, Area{b.r0, 0, b.r1, kLastCol}, [&](const Pos& p, const SheetCell&) {
-    if (rows.empty() || rows.back() != p.row) rows.push_back(p.row);
-  });
-  for_each_cell_in(sheet, Area{0, b.c0, kLastRow, b.c1}, [&](const Pos& p, const SheetCell&) { cols.push_back(p.col); });
-  std::sort(cols.begin(), cols.end());
-  cols.erase(std::unique(cols.begin(), cols.end()), cols.end());
-  auto span = [](std::uint32_t from, std::uint32_t to) {
-    std::vector<std::uint32_t> all(std::size_t(to - from) + 1);
-    for (std::size_t i = 0; i < all.size(); ++i) all[i] = from + std::uint32_t(i);
-    return all;
-  };
-  limit = std::max<std::uint64_t>(limit, 4 * std::uint64_t(rows.size() + cols.size()));
-  const std::uint64_t height = std::uint64_t(b.r1) - b.r0 + 1, width = std::uint64_t(b.c1) - b.c0 + 1;
-  reach.kind = EditReach::Kind::Grid;
-  // Every selected column of the used rows, every selected row of the used
-  // columns, or only the used rows of the used columns, the first that is small.
-  if (rows.size() * width <= limit) {
-    reach.rows = std::move(rows);
-    reach.cols = span(b.c0, b.c1);
-  } else if (height * cols.size() <= limit) {
-    reach.rows = span(b.r0, b.r1);
-    reach.cols = std::move(cols);
-  } else if (std::uint64_t(rows.size()) * cols.size() <= limit) {
-    reach.rows = std::move(rows);
-    reach.cols = std::move(cols);
-  } else {
-    reach.kind = EditReach::Kind::Stored;
-    reach.cells = std::move(stored);
-  }
-  return reach;
+  if (!used || r1 < area.r0 || c1 < area.c0) return Area::cell(area.r0, area.c0);
+  return Area{area.r0, area.c0, r1, c1};
 }
 
 // ---------------------------------------------------------------------------
@@ -136,21 +94,6 @@ EditReach reach_within(const Sheet& sheet, const Area& b) {
 // ---------------------------------------------------------------------------
 
 namespace {
-
-constexpr Localized4 kRowsWouldBeLost{
-    "Die Zeilen können nicht eingefügt werden, weil sonst Inhalte in den letzten Zeilen des Blatts verloren gingen.",
-    "The rows cannot be inserted because content in the last rows of the sheet would be lost.",
-    "Satırlar eklenemiyor, çünkü sayfanın son satırlarındaki içerik kaybolur.",
-    "Nie można wstawić wierszy, ponieważ zawartość ostatnich wierszy arkusza zostałaby utracona.",
-};
-
-constexpr Localized4 kColumnsWouldBeLost{
-    "Die Spalten können nicht eingefügt werden, weil sonst Inhalte in den letzten Spalten des Blatts verloren "
-    "gingen.",
-    "The columns cannot be inserted because content in the last columns of the sheet would be lost.",
-    "Sütunlar eklenemiyor, çünkü sayfanın son sütunlarındaki içerik kaybolur.",
-    "Nie można wstawić kolumn, ponieważ zawartość ostatnich kolumn arkusza zostałaby utracona.",
-};
 
 // The index map of one insertion or deletion on one axis.
 struct Shift {
@@ -269,13 +212,15 @@ Map shift_pos_map(const Map& map, Axis axis, const Shift& shift) {
   return shift_pos_map(map, axis, shift, [](const Pos&, auto&) {});
 }
 
-SizeMap shift_size_map(const SizeMap& map, const Shift& shift) {
-  std::vector<std::pair<std::uint32_t, float>> moved;
+// Sizes or formats keyed by row or column.
+template <class Map>
+Map shift_line_map(const Map& map, const Shift& shift) {
+  std::vector<std::pair<std::uint32_t, typename Map::mapped_type>> moved;
   moved.reserve(map.size());
   for (const auto& [key, value] : map) {
     if (auto x = shift.map(key)) moved.emplace_back(*x, value);
   }
-  return SizeMap::from_sorted(moved);
+  return Map::from_sorted(moved);
 }
 
 IndexSet shift_index_set(const IndexSet& set, const Shift& shift) {
@@ -287,16 +232,18 @@ IndexSet shift_index_set(const IndexSet& set, const Shift& shift) {
   return IndexSet::from_sorted(moved);
 }
 
-// Whether any entry keyed at or past `first_lost` on the axis exists.
+// The entries keyed at or past `first_lost` on the axis.
 template <class Map>
-bool holds_at_or_past(const Map& map, Axis axis, std::int64_t first_lost) {
-  if (map.empty()) return false;
-  if (axis == Axis::Rows) return std::int64_t(std::prev(map.end())->first.row) >= first_lost;
-  for (const auto& entry : map) {
-    if (std::int64_t(entry.first.col) >= first_lost) return true;
+std::uint64_t count_at_or_past(const Map& map, Axis axis, std::int64_t first_lost) {
+  std::uint64_t n = 0;
+  if (axis == Axis::Rows) {
+    for (auto it = map.lower_bound(Pos{std::uint32_t(first_lost), 0}); it != map.end(); ++it) ++n;
+    return n;
   }
-  return false;
+  for (const auto& entry : map) n += std::int64_t(entry.first.col) >= first_lost;
+  return n;
 }
+
 
 // A formula whose references to its sheet all lie on its side of the edit
 // keeps its tree: one that stays keeps everything, one that moves keeps its
@@ -433,7 +380,10 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
 
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet_index, Axis axis,
                                              std::uint32_t position, std::int64_t count, ShiftReport* report) {
-  if (report) report->rewritten.clear();
+  if (report) {
+    report->rewritten.clear();
+    report->pushed_off = 0;
+  }
   if (count == 0) return {};
   const std::int64_t limit = axis == Axis::Rows ? kMaxRows : kMaxCols;
   // Beyond the sheet's length more rows change nothing, and the index
@@ -442,13 +392,10 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   const Shift shift{position, count, limit};
   Sheet& sheet = workbook.sheets[sheet_index];
 
-  if (count > 0) {
-    // Entries at index limit - count or later would fall off the sheet.
-    std::int64_t first_lost = std::max<std::int64_t>(limit - count, position);
-    if (holds_at_or_past(sheet.cells, axis, first_lost) || holds_at_or_past(sheet.notes, axis, first_lost) ||
-        holds_at_or_past(sheet.links, axis, first_lost)) {
-      return std::unexpected(pick_localized(axis == Axis::Rows ? kRowsWouldBeLost : kColumnsWouldBeLost));
-    }
+  if (count > 0 && report) {
+    // Cells at index limit - count or later fall off the sheet.
+    const std::int64_t first_lost = std::max<std::int64_t>(limit - count, position);
+    report->pushed_off = count_at_or_past(sheet.cells, axis, first_lost);
   }
   const std::string edited = sheet.name;
   const TreeRewrite rewrite = [&](const Node& tree, std::string_view own) {
@@ -458,10 +405,12 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   // The edited sheet's formulas are rewritten in the same pass that moves its cells.
   sheet.cells = shift_cell_map(sheet.cells, axis, shift, edited, rewrite, report);
   if (axis == Axis::Rows) {
-    sheet.row_heights = shift_size_map(sheet.row_heights, shift);
+    sheet.row_heights = shift_line_map(sheet.row_heights, shift);
     sheet.auto_height_rows = shift_index_set(sheet.auto_height_rows, shift);
+    sheet.row_styles = shift_line_map(sheet.row_styles, shift);
   } else {
-    sheet.col_widths = shift_size_map(sheet.col_widths, shift);
+    sheet.col_widths = shift_line_map(sheet.col_widths, shift);
+    sheet.col_styles = shift_line_map(sheet.col_styles, shift);
   }
   shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
   std::erase_if(sheet.merges, [](const Area& a) { return !is_multi_cell(a); });
@@ -505,6 +454,27 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
 
   rewrite_all_formulas(workbook, rewrite, sheet_index);
   return {};
+}
+
+namespace {
+
+constexpr Localized4 kPushedOffCell{
+    "Eine Zelle wurde über den Rand des Blatts geschoben und ist entfernt; Rückgängig holt sie zurück.",
+    "One cell was pushed past the edge of the sheet and removed; Undo brings it back.",
+    "Bir hücre sayfanın kenarının dışına itildi ve kaldırıldı; Geri Al onu geri getirir.",
+    "Komórka wypchnięta poza krawędź arkusza została usunięta; Cofnij ją przywraca.",
+};
+constexpr Localized4 kPushedOffCells{
+    "{} Zellen wurden über den Rand des Blatts geschoben und sind entfernt; Rückgängig holt sie zurück.",
+    "{} cells were pushed past the edge of the sheet and removed; Undo brings them back.",
+    "{} hücre sayfanın kenarının dışına itildi ve kaldırıldı; Geri Al onları geri getirir.",
+    "Komórki wypchnięte poza krawędź arkusza zostały usunięte ({}); Cofnij je przywraca.",
+};
+
+}  // namespace
+
+std::string pushed_off_message(std::uint64_t cells) {
+  return pick_localized_count(kPushedOffCell, kPushedOffCells, cells);
 }
 
 bool is_multi_cell(const Area& area) { return area.r0 != area.r1 || area.c0 != area.c1; }

@@ -39,51 +39,13 @@ void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
   }
 }
 
-// The positions an edit of every position of a selection reaches (typing
-// over, filling, formatting). An area of up to kWholeReachCells positions is
-// reached whole. A larger one (whole rows or columns, the whole sheet) ends
-// at the sheet's used cells; and where even that rectangle is mostly empty,
-// as when one cell lies far below the rest, only the rows and columns that
-// hold cells are reached, or, where those still make too many, only the
-// stored cells. So such an edit costs what the used cells cost, never the
-// sheet's size.
+// The area a command that reads a selection works on (copying, a chart, a
+// data tool): an area of up to kWholeReachCells positions as it is, a
+// larger one (whole rows or columns, the whole sheet) cut at the sheet's
+// used cells, or its first cell when it holds none. What such a command
+// reads of it costs what is stored there (area_values.hpp).
 inline constexpr std::uint64_t kWholeReachCells = 199'999;
-struct EditReach {
-  enum class Kind { Whole, Grid, Stored };
-  Kind kind = Kind::Whole;
-  Area bounds;                      // holds every reached position; starts where the area does
-  std::vector<std::uint32_t> rows;  // Grid: the reached rows of bounds, ascending
-  std::vector<std::uint32_t> cols;  // Grid: the reached columns, ascending
-  std::vector<Pos> cells;           // Stored: the reached positions in map order
-
-  // Visits the reached positions row by row.
-  template <class F>
-  void for_each(F&& f) const {
-    switch (kind) {
-      case Kind::Whole:
-        for (std::uint32_t r = bounds.r0;; ++r) {
-          for (std::uint32_t c = bounds.c0;; ++c) {
-            f(r, c);
-            if (c == bounds.c1) break;
-          }
-          if (r == bounds.r1) break;
-        }
-        break;
-      case Kind::Grid:
-        for (std::uint32_t r : rows)
-          for (std::uint32_t c : cols) f(r, c);
-        break;
-      case Kind::Stored:
-        for (const Pos& p : cells) f(p.row, p.col);
-        break;
-    }
-  }
-};
-EditReach edit_reach(const Sheet& sheet, const Area& area);
-// The same for an area already cut where its caller wants it: whole when it
-// holds up to kWholeReachCells positions or the stored cells fill a good
-// part of it, else the used rows and columns or the stored cells.
-EditReach reach_within(const Sheet& sheet, const Area& bounds);
+Area edit_bounds(const Sheet& sheet, const Area& area);
 
 // Reads the text as typed input and stores it, keeping the cell's style. An
 // implied number format replaces the cell's code when the cell has none or
@@ -93,8 +55,11 @@ std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t 
                                                 std::uint32_t col, std::string_view text, std::int32_t default_year);
 
 // Empties the contents and/or resets the formats of the stored cells in the
-// area; cells left entirely default are dropped. Notes, links, merges and
-// everything else stay.
+// area; cells left empty with their position's base style are dropped.
+// Resetting formats also drops the formats of the rows and columns the area
+// covers whole and gives the default style to positions that show another
+// row's or column's (restyle_area). Notes, links, merges and everything
+// else stay.
 void clear_range(Workbook& workbook, std::size_t sheet, const Area& area, bool clear_contents, bool clear_formats);
 
 // False for an area of one cell (merged areas reduced to one are dropped).
@@ -103,12 +68,11 @@ bool is_multi_cell(const Area& area);
 // count > 0 inserts count rows or columns before `position`; count < 0
 // deletes -count of them starting at `position`. Indexes, keyed entries and
 // areas all shift by one rule: an index past the end or in the deleted band
-// is dropped; an area on an insertion grows where it straddles the position
-// and keeps an end in the last row or column, on a deletion it shrinks by the
-// deleted part and is dropped when it lay wholly inside it. An insertion
-// that would push a stored cell, note or link past the last row or column is
-// refused with a message in the kernel language, and nothing changes: that
-// would lose data.
+// is dropped (cells, notes, links and formats an insertion pushes past the
+// last row or column are lost); an area on an insertion grows where it
+// straddles the position and keeps an end in the last row or column, on a
+// deletion it shrinks by the deleted part and is dropped when it lay wholly
+// inside it. Never fails.
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
                                              std::uint32_t position, std::int64_t count);
 
@@ -119,8 +83,14 @@ struct ShiftReport {
   // The new places of the formulas that were rewritten or whose results
   // follow where they stand (ROW, COLUMN, FORMULATEXT, CELL).
   std::vector<Pos> rewritten;
+  // Stored cells an insertion pushed past the last row or column.
+  std::uint64_t pushed_off = 0;
 };
 std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t sheet, Axis axis,
                                              std::uint32_t position, std::int64_t count, ShiftReport* report);
+
+// The notice of an insertion that pushed cells off the sheet, in the kernel
+// language.
+std::string pushed_off_message(std::uint64_t cells);
 
 }  // namespace tabrix_kern

@@ -16,6 +16,7 @@
 
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/stable_sort.hpp"
 
@@ -135,8 +136,8 @@ std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k,
 // [SECTION] fill_series
 // ---------------------------------------------------------------------------
 
-void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source, const Area& target,
-                 const std::vector<std::uint32_t>* along_only) {
+std::expected<void, std::string> fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source,
+                                             const Area& target) {
   Sheet& sheet = workbook.sheets[sheet_index];
   const bool vertical = (source.c1 - source.c0) == (target.c1 - target.c0);
   const bool backward = vertical ? target.r0 < source.r0 : target.c0 < source.c0;
@@ -155,71 +156,125 @@ void fill_series(Workbook& workbook, std::size_t sheet_index, const Area& source
     std::uint32_t last = vertical ? target.r1 : target.c1;
     k_count = std::int64_t(last) - std::int64_t(along_last);
   }
-  if (k_count <= 0) return;
-
-  // A lane without any stored source cell clears all its targets. Clearing a
-  // run of such lanes at once visits only the cells stored there, so filling
-  // the whole sheet down from a mostly empty row does not probe 17 billion
-  // empty positions.
-  const auto span_first = std::uint32_t(backward ? along_first - k_count : std::int64_t(along_last) + 1);
-  const auto span_last = std::uint32_t(backward ? std::int64_t(along_first) - 1 : along_last + k_count);
-  std::optional<std::uint32_t> empty_run;  // first lane of the current run
-  auto clear_lanes = [&](std::uint32_t first, std::uint32_t last) {
-    const Area span = vertical ? Area{span_first, first, span_last, last} : Area{first, span_first, last, span_last};
-    clear_range(workbook, sheet_index, span, true, true);
+  if (k_count <= 0) return {};
+  auto to_along_of = [&](std::int64_t k) {
+    return backward ? along_first - 1 - std::uint32_t(k) : along_last + 1 + std::uint32_t(k);
   };
+  auto source_index = [&](std::int64_t k) {
+    std::size_t index = std::size_t(k % std::int64_t(count));
+    return backward ? count - 1 - index : index;
+  };
+  auto pos_of = [&](std::uint32_t lane, std::uint32_t along) {
+    return vertical ? Pos{along, lane} : Pos{lane, along};
+  };
+  const std::uint32_t span_first = std::uint32_t(backward ? along_first - k_count : std::int64_t(along_last) + 1);
+  const std::uint32_t span_last = std::uint32_t(backward ? std::int64_t(along_first) - 1 : along_last + k_count);
 
-  for (std::uint32_t lane = lanes_first; lane <= lanes_last; ++lane) {
+  // The formats of whole lines along the fill (the rows of a fill down over
+  // whole rows) are filled like cells; where the target is not whole lines,
+  // a source line's format is carried by cells of its own.
+  StyleMap& lines = vertical ? sheet.row_styles : sheet.col_styles;
+  const bool whole_lines = vertical ? target.c0 == 0 && target.c1 == kLastCol : target.r0 == 0 && target.r1 == kLastRow;
+  bool source_lines_styled = false;
+  for (std::uint64_t a = along_first; a <= along_last; ++a) source_lines_styled = source_lines_styled || lines.get(std::uint32_t(a));
+  std::vector<std::uint32_t> styled_targets;  // target lines with a format of their own
+  for (auto it = lines.lower_bound(span_first); it != lines.end() && it->first <= span_last; ++it)
+    styled_targets.push_back(it->first);
+
+  // Which lanes hold a stored source cell: those are written position by
+  // position; the others clear their targets, costing what is stored there.
+  std::vector<std::vector<SheetCell>> lane_cells;
+  std::vector<std::uint32_t> active;
+  std::uint64_t empty_lanes = 0;
+  for (std::uint64_t lane = lanes_first; lane <= lanes_last; ++lane) {
+    bool any_stored = false;
+    if (vertical) {
+      for_each_cell_in(sheet, Area{along_first, std::uint32_t(lane), along_last, std::uint32_t(lane)},
+                       [&](const Pos&, const SheetCell&) { any_stored = true; });
+    } else {
+      for_each_cell_in(sheet, Area{std::uint32_t(lane), along_first, std::uint32_t(lane), along_last},
+                       [&](const Pos&, const SheetCell&) { any_stored = true; });
+    }
+    if (any_stored || (source_lines_styled && !whole_lines)) active.push_back(std::uint32_t(lane));
+    else ++empty_lanes;
+  }
+  // Line formats are bounded by the sheet's length; cells are counted.
+  const std::uint64_t cost = active.size() * std::uint64_t(k_count) + (whole_lines ? 0 : empty_lanes * styled_targets.size());
+  if (cost > kMaxAreaEditCells) return std::unexpected(area_too_large_message());
+
+  if (whole_lines && (source_lines_styled || !styled_targets.empty()))
+    for (std::int64_t k = 0; k < k_count; ++k) {
+      const StyleRef* from = lines.get(along_first + std::uint32_t(source_index(k)));
+      if (from)
+        lines.insert_or_assign(to_along_of(k), *from);
+      else
+        lines.erase(to_along_of(k));
+    }
+
+  std::vector<std::pair<Pos, SheetCell>> out;
+  // The targets of the lanes without stored source cells take their
+  // sources' look: nothing of their own, or, where a target line has a
+  // format its source line lacks, a cell with the source's.
+  {
+    std::size_t next = 0;
+    auto clear_lanes = [&](std::uint32_t first, std::uint32_t last) {
+      const Area span = vertical ? Area{span_first, first, span_last, last} : Area{first, span_first, last, span_last};
+      for_each_cell_in(sheet, span, [&](const Pos& pos, const SheetCell&) {
+        out.emplace_back(pos, SheetCell{CellContent(), sheet.base_style(pos.row, pos.col)});
+      });
+      if (whole_lines) return;
+      for (std::uint32_t t : styled_targets) {
+        const std::int64_t k = backward ? std::int64_t(along_first) - 1 - t : std::int64_t(t) - along_last - 1;
+        const std::uint32_t from = along_first + std::uint32_t(source_index(k));
+        for (std::uint64_t lane = first; lane <= last; ++lane) {
+          const Pos at = pos_of(std::uint32_t(lane), from);
+          out.emplace_back(pos_of(std::uint32_t(lane), t), SheetCell{CellContent(), sheet.base_style(at.row, at.col)});
+        }
+      }
+    };
+    std::uint64_t run = lanes_first;  // the first lane of the current run of empty ones
+    for (std::uint64_t lane = lanes_first; lane <= std::uint64_t(lanes_last) + 1; ++lane) {
+      const bool is_active = next < active.size() && active[next] == lane;
+      if (lane > lanes_last || is_active) {
+        if (run < lane) clear_lanes(std::uint32_t(run), std::uint32_t(lane - 1));
+        run = lane + 1;
+        if (is_active) ++next;
+      }
+    }
+  }
+
+  out.reserve(out.size() + std::size_t(active.size() * std::uint64_t(k_count)));
+  for (std::uint32_t lane : active) {
     std::vector<SheetCell> cells;
     cells.reserve(count);
-    bool any_stored = false;
     for (std::uint32_t a = along_first; a <= along_last; ++a) {
-      const SheetCell* cell = vertical ? sheet.cell_at(a, lane) : sheet.cell_at(lane, a);
-      any_stored = any_stored || cell;
-      cells.push_back(cell ? *cell : SheetCell{});
-    }
-    if (!any_stored) {
-      if (!empty_run) empty_run = lane;
-      continue;
-    }
-    if (empty_run) {
-      clear_lanes(*empty_run, lane - 1);
-      empty_run.reset();
+      const Pos at = pos_of(lane, a);
+      const SheetCell* cell = sheet.cell_at(at.row, at.col);
+      cells.push_back(cell ? *cell : SheetCell{CellContent(), sheet.base_style(at.row, at.col)});
     }
     const auto series = detect_fill_series(cells);
-    // The steps of the wanted positions alone, or every step.
-    std::vector<std::int64_t> wanted;
-    if (along_only)
-      for (std::uint32_t at : *along_only) {
-        const std::int64_t k = backward ? std::int64_t(along_first) - 1 - at : std::int64_t(at) - along_last - 1;
-        if (k >= 0 && k < k_count) wanted.push_back(k);
-      }
-    const std::int64_t steps = along_only ? std::int64_t(wanted.size()) : k_count;
-    for (std::int64_t step = 0; step < steps; ++step) {
-      const std::int64_t k = along_only ? wanted[std::size_t(step)] : step;
-      std::size_t index = std::size_t(k % std::int64_t(count));
-      if (backward) index = count - 1 - index;
+    for (std::int64_t k = 0; k < k_count; ++k) {
+      const std::size_t index = source_index(k);
       const SheetCell& from = cells[index];
-      std::uint32_t from_along = along_first + std::uint32_t(index);
-      std::uint32_t to_along = backward ? along_first - 1 - std::uint32_t(k) : along_last + 1 + std::uint32_t(k);
-      std::uint32_t row = vertical ? to_along : lane;
-      std::uint32_t col = vertical ? lane : to_along;
-      SheetCell out{CellContent(), from.style};
+      const std::uint32_t from_along = along_first + std::uint32_t(index);
+      const std::uint32_t to_along = to_along_of(k);
+      SheetCell cell{CellContent(), from.style};
       if (const Formula* formula = from.content.formula()) {
         std::int64_t drow = vertical ? std::int64_t(to_along) - from_along : 0;
         std::int64_t dcol = vertical ? 0 : std::int64_t(to_along) - from_along;
-        out.content = CellContent(formula->moved(drow, dcol));
+        cell.content = CellContent(formula->moved(drow, dcol));
       } else if (!series) {
-        out.content = from.content;
+        cell.content = from.content;
       } else if (auto value = fill_series_value(*series, backward ? -(k + 1) : k + 1, count)) {
-        out.content = CellContent(std::move(*value));
+        cell.content = CellContent(std::move(*value));
       } else {
-        out.content = from.content;  // the counter would overflow: copy rather than wrap
+        cell.content = from.content;  // the counter would overflow: copy rather than wrap
       }
-      sheet.put_cell(row, col, std::move(out));
+      out.emplace_back(pos_of(lane, to_along), std::move(cell));
     }
   }
-  if (empty_run) clear_lanes(*empty_run, lanes_last);
+  put_cells(sheet, std::move(out));
+  return {};
 }
 
 // ---------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <optional>
 #include <string>
@@ -57,12 +58,14 @@ std::optional<FillSeries> detect_fill_series(const std::vector<SheetCell>& cells
 // callers copy the source cell instead of wrapping around.
 std::optional<Value> fill_series_value(const FillSeries& series, std::int64_t k, std::size_t source_count);
 
-// The target contains the source and extends it in one direction. With
-// `along_only` (ascending rows of a fill down or up, columns of one across)
-// only those target positions are written, each with the value the whole
-// fill gives it.
-void fill_series(Workbook& workbook, std::size_t sheet, const Area& source, const Area& target,
-                 const std::vector<std::uint32_t>* along_only = nullptr);
+// The target contains the source and extends it in one direction; every
+// target position is written. Lanes without a stored source cell clear
+// their targets (costing what is stored there), the formats of whole rows
+// filled down (whole columns filled across) are filled as the lines'
+// formats; a fill that would still write more than kMaxAreaEditCells
+// cells changes nothing and gives the message that says so.
+std::expected<void, std::string> fill_series(Workbook& workbook, std::size_t sheet, const Area& source,
+                                             const Area& target);
 
 // Digits with an optional sign and nothing else, in the signed 64-bit range.
 std::optional<std::int64_t> parse_integer_text(std::string_view text);

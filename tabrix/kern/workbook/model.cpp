@@ -67,16 +67,19 @@ bool operator==(const CellContent& a, const CellContent& b) {
 
 void Sheet::put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell) {
   if (row > kLastRow || col > kLastCol) return;  // no cell exists there
-  if (cell.content.is_empty() && cell.style.is_default()) {
-    cells.erase(Pos{row, col});
-    return;
+  if (cell.content.is_empty()) {
+    const StyleRef& base = base_style(row, col);
+    if (base.is_default() ? cell.style.is_default() : cell.style == base) {
+      cells.erase(Pos{row, col});
+      return;
+    }
   }
   cells.insert_or_assign(Pos{row, col}, std::move(cell));
 }
 
 void Sheet::set_content(std::uint32_t row, std::uint32_t col, CellContent content) {
   const SheetCell* old = cell_at(row, col);
-  put_cell(row, col, SheetCell{std::move(content), old ? old->style : StyleRef()});
+  put_cell(row, col, SheetCell{std::move(content), old ? old->style : base_style(row, col)});
 }
 
 void Sheet::set_style(std::uint32_t row, std::uint32_t col, StyleRef style) {
@@ -92,7 +95,16 @@ const CellContent& Sheet::content_at(std::uint32_t row, std::uint32_t col) const
 
 const CellStyle& Sheet::style_at(std::uint32_t row, std::uint32_t col) const {
   const auto* cell = cell_at(row, col);
-  return cell ? cell->style.get() : CellStyle::default_style();
+  return cell ? cell->style.get() : base_style(row, col).get();
+}
+
+const StyleRef& Sheet::base_style(std::uint32_t row, std::uint32_t col) const {
+  static const StyleRef none;
+  if (!row_styles.empty())
+    if (const StyleRef* r = row_styles.get(row)) return *r;
+  if (!col_styles.empty())
+    if (const StyleRef* c = col_styles.get(col)) return *c;
+  return none;
 }
 
 std::optional<Area> Sheet::used_area() const {

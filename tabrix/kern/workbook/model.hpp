@@ -233,6 +233,7 @@ struct AutoFilter {
 using CellMap = platform::PersistentMap<Pos, SheetCell>;
 using TextMap = platform::PersistentMap<Pos, SharedText>;
 using SizeMap = platform::PersistentMap<std::uint32_t, float>;
+using StyleMap = platform::PersistentMap<std::uint32_t, StyleRef>;
 using IndexSet = platform::PersistentSet<std::uint32_t>;
 
 namespace detail {
@@ -291,7 +292,16 @@ struct SheetFileSettings {
 };
 
 struct Sheet {
-  CellMap cells;               // by row, then column; entirely default cells are never stored
+  // By row, then column. A position without a cell has its base style
+  // (base_style below) and no content; a cell that is empty and has its
+  // position's base style is never stored.
+  CellMap cells;
+  // Formats of whole rows and whole columns (and, through every column's,
+  // of the whole sheet), as a sheet-wide edit leaves them: a position
+  // without a cell shows its row's format, else its column's, else the
+  // default. Entries are never the default style.
+  StyleMap row_styles;
+  StyleMap col_styles;
   SizeMap col_widths;
   SizeMap row_heights;
   IndexSet auto_height_rows;   // heights computed by row fitting, not set by the user
@@ -316,15 +326,21 @@ struct Sheet {
   detail::AxisIndexSlot row_index_cache;
   detail::AxisIndexSlot col_index_cache;
 
-  // Stores the cell, or removes the position when the cell is entirely default.
+  // Stores the cell, or removes the position when the cell is empty and has
+  // the position's base style.
   void put_cell(std::uint32_t row, std::uint32_t col, SheetCell cell);
-  // Replaces the content; the style stays.
+  // Replaces the content; the style stays (a new cell takes its base style).
   void set_content(std::uint32_t row, std::uint32_t col, CellContent content);
   // Replaces the style; the content stays.
   void set_style(std::uint32_t row, std::uint32_t col, StyleRef style);
   const SheetCell* cell_at(std::uint32_t row, std::uint32_t col) const;
   const CellContent& content_at(std::uint32_t row, std::uint32_t col) const;
   const CellStyle& style_at(std::uint32_t row, std::uint32_t col) const;
+  // The style a position has without a cell of its own: its row's, else
+  // its column's, else the default (a null reference).
+  const StyleRef& base_style(std::uint32_t row, std::uint32_t col) const;
+  // Whether any row or column has a format of its own.
+  bool has_line_styles() const { return !row_styles.empty() || !col_styles.empty(); }
   // The smallest area holding every stored cell; none without cells.
   std::optional<Area> used_area() const;
   // The first merge (list order) that contains the cell.

@@ -346,6 +346,8 @@ class CellStore {
   void finish() { take_built_cells(); }
   // Whether a cell uses a format with parts the model cannot hold.
   bool formats_lost() const { return formats_lost_; }
+  // The positions of cells without content or format, in file order.
+  const std::vector<Pos>& unformatted_cells() const { return unformatted_; }
   // Cells whose text was longer than a cell holds, kept cut.
   std::uint64_t cut_texts() const { return cut_texts_; }
 
@@ -418,13 +420,17 @@ class CellStore {
     // entirely default last cell empties the position.
     const Pos pos{row, col};
     const bool after_last = !last_pos_ || *last_pos_ < pos;
+    const bool blank = cell.content.is_empty() && cell.style.is_default();
+    // Where its row or column has a format, such a cell stands for the
+    // default one; that is only known once the whole sheet is read.
+    if (blank) unformatted_.push_back(pos);
     if (after_last && building_) {
-      if (!cell.content.is_empty() || !cell.style.is_default()) built_.append(pos, std::move(cell));
+      if (!blank) built_.append(pos, std::move(cell));
       last_pos_ = pos;
       return;
     }
     take_built_cells();  // out of order: the map takes the rest
-    if (cell.content.is_empty() && cell.style.is_default()) {
+    if (blank) {
       if (!after_last) sheet_.cells.erase(pos);
     } else {
       sheet_.cells.insert_or_assign(pos, std::move(cell));
@@ -448,6 +454,7 @@ class CellStore {
   bool formats_lost_ = false;
   std::uint64_t cut_texts_ = 0;
   std::optional<Pos> last_pos_;
+  std::vector<Pos> unformatted_;
 };
 
 // The store on a thread of its own, a few batches behind the reader. Only it
@@ -583,6 +590,7 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
     formulas_.cached_sorted = true;
   }
   bool formats_lost() const { return store_.formats_lost(); }
+  const std::vector<Pos>& unformatted_cells() const { return store_.unformatted_cells(); }
   std::uint64_t cut_texts() const { return store_.cut_texts(); }
 
  private:
@@ -629,6 +637,8 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
       else if (local == "customHeight") slot = &attrs.custom_height;
       else if (local == "hidden") slot = &attrs.hidden;
       else if (local == "outlineLevel") slot = &attrs.outline_level;
+      else if (local == "s") slot = &attrs.style;
+      else if (local == "customFormat") slot = &attrs.custom_format;
       if (slot && !*slot) *slot = a.value;
     }
     auto r = attr_u32(attrs.r);
@@ -683,7 +693,7 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
   }
 
   struct RowAttrs {
-    std::optional<std::string_view> r, ht, custom_height, hidden, outline_level;
+    std::optional<std::string_view> r, ht, custom_height, hidden, outline_level, style, custom_format;
   };
 
   void read_row_attributes(const RowAttrs& attrs, std::uint32_t row) {
@@ -704,6 +714,13 @@ class alignas(platform::kCacheLine) SheetDataReader final : public XmlEventHandl
     if (auto level = attrs.outline_level) {
       if (auto l = parse_u8(*level); l && *l != 0) add_loss(losses_, ImportLoss::Outlines);
     }
+    // The row's own format, for its positions without a cell.
+    if (attr_is_true(attrs.custom_format))
+      if (auto index = attr_usize(attrs.style); index && *index < context_.styles.cell_formats.size()) {
+        StyleRef style = *index < context_.style_refs.size() ? context_.style_refs[*index]
+                                                             : StyleRef(context_.styles.cell_formats[*index]);
+        if (!style.is_default()) sheet_.row_styles.insert_or_assign(row, std::move(style));
+      }
   }
 
   // Cells go to the store in batches: on a thread of its own once a sheet
@@ -814,7 +831,13 @@ Read<Sheet> read_worksheet(Package& package, std::string_view part_name, std::st
   auto root = reader.tree.finish();
   if (!root) return std::unexpected(std::move(root.error()));
 
-  detail::read_columns(*root, sheet, losses);
+  detail::read_columns(*root, context, sheet, losses);
+  // A cell written without a format in a row or column that has one keeps
+  // the default look it had.
+  if (sheet.has_line_styles())
+    for (const Pos& pos : reader.unformatted_cells())
+      if (!sheet.cell_at(pos.row, pos.col) && !sheet.base_style(pos.row, pos.col).is_default())
+        sheet.cells.insert_or_assign(pos, SheetCell{});
   if (formulas.formula_lost) add_loss(losses, ImportLoss::Formulas);
   if (lost_cells) *lost_cells = formulas.lost_cells;
   detail::check_losses(*root, losses);

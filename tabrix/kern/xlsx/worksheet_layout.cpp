@@ -57,13 +57,14 @@ class ColumnPainter {
 
 }  // namespace
 
-void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
+void read_columns(const XmlElement& root, const SheetReadContext& context, Sheet& sheet, LossList& losses) {
   const XmlElement* cols = root.child("cols");
   if (!cols) return;
   struct Span {
     std::uint32_t first, last;  // column numbers from 1
     std::optional<float> px;
     bool hidden;
+    std::optional<std::size_t> style;  // a cell format other than the default
   };
   std::vector<Span> spans;
   for (const XmlElement* col : cols->children_named("col")) {
@@ -76,21 +77,32 @@ void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses) {
     if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
       if (float x = round_hundredths(*w * 7.0f + 5.0f); std::isfinite(x)) px = x;
     bool hidden = attr_is_true(col->attr("hidden"));
+    std::optional<std::size_t> style;
+    if (auto s = attr_u32(col->attr("style")); s && *s > 0 && *s < context.styles.cell_formats.size() &&
+                                              !context.styles.cell_formats[*s].is_default())
+      style = *s;
     std::uint32_t first = std::max<std::uint32_t>(*min, 1);
     std::uint32_t last = std::min<std::uint32_t>(*max, kMaxCols);
-    if (first <= last && (px || hidden)) spans.push_back({first, last, px, hidden});
+    if (first <= last && (px || hidden || style)) spans.push_back({first, last, px, hidden, style});
   }
   if (spans.empty()) return;
   std::vector<float> widths(kMaxCols + 1, 0.0f);
   std::vector<bool> hidden(kMaxCols + 1, false);
-  ColumnPainter width_painter, hidden_painter;
+  std::vector<std::optional<std::size_t>> styles(kMaxCols + 1);
+  ColumnPainter width_painter, hidden_painter, style_painter;
   for (auto it = spans.rbegin(); it != spans.rend(); ++it) {
     if (it->px) width_painter.paint(it->first, it->last, [&](std::uint32_t n) { widths[n] = *it->px; });
     if (it->hidden) hidden_painter.paint(it->first, it->last, [&](std::uint32_t n) { hidden[n] = true; });
+    if (it->style) style_painter.paint(it->first, it->last, [&](std::uint32_t n) { styles[n] = it->style; });
   }
   for (std::uint32_t n = 1; n <= kMaxCols; ++n) {
     if (widths[n] > 0) sheet.col_widths.insert_or_assign(n - 1, widths[n]);
     if (hidden[n]) sheet.hidden_cols.insert(n - 1);
+    if (styles[n]) {
+      const std::size_t s = *styles[n];
+      sheet.col_styles.insert_or_assign(
+          n - 1, s < context.style_refs.size() ? context.style_refs[s] : StyleRef(context.styles.cell_formats[s]));
+    }
   }
 }
 

@@ -19,6 +19,7 @@
 #include "shared/platform/process.hpp"
 #include "shared/talvo-konto/store.hpp"
 #include "shared/talvo-konto/tests/fake_talvo.hpp"
+#include "shared/talvo-konto/tests/stand_in_browser.hpp"
 #include "shared/talvo-konto-ui/panel.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "vantrel/app/tests/env.hpp"
@@ -83,6 +84,7 @@ class ShellCloudWindow : public ::testing::Test {
     env.push_back("TALVO_SPRACHE=" + language);
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     env.push_back("DBUS_SESSION_BUS_ADDRESS=disabled:");
+    if (stand_in_browser) env = browser.on_path(std::move(env));
     args.insert(args.begin(), VANTREL_PROGRAM);
     pid = gui::testing::spawn(args, env);
     ASSERT_GT(pid, 0);
@@ -119,6 +121,8 @@ class ShellCloudWindow : public ::testing::Test {
   gui::testing::Xvfb x;
   test::TempDir home;
   talvo_konto::test::FakeTalvo fake;
+  talvo_konto::test::StandInBrowser browser;
+  bool stand_in_browser = false;  // the program's browser signs in at once
   pid_t pid = -1;
   std::string window;
 };
@@ -191,6 +195,43 @@ TEST_F(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
   const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
   EXPECT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h)) << "the window does not hold still";
   shot("open_from_talvo.png");
+}
+
+// A sign-in whose ticket the service refuses: the browser's page says that
+// Vantrel completes the sign-in, not that it succeeded, and the window says
+// why it failed in the account pop-up, which opens by itself.
+TEST_F(ShellCloudWindow, ARefusedSignInSaysWhyInTheWindow) {
+  talvo_konto::test::refuse_tickets(fake);
+  stand_in_browser = true;
+  start({}, "de");
+  ASSERT_FALSE(wait_for_window(".*Vantrel").empty()) << "no window";
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  const auto click = [&](int wx, int wy) {
+    run({"xdotool", "mousemove", "--window", window, std::to_string(wx), std::to_string(wy), "click", "1"});
+    gui::testing::wait_until_answering(x.display, std::stoul(window));
+  };
+  // The account button ends 10 points left of the window buttons; its
+  // pop-up hangs from its right edge, "Mit Talvo anmelden" its first row.
+  const int button_right = g.w - int(talvo_konto_ui::kWindowButtonsWidth) - 10;
+  click(button_right - 15, int(kTitleRowHeight / 2));
+  shot("sign_in_popup.png");
+  click(button_right - 150, 134);
+  ASSERT_TRUE(eventually([&] { return browser.page().has_value(); }, 90)) << "the browser's page got no answer";
+  const std::string page = *browser.page();
+  EXPECT_NE(page.find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << page;
+  EXPECT_NE(page.find("Die Anmeldung wird in Vantrel abgeschlossen."), std::string::npos) << page;
+  EXPECT_EQ(page.find("verbunden"), std::string::npos) << page;
+  EXPECT_TRUE(eventually([&] { return requests_to("POST", "/auth/v1/app-anmeldung/einloesen") > 0; }, 90));
+
+  // The notice's red in the pop-up below the button.
+  const gui::testing::Area popup{button_right - 300, 30, button_right, 280};
+  const auto red = [&](const gui::testing::Picture& p) {
+    return gui::testing::count_pixels(p, popup, [](int r, int gr, int b) { return r > 150 && gr < 100 && b < 100; });
+  };
+  long seen = 0;
+  EXPECT_TRUE(eventually([&] { return (seen = red(gui::testing::read_picture(shot("sign_in_refused.png")))) > 20; }, 60))
+      << "no notice in the window (" << seen << " red pixels)";
 }
 
 json scripted_answer() { return vantrel_cloud::testing::scripted_answer("Ich schreibe den Bericht."); }

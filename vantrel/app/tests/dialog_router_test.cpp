@@ -389,14 +389,14 @@ TEST(VantrelRouterSaveFailure, TheReasonStaysInADialog) {
   w.save_answers.push_back(w.dir / "gone" / "letter.docx");
   w.run("file.save");
   w.frames(2);
-  ASSERT_TRUE(w.app->save_failure);
+  ASSERT_TRUE(w.app->failure);
   EXPECT_TRUE(w.find(gui::Role::Label, "Could not save"));
   EXPECT_TRUE(w.find(gui::Role::Label,
                      "Couldn't save “letter.docx”: the folder “gone” doesn't exist (No such file or directory)."));
   w.frames(30);
-  EXPECT_TRUE(w.app->save_failure) << "it does not go by itself";
+  EXPECT_TRUE(w.app->failure) << "it does not go by itself";
   ASSERT_TRUE(w.click_on(gui::Role::Button, "OK"));
-  EXPECT_FALSE(w.app->save_failure);
+  EXPECT_FALSE(w.app->failure);
   EXPECT_TRUE(w.app->editor.dirty);
 }
 

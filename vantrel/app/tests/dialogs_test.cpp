@@ -12,6 +12,7 @@
 #include "shared/gui/text_edit.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/load_save.hpp"
 #include "vantrel/app/tests/harness.hpp"
 #include "vantrel/ui/shortcuts_dialog.hpp"
 
@@ -273,9 +274,23 @@ TEST(VantrelFailureBanner, AReaderRefusalSpeaksTheInterfaceLanguage) {
   EXPECT_EQ(open_error_text("x.docx", refused.error()),
             "Could not open x.docx. The file is encrypted or in the old Word format (.doc). Save it in Word without a "
             "password as .docx, then open it again.");
+  // A Word 97 file, by the reader's own refusal, in both languages.
+  test::TempDir dir;
+  const std::filesystem::path old_word = dir / "alt.doc";
+  std::string compound = ole + std::string(512, '\0');
+  for (char c : std::string_view("WordDocument")) compound += std::string{c, '\0'};
+  test::write_text(old_word, compound);
+  const auto read = vantrel_doc::load_document(old_word);
+  ASSERT_FALSE(read);
+  EXPECT_EQ(open_error_text("alt.doc", read.error()),
+            "Could not open alt.doc. The file is in the older Word format (.doc), which Vantrel does not read. Save it "
+            "in Word as .docx, then open it again.");
   test::Language de(1);
   EXPECT_EQ(open_error_text("x.docx", "Das Dokument hat keinen Inhalt."),
             "Konnte nicht \xC3\xB6" "ffnen: x.docx. Das Dokument hat keinen Inhalt.");
+  EXPECT_EQ(open_error_text("alt.doc", read.error()),
+            "Konnte nicht \xC3\xB6" "ffnen: alt.doc. Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel "
+            "nicht liest. Speichern Sie sie in Word als .docx und \xC3\xB6" "ffnen Sie sie dann erneut.");
 }
 
 TEST(VantrelRibbonMeasures, GermanShowsADecimalComma) {

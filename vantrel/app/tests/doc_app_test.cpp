@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -15,7 +16,7 @@
 #include "vantrel/app/texts.hpp"
 #include "vantrel/app/title_row.hpp"
 #include "vantrel/doc/load_save.hpp"
-#include "vantrel/doc/tests/allocation_cap.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
 
 namespace vantrel_app {
@@ -361,7 +362,7 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   const std::size_t steps = w.app->editor.history.undo_steps.size();
   {
     // Copies of the paragraph's text fit; a text grown past its room does not.
-    vantrel_test::AllocationCap cap(before.size() + 64);
+    platform::testing::AllocationCap cap(before.size() + 64);
     w.type("x");
   }
   const std::string text = w.app->editor.document.plain_text();
@@ -377,6 +378,43 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("HalloWort ")) << w.app->editor.document.plain_text().substr(0, 20);
   w.key(gui::Key::Z, Window::ctrl());
   EXPECT_TRUE(w.app->editor.document.plain_text().starts_with("Wort ")) << w.app->editor.document.plain_text().substr(0, 20);
+}
+
+// A page of a paragraph of megabytes draws without a copy of the
+// paragraph: under a cap on each allocation far below its size, with its
+// spelling checked, its marks shown and all of it selected, the pages draw
+// and nothing runs out. Drawing that still runs out (the marks of a row of
+// a million tabs, 4 MB of characters) ends the drawing, not the program,
+// says so once, and the window draws again once there is memory.
+TEST(ShellDrawing, ALongParagraphDrawsUnderAnAllocationCap) {
+  const std::string said = "There is not enough memory to draw all of the page.";
+  {
+    Window w;
+    std::string line;
+    while (line.size() < (4u << 20)) line += "Wort Wrod ";
+    w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", line));
+    w.app->show_marks = true;
+    while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+    w.key(gui::Key::A, Window::ctrl());
+    ASSERT_FALSE(w.app->editor.selection.empty());
+    {
+      platform::testing::AllocationCap cap(line.size() / 8);
+      w.frames(4);
+    }
+    EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 0);
+    EXPECT_TRUE(w.app->editor.document.body[0].text() == line);
+  }
+  Window w;
+  w.app->open_path(*w.ctx, write_text_file(w, "tabs.txt", std::string(1'000'000, '\t') + "Ende"));
+  w.app->show_marks = true;
+  while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+  {
+    platform::testing::AllocationCap cap(1u << 20);
+    w.frames(4);
+  }
+  EXPECT_EQ(std::count(w.notices.begin(), w.notices.end(), said), 1) << "once, though every frame ran out";
+  w.type("x");
+  EXPECT_TRUE(w.app->editor.document.body[0].text().starts_with("x\t")) << "the window goes on";
 }
 
 TEST(ShellShortcuts, ExactModifiers) {
@@ -463,13 +501,60 @@ TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
   w.save_answers = {w.dir / "out.pdf"};
   w.run("file.pdf");
   EXPECT_EQ(w.save_names.back(), "Document1.pdf");
-  EXPECT_EQ(w.notices.back(), "Could not export the PDF: No fonts.");
+  ASSERT_TRUE(w.app->failure);
+  EXPECT_EQ(w.app->failure->title, "Could not export the PDF");
+  EXPECT_EQ(w.app->failure->reason, "No fonts.");
   EXPECT_FALSE(fs::exists(w.dir / "out.pdf"));
+  w.app->failure.reset();
   w.run("file.print");
-  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.");
+  ASSERT_TRUE(w.app->failure);
+  EXPECT_EQ(w.app->failure->title, "Could not print");
+  EXPECT_EQ(w.app->failure->reason, "No fonts.");
+  w.app->failure.reset();
   w.save_answers = {};
   w.run("file.pdf");
-  EXPECT_EQ(w.notices.back(), "Could not print: No fonts.") << "a cancelled dialog shows nothing";
+  EXPECT_FALSE(w.app->failure) << "a cancelled dialog shows nothing";
+}
+
+// A print of a long document takes long. When it runs out of memory the
+// window says so in a message that stays until it is read; when it works,
+// its notice shows for its seconds after the print, not after the press.
+TEST(ShellSaveFlows, APrintThatTakesLongSaysHowItEndedOnTheScreen) {
+  Window w;
+  w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", std::string(400000, 'x') + " Ende"));
+  w.frames(2);
+  bool cap = true;
+  w.app->services.export_pdf = [&](gui::Context& ctx, const FontSet& fonts,
+                                   const vantrel_doc::Document& doc) -> std::expected<std::string, std::string> {
+    w.hb->advance(45);
+    if (!cap) return std::string("%PDF-1.7");
+    // The layout of the long line needs more than each allocation may take.
+    platform::testing::AllocationCap during(256u << 10);
+    return pdf_of(ctx, fonts, doc);
+  };
+  w.app->services.print = [](std::string_view, std::string_view) -> std::expected<std::string_view, std::string> {
+    return kPrintOpened;
+  };
+  w.run("file.print");
+  w.frames(2);
+  ASSERT_TRUE(w.app->failure);
+  const std::string reason = "There is not enough memory to turn the document into a PDF.";
+  EXPECT_EQ(w.app->failure->reason, reason);
+  EXPECT_TRUE(w.find(gui::Role::Label, "Could not print"));
+  EXPECT_TRUE(w.find(gui::Role::Label, reason));
+  w.hb->advance(60);
+  w.frames(3);
+  EXPECT_TRUE(w.find(gui::Role::Label, reason)) << "it does not go by itself";
+  ASSERT_TRUE(w.click_on(gui::Role::Button, "OK"));
+  EXPECT_FALSE(w.app->failure);
+
+  cap = false;
+  w.hb->advance(2);
+  w.run("file.print");
+  w.frames(1);
+  EXPECT_FALSE(w.app->failure);
+  EXPECT_TRUE(w.find(gui::Role::Label, "The PDF opens in your PDF viewer: print it there."))
+      << "the notice shows once the print is done";
 }
 
 TEST(ShellSaveOutcomes, OutcomeForAnotherDocumentChangesNothing) {
@@ -628,8 +713,28 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("This file belongs to Ana. You can view it but not change it."));
   test::Language german(1);
   EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana. Sie können sie ansehen"));
-  test::Language other(9);
-  EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+  {
+    test::Language other(9);
+    EXPECT_TRUE(lost_warning_text(*w.app).starts_with("Diese Datei gehört Ana.")) << "any byte above 3 reads as German";
+  }
+  // Files of other formats: shown as text, saved as a copy or as their text.
+  w.app->shared.reset();
+  namespace kind = vantrel_doc::note_kind;
+  w.app->editor.document.import_notes = {{kind::kShownAsText, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "Vantrel zeigt diese Datei als reinen Text. Das Original bleibt unverändert: Vantrel speichert Ihre "
+            "Änderungen als Kopie.");
+  test::Language english_again(0);
+  w.app->editor.document.import_notes = {{kind::kHeadings, 6}, {kind::kTables, 1}, {kind::kPictures, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This web page contains what Vantrel can't handle yet: headings (6), tables (1), pictures (1). It is missing "
+            "or simplified here. The original stays as it was: Vantrel saves your changes as a copy.");
+  w.app->editor.document.import_notes.clear();
+  w.app->editor.document.plain_text_file = true;
+  w.app->editor.path = w.dir / "konten.csv";
+  EXPECT_EQ(lost_warning_text(*w.app), "Vantrel shows this file as plain text and saves your changes in it as plain text.");
+  w.app->editor.path = w.dir / "konten.docx";
+  EXPECT_EQ(lost_warning_text(*w.app), "") << "once it is a Word file";
 }
 
 }  // namespace

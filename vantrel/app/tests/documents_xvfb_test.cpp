@@ -1,5 +1,7 @@
 // Documents in the real window: a signed Word file is saved as a copy and
-// its original stays byte for byte; the English letter template is English;
+// its original stays byte for byte, and so is one with a Word construct the
+// program names; an emoji shows, prints and is saved; the English letter
+// template is English;
 // Ctrl++ of a US keyboard zooms in rather than formatting; random bytes
 // named as text are refused at once and the window answers throughout.
 
@@ -20,7 +22,24 @@ using test::docx_paragraphs;
 using test::python;
 using test::read_text;
 
-class DocumentsWindow : public test::RealWindow {};
+class DocumentsWindow : public test::RealWindow {
+ protected:
+  // A word typed and Ctrl+S: the dialog proposes the copy's name, the copy
+  // is written with the word, and the file that was opened stays as it was.
+  void an_edit_is_saved_as_a_copy(const fs::path& doc, const std::string& original, const std::string& first) {
+    type("Edited ");
+    const fs::path copy = doc.parent_path() / (doc.stem().string() + " (Copy).docx");
+    answer(copy);
+    key("ctrl+s");
+    ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
+    EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
+        << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
+    EXPECT_EQ(read_text(doc), original) << "the original is untouched";
+    auto paras = docx_paragraphs(copy);
+    ASSERT_FALSE(paras.empty());
+    EXPECT_EQ(paras[0], "Edited " + first);
+  }
+};
 
 double peak_mb(pid_t pid) {
   std::ifstream in("/proc/" + std::to_string(pid) + "/status");
@@ -120,17 +139,94 @@ print(top, bottom, dark[-1] if dark else -1)
                    xenv());
   settle();
   EXPECT_EQ(python(band, {shot("signed_closed.png").string()}), "none\n") << "the banner is closed";
-  type("Edited ");
-  const fs::path copy = home / "docs" / "signed (Copy).docx";
-  answer(copy);
+  an_edit_is_saved_as_a_copy(doc, original, "Signed text.");
+}
+
+// Word constructs the program names rather than keeps: the first Ctrl+S
+// after an edit goes to a copy, and the file that was opened stays as it was.
+TEST_F(DocumentsWindow, ANamedWordConstructIsSavedAsACopy) {
+  const struct {
+    const char* name;
+    const char* run;  // the construct's run, beside a plain paragraph
+  } rows[] = {
+      {"hidden", R"(<w:r><w:rPr><w:vanish/></w:rPr><w:t>A note the author hid.</w:t></w:r>)"},
+      {"columns", R"(<w:r><w:t>Left</w:t><w:br w:type="column"/><w:t>Right</w:t></w:r>)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+    }
+    const fs::path doc = home / "docs" / (std::string(row.name) + ".docx");
+    fs::create_directories(doc.parent_path());
+    python(R"PY(
+import docx, sys
+from docx.oxml import parse_xml
+d = docx.Document()
+d.add_paragraph("Plain text.")
+p = d.add_paragraph()
+p._p.append(parse_xml(sys.argv[2].replace("<w:r>", '<w:r xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main">', 1)))
+d.save(sys.argv[1])
+)PY",
+           {doc.string(), row.run});
+    ASSERT_TRUE(fs::exists(doc));
+    const std::string original = read_text(doc);
+    start({doc.string()}, "en");
+    ASSERT_FALSE(wait_for_window(std::string(row.name) + ".docx - Vantrel").empty());
+    an_edit_is_saved_as_a_copy(doc, original, "Plain text.");
+  }
+}
+
+// An emoji as current Word writes it (a Choice naming the sign, a Fallback
+// holding it) shows on the page, stands in the PDF's text, and is in the
+// file Ctrl+S writes over the original, which needs no copy.
+TEST_F(DocumentsWindow, AnEmojiShowsPrintsAndIsSaved) {
+  if (!gui::testing::on_path("pdftotext")) GTEST_SKIP() << "pdftotext is missing";
+  const fs::path doc = home / "docs" / "emoji.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+from docx.oxml import parse_xml
+d = docx.Document()
+p = d.add_paragraph()
+p._p.append(parse_xml(
+    '<w:r xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main" '
+    'xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" '
+    'xmlns:w16se="http://schemas.microsoft.com/office/word/2015/wordml/symex">'
+    '<w:rPr><w:sz w:val="144"/></w:rPr><mc:AlternateContent><mc:Choice Requires="w16se">'
+    '<w16se:symEx w16se:font="Segoe UI Emoji" w16se:char="1F600"/></mc:Choice>'
+    '<mc:Fallback><w:t>😀</w:t></mc:Fallback></mc:AlternateContent></w:r>'))
+d.add_paragraph("Plain text.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  ASSERT_TRUE(fs::exists(doc));
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("emoji.docx - Vantrel").empty());
+  // The emoji's line, at 72 pt, stands far taller than the plain line below it.
+  const auto lines = test::text_lines(shot("emoji.png"));
+  ASSERT_GE(lines.size(), 2u) << "the emoji's line and the plain one";
+  const int emoji = lines.front().bottom - lines.front().top, plain = lines.back().bottom - lines.back().top;
+  EXPECT_GT(emoji, 3 * plain) << "the emoji shows: " << emoji << " rows against " << plain;
+  // As wide as it is tall, where the caret beside it is a line.
+  EXPECT_GT(lines.front().right - lines.front().left, emoji / 2) << "the emoji's ink, not the caret's";
+  const fs::path pdf = home / "docs" / "emoji.pdf";
+  answer(pdf);
+  command("Export as PDF");
+  ASSERT_TRUE(wait_for_file(pdf));
+  EXPECT_NE(test::run_output({"pdftotext", "-raw", pdf.string(), "-"}).find("\xF0\x9F\x98\x80"), std::string::npos)
+      << "the PDF's text has the emoji";
+  type("Hi ");
   key("ctrl+s");
-  ASSERT_TRUE(wait_for_file(copy)) << read_text(home / "fake" / "args.log");
-  EXPECT_NE(read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
-      << "the dialog proposes the copy's name: " << read_text(home / "fake" / "args.log");
-  EXPECT_EQ(read_text(doc), original) << "the signed original is untouched";
-  auto paras = docx_paragraphs(copy);
-  ASSERT_FALSE(paras.empty());
-  EXPECT_EQ(paras[0], "Edited Signed text.");
+  auto first = [&] {
+    const auto paras = docx_paragraphs(doc);
+    return paras.empty() ? std::string() : paras.front();
+  };
+  const auto until = gui::testing::deadline_in(60);
+  while (std::chrono::steady_clock::now() < until && first() != "Hi \xF0\x9F\x98\x80")
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  EXPECT_EQ(first(), "Hi \xF0\x9F\x98\x80") << "saved over the original, the emoji in it";
 }
 
 TEST_F(DocumentsWindow, TheEnglishLetterIsEnglishAndCtrlPlusZoomsIn) {

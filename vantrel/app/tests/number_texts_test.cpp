@@ -67,11 +67,26 @@ TEST(ShellLocalizeDecimal, CommaOutsideEnglish) {
 
 TEST(ShellImportWarnings, CountsOnlyWhereShown) {
   Language l(0);
-  std::vector<vantrel_doc::ImportNote> notes = {{0, 3}, {11, 1}, {8, 2}, {13, 4}, {99, 1}};
+  std::vector<vantrel_doc::ImportNote> notes = {{0, 3}, {11, 1}, {8, 2}, {13, 4}, {99, 1}, {128, 1}, {129, 6}, {135, 2}, {136, 1}};
   EXPECT_EQ(import_warning_features(notes),
             (std::vector<std::string>{"footnotes and endnotes (3)", "macros",
                                       "sections, columns or a different first page",
-                                      "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP) (4)"}));
+                                      "pictures in formats Vantrel can't show (EMF, WMF, TIFF, SVG, BMP) (4)",
+                                      "headings (6)", "scripts, forms and embedded content (2)"}));
+}
+
+TEST(ShellImportWarnings, WordsConstructsAreNamedInGermanAndEnglish) {
+  const std::vector<vantrel_doc::ImportNote> notes = {{16, 2}, {17, 1}, {18, 3}};
+  {
+    Language l(1);
+    EXPECT_EQ(import_warning_features(notes),
+              (std::vector<std::string>{"verborgener Text (2)", "Tabellenzeilen mit ausgelassenen Zellen (1)",
+                                        "Spalten- und Textumbr\xC3\xBC" "che (3)"}));
+  }
+  Language l(0);
+  EXPECT_EQ(import_warning_features(notes),
+            (std::vector<std::string>{"hidden text (2)", "table rows with cells left out (1)",
+                                      "column and text wrapping breaks (3)"}));
 }
 
 }  // namespace

@@ -1,13 +1,16 @@
 // Paste in the real window, under a window manager: another program's copy
 // offered as HTML with its text (as a browser offers it) or as HTML alone
 // (xclip) comes in with its heading, formats, link, nested list and table;
-// a list copied inside the program keeps every bullet. The saved file is
-// read back by python-docx.
+// a list copied inside the program keeps every bullet; two megabytes of
+// text sent in pieces arrive whole while the window answers. The saved file
+// is read back by python-docx.
 
 #include <cstdlib>
 
 #include "shared/gui/detail/x11_selection.hpp"
 #include "vantrel/app/tests/real_window.hpp"
+// Last: Xlib's macros.
+#include "shared/gui/tests/xvfb_outside_checks.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -115,6 +118,19 @@ TEST_F(PasteWindow, AListCopiedInTheProgramKeepsEveryBullet) {
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(blocks_of(saved),
             "P|Normal|0|one\nP|Normal|0|two\nP|Normal|0|three\nP|Normal|0|one\nP|Normal|0|two\nP|Normal|0|three\n");
+}
+
+// Another program's text of two megabytes, which it sends in pieces: the
+// page gets every byte, the keys typed right after Ctrl+V land behind it,
+// and the window answers while the pieces come.
+TEST_F(PasteWindow, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string w = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(w.empty());
+  gui::testing::check_paste_in_pieces(x.display, w);
+  shot("paste_in_pieces.png");
 }
 
 }  // namespace

@@ -3,9 +3,14 @@
 // a footer and a page setup of its own first names what is left out and
 // writes only when told to; every later Ctrl+S asks again instead of
 // dropping them silently. A web page of an English document names English
-// and nests each list inside its item.
+// and nests each list inside its item. Files of formats Vantrel reads only
+// as text (a web page of its own, RTF) stay as they were behind a copy,
+// and those it writes back as they were read (a CSV, a text without an
+// extension, Markdown with a pipe table, plain text) take a typed word and
+// keep the rest.
 
 #include "vantrel/app/tests/real_window.hpp"
+#include "vantrel/doc/html.hpp"
 
 namespace vantrel_app {
 namespace {
@@ -122,6 +127,113 @@ print("lists inside", p.bad)
                    {page.string()}),
             "lists inside []\n");
 }
+
+// A page as Vantrel exports it: a heading, five parts with headings of
+// their own, a list, a table and a picture.
+std::string vantrel_page() {
+  namespace vd = vantrel_doc;
+  vd::Document d;
+  d.title = "Bericht";
+  d.body.clear();
+  d.body.push_back(vd::Paragraph::with_style(vd::ParagraphStyle::Heading1, "Bericht"));
+  for (int i = 1; i <= 5; ++i) {
+    d.body.push_back(vd::Paragraph::with_style(vd::ParagraphStyle::Heading2, "Teil " + std::to_string(i)));
+    d.body.push_back(vd::Paragraph::from_text("Text des Teils " + std::to_string(i) + ".", {}));
+  }
+  for (const char* item : {"eins", "zwei", "drei"}) {
+    vd::Paragraph p = vd::Paragraph::from_text(item, {});
+    p.list = vd::ListInfo{vd::ListKind::Bullet, 0};
+    d.body.push_back(std::move(p));
+  }
+  for (std::uint32_t r = 0; r < 2; ++r)
+    for (std::uint32_t c = 0; c < 2; ++c) {
+      vd::Paragraph p = vd::Paragraph::from_text("Zelle " + std::to_string(r) + std::to_string(c), {});
+      p.cell = vd::CellRef{1, r, c};
+      d.body.push_back(std::move(p));
+    }
+  d.tables.push_back(vd::TableDef{{120, 120}, 1});
+  static constexpr unsigned char kGif[] = {'G', 'I', 'F', '8', '9', 'a', 1, 0, 1, 0, 0x80, 0, 0, 0, 0, 0, 0xFF, 0xFF,
+                                           0xFF, '!', 0xF9, 4, 1, 0, 0, 0, 0, ',', 0, 0, 0, 0, 1, 0, 1, 0, 0, 2, 2,
+                                           'D', 1, 0, ';'};
+  vd::TextRun picture = vd::TextRun::make(std::string(vd::kObjectReplacement));
+  picture.picture = vd::Picture::from_bytes(std::vector<std::uint8_t>(std::begin(kGif), std::end(kGif)), 30, 30);
+  vd::Paragraph with_picture;
+  with_picture.runs = {picture};
+  d.body.push_back(std::move(with_picture));
+  d.body.push_back(vd::Paragraph::from_text("Ende.", {}));
+  return vd::export_html(d);
+}
+
+struct Foreign {
+  const char* file;
+  std::string (*bytes)();
+  // Saved in place with the word at this byte; none: to a copy, the file unchanged.
+  std::optional<std::size_t> word_at;
+  bool banner;  // the strip over the page says how the file is shown
+  friend void PrintTo(const Foreign& f, std::ostream* os) { *os << f.file; }
+};
+
+const Foreign kForeign[] = {
+    {"bericht.html", vantrel_page, std::nullopt, true},
+    {"plan.md", [] { return std::string("# Plan\n\nKosten:\n\n| Posten | Betrag |\n|:--|--:|\n| Miete | 800 |\n"
+                                        "| Strom | 60 |\n\nEnde.\n\n"); },
+     2, false},
+    {"brief.rtf",
+     [] { return std::string("{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs24 Sehr geehrte Frau M\\'fcller,\\par "
+                             "die Rechnung liegt bei.\\par}\n"); },
+     std::nullopt, true},
+    {"konten.csv", [] { return std::string("Name;Betrag\nMiete;800\nStrom;60\n"); }, 0, true},
+    {"NOTIZEN", [] { return std::string("Einkaufen\nMilch\nBrot\n"); }, 0, true},
+    {"liste.txt", [] { return std::string("Liste\nBrot\n"); }, 0, false},
+};
+
+class ForeignFiles : public test::RealWindow, public ::testing::WithParamInterface<Foreign> {};
+
+TEST_P(ForeignFiles, ATypedWordAndCtrlSKeepWhatTheFileHeld) {
+  const Foreign& f = GetParam();
+  window_manager();
+  const fs::path file = home / "docs" / f.file;
+  const std::string original = f.bytes();
+  test::write_text(file, original);
+  start({file.string()}, "de");
+  ASSERT_FALSE(wait_for_window(std::string(f.file) + " - Vantrel").empty());
+  const std::string name = std::string(f.file).substr(0, std::string(f.file).find('.'));
+  auto strip = [](const gui::testing::Picture& p) {
+    return gui::testing::count_colour(p, {0, 0, p.width, p.height / 3}, {0xFF, 0xF4, 0xD6}, 2) > 15000;
+  };
+  const auto opened = gui::testing::picture_until([&] { return shot("foreign_" + name + "_opened.png"); },
+                                                  [&](const auto& p) { return strip(p) == f.banner; });
+  EXPECT_EQ(strip(opened), f.banner) << "the strip over the page";
+
+  type_keys("Wort ");
+  const fs::path copy = home / "docs" / (name + " (Kopie).docx");
+  if (!f.word_at) answer(copy);
+  key("ctrl+s");
+  if (f.word_at) {
+    for (int i = 0; i < 100 * gui::testing::patience() && test::read_text(file) == original; ++i) settle(100);
+    EXPECT_EQ(test::read_text(file), original.substr(0, *f.word_at) + "Wort " + original.substr(*f.word_at));
+  } else {
+    ASSERT_TRUE(wait_for_file(copy)) << test::read_text(home / "fake" / "args.log");
+    EXPECT_NE(test::read_text(home / "fake" / "args.log").find("--filename=" + copy.string()), std::string::npos)
+        << "the dialog proposes the copy: " << test::read_text(home / "fake" / "args.log");
+    EXPECT_EQ(test::read_text(file), original) << "the file itself stays as it was";
+    const auto paragraphs = test::docx_paragraphs(copy);
+    ASSERT_FALSE(paragraphs.empty());
+    EXPECT_TRUE(paragraphs[0].starts_with("Wort ")) << paragraphs[0];
+  }
+  shot("foreign_" + name + "_saved.png");
+  if (std::string(f.file).ends_with(".md") && gui::testing::on_path("pandoc")) {
+    const std::string html = test::run_output({"pandoc", "-f", "gfm", "-t", "html", file.string()});
+    EXPECT_NE(html.find("<table>"), std::string::npos) << "a reader no one here wrote finds the table: " << html;
+    EXPECT_NE(html.find("800</td>"), std::string::npos) << html;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ForeignFiles, ::testing::ValuesIn(kForeign), [](const auto& info) {
+  std::string n = info.param.file;
+  std::erase(n, '.');
+  return n;
+});
 
 }  // namespace
 }  // namespace vantrel_app

@@ -18,6 +18,7 @@
 
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/help_text.hpp"
 #include "vantrel/app/tests/env.hpp"
 #include "vantrel/app/tests/real_window.hpp"
 #include "shared/platform/tests/patience.hpp"
@@ -88,9 +89,32 @@ print(len(items), sorted(keys))
             "116 [('id', 'kuerzel', 'name', 'stichworte', 'wo')]\n");
 }
 
+// "--help" prints the switches and ends, without a display.
+TEST(ShellCommandLine, HelpPrintsTheSwitchesWithoutADisplay) {
+  platform::testing::check_help(VANTREL_PROGRAM, {"--leer", "--vorlage", "--talvo", "--geteilt", "--befehle-json", "--help"});
+}
+
 // Each key takes effect before the next: RealWindow waits for the window's
 // answer after it.
 class ShellRealWindow : public test::RealWindow {};
+
+// On a German keyboard: Ctrl+= (subscript) is Ctrl+Shift+0 and Ctrl+]
+// (larger) Ctrl+AltGr+9; Ctrl+. and Ctrl+# type nothing.
+TEST_F(ShellRealWindow, ShortcutsNamedByACharacterOnAGermanKeyboard) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({"--leer"}, "en");
+  ASSERT_FALSE(wait_for_window("Document1 - Vantrel").empty());
+  test::run_output({"setxkbmap", "de"}, xenv());
+  type_keys("ab");
+  keys({"ctrl+period", "ctrl+numbersign", "ctrl+a", "ctrl+ISO_Level3_Shift+9", "ctrl+shift+0"});
+  const fs::path saved = home / "tasten.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::python("import docx, sys\n"
+                         "p = docx.Document(sys.argv[1]).paragraphs[0]\n"
+                         "print(p.text, [(r.font.size.pt if r.font.size else None, r.font.subscript) for r in p.runs])\n",
+                         {saved.string()}),
+            "ab [(12.0, True)]\n");
+}
 
 TEST_F(ShellRealWindow, OpensDocxSavesDocxAndMarkdownAndKeepsTheRecentList) {
   const fs::path report = home / "docs" / "report.docx";

@@ -8,6 +8,7 @@
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
 #include "vantrel/doc/docx/style_chain.hpp"
+#include "vantrel/doc/symbol_fonts.hpp"
 
 namespace vantrel_doc::docx {
 
@@ -30,6 +31,7 @@ struct Builder {
   FieldState field;
   RunFormat base;  // what the paragraph's style gives its runs
   bool break_while_empty = false;  // a page break came before any text
+  bool style_hidden = false;       // the paragraph's style hides its text
 };
 
 bool has_text(const Paragraph& p) {
@@ -62,13 +64,14 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   Paragraph next = Paragraph::empty_like(b.para);
   reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
   next.page_break_before = true;
+  next.bookmarks.clear();  // they stand at the start of the first part
   next.runs.push_back(TextRun::make("", format));
   b.para.section_end.reset();  // the section ends with the paragraph's last part
   b.out.push_back(std::move(b.para));
   b.para = std::move(next);
 }
 
-void append_sym(Node sym, std::string& pending) {
+void append_sym(Builder& b, Node sym, const RunFormat& format, std::string& pending) {
   auto v = sym.attr_local("char");
   std::string_view text = v.value_or("");
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -89,6 +92,26 @@ void append_sym(Node sym, std::string& pending) {
   if (!ok) {
     pending += ' ';
     return;
+  }
+  const std::string_view font = sym.attr_local("font").value_or("");
+  if (!font.empty() && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20) {
+    std::string character;
+    platform::append_utf8(character, static_cast<char32_t>(code));
+    // Symbol's and Wingdings' signs as the characters Unicode gives them,
+    // as bullets of those fonts show.
+    if (auto mapped = symbol_font_text(font, character)) {
+      pending += *mapped;
+      return;
+    }
+    // A sign of a symbol font not known here stays at its code in that
+    // font, which shows it wherever the font is installed.
+    if (code >= 0xF000 && code <= 0xF0FF) {
+      push_text_run(format, pending, b.para.runs);
+      RunFormat in_font = format;
+      in_font.font = SharedText(std::string(font));
+      b.para.runs.push_back(TextRun::make(std::move(character), std::move(in_font)));
+      return;
+    }
   }
   if (code == 0xF0B7) code = 0x2022;
   else if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;
@@ -165,19 +188,33 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
   }
   w = std::min(w, kMaxLength);
   h = std::min(h, kMaxLength);
-  // The same part at the same size is one shared picture; only new
-  // pictures copy bytes, and only within the budget.
-  auto key = std::tuple{target, w, h};
+  // What the picture shows in words, and its title: DrawingML's properties
+  // of the drawing, or a VML shape's alternative text.
+  std::string description, title;
+  if (Node pr = find_descendant(holder, [](Node n) { return n.local_name() == "docPr"; })) {
+    description = pr.attr_local("descr").value_or("");
+    title = pr.attr_local("title").value_or("");
+  } else if (Node shape = find_descendant(holder, [](Node n) { return n.local_name() == "shape"; })) {
+    description = shape.attr_local("alt").value_or("");
+  }
+  // The same part at the same size and with the same words is one shared
+  // picture; only new pictures copy bytes, and only within the budget.
+  auto key = std::tuple{target, w, h, description, title};
   PicturePtr pic;
   if (auto cached = b.ctx.pictures.find(key); cached != b.ctx.pictures.end()) {
     pic = cached->second;
   } else {
     if (bytes->size() > b.ctx.picture_budget - std::min(b.ctx.picture_bytes, b.ctx.picture_budget)) return fail();
-    pic = Picture::from_bytes(std::vector<std::uint8_t>(view.begin(), view.end()), w, h);
-    if (!pic) {
+    auto made = Picture::from_bytes(std::vector<std::uint8_t>(view.begin(), view.end()), w, h);
+    if (!made) {
       b.ctx.unusable_pictures.insert(target);
       return fail();
     }
+    // Made just now and held nowhere else yet.
+    auto own = std::const_pointer_cast<Picture>(made);
+    own->description = std::move(description);
+    own->title = std::move(title);
+    pic = std::move(own);
     b.ctx.picture_bytes += bytes->size();
     b.ctx.pictures.emplace(std::move(key), pic);
   }
@@ -198,11 +235,22 @@ bool is_picture_watermark_pict(Node pict) {
   return static_cast<bool>(find_descendant(pict, [](Node n) { return is_picture_watermark(n); }));
 }
 
-void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
-  RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
-  format.link = link;
-  std::string pending;
-  for (Node c = r.first_child(); c; c = c.next_sibling()) {
+void read_runs(Builder& b, Node r, const std::optional<SharedText>& link);
+
+// Whether an on/off property kept as read is on.
+bool kept_on(const KeptElements& kept, std::string_view name) {
+  const std::string* markup = kept.find(name);
+  if (!markup) return false;
+  const auto at = markup->find(" w:val=\"");
+  if (at == std::string::npos) return true;
+  const std::string_view v = std::string_view(*markup).substr(at + 8, markup->find('"', at + 8) - at - 8);
+  return !(v == "0" || v == "off" || v == "none" || v == "false");
+}
+
+// The content of a run, or of the branch of an alternative inside it.
+void read_run_content(Builder& b, Node container, const RunFormat& format, std::string& pending,
+                      const std::optional<SharedText>& link) {
+  for (Node c = container.first_child(); c; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
     if (name == "instrText") {
@@ -259,15 +307,57 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
       push_text_run(format, pending, b.para.runs);
       for (Node r2 = c.child("rubyBase").child("r"); r2; r2 = r2.next_element("r")) read_runs(b, r2, link);
     } else if (name == "noBreakHyphen") {
-      pending += '-';
+      pending += "\u2011";
+    } else if (name == "softHyphen") {
+      pending += "\u00AD";
     } else if (name == "sym") {
-      append_sym(c, pending);
+      append_sym(b, c, format, pending);
+    } else if (name == "AlternateContent") {
+      // Current Word writes an emoji so: a Choice naming the sign, and a
+      // Fallback holding it as text.
+      if (Node branch = alternate_branch(c)) read_run_content(b, branch, format, pending, link);
     } else if (name == "drawing" || name == "object" || (name == "pict" && !is_picture_watermark_pict(c))) {
       push_text_run(format, pending, b.para.runs);
       read_picture(b, c, format);
     }
   }
+}
+
+void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
+  RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
+  format.link = link;
+  const bool hidden = format.kept.find("vanish") ? kept_on(format.kept, "vanish") : b.style_hidden;
+  const std::size_t runs_before = b.para.runs.size(), out_before = b.out.size();
+  std::string pending;
+  read_run_content(b, r, format, pending, link);
   push_text_run(format, pending, b.para.runs);
+  // Hidden text shows here like any other: named, and written back hidden.
+  if (hidden && (b.out.size() > out_before ||
+                 std::any_of(b.para.runs.begin() + static_cast<std::ptrdiff_t>(std::min(runs_before, b.para.runs.size())),
+                             b.para.runs.end(), [](const TextRun& t) { return !t.text.empty(); })))
+    b.ctx.warn(ImportWarning::HiddenText);
+}
+
+// A bookmark's name, once per paragraph.
+void add_bookmark(std::vector<SharedText>& to, Node start) {
+  const std::string_view name = start.attr_local("name").value_or("");
+  if (name.empty() || std::find(to.begin(), to.end(), name) != to.end()) return;
+  to.emplace_back(std::string(name));
+}
+
+// Paragraph properties the fields of Paragraph do not hold, kept as read.
+constexpr std::string_view kKeptParagraphProps[] = {
+    "keepLines", "framePr", "suppressLineNumbers", "pBdr", "shd", "suppressAutoHyphens", "kinsoku", "wordWrap",
+    "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd", "snapToGrid",
+    "mirrorIndents", "suppressOverlap", "textDirection", "textAlignment", "textboxTightWrap", "outlineLvl"};
+
+void keep_paragraph_props(Node ppr, Paragraph& para) {
+  for (Node c = ppr.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (std::find(std::begin(kKeptParagraphProps), std::end(kKeptParagraphProps), name) != std::end(kKeptParagraphProps))
+      para.kept.set(name, kept_markup(c));
+  }
 }
 
 bool is_transparent(std::string_view name) {
@@ -284,7 +374,10 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       read_runs(b, c, link);
     } else if (is_transparent(name)) {
       read_inline_content(b, c, link);
-
+    } else if (name == "AlternateContent") {
+      if (Node branch = alternate_branch(c)) read_inline_content(b, branch, link);
+    } else if (name == "bookmarkStart") {
+      add_bookmark(b.para.bookmarks, c);
     } else if (name == "hyperlink") {
       std::optional<SharedText> inner = link;
       auto id = c.attr_local("id");
@@ -360,6 +453,10 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   if (ctx.custom_styles.contains(style_id)) ctx.used_custom_styles.insert(style_id);
   ResolvedStyle look = ctx.resolve_styles ? resolved_paragraph_style(ctx, style_id) : ResolvedStyle{};
   apply_paragraph_props(look, ppr);
+  // What the style keeps of its run properties lives on in the styles part;
+  // runs hold only their own.
+  b.style_hidden = kept_on(look.run.kept, "vanish");
+  look.run.kept = {};
   if (!ctx.resolve_styles) look.before = look.before.value_or(-1), look.after = look.after.value_or(-1);
   // Spacing no style set comes from the table's style, else the document defaults.
   for (const ResolvedStyle* under : {ctx.table_style ? &*ctx.table_style : nullptr, &ctx.document_defaults}) {
@@ -454,6 +551,9 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     }
     if (contextual) para.space_before = 0;
   }
+  if (ppr) keep_paragraph_props(ppr, b.para);
+  b.para.bookmarks = std::move(ctx.pending_bookmarks);
+  ctx.pending_bookmarks.clear();
   b.base = look.run;
   const bool own_break = b.para.page_break_before;
   read_inline_content(b, p, std::nullopt);
@@ -678,6 +778,10 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   std::vector<std::vector<std::optional<CellMargins>>> cell_margins;
   std::vector<std::optional<RowHeight>> heights;
   std::vector<bool> whole_rows;
+  std::uint32_t header_rows = 0;
+  bool header_ended = false;
+  for (Node c = tbl.first_child(); c; c = c.next_sibling())
+    if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c);
   // Each cell's lines: the table's outer lines at its edges, its inner ones
   // between cells, then the cell's own. The last row is known only at the end.
   std::vector<std::vector<CellBorders>> cell_borders;
@@ -694,6 +798,11 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
     cell_margins.emplace_back();
     heights.push_back(row_height(tr));
     whole_rows.push_back(child_toggle(tr.child("trPr"), "cantSplit").value_or(false));
+    // Word repeats only the rows at the top that say so.
+    header_ended = header_ended || !child_toggle(tr.child("trPr"), "tblHeader").value_or(false);
+    if (!header_ended) ++header_rows;
+    for (Node c = tr.first_child(); c; c = c.next_sibling())
+      if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c);
     for_each_wrapped(tr, "tc", [&](Node tc) {
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
@@ -743,6 +852,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   def.whole_rows = std::move(whole_rows);
   def.indent = indent;
   def.align = align;
+  def.header_rows = header_rows;
   if (ctx.resolve_styles) {
     bool any = false;
     for (std::size_t r = 0; r < own_borders.size(); ++r) {
@@ -813,8 +923,18 @@ void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellR
       if (Node content = c.child("sdtContent")) read_blocks(ctx, content, cell, out);
     } else if (name == "customXml") {
       read_blocks(ctx, c, cell, out);
+    } else if (name == "bookmarkStart") {
+      add_bookmark(ctx.pending_bookmarks, c);
     }
   }
+}
+
+void end_story(DocxReadContext& ctx, std::vector<Paragraph>& out) {
+  if (!out.empty())
+    for (auto& name : ctx.pending_bookmarks)
+      if (std::find(out.back().bookmarks.begin(), out.back().bookmarks.end(), name) == out.back().bookmarks.end())
+        out.back().bookmarks.push_back(std::move(name));
+  ctx.pending_bookmarks.clear();
 }
 
 }  // namespace vantrel_doc::docx

@@ -25,6 +25,9 @@ inline constexpr std::string_view kFieldPlaceholder = "1";
 // definitions to ctx.doc.tables.
 void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellRef>& cell,
                  std::vector<Paragraph>& out);
+// After the last block of a body, header or footer: bookmarks after its
+// last paragraph go to that paragraph.
+void end_story(DocxReadContext& ctx, std::vector<Paragraph>& out);
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out);
 bool table_has_borders(DocxReadContext& ctx, Node tbl);
 bool border_draws_line(Node side);

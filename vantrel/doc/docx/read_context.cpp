@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "shared/platform/unicode.hpp"
+#include "vantrel/doc/docx.hpp"
 
 namespace vantrel_doc::docx {
 
@@ -194,6 +195,57 @@ std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::
   if (first) out.second = *first;
   return out;
 }
+
+namespace {
+
+bool in_main_namespace(Node n) {
+  const std::string_view ns = n.namespace_uri();
+  return ns == "http://schemas.openxmlformats.org/wordprocessingml/2006/main" ||
+         ns == "http://purl.oclc.org/ooxml/wordprocessingml/main";
+}
+
+// The properties kept are flat or hold one level of sides (borders); what
+// lies deeper is no property Word writes and stays behind.
+constexpr int kKeptDepth = 4;
+
+void append_kept(std::string& out, Node e, int depth) {
+  const std::string_view prefix = platform::xml::prefix_of(e.name());
+  out += "<w:";
+  out += e.local_name();
+  for (std::size_t i = 0; i < e.attribute_count(); ++i) {
+    const auto a = e.attribute(i);
+    if (a.name == "xmlns" || platform::xml::prefix_of(a.name) != prefix) continue;
+    out += " w:";
+    out += platform::xml::local_name(a.name);
+    out += "=\"";
+    out += escape_xml_text(a.value);
+    out += '"';
+  }
+  bool open = false;
+  for (Node c = e.first_child(); c && depth < kKeptDepth; c = c.next_sibling()) {
+    if (!c.is_element() || !in_main_namespace(c)) continue;
+    if (!open) out += '>';
+    open = true;
+    append_kept(out, c, depth + 1);
+  }
+  if (!open) {
+    out += "/>";
+    return;
+  }
+  out += "</w:";
+  out += e.local_name();
+  out += '>';
+}
+
+}  // namespace
+
+std::string kept_markup(Node element) {
+  std::string out;
+  if (element.is_element() && in_main_namespace(element)) append_kept(out, element, 0);
+  return out;
+}
+
+Node alternate_branch(Node alternate_content) { return alternate_content.child("Fallback"); }
 
 std::optional<std::string> picture_rel_id(Node node) {
   std::optional<std::string> found;

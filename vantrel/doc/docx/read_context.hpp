@@ -48,6 +48,14 @@ enum class ImportWarning : std::uint8_t {
   // Signing covers the package as it was: any saved change breaks it, and
   // the model does not keep the signature parts.
   Signatures = 15,
+  // Shown and printed here like any other text.
+  HiddenText = 16,
+  // Rows that leave grid columns before or after their cells: their cells
+  // move to the row's start.
+  RowGaps = 17,
+  // Column breaks, and line breaks that go below floating pictures: plain
+  // line breaks here.
+  Breaks = 18,
 };
 
 // The levels one numbering instance defines, and which of them are numbered
@@ -182,10 +190,13 @@ struct DocxReadContext {
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
+  // Bookmarks met between paragraphs: they go to the next paragraph read.
+  std::vector<SharedText> pending_bookmarks;
   std::uint32_t next_table_id = 1;
-  // Pictures made so far, by part and display size: a picture used many
-  // times is held once. Parts that gave no picture are remembered too.
-  std::map<std::tuple<std::string, float, float>, PicturePtr> pictures;
+  // Pictures made so far, by part, display size, description and title: a
+  // picture used many times is held once. Parts that gave no picture are
+  // remembered too.
+  std::map<std::tuple<std::string, float, float, std::string, std::string>, PicturePtr> pictures;
   std::unordered_set<std::string> unusable_pictures;
   // Bytes copied into pictures; a file may not make more than the budget,
   // however often it refers to a large part at different sizes.
@@ -233,6 +244,16 @@ std::pair<float, float> own_list_indent(std::uint8_t level);
 // A list item's left and first-line indents (pt) with what an "ind" element
 // sets laid over `base`; `base` when it sets neither.
 std::optional<std::pair<float, float>> list_indent(Node ind, std::optional<std::pair<float, float>> base);
+
+// Properties the model has no field for, kept as read: the element as
+// markup with the "w" prefix, with its attributes and child elements of the
+// main namespace; empty for an element of another namespace.
+std::string kept_markup(Node element);
+
+// The branch of an "AlternateContent" the reader takes: each Choice needs
+// an extension of the format the reader does not know, so markup
+// compatibility's rule gives the Fallback (empty when there is none).
+Node alternate_branch(Node alternate_content);
 
 std::optional<std::string> picture_rel_id(Node node);
 bool is_picture_watermark(Node node);

@@ -466,6 +466,7 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
   std::vector<Paragraph> paragraphs;
   ctx.story_part = true;
   read_blocks(ctx, root, std::nullopt, paragraphs);
+  end_story(ctx, paragraphs);
   ctx.story_part = false;
   ctx.rels = std::move(main);
   const bool any_text = std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
@@ -622,6 +623,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
     read_blocks(ctx, more, std::nullopt, paragraphs);
     if (first < paragraphs.size() && first > 0) paragraphs[first].page_break_before = true;
   }
+  end_story(ctx, paragraphs);
   for (std::size_t at : ctx.breaks_after) {
     // Before a table, or at the end, the break stays where it was read.
     if (at + 1 < paragraphs.size() && !paragraphs[at + 1].cell) paragraphs[at + 1].page_break_before = true;

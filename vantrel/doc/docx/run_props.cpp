@@ -35,8 +35,41 @@ constexpr float kMaxCharSpacing = 1584;
 
 }  // namespace
 
+namespace {
+
+// Run properties the fields of RunFormat do not hold, kept as read.
+constexpr std::string_view kKeptRunProps[] = {
+    "bCs", "iCs", "dstrike", "outline", "shadow", "emboss", "imprint", "noProof", "snapToGrid", "vanish",
+    "webHidden", "w", "position", "u", "effect", "bdr", "fitText", "rtl", "cs", "em", "lang", "eastAsianLayout",
+    "specVanish"};
+
+void keep_run_props(Node rpr, RunFormat& f) {
+  for (Node c = rpr.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (std::find(std::begin(kKeptRunProps), std::end(kKeptRunProps), name) == std::end(kKeptRunProps)) continue;
+    std::string markup = kept_markup(c);
+    if (name == "u") {
+      // A plain single line is the underline flag alone; none is no underline.
+      const auto v = c.attr_local("val");
+      const bool plain = c.attribute_count() == (v ? 1u : 0u) && (!v || *v == "single");
+      if (plain || v == std::optional<std::string_view>("none")) markup.clear();
+    } else if (name == "dstrike") {
+      // Only a double line that gives the strike flag: "strike" decides when present.
+      if (rpr.child("strike") || !child_toggle(rpr, "dstrike").value_or(false)) markup.clear();
+    }
+    f.kept.set(name, std::move(markup));
+  }
+}
+
+}  // namespace
+
 RunFormat read_run_props(const DocxReadContext& ctx, Node rpr, RunFormat f) {
   if (!rpr) return f;
+  // Properties offered as alternatives (an emoji's font) are read from the
+  // branch taken, under the element's own.
+  for (Node ac = rpr.child("AlternateContent"); ac; ac = ac.next_element("AlternateContent"))
+    if (Node branch = alternate_branch(ac)) f = read_run_props(ctx, branch, std::move(f));
   if (auto id = child_val(rpr, "rStyle")) {
     // A style's own properties never name a character style to chain into.
     if (ctx.resolve_styles && rpr.parent().local_name() != "style") f = apply_character_style(ctx, *id, std::move(f));
@@ -99,6 +132,7 @@ RunFormat read_run_props(const DocxReadContext& ctx, Node rpr, RunFormat f) {
       if (auto c = parse_hex_rgb(*fill); c && !(*c == Rgb{0xFF, 0xFF, 0xFF})) f.highlight = *c;
     }
   }
+  keep_run_props(rpr, f);
   return f;
 }
 

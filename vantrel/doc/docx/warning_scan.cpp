@@ -50,6 +50,15 @@ std::optional<ImportWarning> classify(Node n, bool in_cell, const std::vector<st
   if (name == "gridSpan") {
     if (auto v = attr_u32(n, "val"); v && *v > 1) return ImportWarning::MergedCells;
   }
+  if (name == "trPr") {
+    for (std::string_view gap : {"gridBefore", "gridAfter"})
+      if (auto v = attr_u32(n.child(gap), "val"); v && *v > 0) return ImportWarning::RowGaps;
+  }
+  if (name == "br") {
+    auto clear = n.attr_local("clear");
+    if (n.attr_local("type") == std::optional<std::string_view>("column") || (clear && *clear != "none"))
+      return ImportWarning::Breaks;
+  }
   if (name == "sectPr" && is_ppr(n.parent())) return ImportWarning::Sections;
   if (name == "titlePg") {
     auto v = n.attr_local("val");

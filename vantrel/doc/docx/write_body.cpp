@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <utility>
 
 #include "shared/platform/xml.hpp"
@@ -26,6 +27,51 @@ namespace docx {
 namespace {
 
 std::string hex(const Rgb& c) { return c.to_hex(); }
+
+// The order the schema gives the properties of a run and of a paragraph.
+constexpr std::string_view kRunOrder[] = {
+    "rStyle", "rFonts", "b", "bCs", "i", "iCs", "caps", "smallCaps", "strike", "dstrike", "outline", "shadow",
+    "emboss", "imprint", "noProof", "snapToGrid", "vanish", "webHidden", "color", "spacing", "w", "kern",
+    "position", "sz", "szCs", "highlight", "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em",
+    "lang", "eastAsianLayout", "specVanish", "oMath"};
+constexpr std::string_view kParagraphOrder[] = {
+    "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl", "numPr",
+    "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens", "kinsoku", "wordWrap", "overflowPunct",
+    "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd", "snapToGrid", "spacing", "ind",
+    "contextualSpacing", "mirrorIndents", "suppressOverlap", "jc", "textDirection", "textAlignment",
+    "textboxTightWrap", "outlineLvl", "divId", "cnfStyle", "rPr", "sectPr", "pPrChange"};
+
+// Properties in the schema's order, Word being strict about it: the
+// program's own and those kept from the file it read.
+class OrderedProps {
+ public:
+  explicit OrderedProps(std::span<const std::string_view> order) : order_(order) {}
+  void put(std::string_view name, std::string markup) { pieces_.emplace_back(rank(name), std::move(markup)); }
+  // The kept ones, except those the caller writes itself; one the caller
+  // wrote already is not written twice.
+  void keep(const KeptElements& kept, std::initializer_list<std::string_view> except = {}) {
+    for (const auto& [name, markup] : kept.entries()) {
+      if (std::find(except.begin(), except.end(), name) != except.end()) continue;
+      const std::size_t r = rank(name);
+      if (r == order_.size() || std::any_of(pieces_.begin(), pieces_.end(), [&](const auto& p) { return p.first == r; }))
+        continue;
+      pieces_.emplace_back(r, markup);
+    }
+  }
+  std::string str() {
+    std::stable_sort(pieces_.begin(), pieces_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::string s;
+    for (const auto& p : pieces_) s += p.second;
+    return s;
+  }
+
+ private:
+  std::size_t rank(std::string_view name) const {
+    return static_cast<std::size_t>(std::find(order_.begin(), order_.end(), name) - order_.begin());
+  }
+  std::span<const std::string_view> order_;
+  std::vector<std::pair<std::size_t, std::string>> pieces_;
+};
 
 }  // namespace
 
@@ -105,35 +151,40 @@ std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture) 
 }
 
 std::string write_run_props(const RunFormat& f, const FileStyle* look) {
-  std::string s;
+  OrderedProps props(kRunOrder);
   // A file's own link style may look otherwise; its runs carry their look.
-  if (f.link && !look) s += R"(<w:rStyle w:val="Hyperlink"/>)";
+  if (f.link && !look) props.put("rStyle", R"(<w:rStyle w:val="Hyperlink"/>)");
   if (f.font) {
     const std::string name = escape_xml_text(f.font->str());
-    s += fmt::format(R"(<w:rFonts w:ascii="{0}" w:hAnsi="{0}" w:cs="{0}"/>)", name);
+    props.put("rFonts", fmt::format(R"(<w:rFonts w:ascii="{0}" w:hAnsi="{0}" w:cs="{0}"/>)", name));
   }
-  if (f.bold) s += "<w:b/>";
-  else if (look && look->bold) s += R"(<w:b w:val="0"/>)";
-  if (f.italic) s += "<w:i/>";
-  else if (look && look->italic) s += R"(<w:i w:val="0"/>)";
-  if (f.caps) s += "<w:caps/>";
-  if (f.small_caps) s += "<w:smallCaps/>";
-  if (f.strike) s += "<w:strike/>";
-  if (f.color) s += fmt::format(R"(<w:color w:val="{}"/>)", hex(*f.color));
-  if (!(f.spacing == 0)) s += fmt::format(R"(<w:spacing w:val="{}"/>)", twips(f.spacing));
-  if (f.kern && std::isfinite(*f.kern)) s += fmt::format(R"(<w:kern w:val="{}"/>)", round_i64(*f.kern * 2.0f));
+  if (f.bold) props.put("b", "<w:b/>");
+  else if (look && look->bold) props.put("b", R"(<w:b w:val="0"/>)");
+  if (f.italic) props.put("i", "<w:i/>");
+  else if (look && look->italic) props.put("i", R"(<w:i w:val="0"/>)");
+  if (f.caps) props.put("caps", "<w:caps/>");
+  if (f.small_caps) props.put("smallCaps", "<w:smallCaps/>");
+  // The file's kind of line where it had one, while the flag is on.
+  const std::string* dstrike = f.kept.find("dstrike");
+  if (f.strike) props.put(dstrike ? "dstrike" : "strike", dstrike ? *dstrike : "<w:strike/>");
+  if (f.color) props.put("color", fmt::format(R"(<w:color w:val="{}"/>)", hex(*f.color)));
+  if (!(f.spacing == 0)) props.put("spacing", fmt::format(R"(<w:spacing w:val="{}"/>)", twips(f.spacing)));
+  if (f.kern && std::isfinite(*f.kern)) props.put("kern", fmt::format(R"(<w:kern w:val="{}"/>)", round_i64(*f.kern * 2.0f)));
   if (f.size) {
     const auto n = round_i64(*f.size * 2.0f);
-    s += fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", n);
+    props.put("sz", fmt::format(R"(<w:sz w:val="{0}"/><w:szCs w:val="{0}"/>)", n));
   }
-  if (f.underline) s += R"(<w:u w:val="single"/>)";
-  else if (look && look->underline) s += R"(<w:u w:val="none"/>)";
-  if (f.highlight) s += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", hex(*f.highlight));
+  const std::string* underline = f.kept.find("u");
+  if (f.underline) props.put("u", underline ? *underline : R"(<w:u w:val="single"/>)");
+  else if (look && look->underline) props.put("u", R"(<w:u w:val="none"/>)");
+  if (f.highlight) props.put("shd", fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", hex(*f.highlight)));
   if (f.vert_align == VertAlign::Superscript) {
-    s += R"(<w:vertAlign w:val="superscript"/>)";
+    props.put("vertAlign", R"(<w:vertAlign w:val="superscript"/>)");
   } else if (f.vert_align != VertAlign::Baseline) {
-    s += R"(<w:vertAlign w:val="subscript"/>)";
+    props.put("vertAlign", R"(<w:vertAlign w:val="subscript"/>)");
   }
+  props.keep(f.kept, {"u", "dstrike"});
+  std::string s = props.str();
   if (s.empty()) return s;
   return "<w:rPr>" + s + "</w:rPr>";
 }
@@ -187,27 +238,38 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
       open = R"(<wp:inline distT="0" distB="0" distL="0" distR="0">)";
       close = "</wp:inline>";
     }
+    std::string words;
+    if (!run.picture->description.empty())
+      words += fmt::format(R"( descr="{}")", escape_xml_text(run.picture->description));
+    if (!run.picture->title.empty()) words += fmt::format(R"( title="{}")", escape_xml_text(run.picture->title));
     const std::string wrap = !run.picture->floating      ? ""
                              : run.picture->floating->wraps ? R"(<wp:wrapSquare wrapText="bothSides"/>)"
                                                             : "<wp:wrapNone/>";
     return fmt::format(
         R"(<w:r>{0}<w:drawing>{5}<wp:extent cx="{1}" cy="{2}"/>{6})"
-        R"(<wp:docPr id="{3}" name="Bild {3}"/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
+        R"(<wp:docPr id="{3}" name="Bild {3}"{8}/><a:graphic><a:graphicData uri="http://schemas.openxmlformats.org/drawingml/2006/picture">)"
         R"(<pic:pic><pic:nvPicPr><pic:cNvPr id="{3}" name="Bild {3}"/><pic:cNvPicPr/></pic:nvPicPr><pic:blipFill>)"
         R"(<a:blip r:embed="{4}"/><a:stretch><a:fillRect/></a:stretch></pic:blipFill><pic:spPr><a:xfrm><a:off x="0" y="0"/>)"
         R"(<a:ext cx="{1}" cy="{2}"/></a:xfrm><a:prstGeom prst="rect"><a:avLst/></a:prstGeom></pic:spPr></pic:pic>)"
         R"(</a:graphicData></a:graphic>{7}</w:drawing></w:r>)",
-        p, cx, cy, id, rel, open, wrap, close);
+        p, cx, cy, id, rel, open, wrap, close, words);
   }
   std::string s = "<w:r>" + p;
   std::string pending;
-  for (char c : run.text) {
-    if (c == '\t' || c == '\n') {
-      if (!pending.empty()) s += write_text_element(pending);
-      s += c == '\t' ? "<w:tab/>" : "<w:br/>";
-    } else {
-      pending += c;
+  // Tabs, line breaks and Word's two hyphens are elements of their own.
+  static constexpr std::pair<std::string_view, std::string_view> kElements[] = {
+      {"\t", "<w:tab/>"}, {"\n", "<w:br/>"}, {"\u00AD", "<w:softHyphen/>"}, {"\u2011", "<w:noBreakHyphen/>"}};
+  const std::string_view text = run.text;
+  for (std::size_t i = 0; i < text.size();) {
+    const auto* hit = std::find_if(std::begin(kElements), std::end(kElements),
+                                   [&](const auto& e) { return text.substr(i).starts_with(e.first); });
+    if (hit == std::end(kElements)) {
+      pending += text[i++];
+      continue;
     }
+    if (!pending.empty()) s += write_text_element(pending);
+    s += hit->second;
+    i += hit->first.size();
   }
   if (!pending.empty()) s += write_text_element(pending);
   return s + "</w:r>";
@@ -224,7 +286,7 @@ std::uint32_t allocate_list(DocxWriteContext& ctx) {
 }  // namespace
 
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::uint32_t& list_state) {
-  std::string s = "<w:p><w:pPr>";
+  OrderedProps props(kParagraphOrder);
   // A file's own styles: its ids, and what the paragraph sets against their look.
   const FileStyle* look = nullptr;
   if (ctx.document.file_styles && !ctx.document.file_styles->part.str().empty()) {
@@ -232,17 +294,17 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     if (!f.id.str().empty()) look = &f;
   }
   if (look && para.style != ParagraphStyle::Normal) {
-    s += fmt::format(R"(<w:pStyle w:val="{}"/>)", escape_xml_text(look->id.str()));
+    props.put("pStyle", fmt::format(R"(<w:pStyle w:val="{}"/>)", escape_xml_text(look->id.str())));
   } else if (para.style != ParagraphStyle::Normal) {
-    s += fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style));
+    props.put("pStyle", fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style)));
   }
   if (para.keep_with_next != (look && look->keep_with_next))
-    s += para.keep_with_next ? "<w:keepNext/>" : R"(<w:keepNext w:val="0"/>)";
-  if (para.page_break_before) s += "<w:pageBreakBefore/>";
+    props.put("keepNext", para.keep_with_next ? "<w:keepNext/>" : R"(<w:keepNext w:val="0"/>)");
+  if (para.page_break_before) props.put("pageBreakBefore", "<w:pageBreakBefore/>");
   // Paragraphs of a file's own styles have widow control unless it says otherwise.
   const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();
   if (para.widow_control != (look ? look->widow_control : file_part))
-    s += para.widow_control ? "<w:widowControl/>" : R"(<w:widowControl w:val="0"/>)";
+    props.put("widowControl", para.widow_control ? "<w:widowControl/>" : R"(<w:widowControl w:val="0"/>)");
   if (!para.list) {
     list_state = 0;
   } else {
@@ -277,7 +339,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
       ctx.package.list_forms[num_id].try_emplace(
           para.list->level, ListForm{para.list->format, para.list->pattern,
                                      para.list->starts[std::min<std::size_t>(para.list->level, 8)], false, {}});
-    s += fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id);
+    props.put("numPr", fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id));
   }
   // Tab stops of the style the paragraph lacks are cleared.
   std::vector<TabStop> cleared;
@@ -285,16 +347,17 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     for (const auto& t : look->tabs)
       if (std::find(para.tabs.begin(), para.tabs.end(), t) == para.tabs.end()) cleared.push_back(t);
   if (!para.tabs.empty() || !cleared.empty()) {
-    s += "<w:tabs>";
+    std::string s = "<w:tabs>";
     for (const auto& t : cleared) s += fmt::format(R"(<w:tab w:val="clear" w:pos="{}"/>)", twips(t.pos));
     for (const auto& t : para.tabs) {
       const std::string_view a = t.align == TabAlign::Center ? "center" : t.align == TabAlign::Right ? "right" : "left";
       s += fmt::format(R"(<w:tab w:val="{}"{} w:pos="{}"/>)", a, t.leader ? R"( w:leader="dot")" : "", twips(t.pos));
     }
     s += "</w:tabs>";
+    props.put("tabs", std::move(s));
   }
   if (para.space_before || para.space_after || para.line_spacing || para.line_height) {
-    s += "<w:spacing";
+    std::string s = "<w:spacing";
     if (para.space_before) s += fmt::format(R"( w:before="{}")", twips(*para.space_before));
     if (para.space_after) s += fmt::format(R"( w:after="{}")", twips(*para.space_after));
     if (para.line_height)
@@ -302,7 +365,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
                        para.line_height->exact ? "exact" : "atLeast");
     else if (para.line_spacing)
       s += fmt::format(R"( w:line="{}" w:lineRule="auto")", round_i64(*para.line_spacing * 240.0f));
-    s += "/>";
+    props.put("spacing", std::move(s) + "/>");
   }
   const float style_left = look ? look->indent_left : 0, style_first = look ? look->indent_first : 0;
   const float style_right = look ? look->indent_right : 0;
@@ -313,7 +376,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
       file_list || (!para.list && (!(para.indent_left == style_left) || !(para.indent_first == style_first)));
   const bool right = !(para.indent_right == style_right);
   if (left || right) {
-    s += "<w:ind";
+    std::string s = "<w:ind";
     if (left) {
       const float l = file_list ? *para.list->indent_left : para.indent_left;
       const float first = file_list ? para.list->indent_first : para.indent_first;
@@ -324,21 +387,31 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
         s += fmt::format(R"( w:firstLine="{}")", twips(first));
     }
     if (right) s += fmt::format(R"( w:right="{}")", twips(para.indent_right));
-    s += "/>";
+    props.put("ind", std::move(s) + "/>");
   }
   if (para.align != (look ? look->align : Alignment::Left)) {
     switch (para.align) {
-      case Alignment::Center: s += R"(<w:jc w:val="center"/>)"; break;
-      case Alignment::Right: s += R"(<w:jc w:val="right"/>)"; break;
-      case Alignment::Justify: s += R"(<w:jc w:val="both"/>)"; break;
-      default: s += R"(<w:jc w:val="left"/>)"; break;
+      case Alignment::Center: props.put("jc", R"(<w:jc w:val="center"/>)"); break;
+      case Alignment::Right: props.put("jc", R"(<w:jc w:val="right"/>)"); break;
+      case Alignment::Justify: props.put("jc", R"(<w:jc w:val="both"/>)"); break;
+      default: props.put("jc", R"(<w:jc w:val="left"/>)"); break;
     }
   }
   const bool any_text =
       std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
-  if (!any_text && !para.runs.empty()) s += write_run_props(para.runs.front().format, look);
-  if (para.section_end && !para.cell) s += write_section_properties(ctx, *para.section_end, ctx.section_on_new_page);
+  if (!any_text && !para.runs.empty()) props.put("rPr", write_run_props(para.runs.front().format, look));
+  if (para.section_end && !para.cell)
+    props.put("sectPr", write_section_properties(ctx, *para.section_end, ctx.section_on_new_page));
+  props.keep(para.kept);
+  std::string s = "<w:p><w:pPr>" + props.str();
   s += "</w:pPr>";
+  // Link targets, each where its paragraph starts; a name goes out once.
+  for (const auto& name : para.bookmarks) {
+    if (!ctx.package.bookmarks.insert(name.str()).second) continue;
+    const auto id = static_cast<std::uint32_t>(ctx.package.bookmarks.size() - 1);
+    s += fmt::format(R"(<w:bookmarkStart w:id="{0}" w:name="{1}"/><w:bookmarkEnd w:id="{0}"/>)", id,
+                     escape_xml_text(name.str()));
+  }
   const FileStyle* outer_look = std::exchange(ctx.look, look);
   for (std::size_t i = 0; i < para.runs.size();) {
     const TextRun& run = para.runs[i];
@@ -417,12 +490,14 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
     s += "<w:tr>";
     const bool whole = def && row < def->whole_rows.size() && def->whole_rows[row];
     const bool height = def && row < def->heights.size() && def->heights[row];
-    if (whole || height) {
+    const bool header = def && row < def->header_rows;
+    if (whole || height || header) {
       s += "<w:trPr>";
       if (whole) s += "<w:cantSplit/>";
       if (height)
         s += fmt::format(R"(<w:trHeight w:val="{}" w:hRule="{}"/>)", twips(def->heights[row]->height),
                          def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
+      if (header) s += "<w:tblHeader/>";
       s += "</w:trPr>";
     }
     const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;

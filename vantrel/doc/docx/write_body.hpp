@@ -45,6 +45,7 @@ struct PackageWriteState {
   // Instances of bullets with texts of their own: on the bullet levels.
   std::set<std::uint32_t> bullet_lists;
   std::uint32_t drawing_count = 0;
+  std::set<std::string> bookmarks;  // names written so far
 };
 
 struct DocxWriteContext {

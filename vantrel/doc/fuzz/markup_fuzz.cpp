@@ -30,6 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   } else {
     insert_plain_text(doc, 0, 0, import_html(text), {});
+    (void)html_page_facts(text);
     ensure_trailing_paragraph(doc);
   }
   if (!check_invariants(doc).empty()) std::abort();

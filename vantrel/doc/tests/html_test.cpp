@@ -144,6 +144,30 @@ TEST(Html, Import) {
   for (auto [in, out] : rows) EXPECT_EQ(import_html(in), out) << in;
 }
 
+// What a page's text leaves out, counted by kind; a page of paragraphs
+// with the export's own style sheet loses nothing.
+TEST(Html, PageFactsNameWhatTheTextLeavesOut) {
+  Document d = doc_of({Paragraph::with_style(ParagraphStyle::Heading1, "Bericht"),
+                       Paragraph::with_style(ParagraphStyle::Heading2, "Teil"), listed("eins", ListKind::Bullet, 0),
+                       listed("zwei", ListKind::Bullet, 0),
+                       para({run("fett", bold()), run(" und "), run("Link", linked("https://example.org"))}),
+                       cell_para("a", 1, 0, 0), cell_para("b", 1, 0, 1), para({picture_run()})});
+  d.tables.push_back(TableDef{{1, 1}, 1});
+  d.title = "A & B";
+  d.language = "de-DE";
+  const HtmlPageFacts facts = html_page_facts(export_html(d));
+  using namespace note_kind;
+  EXPECT_EQ(facts.notes, (std::vector<ImportNote>{
+                             {kHeadings, 2}, {kLists, 1}, {kTables, 1}, {kPictures, 1}, {kLinks, 1}, {kFormatting, 1}}));
+  EXPECT_EQ(facts.title, "A & B");
+  EXPECT_EQ(facts.language, "de-DE");
+  EXPECT_TRUE(html_page_facts(export_html(doc_of({para("a"), para("b")}))).notes.empty());
+  const HtmlPageFacts other = html_page_facts(
+      "<style>p{color:red}</style><P STYLE=\"x\">a</P><!-- <table> --><script>if (a<b) go();</script><form><input>"
+      "</form><h4>x</h4><a name=\"here\">y</a>");
+  EXPECT_EQ(other.notes, (std::vector<ImportNote>{{kHeadings, 1}, {kFormatting, 2}, {kEmbedded, 3}}));
+}
+
 TEST(Html, ImportIsBoundedInDepth) {
   std::string deep;
   for (int i = 0; i < 200000; ++i) deep += "<div>";

@@ -9,7 +9,7 @@
 #include "vantrel/doc/html.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/range_edit.hpp"
-#include "vantrel/doc/tests/allocation_cap.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
 namespace vantrel_doc {
@@ -147,7 +147,7 @@ TEST_F(LoadSave, ADocumentTooBigForMemoryIsRefusedAsTooLarge) {
     SCOPED_TRACE(name);
     std::expected<Document, std::string> d;
     {
-      vantrel_test::AllocationCap cap(1u << 20);
+      platform::testing::AllocationCap cap(1u << 20);
       d = load_document(at(name));
     }
     ASSERT_FALSE(d) << "loaded " << d->body.size() << " paragraphs";
@@ -305,6 +305,89 @@ TEST_F(LoadSave, MarkdownAndHtmlFiles) {
 
   write("empty.html", "<html><head><title>x</title></head></html>");
   EXPECT_EQ(texts(*load_document(at("empty.html"))), (V{""}));
+}
+
+// Files of other formats open as their text. One whose bytes are exactly
+// that text is saved back as it under its name; any other is named by a
+// note, which sends a save to a copy. None is written as a Word file under
+// its own name.
+TEST_F(LoadSave, FilesOfOtherFormatsAreSavedAsTheirTextOrGoToACopy) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool as_text;
+  };
+  const Case cases[] = {
+      {"data.csv", "Name;Wert\nA;1\n", true},
+      {"README", "Lies mich.\n", true},
+      {"windows.csv", "Name;Wert\r\nA;1\r\n", false},
+      {"ansi.csv", "Gr\xFC\xDF" "e\n", false},
+      {"marked.csv", "\xEF\xBB\xBFName\n", false},
+      {"letter.rtf", "{\\rtf1\\ansi Hallo}", false},
+      {"word2003.xml", "<?xml version=\"1.0\"?><w:wordDocument/>", false},
+      {"page.xhtml", "<html><body><p>x</p></body></html>", false},
+      {"brief", "{\\rtf1 Hallo}", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    write(c.name, c.bytes);
+    auto d = load_document(at(c.name));
+    ASSERT_TRUE(d) << d.error();
+    EXPECT_EQ(d->plain_text_file, c.as_text);
+    const std::vector<ImportNote> shown_as_text = {{note_kind::kShownAsText, 1}};
+    EXPECT_EQ(d->import_notes, c.as_text ? std::vector<ImportNote>() : shown_as_text);
+    EXPECT_EQ(save_format(*d, at(c.name)), c.as_text ? FileFormat::Text : FileFormat::Docx);
+    if (!c.as_text) continue;
+    insert_plain_text(*d, 0, 0, "Neu ", {});
+    ASSERT_TRUE(save_document(*d, at(c.name)));
+    EXPECT_EQ(read(c.name), "Neu " + c.bytes);
+  }
+  write("notiz.txt", "a\r\n");
+  auto txt = load_document(at("notiz.txt"));
+  ASSERT_TRUE(txt);
+  EXPECT_TRUE(txt->import_notes.empty()) << "a text file is text, whatever its line ends";
+  ASSERT_TRUE(save_document(Document{}, at("Bericht")));
+  EXPECT_TRUE(read("Bericht").starts_with("PK")) << "a new document under a name of no extension is a Word file";
+}
+
+// A Word file of the format before 2007 is refused as that, whatever its
+// name, and not as damaged text; another compound file stays no text.
+TEST_F(LoadSave, AnOldWordFileIsRefusedAsOne) {
+  auto compound = [](std::string_view stream) {
+    std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1016, '\0');
+    for (char c : stream) bytes += std::string{c, '\0'};
+    return bytes + std::string(512, '\0');
+  };
+  for (const char* name : {"alt.doc", "alt.docx", "alt"}) {
+    SCOPED_TRACE(name);
+    write(name, compound("WordDocument"));
+    auto d = load_document(at(name));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), "Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie "
+                         "in Word als .docx und \xC3\xB6" "ffnen Sie sie dann erneut.");
+  }
+  write("tabelle.doc", compound("Workbook"));
+  auto sheet = load_document(at("tabelle.doc"));
+  ASSERT_FALSE(sheet);
+  EXPECT_TRUE(sheet.error().ends_with("Bin\xC3\xA4rdaten.")) << sheet.error();
+}
+
+// A web page keeps its text, title and language; what its text leaves out
+// is named among the notes, which send a save to a copy.
+TEST_F(LoadSave, AWebPageNamesWhatItsTextLeavesOut) {
+  write("page.html",
+        "<html lang=\"en\"><head><title>Plan &amp; Ziel</title></head><body><h1>Plan</h1><p>Text</p></body></html>");
+  auto d = load_document(at("page.html"));
+  ASSERT_TRUE(d);
+  EXPECT_EQ(texts(*d), (V{"Plan", "Text"}));
+  EXPECT_EQ(d->title, "Plan & Ziel");
+  EXPECT_EQ(d->language, "en");
+  EXPECT_EQ(d->import_notes, (std::vector<ImportNote>{{note_kind::kHeadings, 1}}));
+  write("plain.html", export_html(doc_of({para("a")})));
+  auto plain = load_document(at("plain.html"));
+  ASSERT_TRUE(plain);
+  EXPECT_TRUE(plain->import_notes.empty()) << "a page of paragraphs loses nothing";
+  EXPECT_EQ(plain->title, "plain") << "the file's stem, as the page's title is empty";
 }
 
 TEST_F(LoadSave, TooManyLinesAreRefused) {

@@ -162,6 +162,30 @@ TEST(Markdown, TableRowsAreNotPadded) {
   EXPECT_LT(export_markdown(wide).size(), 100'000u);
 }
 
+// Pipe tables and fenced code blocks are read as written, line by line,
+// and written back so: a table's lines stay one block, a code block keeps
+// its blank lines, its indents and lines that would read as list items.
+TEST(Markdown, TablesAndCodeBlocksAreWrittenBackAsRead) {
+  const std::string kept =
+      "| Name | Wert |\n|:-----|-----:|\n| a_b  | **1** |\n| c    | 2    |\n\n"
+      "```sh\n  make   all\n* no item\n\ndone\n```\n\n"
+      "| x |\n|---|\n\n| y |\n|---|\n\n";
+  const std::string text = "# Plan\n\nIntro.\n\n" + kept + "Ende\n\n";
+  Document d = import_markdown(text);
+  EXPECT_TRUE(check_invariants(d).empty());
+  EXPECT_EQ(texts(d)[2], "| Name | Wert |");
+  EXPECT_EQ(texts(d)[8], "  make   all") << "the indent is the code's";
+  EXPECT_TRUE(d.body[9].as_written);
+  EXPECT_FALSE(d.body[9].list) << "no list item in a code block";
+  EXPECT_EQ(export_markdown(d), text);
+  EXPECT_EQ(export_markdown(import_markdown(export_markdown(d))), text);
+  // A row typed below the table belongs to it.
+  Paragraph row = Paragraph::from_text("| e | 5 |", {});
+  row.as_written = true;
+  d.body.insert(6, row);
+  EXPECT_NE(export_markdown(d).find("| c    | 2    |\n| e | 5 |\n\n```sh"), std::string::npos) << export_markdown(d);
+}
+
 TEST(Markdown, PlainText) {
   Document d = doc_of({para("a"), para({picture_run()}), para("b")});
   EXPECT_EQ(d.plain_text(), "a\n\nb");

@@ -14,7 +14,7 @@
 #include "shared/gui/tests/mixed_line.hpp"
 #include "shared/platform/process.hpp"
 #include "vantrel/doc/load_save.hpp"
-#include "vantrel/doc/tests/allocation_cap.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 #include <sstream>
 #include "vantrel/layout/tests/fixture.hpp"
 
@@ -92,7 +92,7 @@ TEST(Pdf, AnExportThatRunsOutOfMemoryFails) {
   Document d;
   d.body = {para(std::string(400000, 'x') + " end")};
   {
-    vantrel_test::AllocationCap cap(256u << 10);
+    platform::testing::AllocationCap cap(256u << 10);
     auto r = export_document_pdf(testing::fonts().system, testing::fonts().set, d);
     ASSERT_FALSE(r);
     EXPECT_EQ(r.error(), "Nicht genug Speicher f\xC3\xBCr das PDF");

@@ -104,6 +104,8 @@ class Gen {
     s.spacing = maybe(f32());
     s.caps = maybe(coin());
     s.link = maybe(text());
+    s.alt_lang = maybe(text());
+    s.kern = maybe(f32());
     return s;
   }
   Bullet bullet() {
@@ -128,6 +130,10 @@ class Gen {
       p.space_after = f32();
       p.line_spacing = f32();
       p.end = style();
+      p.rtl = coin();
+      p.number_start = maybe(static_cast<uint32_t>(below(40000)));
+      p.bullet_color = maybe(color());
+      p.bullet_size = maybe(f32());
       b.paras.push_back(std::move(p));
     }
     b.anchor = pick<Anchor>(3);

@@ -183,7 +183,7 @@ TEST(JsonRecords, ReadErrors) {
       {"missing field `columns`", error_of<TextBody>(R"({"paras":[],"anchor":"Top","inset":[0,0,0,0],"wrap":true,"autofit":"None","scale":1,"vertical":false})")},
       {"missing field `paras`", error_of<TextBody>(R"({"anchor":"Top"})")},
       {"invalid type: null, expected a boolean", error_of<TextBody>(R"({"wrap":null})")},
-      {"invalid length 11, expected struct RunStyle with 13 elements", error_of<RunStyle>("[null,null,null,null,null,null,null,null,null,null,null]")},
+      {"invalid length 11, expected struct RunStyle with 15 elements", error_of<RunStyle>("[null,null,null,null,null,null,null,null,null,null,null]")},
       {"invalid length 11, expected an array of length 12", error_of<Theme>(R"({"colors":[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})")},
       {"invalid length 13, expected fewer elements in array", error_of<Theme>(R"({"colors":[[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0],[0,0,0]]})")},
       {"invalid length 4, expected fewer elements in array", error_of<Theme>(R"({"colors":[[0,0,0,0]]})")},

@@ -20,6 +20,8 @@ RunStyle full_style() {
   s.caps = true;
   s.link = "https://example.com/a?b=c";
   s.lang = "en-GB";
+  s.alt_lang = "he-IL";
+  s.kern = 12;
   return s;
 }
 
@@ -40,6 +42,10 @@ TextBody rich_body() {
   Para p2;
   p2.bullet.v = BulletNumber{"arabicPeriod"};
   p2.align = Align::Center;
+  p2.rtl = true;
+  p2.number_start = 3;
+  p2.bullet_color = Color::theme(Slot::Accent2);
+  p2.bullet_size = 1.25f;
   Para p3;  // no runs at all
   p3.align = Align::Right;
   t.paras = {p1, p2, p3};

@@ -18,12 +18,6 @@ using pptx_write_test::one_run;
 using pptx_write_test::rect_shape;
 using pptx_write_test::WriterBox;
 
-// The fill the import gives a cell of row `row` of a styled table with a
-// header and no bands.
-lm::Fill table_style_fill_for_test(const std::string& id, size_t row) {
-  return lumivo_pptx::table_style_fill(id, true, false, row);
-}
-
 std::string table_xml(WriterBox& box, const lm::Table& t) {
   std::string out;
   write_pptx_table(box.writer, out, rect_shape(1), t, 2);
@@ -164,7 +158,7 @@ TEST(PptxWriteTable, ACoveredCellKeepsItsMarginsAnchorAndFill) {
   EXPECT_EQ(out.find("Z01"), std::string::npos);
 }
 
-// A style the import draws as it is named, or one the file defines, keeps
+// A style the import draws as it is named, or as the file defines it, keeps
 // drawing the cells that show it; one drawn here in the default's place has
 // its fills and grid written out, so other programs show what was drawn.
 TEST(PptxWriteTable, AStyleDrawnInTheDefaultsPlaceIsWrittenOut) {
@@ -181,13 +175,20 @@ TEST(PptxWriteTable, AStyleDrawnInTheDefaultsPlaceIsWrittenOut) {
   for (const auto& c : cases) {
     WriterBox box;
     if (c.defined)
-      box.deck.table_styles.push_back(R"(<a:tblStyle styleId=")" + c.id + R"(" styleName="Eigene"/>)");
+      box.deck.table_styles.push_back(
+          R"(<a:tblStyle styleId=")" + c.id + R"(" styleName="Eigene"><a:wholeTbl><a:tcStyle><a:tcBdr><a:insideH>)"
+          R"(<a:ln w="12700"><a:solidFill><a:srgbClr val="112233"/></a:solidFill></a:ln></a:insideH></a:tcBdr>)"
+          R"(<a:fill><a:solidFill><a:srgbClr val="DDEEFF"/></a:solidFill></a:fill></a:tcStyle></a:wholeTbl>)"
+          R"(</a:tblStyle>)");
+    // The cells as the import draws them.
+    const TableLook look(c.id, box.deck.table_styles, ColorContext::standard(box.deck.theme.colors));
     lm::Table t = grid(2, 2, {50, 50});
     t.style_id = c.id;
     t.header = true;
     for (size_t r = 0; r < 2; ++r)
-      for (auto& cell : t.rows[r].cells) cell.fill = table_style_fill_for_test(c.id, r);
-    t.border = lumivo_pptx::table_style_border(c.id);
+      for (auto& cell : t.rows[r].cells) cell.fill = look.fill(true, false, r, false);
+    t.border = look.border();
+    ASSERT_TRUE(t.border.color) << c.id;
     const std::string out = table_xml(box, t);
     EXPECT_NE(out.find("<a:tableStyleId>" + c.id + "</a:tableStyleId>"), std::string::npos) << c.id;
     size_t fills = 0, lines = 0;

@@ -124,7 +124,19 @@ TEST(PptxWriteText, ParagraphPropertiesAndBullets) {
        "<a:buChar char=\"\xE2\x80\xA2\"/>"},
       {"a quote as bullet", para([](lm::Para& p) { p.bullet = lm::Bullet{lm::Bullet::Char{U'"'}}; }),
        "<a:buChar char=\"&quot;\"/>"},
-      {"justified", para([](lm::Para& p) { p.align = lm::Align::Justify; }), " algn=\"just\">"},
+      {"justified", para([](lm::Para& p) { p.align = lm::Align::Justify; }), " algn=\"just\" rtl=\"0\">"},
+      {"right to left", para([](lm::Para& p) { p.rtl = true; }), " algn=\"l\" rtl=\"1\">"},
+      {"numbered from 3", para([](lm::Para& p) {
+         p.bullet = lm::Bullet{lm::Bullet::Number{"arabicPeriod"}};
+         p.number_start = 3;
+       }),
+       "<a:buAutoNum type=\"arabicPeriod\" startAt=\"3\"/>"},
+      {"a bullet's own colour and size", para([](lm::Para& p) {
+         p.bullet = lm::Bullet{lm::Bullet::Char{U'\u25AA'}};
+         p.bullet_color = lm::Color::rgb(255, 0, 0);
+         p.bullet_size = 1.5f;
+       }),
+       "<a:buClr><a:srgbClr val=\"FF0000\"/></a:buClr><a:buSzPct val=\"150000\"/><a:buFont typeface=\"Arial\"/>"},
   };
   for (const auto& c : cases) {
     WriterBox box;
@@ -174,7 +186,7 @@ TEST(PptxWriteText, BodyProperties) {
   EXPECT_EQ(body(box, b),
             "<p:txBody><a:bodyPr wrap=\"none\" lIns=\"91440\" tIns=\"45720\" rIns=\"91440\" bIns=\"45720\" "
             "anchor=\"b\" rtlCol=\"0\" vert=\"vert\"><a:noAutofit/></a:bodyPr><a:lstStyle/><a:p><a:pPr marL=\"0\" "
-            "indent=\"0\" lvl=\"0\" algn=\"l\"><a:lnSpc><a:spcPct val=\"100000\"/></a:lnSpc><a:spcBef><a:spcPts "
+            "indent=\"0\" lvl=\"0\" algn=\"l\" rtl=\"0\"><a:lnSpc><a:spcPct val=\"100000\"/></a:lnSpc><a:spcBef><a:spcPts "
             "val=\"0\"/></a:spcBef><a:spcAft><a:spcPts val=\"0\"/></a:spcAft><a:buNone/></a:pPr><a:endParaRPr "
             "lang=\"de-DE\" sz=\"1800\" b=\"0\" i=\"0\" u=\"none\" strike=\"noStrike\" dirty=\"0\"><a:solidFill>"
             "<a:schemeClr val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mn-lt\"/></a:endParaRPr></a:p>"
@@ -189,7 +201,7 @@ TEST(PptxWriteText, APromptReplacesTheTextInTheFirstParagraphsEndStyle) {
   b.paras.push_back(b.paras[0]);
   std::string out = body(box, b, "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen");
   EXPECT_EQ(out.find("Eigener Titel"), std::string::npos);
-  EXPECT_NE(out.find("<a:lstStyle><a:lvl1pPr marL=\"0\" indent=\"0\" algn=\"l\">"), std::string::npos) << out;
+  EXPECT_NE(out.find("<a:lstStyle><a:lvl1pPr marL=\"0\" indent=\"0\" algn=\"l\" rtl=\"0\">"), std::string::npos) << out;
   EXPECT_NE(out.find("<a:defRPr sz=\"4000\""), std::string::npos) << "its language stays with the prompt";
   EXPECT_NE(out.find("sz=\"4000\" b=\"0\" i=\"0\" u=\"none\" strike=\"noStrike\" dirty=\"0\"><a:solidFill><a:schemeClr "
                      "val=\"tx1\"/></a:solidFill><a:latin typeface=\"+mn-lt\"/></a:rPr><a:t>Klicken Sie, um Titel "

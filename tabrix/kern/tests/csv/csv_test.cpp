@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "shared/platform/files.hpp"
@@ -168,6 +170,74 @@ TEST(CsvExport, Table) {
     ScopedUiLanguage scoped(language);
     EXPECT_EQ(export_csv(wb, recalc(wb), 0), "\xEF\xBB\xBF;;c3\r\nx, y;0,25;\r\n");
   }
+}
+
+// The lines of an export without its mark, each as its count of fields.
+std::vector<std::size_t> field_counts(const std::string& csv) {
+  std::vector<std::size_t> out;
+  std::string_view rest = std::string_view(csv).substr(csv.starts_with("\xEF\xBB\xBF") ? 3 : 0);
+  while (!rest.empty()) {
+    const std::size_t end = rest.find("\r\n");
+    const std::string_view line = rest.substr(0, end);
+    out.push_back(std::size_t(std::count(line.begin(), line.end(), ';')) + 1);
+    rest.remove_prefix(end == std::string_view::npos ? rest.size() : end + 2);
+  }
+  return out;
+}
+
+// The export ends at the last row and column that hold a value, as other
+// programs write it: formats alone, of cells, of rows or of columns, add no
+// field, and a spilled array adds its cells.
+TEST(CsvExport, EndsAtTheLastValue) {
+  ScopedUiLanguage german(UiLanguage::German);
+  CellStyle bold;
+  bold.bold = true;
+  struct Case {
+    const char* why;
+    std::function<void(Sheet&)> format;
+    std::vector<std::size_t> counts;
+  } cases[] = {
+      {"values only", [](Sheet&) {}, {5, 5, 5}},
+      {"row 1 bold through its header (a format of the row)",
+       [&](Sheet& s) { s.row_styles.insert_or_assign(0, StyleRef(bold)); }, {5, 5, 5}},
+      {"row 1 bold as 16,384 cells, as an older save left it",
+       [&](Sheet& s) {
+         for (std::uint32_t c = 0; c <= kLastCol; ++c) s.set_style(0, c, bold);
+       },
+       {5, 5, 5}},
+      {"formatted cells right of and below the values",
+       [&](Sheet& s) {
+         s.set_style(1, 40, bold);
+         s.set_style(900, 2, bold);
+       },
+       {5, 5, 5}},
+      {"an array spilling past the values", [](Sheet& s) { s.set_content(3, 5, formula("=SEQUENCE(2,3)")); }, {8, 8, 8, 8}},
+  };
+  for (const Case& c : cases) {
+    Workbook wb = workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    for (std::uint32_t r = 1; r <= 3; ++r)
+      for (std::uint32_t col = 0; col < 5; ++col) s.set_content(r, col, number(r * 10 + col));
+    c.format(s);
+    const std::string csv = export_csv(wb, recalc(wb), 0);
+    EXPECT_EQ(field_counts(csv), c.counts) << c.why;
+    EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "10;11;12;13;14")) << c.why;
+  }
+}
+
+// A sheet whose first and last cells hold values would need 17 billion
+// fields for lines of equal length: each line ends at its own last value,
+// a million lines of which the first and the last hold one.
+TEST(CsvExport, ValuesInTheCornersMakeAFileOfTheirSize) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S"});
+  wb.sheets[0].set_content(0, 0, text("a"));
+  wb.sheets[0].set_content(kLastRow, kLastCol, text("z"));
+  const std::string csv = export_csv(wb, recalc(wb), 0);
+  const std::string last = std::string(kLastCol, ';') + "z\r\n";
+  EXPECT_EQ(csv.size(), 3 + std::string("a\r\n").size() + 2 * std::size_t(kLastRow - 1) + last.size());
+  EXPECT_TRUE(csv.starts_with("\xEF\xBB\xBF" "a\r\n\r\n"));
+  EXPECT_TRUE(csv.ends_with("\r\n" + last));
 }
 
 TEST(CsvColumnLetters, Table) {

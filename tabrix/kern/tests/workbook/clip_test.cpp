@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
+#include "tabrix/kern/workbook/area_edits.hpp"
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -41,20 +43,23 @@ TEST(CopyCells, CopyTextAndClip) {
   s.set_content(0, 1, number(2));
   s.set_content(1, 0, number(3));
   CellClip clip = copy_cells(wb, 0, Area{0, 0, 1, 1}, {});
-  EXPECT_EQ(clip.text, "1\t2\n3\t");
+  EXPECT_EQ(clip.text, "1\t2\n3");
   EXPECT_EQ(clip.cells.size(), 3u);
   EXPECT_EQ(clip.size, (ClipSize{2, 2}));
   EXPECT_EQ(clip.cut, 0);
 }
 
-// Selecting the whole sheet (or whole columns or rows) and copying must not
-// spell out every empty position: the text ends at the used cells, as a paste
-// narrows such a target. Small areas keep their trailing empty fields.
-TEST(CopyCells, CopyTextOfHugeAreasEndsAtTheUsedCells) {
+// Copying costs what the area holds: the text has the area's values, a row
+// without one is an empty line, each line ends at its last value and the
+// text at the last row holding one, whatever the area's size.
+TEST(CopyCells, CopyTextHoldsTheValuesOfTheArea) {
   Workbook wb = workbook_with({"S", "Empty"});
   Sheet& s = wb.sheets[0];
   s.set_content(1, 1, number(1));  // B2
   s.set_content(2, 0, number(2));  // A3
+  CellStyle bold;
+  bold.bold = true;
+  s.set_style(5, 5, bold);  // formatted, no value
   struct Row {
     std::size_t sheet;
     Area area;
@@ -62,25 +67,28 @@ TEST(CopyCells, CopyTextOfHugeAreasEndsAtTheUsedCells) {
     const char* why;
   };
   const Row rows[] = {
-      {0, Area{0, 0, kLastRow, kLastCol}, "\t\n\t1\n2\t", "whole sheet: up to the last used row and column"},
-      {0, Area{0, 1, kLastRow, 2}, "\n1\n", "whole columns B:C"},
-      {0, Area{1, 0, 2, kLastCol}, "\t1\n2\t", "whole rows 2:3"},
-      {0, Area{0, 0, 1099, 999}, "\t\n\t1\n2\t", "more than 1,048,576 cells"},
-      {1, Area{0, 0, kLastRow, kLastCol}, "", "empty sheet: the top-left cell alone"},
-      {0, Area{0, 0, 3, 2}, "\t\t\n\t1\t\n2\t\t\n\t\t", "a small area keeps every field"},
+      {0, Area{0, 0, kLastRow, kLastCol}, "\n\t1\n2", "whole sheet"},
+      {0, Area{0, 1, kLastRow, 2}, "\n1", "whole columns B:C"},
+      {0, Area{1, 0, 2, kLastCol}, "\t1\n2", "whole rows 2:3"},
+      {0, Area{0, 0, 1099, 999}, "\n\t1\n2", "more than 1,048,576 cells"},
+      {1, Area{0, 0, kLastRow, kLastCol}, "", "empty sheet"},
+      {0, Area{0, 0, 3, 2}, "\n\t1\n2", "a small area"},
   };
   for (const auto& row : rows) {
     CellClip clip = copy_cells(wb, row.sheet, row.area, {});
     EXPECT_EQ(clip.text, row.text) << row.why;
     EXPECT_EQ(clip.size, (ClipSize{row.area.r1 - row.area.r0 + 1, row.area.c1 - row.area.c0 + 1})) << row.why;
   }
+  // The first and the last cell of the sheet: a line feed per row between them.
+  Workbook corners = workbook_with({"S"});
+  corners.sheets[0].set_content(0, 0, text("a"));
+  corners.sheets[0].set_content(kLastRow, kLastCol, text("z"));
+  EXPECT_TRUE(copy_cells(corners, 0, Area{0, 0, kLastRow, kLastCol}, {}).text ==
+              "a" + std::string(kLastRow, '\n') + std::string(kLastCol, '\t') + "z");
 }
 
-// Fields with tabs, line breaks and quotes come back whole.
-// The copy text of a whole sheet that a cell far down stretches: given the
-// spilled areas, the rows without stored or spilled cells are empty fields,
-// and the text is the one that reading every cell gives.
-TEST(CopyCells, CopyTextOfRowsWithoutCellsIsWrittenWithoutReadingThem) {
+// Given the areas arrays spill into, their cells are in the copy text too.
+TEST(CopyCells, CopyTextHoldsSpilledValues) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];
   s.set_content(0, 0, formula("=SEQUENCE(3)"));  // spills into A2:A3
@@ -88,14 +96,12 @@ TEST(CopyCells, CopyTextOfRowsWithoutCellsIsWrittenWithoutReadingThem) {
   s.set_content(20000, 2, text("weit"));
   const RecalcResult results = recalculate(wb, RecalcResult{}, RecalcClock{});
   const ComputedValues computed = [&](const CellKey& key) { return results.value_at(key); };
-  std::vector<Area> spills;
-  results.spill_areas.for_each([&](const CellKey&, const Area& a) { spills.push_back(a); });
+  const std::vector<Area> spills = results.spill_areas_of(0);
   ASSERT_EQ(spills.size(), 1u);
-  const Area sheet{0, 0, kLastRow, kLastCol};
-  const std::string each = copy_cells(wb, 0, sheet, computed).text;
-  EXPECT_EQ(copy_cells(wb, 0, sheet, computed, &spills).text, each);
-  EXPECT_TRUE(each.starts_with("1\t\t\n2\t\t\n3\t\t\n\t\t\n\t\t\n\t5\t\n")) << each.substr(0, 40);
-  EXPECT_TRUE(each.ends_with("\n\t\tweit"));
+  const std::string text = copy_cells(wb, 0, Area{0, 0, kLastRow, kLastCol}, computed, &spills).text;
+  EXPECT_TRUE(text.starts_with("1\n2\n3\n\n\n\t5\n\n")) << text.substr(0, 20);
+  EXPECT_TRUE(text.ends_with("\n\t\tweit"));
+  EXPECT_EQ(text.size(), std::string("123\t5\t\tweit").size() + 20000);
 }
 
 TEST(CopyCells, CopyTextSurvivesPastingBack) {
@@ -110,7 +116,9 @@ TEST(CopyCells, CopyTextSurvivesPastingBack) {
     for (std::uint32_t c = 0; c < 3; ++c)
       if (!texts[r][c].empty()) s.set_content(r, c, text(texts[r][c]));
   CellClip clip = copy_cells(wb, 0, Area{0, 0, 2, 2}, {});
-  EXPECT_EQ(parse_tsv(clip.text), texts);
+  std::vector<std::vector<std::string>> trimmed = texts;
+  trimmed[1].pop_back();  // a line ends at its last value
+  EXPECT_EQ(parse_tsv(clip.text), trimmed);
 
   Workbook other = workbook_with({"T"});
   Area written = paste_text(other, 0, 5, 5, clip.text, kYear);
@@ -272,20 +280,28 @@ TEST(PasteCells, WholeColumnTargetNarrowsToTheUsedRows) {
   EXPECT_EQ(paste_cells(empty, 0, Area{0, 2, kLastRow, 2}, c2, PasteMode::All, {}, 1), Area::cell(0, 2));
 }
 
-// A cell far down stretches the used rows of a whole column to a million:
-// repeating one cell over them would write a million cells, so the block is
-// laid once; over a small used area it still repeats.
-TEST(PasteCells, AWholeColumnStretchedByACellFarDownTakesTheBlockOnce) {
+// A cell far down stretches the used rows of whole columns: the copied
+// cell is repeated over every one of them, and where that would write more
+// cells than one edit does, the paste is refused and changes nothing.
+TEST(PasteCells, AWholeColumnStretchedByACellFarDownTakesTheBlockOrNothing) {
+  ScopedUiLanguage english(UiLanguage::English);
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];
   for (std::uint32_t r = 0; r < 10; ++r) s.set_content(r, 0, number(r));
   s.set_content(0, 5, number(7));
-  s.set_content(1048551, 0, number(1));
+  s.set_content(99'999, 0, number(1));
   CellClip clip = copy_cells(wb, 0, Area::cell(0, 5), {});
-  EXPECT_EQ(paste_cells(wb, 0, Area{0, 2, kLastRow, 2}, clip, PasteMode::All, {}, 0), Area::cell(0, 2));
-  EXPECT_EQ(shown(s, 0, 2), "7");
-  EXPECT_EQ(s.cell_at(1, 2), nullptr);
-  EXPECT_EQ(s.cells.size(), 13u);
+  PasteReport report;
+  EXPECT_EQ(area_text(paste_cells(wb, 0, Area{0, 2, kLastRow, 2}, clip, PasteMode::All, {}, 0, &report)), "C1:C100000");
+  EXPECT_FALSE(report.refused);
+  EXPECT_EQ(shown(s, 99'999, 2), "7");
+  EXPECT_EQ(s.cells.size(), 12u + 100'000u);
+  s.set_content(1'048'000, 0, number(1));
+  s.set_content(0, 8, number(1));  // the used columns reach past H
+  const Workbook before = wb;
+  EXPECT_EQ(paste_cells(wb, 0, Area{0, 6, kLastRow, 7}, clip, PasteMode::All, {}, 0, &report), Area::cell(0, 6));
+  EXPECT_EQ(report.refused.value_or(""), area_too_large_message());
+  EXPECT_TRUE(wb.sheets[0].cells.same_tree(before.sheets[0].cells)) << "a refused paste changes nothing";
   EXPECT_EQ(area_text(paste_cells(wb, 0, *parse_area("G1:G10"), clip, PasteMode::All, {}, 0)), "G1:G10")
       << "a range the user spans still repeats";
 }

@@ -77,47 +77,28 @@ TEST(ClearRange, ContentsFormatsOrBoth) {
   EXPECT_TRUE(s.notes.contains(Pos{1, 1}));
 }
 
-// Which positions an edit of every position reaches, by the shape of the
-// sheet's used cells.
-TEST(EditReach, LargeAreasCostWhatTheUsedCellsCost) {
+// The area a command reading a selection works on: small areas whole,
+// large ones cut at the used cells.
+TEST(EditBounds, LargeAreasEndAtTheUsedCells) {
   Workbook dense = workbook_with({"S"});
   for (std::uint32_t r = 0; r < 30; ++r)
     for (std::uint32_t c = 0; c < 3; ++c) dense.sheets[0].put_cell(r, c, SheetCell{number(1), {}});
   Workbook far = dense;  // and one cell far below, in another column
   far.sheets[0].put_cell(1'048'000, 4, SheetCell{number(2), {}});
-  Workbook diagonal = workbook_with({"S"});  // used rows and columns make no small grid
-  for (std::uint32_t i = 0; i < 2'000; ++i) diagonal.sheets[0].put_cell(i * 500, i * 8, SheetCell{number(3), {}});
   const Area column_b{0, 1, kLastRow, 1}, whole{0, 0, kLastRow, kLastCol};
-  using K = EditReach::Kind;
   struct Row {
     const char* why;
     const Workbook& wb;
     Area area;
-    K kind;
     Area bounds;
-    std::uint64_t reached;
   } rows[] = {
-      {"a small area stays whole", far, Area{0, 0, 99, 99}, K::Whole, Area{0, 0, 99, 99}, 10'000},
-      {"a whole column ends at the used rows", dense, column_b, K::Whole, Area{0, 1, 29, 1}, 30},
-      {"the whole sheet ends at the used columns", dense, whole, K::Whole, Area{0, 0, 29, 2}, 90},
-      {"a lone far cell: only the rows holding cells", far, column_b, K::Grid, Area{0, 1, 1'048'000, 1}, 31},
-      {"the whole sheet: every used column of the used rows", far, whole, K::Grid, Area{0, 0, 1'048'000, 4}, 31 * 5},
-      {"no small grid: the stored cells alone", diagonal, whole, K::Stored, Area{0, 0, 999'500, 15'992}, 2'000},
-      {"an empty sheet: the first cell", workbook_with({"S"}), column_b, K::Whole, Area::cell(0, 1), 1},
+      {"a small area stays whole", far, Area{0, 0, 99, 99}, Area{0, 0, 99, 99}},
+      {"a whole column ends at the used rows", dense, column_b, Area{0, 1, 29, 1}},
+      {"the whole sheet ends at the used columns", dense, whole, Area{0, 0, 29, 2}},
+      {"a lone far cell stretches the rows", far, whole, Area{0, 0, 1'048'000, 4}},
+      {"an empty sheet: the first cell", workbook_with({"S"}), column_b, Area::cell(0, 1)},
   };
-  for (const Row& row : rows) {
-    const EditReach reach = edit_reach(row.wb.sheets[0], row.area);
-    EXPECT_EQ(reach.kind, row.kind) << row.why;
-    EXPECT_EQ(reach.bounds, row.bounds) << row.why;
-    std::uint64_t reached = 0;
-    bool inside = true;
-    reach.for_each([&](std::uint32_t r, std::uint32_t c) {
-      ++reached;
-      inside = inside && r >= reach.bounds.r0 && r <= reach.bounds.r1 && c >= reach.bounds.c0 && c <= reach.bounds.c1;
-    });
-    EXPECT_EQ(reached, row.reached) << row.why;
-    EXPECT_TRUE(inside) << row.why;
-  }
+  for (const Row& row : rows) EXPECT_EQ(edit_bounds(row.wb.sheets[0], row.area), row.bounds) << row.why;
 }
 
 TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
@@ -147,32 +128,55 @@ TEST(ShiftCells, InsertRowsMovesEverythingTiedToRows) {
   EXPECT_EQ(s.frozen_rows, 8u);
 }
 
-// Pushing stored content off the sheet would lose it: the insertion is refused.
-TEST(ShiftCells, InsertRefusedWhenContentWouldFallOff) {
-  ScopedUiLanguage english(UiLanguage::English);
+// An insertion moves everything on; what it pushes past the last row or
+// column is dropped, and the report counts the cells.
+TEST(ShiftCells, InsertDropsWhatIsPushedOffTheSheet) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];
   s.set_content(kLastRow, 0, number(1));
+  s.set_content(kLastRow - 1, 1, number(3));
   s.set_content(0, 0, number(2));
-  auto refused = shift_cells(wb, 0, Axis::Rows, 0, 1);
-  ASSERT_FALSE(refused);
-  EXPECT_EQ(refused.error(), "The rows cannot be inserted because content in the last rows of the sheet would be lost.");
-  EXPECT_EQ(shown(s, kLastRow, 0), "1");
-  EXPECT_EQ(shown(s, 0, 0), "2");
-  // Below the last cell it is fine.
-  EXPECT_TRUE(shift_cells(wb, 0, Axis::Rows, kLastRow + 1 - 1 + 1, 1));
+  s.notes.insert_or_assign(Pos{kLastRow, 2}, SharedText("gone"));
+  s.set_content(0, 3, formula("=A1048576+B1048575"));
+  ShiftReport report;
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 0, 1, &report));
+  EXPECT_EQ(report.pushed_off, 1u);
+  EXPECT_EQ(shown(s, 1, 0), "2");
+  EXPECT_EQ(shown(s, kLastRow, 1), "3");
+  EXPECT_EQ(s.cells.size(), 3u);
+  EXPECT_TRUE(s.notes.empty());
+  EXPECT_EQ(shown(s, 1, 3), "=A1048576+B1048576") << "a reference pushed off sticks to the last row";
 
   Workbook cols = workbook_with({"S"});
-  cols.sheets[0].notes.insert_or_assign(Pos{3, kLastCol - 1}, SharedText("kept"));
-  EXPECT_FALSE(shift_cells(cols, 0, Axis::Columns, 5, 2));
-  EXPECT_TRUE(shift_cells(cols, 0, Axis::Columns, 5, 1));
-  EXPECT_TRUE(cols.sheets[0].notes.contains(Pos{3, kLastCol}));
+  cols.sheets[0].set_content(3, kLastCol - 1, number(4));
+  cols.sheets[0].set_content(3, 0, number(5));
+  ASSERT_TRUE(shift_cells(cols, 0, Axis::Columns, 5, 2, &report));
+  EXPECT_EQ(report.pushed_off, 1u);
+  EXPECT_EQ(cols.sheets[0].cells.size(), 1u);
 
   // An area ending in the last row keeps ending there.
   Workbook areas = workbook_with({"S"});
   areas.sheets[0].merges.push_back(Area{10, 0, kLastRow, 0});
   ASSERT_TRUE(shift_cells(areas, 0, Axis::Rows, 0, 1));
   EXPECT_EQ(areas.sheets[0].merges[0], (Area{11, 0, kLastRow, 0}));
+}
+
+// Formats of whole rows and columns move with them, and those pushed off go.
+TEST(ShiftCells, RowAndColumnFormatsMove) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  CellStyle bold;
+  bold.bold = true;
+  s.row_styles.insert_or_assign(4, StyleRef(bold));
+  s.row_styles.insert_or_assign(kLastRow, StyleRef(bold));
+  s.col_styles.insert_or_assign(2, StyleRef(bold));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 2, 3));
+  EXPECT_TRUE(s.style_at(7, 0).bold);
+  EXPECT_FALSE(s.style_at(4, 0).bold);
+  EXPECT_EQ(s.row_styles.size(), 1u);
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 0, -1));
+  EXPECT_TRUE(s.style_at(0, 1).bold);
+  EXPECT_FALSE(s.style_at(0, 2).bold);
 }
 
 TEST(ShiftCells, DeleteRows) {
@@ -264,7 +268,9 @@ TEST(ShiftCells, HugeCountsAreHarmless) {
   Workbook wb = workbook_with({"S"});
   wb.sheets[0].set_content(5, 0, number(1));
   wb.sheets[0].set_content(0, 1, formula("=A6+A2"));
-  EXPECT_FALSE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MAX));
+  Workbook pushed = wb;
+  ASSERT_TRUE(shift_cells(pushed, 0, Axis::Rows, 3, INT64_MAX));
+  EXPECT_EQ(pushed.sheets[0].cells.size(), 1u);
   ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 3, INT64_MIN));
   EXPECT_EQ(wb.sheets[0].cells.size(), 1u);
   EXPECT_EQ(shown(wb.sheets[0], 0, 1), "=#REF!+A2");
@@ -410,7 +416,8 @@ TEST(ShiftRules, IndexesKeysAndAreas) {
     EXPECT_EQ(s.merges, (std::vector<Area>{Area{0, 5, 0, kLastCol}}));
     EXPECT_EQ(testing::shown(s, 1, kLastCol - 1), "1");
     s.set_content(2, kLastCol, CellContent(Value::number(2)));
-    EXPECT_FALSE(shift_cells(wb, 0, Axis::Columns, kLastCol, 2));
+    EXPECT_TRUE(shift_cells(wb, 0, Axis::Columns, kLastCol, 2));
+    EXPECT_EQ(s.cell_at(2, kLastCol), nullptr) << "pushed off the sheet";
   }
 
   struct Row {

@@ -180,30 +180,6 @@ TEST(FillSeries, EmptyLanesOfAWideFillClearTheirTargets) {
   EXPECT_TRUE(w.cells.empty());
 }
 
-// Filling only some positions of the target gives each the value the
-// whole fill would give it, and leaves the others alone.
-TEST(FillSeries, OnlyTheWantedPositions) {
-  Workbook wb = workbook_with({"S"});
-  Sheet& s = wb.sheets[0];
-  s.put_cell(0, 0, SheetCell{number(1), {}});
-  s.put_cell(1, 0, SheetCell{number(2), {}});
-  const std::vector<std::uint32_t> rows{4, 9, 1'000'000};
-  fill_series(wb, 0, Area{0, 0, 1, 0}, Area{0, 0, kLastRow, 0}, &rows);
-  EXPECT_EQ(s.cells.size(), 5u);
-  EXPECT_EQ(s.content_at(4, 0).value().as_number(), 5);
-  EXPECT_EQ(s.content_at(9, 0).value().as_number(), 10);
-  EXPECT_EQ(s.content_at(1'000'000, 0).value().as_number(), 1'000'001);
-  // Upward, from a block at the bottom.
-  Workbook up = workbook_with({"S"});
-  up.sheets[0].put_cell(100, 0, SheetCell{number(10), {}});
-  up.sheets[0].put_cell(101, 0, SheetCell{number(20), {}});
-  const std::vector<std::uint32_t> above{0, 99};
-  fill_series(up, 0, Area{100, 0, 101, 0}, Area{0, 0, 101, 0}, &above);
-  EXPECT_EQ(up.sheets[0].cells.size(), 4u);
-  EXPECT_EQ(up.sheets[0].content_at(99, 0).value().as_number(), 0);
-  EXPECT_EQ(up.sheets[0].content_at(0, 0).value().as_number(), -990);
-}
-
 TEST(FillSeries, IntegerText) {
   EXPECT_EQ(parse_integer_text("-9223372036854775808"), INT64_MIN);
   EXPECT_EQ(parse_integer_text("+12"), 12);

@@ -298,6 +298,35 @@ TEST(XlsxSavePeers, OpenpyxlReadsOddSizes) {
   EXPECT_EQ(r.status, 0) << r.output;
 }
 
+// Formats of whole rows and columns are the file's row and column formats:
+// openpyxl reads them there, and LibreOffice opens the file with its values.
+TEST(XlsxSavePeers, PeersReadTheFormatsOfRowsAndColumns) {
+  Sample s;
+  s.wb = book({"Zeilen"});
+  Sheet& sheet = s.wb.sheets[0];
+  CellStyle bold, filled;
+  bold.bold = true;
+  filled.fill_color = Rgb{255, 255, 0};
+  sheet.col_styles.insert_or_assign(2, StyleRef(bold));
+  sheet.row_styles.insert_or_assign(3, StyleRef(filled));
+  sheet.set_content(0, 0, number(7));
+  const fs::path path = write_sample("lines", s);
+  if (have_openpyxl()) {
+    Ran r = run("/usr/bin/python3 -c \"import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                "print(ws.column_dimensions['C'].font.b, ws.row_dimensions[4].fill.fgColor.rgb, "
+                "ws.row_dimensions[4].customFormat, ws.column_dimensions['D'].font.b)\" '" + path.string() + "'");
+    EXPECT_EQ(r.output, "True FFFFFF00 True False\n");
+  }
+  if (have("soffice")) {
+    const fs::path outdir = path.parent_path() / "lines_out";
+    fs::create_directories(outdir);
+    Ran r = run("soffice -env:UserInstallation=file://" + (path.parent_path() / "lo_profile").string() +
+                " --headless --convert-to csv --outdir '" + outdir.string() + "' '" + path.string() + "'");
+    ASSERT_EQ(r.status, 0) << r.output;
+    EXPECT_EQ(read_text(outdir / "lines.csv"), "7\n");
+  }
+}
+
 // LibreOffice converts the first sheet to CSV; the values must be ours.
 TEST(XlsxSavePeers, LibreOfficeShowsOurValues) {
   if (!have("soffice")) GTEST_SKIP() << "LibreOffice (libreoffice-calc-nogui) is not installed";

@@ -45,6 +45,8 @@ void expect_same(const Workbook& a, const Workbook& b, const std::string& label)
     EXPECT_TRUE(x.auto_height_rows == y.auto_height_rows);
     EXPECT_TRUE(x.hidden_rows == y.hidden_rows) << keys_of(x.hidden_rows) << "| " << keys_of(y.hidden_rows);
     EXPECT_TRUE(x.hidden_cols == y.hidden_cols);
+    EXPECT_TRUE(x.row_styles == y.row_styles) << keys_of(x.row_styles) << "| " << keys_of(y.row_styles);
+    EXPECT_TRUE(x.col_styles == y.col_styles) << keys_of(x.col_styles) << "| " << keys_of(y.col_styles);
     EXPECT_TRUE(x.notes == y.notes) << keys_of(x.notes) << "| " << keys_of(y.notes);
     EXPECT_TRUE(x.links == y.links) << keys_of(x.links) << "| " << keys_of(y.links);
     EXPECT_EQ(x.merges, y.merges);
@@ -88,6 +90,23 @@ struct Case {
 
 const Case kCases[] = {
     {"empty sheet", [] { return book({"Blatt 1"}); }},
+    {"formats of whole rows and columns, a cell of its own where they meet",
+     [] {
+       Workbook wb = book({"Zeilen"});
+       Sheet& s = wb.sheets[0];
+       CellStyle bold, filled, both;
+       bold.bold = true;
+       filled.fill_color = Rgb{255, 255, 0};
+       both = bold;
+       both.fill_color = filled.fill_color;
+       for (std::uint32_t c = 0; c <= kLastCol; ++c) s.col_styles.insert_or_assign(c, StyleRef(bold));
+       s.row_styles.insert_or_assign(3, StyleRef(filled));
+       s.row_styles.insert_or_assign(kLastRow, StyleRef(filled));
+       s.put_cell(3, 2, SheetCell{number(4), both});
+       s.put_cell(3, 5, SheetCell{CellContent(), CellStyle()});  // explicitly unformatted in a formatted row
+       s.col_widths.insert_or_assign(7, 120.0f);
+       return wb;
+     }},
     {"constants",
      [] {
        Workbook wb = book({"Werte", "A&B <2>"});

@@ -9,11 +9,12 @@
 
 namespace tabrix_kern::xlsx::detail {
 
-// worksheet_layout.cpp: column widths and hidden columns (later col elements
-// win), the sheet's view and the look kept to be written back, merged areas;
-// what the model does not hold (protection, other validations, extended
-// conditional formats, sparklines, page setup) is named as lost.
-void read_columns(const XmlElement& root, Sheet& sheet, LossList& losses);
+// worksheet_layout.cpp: column widths, hidden columns and the columns' own
+// formats (later col elements win), the sheet's view and the look kept to
+// be written back, merged areas; what the model does not hold (protection,
+// other validations, extended conditional formats, sparklines, page setup)
+// is named as lost.
+void read_columns(const XmlElement& root, const SheetReadContext& context, Sheet& sheet, LossList& losses);
 void check_losses(const XmlElement& root, LossList& losses);
 void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sheet& sheet);
 void read_merges(const XmlElement& root, Sheet& sheet);

@@ -54,6 +54,7 @@ struct ColEntry {
   bool custom = false;
   float width = 0;
   bool hidden = false;
+  std::uint32_t style = 0;  // the column's own format, 0 for none
 };
 
 // The sheet's default sizes: as its file gave them (no element when it gave
@@ -81,8 +82,13 @@ std::string width_chars(float pixels) {
   return four_decimals_text(static_cast<double>(chars));
 }
 
-void write_cols(std::string& out, const Sheet& sheet) {
+void write_cols(std::string& out, const Sheet& sheet, SaveContext& ctx) {
   std::map<std::uint32_t, ColEntry> entries;
+  for (const auto& [col, style] : sheet.col_styles) {
+    auto& e = entries[col];
+    e.col = col;
+    e.style = ctx.style_id(style.get());
+  }
   for (const auto& [col, width] : sheet.col_widths) {
     // A width that is no number has no form in the file ("#NUM!" there makes
     // peers refuse the file): the column keeps the default width.
@@ -107,6 +113,7 @@ void write_cols(std::string& out, const Sheet& sheet) {
            : defaults && defaults->col_width ? number_text(*defaults->col_width)
                                              : std::string("11.2857");
     out += '"';
+    if (first.style) out += " style=\"" + std::to_string(first.style) + "\"";
     if (first.hidden) out += " hidden=\"1\"";
     if (first.custom) out += " customWidth=\"1\"";
     out += "/>";
@@ -115,7 +122,7 @@ void write_cols(std::string& out, const Sheet& sheet) {
   std::uint32_t last = 0;
   for (const auto& [col, e] : entries) {
     if (run && std::uint64_t(col) == std::uint64_t(last) + 1 && e.custom == run->custom &&
-        (!e.custom || e.width == run->width) && e.hidden == run->hidden) {
+        (!e.custom || e.width == run->width) && e.hidden == run->hidden && e.style == run->style) {
       last = col;
       continue;
     }
@@ -225,7 +232,7 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
   out += "\"/>";
   write_sheet_view(out, sheet, index == first_shown_sheet(ctx.workbook));
   write_sheet_format(out, sheet);
-  write_cols(out, sheet);
+  write_cols(out, sheet, ctx);
 
   // Rows and their columns: stored cells come sorted; the extras are few.
   std::vector<std::uint32_t> hidden_by_filter = filter_hidden_rows(ctx, index);
@@ -239,6 +246,7 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
     }
   }
   for (const auto& [row, height] : sheet.row_heights) rows.try_emplace(row);
+  for (const auto& [row, style] : sheet.row_styles) rows.try_emplace(row);
   for (std::uint32_t row : sheet.hidden_rows) rows.try_emplace(row);
   for (std::uint32_t row : hidden_by_filter) rows.try_emplace(row);
   const bool extras = !header_texts.empty() || !spill_areas.empty();
@@ -264,6 +272,8 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         std::binary_search(hidden_by_filter.begin(), hidden_by_filter.end(), row)) {
       out += " hidden=\"1\"";
     }
+    if (const StyleRef* style = sheet.row_styles.get(row))
+      out += " s=\"" + std::to_string(ctx.style_id(style->get())) + "\" customFormat=\"1\"";
     out += ">";
     for (std::uint32_t col : cols) {
       const Pos pos{row, col};
@@ -277,7 +287,7 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
       } else if (cell && !formula) {
         value = cell->content.value();
       }
-      std::uint32_t s = ctx.style_id(cell ? cell->style.get() : CellStyle::default_style());
+      std::uint32_t s = ctx.style_id(cell ? cell->style.get() : sheet.base_style(row, col).get());
       // A General formula cell whose result shows as a date (or takes a
       // looked-up cell's format) is written with that format, so other
       // programs show what the grid shows.

@@ -19,6 +19,7 @@
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
+#include "vantrel/doc/tests/docx/constructs.hpp"
 #include "vantrel/doc/tests/docx/docx_builders.hpp"
 
 namespace vantrel_doc {
@@ -252,6 +253,35 @@ TEST(DocxPeer, OurDocumentOpensInLibreOffice) {
   auto back = read_docx(*bytes);
   ASSERT_TRUE(back);
   if (have_pandoc()) expect_same_texts(*back, file);
+}
+
+// What saving kept of a Word file's constructs is what LibreOffice reads
+// from the saved file: borders, languages, bookmarks and the like.
+TEST(DocxPeer, LibreOfficeReadsWhatSavingKeptOfWordConstructs) {
+  REQUIRE_TOOL(have_soffice(), "LibreOffice (soffice)");
+  TempDir dir;
+  std::vector<std::string> argv = soffice_args(dir);
+  argv.insert(argv.end(), {"--convert-to", "fodt", "--outdir", (dir.path() / "out").string()});
+  const auto constructs = word_constructs();
+  for (std::size_t i = 0; i < constructs.size(); ++i) {
+    if (constructs[i].libreoffice.empty()) continue;
+    auto read = read_docx(construct_package(constructs[i]));
+    ASSERT_TRUE(read) << constructs[i].name;
+    auto saved = write_docx(*read);
+    ASSERT_TRUE(saved) << constructs[i].name;
+    const fs::path file = dir.path() / ("construct" + std::to_string(i) + ".docx");
+    write_all(file, *saved);
+    argv.push_back(file.string());
+  }
+  auto converted = platform::run_program(argv, {.time_limit = std::chrono::minutes(5)});
+  ASSERT_TRUE(converted && converted->exit_code == 0);
+  for (std::size_t i = 0; i < constructs.size(); ++i) {
+    if (constructs[i].libreoffice.empty()) continue;
+    const std::string flat = read_all(dir.path() / "out" / ("construct" + std::to_string(i) + ".fodt"));
+    ASSERT_FALSE(flat.empty()) << constructs[i].name;
+    for (const auto& m : constructs[i].libreoffice)
+      EXPECT_NE(flat.find(m), std::string::npos) << constructs[i].name << ": " << m;
+  }
 }
 
 TEST(DocxPeer, OurDocumentOpensInPythonDocx) {

@@ -104,7 +104,8 @@ TEST(DocxRead, RunsBreaksAndSymbols) {
       "<w:p><w:r><w:sym w:char=\"F0B7\"/><w:sym w:char=\"F041\"/><w:sym w:char=\"+0041\"/><w:sym w:char=\"D800\"/>"
       "<w:sym/><w:sym w:char=\"F001\"/><w:sym w:char=\"FFFE\"/></w:r></w:p>");
   ASSERT_EQ(d.body.size(), 5u);
-  EXPECT_EQ(d.body[0].text(), "a\nb\t-");
+  // Word's two hyphens stay themselves: one that never breaks, one shown only at a break.
+  EXPECT_EQ(d.body[0].text(), "a\nb\t\u2011\u00AD");
   EXPECT_EQ(d.body[1].text(), "a");
   EXPECT_EQ(d.body[2].text(), "b");
   EXPECT_TRUE(d.body[2].page_break_before);

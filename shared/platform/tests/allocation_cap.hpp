@@ -9,7 +9,7 @@
 #include <limits>
 #include <new>
 
-namespace vantrel_test {
+namespace platform::testing {
 
 inline std::atomic<std::size_t> g_new_limit{std::numeric_limits<std::size_t>::max()};
 
@@ -21,7 +21,7 @@ struct AllocationCap {
   AllocationCap& operator=(const AllocationCap&) = delete;
 };
 
-}  // namespace vantrel_test
+}  // namespace platform::testing
 
 // Optimised, g++ sees new's malloc and delete's free meet in inlined code
 // and takes them for a mismatch; both are this file's own pair.
@@ -30,13 +30,13 @@ struct AllocationCap {
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
 void* operator new(std::size_t n) {
-  if (n > vantrel_test::g_new_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
+  if (n > platform::testing::g_new_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
   if (void* p = std::malloc(n ? n : 1)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
 void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (n > vantrel_test::g_new_limit.load(std::memory_order_relaxed)) return nullptr;
+  if (n > platform::testing::g_new_limit.load(std::memory_order_relaxed)) return nullptr;
   return std::malloc(n ? n : 1);
 }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
