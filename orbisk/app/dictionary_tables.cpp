@@ -1,4 +1,4 @@
-// The Turkish and Polish dictionaries of the mail interface: 375 entries
+// The Turkish and Polish dictionaries of the mail interface: 376 entries
 // keyed by the English text, in the same order in both, and 11 overrides
 // whose translation depends on the German text or a key word as well.
 // Translations beyond the rows fixed by the interface's own wording want a
@@ -166,6 +166,7 @@ constexpr DictionaryEntry kTurkishEntries[] = {
     {"Always from this sender", "Bu gönderenden her zaman"},
     {"Show", "Göster"},
     {"Hide earlier messages", "Önceki iletileri gizle"},
+    {"This message is too long to show in full. Orbisk shows its beginning.", "Bu ileti tamamı gösterilemeyecek kadar uzun. Orbisk iletinin başını gösteriyor."},
     {"Show earlier messages", "Önceki iletileri göster"},
     {"Attachment", "Ek"},
     {"Open", "Aç"},
@@ -559,6 +560,7 @@ constexpr DictionaryEntry kPolishEntries[] = {
     {"Always from this sender", "Zawsze od tego nadawcy"},
     {"Show", "Pokaż"},
     {"Hide earlier messages", "Ukryj wcześniejsze wiadomości"},
+    {"This message is too long to show in full. Orbisk shows its beginning.", "Ta wiadomość jest zbyt długa, aby pokazać ją w całości. Orbisk pokazuje jej początek."},
     {"Show earlier messages", "Pokaż wcześniejsze wiadomości"},
     {"Attachment", "Załącznik"},
     {"Open", "Otwórz"},

@@ -860,7 +860,8 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view s) {
 }
 
 BodyModel html_to_body(std::string_view html) {
-  if (html.size() > kMaxHtmlBytes) {
+  const bool cut = html.size() > kMaxHtmlBytes;
+  if (cut) {
     std::size_t cut = kMaxHtmlBytes;
     while (cut > 0 && (static_cast<unsigned char>(html[cut]) & 0xC0) == 0x80) --cut;
     html = html.substr(0, cut);
@@ -882,6 +883,8 @@ BodyModel html_to_body(std::string_view html) {
   BodyModel model;
   model.blocks = std::move(walk.lists.front());
   model.remote_image_count = walk.remote_image_count;
+  // `stop` is set only when a block beyond the limit was made and dropped.
+  model.truncated = cut || walk.stop;
   return model;
 }
 

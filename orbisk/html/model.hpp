@@ -151,6 +151,9 @@ struct BodyBlock {
 struct BodyModel {
   std::vector<BodyBlock> blocks;
   std::uint64_t remote_image_count = 0;
+  // The body held more than the model keeps (kMaxBlocks, or more HTML than
+  // the walk reads): the blocks are its beginning, and the reader says so.
+  bool truncated = false;
   friend bool operator==(const BodyModel&, const BodyModel&) = default;
 };
 

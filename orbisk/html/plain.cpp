@@ -15,18 +15,25 @@ bool invisible(char32_t c) {
 }
 
 bool blank(std::string_view s) {
-  for (char32_t c : platform::decode_utf8_lossy(s))
-    if (!invisible(c)) return false;
+  for (std::size_t i = 0; i < s.size();) {
+    const auto sc = platform::next_scalar(s, i);
+    if (!invisible(sc.length ? sc.value : 0xFFFD)) return false;
+    i += sc.length ? sc.length : 1;
+  }
   return true;
 }
 
 }  // namespace
 
-void flush_plain_paragraph(std::optional<PlainParagraph>& pending, std::vector<BodyBlock>& blocks) {
+void flush_plain_paragraph(std::optional<PlainParagraph>& pending, BodyModel& model) {
   if (!pending) return;
   PlainParagraph p = std::move(*pending);
   pending.reset();
-  if (blocks.size() >= kMaxBlocks || !orbisk_engine::text::has_non_blank(p.text)) return;
+  if (!orbisk_engine::text::has_non_blank(p.text)) return;
+  if (model.blocks.size() >= kMaxBlocks) {
+    model.truncated = true;
+    return;
+  }
   BodyBlock::Paragraph para;
   para.quote_depth = p.depth;
   std::size_t at = 0;
@@ -42,15 +49,17 @@ void flush_plain_paragraph(std::optional<PlainParagraph>& pending, std::vector<B
     at = link.end;
   }
   plain(p.text.size());
-  blocks.push_back(BodyBlock{std::move(para)});
+  model.blocks.push_back(BodyBlock{std::move(para)});
 }
 
 BodyModel plain_text_to_body(std::string_view text) {
   BodyModel model;
   std::optional<PlainParagraph> pending;
   std::size_t pos = 0;
+  // Once the model is full, the rest is only looked through for a visible line.
+  bool full = false;
   while (pos <= text.size()) {
-    if (model.blocks.size() >= kMaxBlocks) break;
+    full = full || model.blocks.size() >= kMaxBlocks;
     std::size_t nl = text.find('\n', pos);
     if (nl == std::string_view::npos) nl = text.size();
     std::string_view line = text.substr(pos, nl - pos);
@@ -71,22 +80,27 @@ BodyModel plain_text_to_body(std::string_view text) {
     std::string_view rest = orbisk_engine::text::trim_end(line.substr(i));
     const bool signature = !marked && (line == "--" || line == "-- ");
 
-    if (rest.empty() || blank(rest)) {
-      flush_plain_paragraph(pending, model.blocks);
+    if (full) {
+      if (!blank(rest)) {
+        model.truncated = true;
+        break;
+      }
+    } else if (rest.empty() || blank(rest)) {
+      flush_plain_paragraph(pending, model);
     } else {
       const bool separator = is_separator_line(rest);
-      if (signature || separator || (pending && pending->depth != depth)) flush_plain_paragraph(pending, model.blocks);
+      if (signature || separator || (pending && pending->depth != depth)) flush_plain_paragraph(pending, model);
       if (!pending) {
         pending = PlainParagraph{std::uint8_t(depth), {}};
       } else if (!pending->text.empty()) {
         pending->text += '\n';
       }
       pending->text += rest;
-      if (separator) flush_plain_paragraph(pending, model.blocks);
+      if (separator) flush_plain_paragraph(pending, model);
     }
     if (last_line) break;
   }
-  flush_plain_paragraph(pending, model.blocks);
+  flush_plain_paragraph(pending, model);
   return model;
 }
 

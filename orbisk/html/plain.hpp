@@ -21,7 +21,8 @@ struct PlainParagraph {
   std::string text;
 };
 
-// Appends at most one paragraph (with its links) and clears `pending`.
-void flush_plain_paragraph(std::optional<PlainParagraph>& pending, std::vector<BodyBlock>& blocks);
+// Appends at most one paragraph (with its links) and clears `pending`; a
+// visible paragraph that finds the model full marks it truncated.
+void flush_plain_paragraph(std::optional<PlainParagraph>& pending, BodyModel& model);
 
 }  // namespace orbisk_html

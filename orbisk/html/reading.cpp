@@ -567,6 +567,20 @@ struct Pane {
     });
   }
 
+  // Below a body the reader could not hold whole: the saved file has all of it.
+  void cut_notice(const Message& m, float width) {
+    space(8);
+    const std::string id = m.id;
+    ImGui::PushID(m.id.c_str());
+    notice(ui, width, 33, kText, kAttentionFill,
+           lang.text("Diese Nachricht ist zu lang, um ganz angezeigt zu werden. Orbisk zeigt ihren Anfang.",
+                     "This message is too long to show in full. Orbisk shows its beginning."),
+           {{std::string(lang.text("Als Datei speichern (.eml)", "Save as file (.eml)")), ou::ButtonKind::secondary,
+             [this, id] { record({ReadingAction::SaveOriginal{id}}); }}});
+    ImGui::PopID();
+    space(4);
+  }
+
   void body(MessageView& v, float width) {
     const Message& m = v.message;
     if (!v.body && !v.body_error) {
@@ -627,6 +641,7 @@ struct Pane {
       record({ReadingAction::OpenLink{target, text}});
     };
     render_body(ui, ctx, shown, 14.5f, width);
+    if (model->truncated) cut_notice(m, width);
     if (has_split) {
       const std::string_view text = v.earlier_shown ? lang.text("Frühere Nachrichten ausblenden", "Hide earlier messages")
                                                     : lang.text("Frühere Nachrichten anzeigen", "Show earlier messages");

@@ -49,6 +49,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   orbisk_html::BodyModel model;
   if (!text.empty() && text.front() == 'P') {
     model = orbisk_html::plain_text_to_body(text.substr(1));
+    // Only a full model leaves something out.
+    if (model.truncated && model.blocks.size() != orbisk_html::kMaxBlocks) std::abort();
   } else {
     model = orbisk_html::html_to_body(text);
     if (model.blocks.size() > orbisk_html::kMaxBlocks) std::abort();

@@ -89,10 +89,37 @@ TEST(HtmlWalk, CountsRemotePicturesInCells) {
   EXPECT_TRUE(body_has_remote_images(m.blocks));
 }
 
-TEST(HtmlWalk, StopsAtTheBlockLimit) {
-  std::string html;
-  for (int i = 0; i < 30000; ++i) html += "<p>p" + std::to_string(i) + "</p>";
-  EXPECT_EQ(html_to_body(html).blocks.size(), kMaxBlocks);
+// The walk stops at the block limit and the model says it holds only the
+// beginning, for paragraphs, pictures and tables alike; a body that fits,
+// or whose rest shows nothing, is whole.
+TEST(HtmlWalk, StopsAtTheBlockLimitAndSaysSo) {
+  const auto paragraphs = [](int n) {
+    std::string html;
+    for (int i = 0; i < n; ++i) html += "<p>p" + std::to_string(i) + "</p>";
+    return html;
+  };
+  const std::string table = "<table border=1><tr><td>a<td>b</table>";
+  struct Case {
+    std::string html;
+    std::size_t blocks;
+    bool truncated;
+    const char* why;
+  };
+  const Case cases[] = {
+      {paragraphs(30000), kMaxBlocks, true, "paragraphs past the limit"},
+      {paragraphs(20000), kMaxBlocks, false, "exactly the limit"},
+      {paragraphs(20000) + "<p> </p><p hidden>x</p><img src='https://a.b/1.png' width=1 height=1>", kMaxBlocks, false,
+       "the rest shows nothing"},
+      {paragraphs(20000) + "<img src='https://a.b/c.png'>", kMaxBlocks, true, "a picture past the limit"},
+      {paragraphs(19999) + table, 19999, true, "a table whose cells reach past the limit"},
+      {paragraphs(19997) + table, 19998, false, "a table that fits"},
+      {paragraphs(10), 10, false, "a short body"},
+  };
+  for (const Case& c : cases) {
+    const BodyModel m = html_to_body(c.html);
+    EXPECT_EQ(m.blocks.size(), c.blocks) << c.why;
+    EXPECT_EQ(m.truncated, c.truncated) << c.why;
+  }
 }
 
 TEST(HtmlWalk, DeepNestingFlattensButKeepsText) {

@@ -26,10 +26,33 @@ TEST(PlainText, Paragraphs) {
   EXPECT_EQ(plain_text_to_body(std::string(120, '>') + " deep").blocks.front().quote_depth(), 100);
 }
 
-TEST(PlainText, StopsAtTheBlockLimit) {
-  std::string text;
-  for (int i = 0; i < 20100; ++i) text += "p\n\n";
-  EXPECT_EQ(plain_text_to_body(text).blocks.size(), kMaxBlocks);
+// As the HTML walk: cut at the block limit, and marked so only when a
+// visible line was left out.
+TEST(PlainText, StopsAtTheBlockLimitAndSaysSo) {
+  const auto paragraphs = [](int n) {
+    std::string text;
+    for (int i = 0; i < n; ++i) text += "p" + std::to_string(i) + "\n\n";
+    return text;
+  };
+  struct Case {
+    std::string text;
+    bool truncated;
+    const char* why;
+  };
+  const Case cases[] = {
+      {paragraphs(20100), true, "paragraphs past the limit"},
+      {paragraphs(20001), true, "one paragraph past the limit"},
+      {paragraphs(20000), false, "exactly the limit"},
+      {paragraphs(20000) + "\n  \n>\n> \u200b\n", false, "the rest shows nothing"},
+      {paragraphs(19999) + "last\nline", false, "the last paragraph has two lines"},
+      {paragraphs(19999) + "last\n> quoted", true, "a quoted line after the last paragraph"},
+  };
+  for (const Case& c : cases) {
+    const BodyModel m = plain_text_to_body(c.text);
+    EXPECT_EQ(m.blocks.size(), kMaxBlocks) << c.why;
+    EXPECT_EQ(m.truncated, c.truncated) << c.why;
+  }
+  EXPECT_FALSE(plain_text_to_body(paragraphs(10)).truncated);
 }
 
 }  // namespace

@@ -242,6 +242,35 @@ TEST(ReadingPane, AnEmbeddedPictureIsKeyedOnceNotEveryFrame) {
   EXPECT_EQ(data_keys(), std::vector<std::string>{key});
 }
 
+// A body the reader holds only the beginning of says so under its blocks,
+// in the interface language, and offers the whole message as a file.
+TEST(ReadingPane, ABodyCutShortSaysSoAndOffersTheWholeMessageAsAFile) {
+  const std::tuple<orbisk_app::Lang, const char*, const char*> langs[] = {
+      {orbisk_app::Lang::De, "Diese Nachricht ist zu lang, um ganz angezeigt zu werden. Orbisk zeigt ihren Anfang.",
+       "Als Datei speichern (.eml)"},
+      {orbisk_app::Lang::En, "This message is too long to show in full. Orbisk shows its beginning.",
+       "Save as file (.eml)"},
+  };
+  for (auto [lang, text, save] : langs) {
+    orbisk_app::Prefs prefs;
+    prefs.lang = lang;
+    PaneFixture p(prefs);
+    p.open("t-steuer");
+    const BodyModel* whole = body_model_of(p.last().display);
+    ASSERT_TRUE(whole && !whole->blocks.empty());
+    EXPECT_FALSE(p.h.find(gui::Role::Label, text)) << "a whole body says nothing";
+    BodyModel cut = *whole;
+    cut.truncated = true;
+    p.last().display = cut;
+    p.h.frames(2);
+    EXPECT_TRUE(p.h.find(gui::Role::Label, text)) << text;
+    p.calls.clear();
+    ASSERT_TRUE(p.h.click_on(gui::Role::Button, save)) << save;
+    ASSERT_EQ(p.calls.size(), 1u);
+    EXPECT_TRUE(p.calls[0].starts_with("save ") && p.calls[0].ends_with(".eml")) << p.calls[0];
+  }
+}
+
 TEST(ReadingPane, AttachmentBadges) {
   const std::tuple<const char*, const char*, std::uint8_t> cases[] = {
       {"Bericht.PDF", "PDF", 162}, {"daten.tar.gz", "GZ", 31}, {"LIESMICH", "LIE", 31}, {"a.docx", "DOC", 42}};

@@ -583,17 +583,10 @@ TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
   EXPECT_EQ(redeemed, 1);
 }
 
-// Signed in against a mail service of the test's own: a conversation whose
-// mail holds 6.7 MB of text (a log without a blank line). While it is opened,
-// its body read and shown, the window answers as it answers at rest,
-// measured in the same run (gui::testing::Answering); then the body shows.
-TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
-  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "python3", "curl"})
-    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
-  Xvfb x;
-  ASSERT_TRUE(x.start("1600x1000x24"));
-  Session s(x, "orbisk-big-mail");
-  talvo_konto::test::FakeTalvo fake;
+// A mail service of the test's own, signed in: one conversation of one
+// mail, "Protokoll der Nacht", whose body is `body` ({"text": ...} or with
+// "html"); the program of session `s` goes to it.
+void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohmann::json& body) {
   using nlohmann::json;
   const json sender = {{"name", "Ben Ott"}, {"adresse", "ben@firma.example"}};
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
@@ -614,9 +607,7 @@ TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
                                                  {"vorschau", "Zeile 0"}, {"am", "2026-12-30T09:00:00Z"},
                                                  {"von", sender}, {"gelesen", true}}})}}
                   .dump());
-  std::string text;
-  for (int i = 0; text.size() < 6'700'000; ++i) text += "Zeile " + std::to_string(i) + " des Protokolls der Nacht\n";
-  fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, json{{"text", text}}.dump());
+  fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, body.dump());
   const fs::path konto = s.home / "config";
   const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
                                          talvo_konto::unix_now() + 36000};
@@ -624,34 +615,63 @@ TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
   ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
                                                 talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
   on_service(s, fake);
-  Started started;
+}
+
+// The program on the service of serve_one_mail, its window at the top left
+// with the conversation in the list; none when it did not get there.
+std::optional<std::string> start_on_one_mail(Session& s, Started& started, const std::string& shot) {
   const pid_t program = spawn({kProgram}, s.env);
-  ASSERT_GT(program, 0);
+  if (program <= 0) return std::nullopt;
   started.pids.push_back(program);
   std::optional<std::string> window = s.wait_for_window("Orbisk");
-  ASSERT_TRUE(window) << "no window";
-  // The conversation in the list.
-  ASSERT_TRUE(s.shot_until("big_mail_list.png", [&](const fs::path& p) {
+  if (!window) return std::nullopt;
+  const bool listed = s.shot_until(shot, [&](const fs::path& p) {
     auto at = s.geometry(*window);
     if (at["X"] != 0 || at["Y"] != 0) {
       s.run({"xdotool", "windowmove", *window, "0", "0"});
       return false;
     }
     return s.ink_box(p, 240, 140, 360, 70).w > 100;  // the sender's and subject's ink
-  })) << "no conversation in the list";
+  }).has_value();
+  if (!listed) return std::nullopt;
   s.taken(500);
+  return window;
+}
+
+// Waits until the program asked for the mail's body.
+bool body_asked(talvo_konto::test::FakeTalvo& fake) {
+  for (const auto until = deadline_in(90); std::chrono::steady_clock::now() < until;) {
+    for (const auto& r : fake.requests())
+      if (r.path == "/api/mail/nachrichten/n1/inhalt") return true;
+    pause(100);
+  }
+  return false;
+}
+
+// Signed in against a mail service of the test's own: a conversation whose
+// mail holds 6.7 MB of text (a log without a blank line). While it is opened,
+// its body read and shown, the window answers as it answers at rest,
+// measured in the same run (gui::testing::Answering); then the body shows.
+TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-big-mail");
+  talvo_konto::test::FakeTalvo fake;
+  std::string text;
+  for (int i = 0; text.size() < 6'700'000; ++i) text += "Zeile " + std::to_string(i) + " des Protokolls der Nacht\n";
+  ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", text}}));
+  Started started;
+  std::optional<std::string> window = start_on_one_mail(s, started, "big_mail_list.png");
+  ASSERT_TRUE(window) << "no conversation in the list";
 
   PingProbe probe(x.display);
   ASSERT_TRUE(probe.ok());
   Answering answering(probe);
   ASSERT_TRUE(answering.measure_control(std::stoul(*window)));
   s.run({"xdotool", "mousemove", "420", "175", "click", "1"});
-  for (const auto until = deadline_in(90); std::chrono::steady_clock::now() < until;) {
-    bool asked = false;
-    for (const auto& r : fake.requests()) asked = asked || r.path == "/api/mail/nachrichten/n1/inhalt";
-    if (asked) break;
-    pause(100);
-  }
+  ASSERT_TRUE(body_asked(fake));
   // The body travels, is read and shown within these seconds.
   for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(15);
        std::chrono::steady_clock::now() < until;) {
@@ -663,4 +683,73 @@ TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
   }, 60)) << "the body does not show";
 }
 
+// A mail of more short paragraphs than the reader holds (a log pasted into a
+// mail, each line apart): scrolled to its end, the reading pane says below
+// the last paragraph it shows that the message is cut, in the notice's warm
+// fill, with body text right above it. The window is maximised: otherwise
+// its resize edge lies over the scroll bar at the pane's right edge.
+TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-cut-mail");
+  talvo_konto::test::FakeTalvo fake;
+  std::string text;
+  for (int i = 0; i < 20'500; ++i) text += "Absatz " + std::to_string(i) + "\n\n";
+  ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", text}}));
+  Started started;
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  started.pids.push_back(wm);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  std::optional<std::string> window = start_on_one_mail(s, started, "cut_mail_list.png");
+  ASSERT_TRUE(window) << "no conversation in the list";
+  // A double click on the top bar maximises the window.
+  s.run({"xdotool", "mousemove", "760", "50"});
+  s.taken(200);
+  s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
+  for (const auto until = deadline_in(30); s.geometry(*window)["WIDTH"] < 1590 && std::chrono::steady_clock::now() < until;)
+    pause(200);
+  ASSERT_GE(s.geometry(*window)["WIDTH"], 1590) << "the window did not maximise";
+  s.taken(500);
+
+  s.click(420, 175);
+  ASSERT_TRUE(body_asked(fake));
+  auto open = s.shot_until("cut_mail_open.png", [&](const fs::path& p) {
+    return s.ink_box(p, 700, 250, 800, 600).h > 400;  // paragraphs down the pane
+  }, 60);
+  ASSERT_TRUE(open) << "the body does not show";
+  // The grip of the thread's scroll bar, at the pane's right edge, is dragged
+  // to the bottom; the wheel takes the rest of the way.
+  auto grip = s.mask(*open, 1560, 100, 40, 900, "#BFC2C6", "%@");
+  ASSERT_TRUE(grip && grip->find('+') != std::string::npos) << "no scroll bar";
+  int gx = 0, gy = 0, gw = 0, gh = 0;
+  ASSERT_EQ(std::sscanf(grip->c_str(), "%dx%d+%d+%d", &gw, &gh, &gx, &gy), 4) << *grip;
+  const std::string grip_x = std::to_string(1560 + gx + gw / 2);
+  s.run({"xdotool", "mousemove", grip_x, std::to_string(100 + gy + gh / 2)});
+  s.taken(200);
+  s.run({"xdotool", "mousedown", "1"});
+  s.taken(200);
+  for (int y : {400, 700, 999}) {
+    s.run({"xdotool", "mousemove", grip_x, std::to_string(y)});
+    s.taken(200);
+  }
+  s.run({"xdotool", "mouseup", "1"});
+  s.run({"xdotool", "mousemove", "1000", "500"});
+  const std::string fill = "#F8EFDE";  // the notice's; nothing else in this pane has it
+  auto end = s.shot_until("cut_mail_end.png", [&](const fs::path& p) {
+    if (s.count(p, 700, 100, 900, 900, fill) > 5000) return true;
+    s.run({"xdotool", "click", "--repeat", "10", "5"});
+    s.taken(200);
+    return false;
+  }, 60);
+  ASSERT_TRUE(end) << "no notice at the end of the body";
+  auto box = s.mask(*end, 700, 100, 900, 900, fill, "%@");
+  ASSERT_TRUE(box);
+  int bw = 0, bh = 0, bx = 0, by = 0;
+  ASSERT_EQ(std::sscanf(box->c_str(), "%dx%d+%d+%d", &bw, &bh, &bx, &by), 4) << *box;
+  EXPECT_GT(bw, 500) << "the notice spans the body's width";
+  EXPECT_GT(s.ink_box(*end, 700 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
+}
 }  // namespace
