@@ -271,7 +271,6 @@ void tour(UiProgram& t, Locator& at, const std::string& suffix, bool english) {
     t.click(p);
     t.shot("menu_" + std::to_string(++i) + "_" + suffix + ".png");
     t.key("Escape");
-    t.click(p);  // a second click closes what Escape left open
   }
   // The ribbon's tabs, a drop-down open on Start and Formeln.
   const auto& tabs = ribbon_tabs();
