@@ -308,6 +308,17 @@ void consume_shortcut_key(gui::Input& input, gui::Key key) {
   }
 }
 
+// The "/" that asked for the search box is not typed into it: the box
+// takes the keys in this same frame.
+void consume_slash_text(gui::Input& input) {
+  std::vector<gui::Event>& events = input.events;
+  const auto slash = std::find_if(events.begin(), events.end(), [](const gui::Event& e) {
+    const auto* t = std::get_if<gui::TextEvent>(&e);
+    return t && t->text == "/";
+  });
+  if (slash != events.end()) events.erase(slash);
+}
+
 }  // namespace
 
 // ---- [PAGES] ------------------------------------------------------------------------------
@@ -594,6 +605,7 @@ void Shell::show(ClientState& c, gui::Frame& frame) const {
         ctrl_f = true;
   if (keys.focus_search && !ctrl_f && (busy || c.compose)) keys.focus_search = false;
   if (const auto acted = apply_shortcuts(c, keys, busy, dialog, pages)) consume_shortcut_key(frame.input(), *acted);
+  if (keys.focus_search && !ctrl_f && c.focus_search) consume_slash_text(frame.input());
 
   gui::Panel::left("talvo-column")
       .exact_size(c.prefs.sidebar_width)

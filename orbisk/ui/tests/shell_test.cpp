@@ -185,6 +185,9 @@ TEST(Shell, SlashAndPagesAndNewItems) {
   auto& c = *fx.client;
   fx.h.type("/");
   EXPECT_TRUE(gui::text_input_has_focus(*fx.h.ctx, kSearchBoxId)) << "the request reached the search box";
+  EXPECT_EQ(c.search_text, "") << "the \"/\" that asked for the box is not typed into it";
+  fx.h.type("a/");
+  EXPECT_EQ(c.search_text, "a/") << "in the box \"/\" is a character";
   gui::focus_text_input(*fx.h.ctx, std::nullopt);
   fx.h.key(gui::Key::Num2, gui::Modifiers::from_keys(false, true, false));
   EXPECT_EQ(c.prefs.page, orbisk_app::Page::Calendar);
