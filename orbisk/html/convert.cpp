@@ -100,6 +100,8 @@ std::string body_plain_text(const BodyModel& model) {
   return out;
 }
 
-std::string html_plain_text(std::string_view html) { return body_plain_text(html_to_body(html)); }
+// A paste is text for the body, not a display model: its blocks are bounded
+// by its bytes (each takes at least one), not by the display's limit.
+std::string html_plain_text(std::string_view html) { return body_plain_text(html_to_body(html, html.size())); }
 
 }  // namespace orbisk_html

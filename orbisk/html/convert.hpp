@@ -27,7 +27,7 @@ const BodyModel* body_model_of(const std::any& display);
 // lines of tab-separated cells, picture texts, and quoted blocks with "> "
 // per level in front of each line.
 std::string body_plain_text(const BodyModel& model);
-// An HTML text (a clipboard's, say) as that plain text.
+// An HTML text (a clipboard's, say) as that plain text, all of it.
 std::string html_plain_text(std::string_view html);
 
 }  // namespace orbisk_html

@@ -170,13 +170,14 @@ struct Walk {
   NextKind next;
   std::uint64_t remote_image_count = 0;
   std::size_t block_count = 0;
+  std::size_t max_blocks = kMaxBlocks;
   bool stop = false;
   bool quoted_rest = false;
 
   std::uint8_t depth_of(const InheritedStyle& s) const { return plus_one(s.quote_depth, quoted_rest); }
 
   void push_block(BodyBlock block) {
-    if (block_count >= kMaxBlocks) {
+    if (block_count >= max_blocks) {
       stop = true;
       return;
     }
@@ -646,7 +647,7 @@ void Walk::walk_image(const GumboNode* e, const InheritedStyle& style) {
     return;
   }
   flush_paragraph();
-  if (block_count >= kMaxBlocks) {
+  if (block_count >= max_blocks) {
     stop = true;
     return;
   }
@@ -812,7 +813,7 @@ void Walk::walk_table(const GumboNode* table, const InheritedStyle& style, std::
     if (!cells.empty()) out_rows.push_back(std::move(cells));
   }
   if (!any_content) return;
-  if (block_count >= kMaxBlocks) {
+  if (block_count >= max_blocks) {
     stop = true;
     return;
   }
@@ -859,7 +860,7 @@ std::optional<std::vector<std::uint8_t>> decode_base64(std::string_view s) {
   return out;
 }
 
-BodyModel html_to_body(std::string_view html) {
+BodyModel html_to_body(std::string_view html, std::size_t max_blocks) {
   const bool cut = html.size() > kMaxHtmlBytes;
   if (cut) {
     std::size_t cut = kMaxHtmlBytes;
@@ -878,6 +879,7 @@ BodyModel html_to_body(std::string_view html) {
       [](GumboOutput* o) { gumbo_destroy_output(&kGumboDefaultOptions, o); });
 
   Walk walk;
+  walk.max_blocks = max_blocks;
   walk.walk_children(output->document, InheritedStyle{}, 0);
   walk.flush_paragraph();
   BodyModel model;

@@ -25,7 +25,8 @@ inline constexpr std::uint32_t kFlattenDepth = 200;
 // the parser's tree takes about 30 times the text's size.
 inline constexpr std::size_t kLargeBodyBytes = 1 << 20;
 
-BodyModel html_to_body(std::string_view html);
+// At most `max_blocks` blocks come out; the model says when more were left.
+BodyModel html_to_body(std::string_view html, std::size_t max_blocks = kMaxBlocks);
 
 // Standard base64 with both alphabets ("+"/"-" and "/"/"_"); white space and
 // "=" are skipped; none when another character occurs.

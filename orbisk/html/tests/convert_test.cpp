@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string>
+
+#include "orbisk/html/model.hpp"
+
 namespace orbisk_html {
 namespace {
 
@@ -29,6 +34,18 @@ TEST(HtmlPlainText, ClipboardHtmlAsBodyText) {
       {"<p>&lt;Hallo&gt; &amp; &#x1F600;</p>", "<Hallo> & \xF0\x9F\x98\x80", "entities"},
   };
   for (const Row& r : rows) EXPECT_EQ(html_plain_text(r.html), r.text) << r.why;
+}
+
+// A pasted page of more blocks than a mail's display keeps arrives whole.
+TEST(HtmlPlainText, APageOfManyBlocksArrivesWhole) {
+  std::string html, text;
+  for (std::size_t i = 0; i < kMaxBlocks + 5000; ++i) {
+    html += "<p>Absatz " + std::to_string(i) + "</p>";
+    text += (i ? "\n\nAbsatz " : "Absatz ") + std::to_string(i);
+  }
+  const std::string pasted = html_plain_text(html);
+  EXPECT_EQ(pasted.size(), text.size());
+  EXPECT_TRUE(pasted == text) << pasted.substr(pasted.size() - std::min<std::size_t>(pasted.size(), 40));
 }
 
 }  // namespace
