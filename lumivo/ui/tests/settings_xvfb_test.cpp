@@ -6,6 +6,8 @@
 
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+// Last: its X11 names would clash with the interface headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -41,6 +43,9 @@ TEST_F(LumivoSettingsXvfb, ALanguageSwitchRetitlesTheWindow) {
   press(gui::Role::MenuItem, "Einstellungen …");
   const std::string prefs_window = gui::testing::wait_for_window_titled(x.display, "Einstellungen", 90);
   ASSERT_FALSE(prefs_window.empty()) << "the settings window opened";
+  // The window manager places the window after it is mapped; once the
+  // program answers, the window stands where it will be clicked.
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window)));
   const auto prefs_at = origin(prefs_window);
   ASSERT_TRUE(prefs_at);
 
@@ -54,6 +59,7 @@ TEST_F(LumivoSettingsXvfb, ALanguageSwitchRetitlesTheWindow) {
     twin.hb->click(kSettings, node->rect->center());
     twin.frames(3);
     click_at({prefs_at->x + node->rect->center().x, prefs_at->y + node->rect->center().y});
+    ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << label;
   };
   press_in_settings(gui::Role::ComboBox, "Deutsch");
   press_in_settings(gui::Role::MenuItem, "English");
