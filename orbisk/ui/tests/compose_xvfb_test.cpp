@@ -661,9 +661,8 @@ TEST(OrbiskComposeOnXvfb, TypingAtTheEndOfALongBodyLeavesTheWindowAnswering) {
 }
 
 // Ctrl+V in the body while the clipboard offers HTML only, as a browser's
-// copy of a page may (a small owner of the clipboard offers it; xclip would
-// offer its bytes as text too): the HTML's text arrives, read back through
-// the clipboard, its list as lines with "- ".
+// copy of a page may: the HTML's text arrives, read back through the
+// clipboard, its list as lines with "- ".
 TEST(OrbiskComposeOnXvfb, AClipboardOfHtmlOnlyPastesItsText) {
   std::string missing;
   if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
@@ -675,13 +674,10 @@ TEST(OrbiskComposeOnXvfb, AClipboardOfHtmlOnlyPastesItsText) {
   ASSERT_TRUE(start_demo(s, x, started, "compose_start.png")) << "the inbox never showed";
   s.click(86, 159);   // a new mail
   s.click(1000, 420);  // its body
-  const fs::path html = s.home / "page.html";
-  std::ofstream(html, std::ios::binary) << "<meta charset=\"utf-8\"><p>Guten Tag,</p><ul><li>Dach</li>"
-                                           "<li>D\xC3\xA4mmung</li></ul>";
-  const pid_t owner = spawn({ORBISK_HTML_CLIPBOARD, html.string()}, s.env);
-  ASSERT_GT(owner, 0);
-  started.pids.push_back(owner);
-  ASSERT_TRUE(wait_for_file(html.string() + ".owned", 30)) << "the clipboard never offered the page";
+  PiecewiseClipboard owner(x.display,
+                           "<meta charset=\"utf-8\"><p>Guten Tag,</p><ul><li>Dach</li><li>D\xC3\xA4mmung</li></ul>",
+                           16u << 10, "text/html");
+  ASSERT_TRUE(owner.owns()) << "the clipboard never offered the page";
   ASSERT_TRUE(keys_fast({"ctrl+v"}, s.env));
   s.taken(400);
   s.shot("compose_html_pasted.png");

@@ -118,10 +118,13 @@ class XClipboard {
 // and a connection of its own. It can send slowly, a piece each quarter of
 // a second and the last not at all until it is let go, so that a test sees
 // the reading under way for as long as it likes (a reader waits some
-// seconds for each piece, never for the whole).
+// seconds for each piece, never for the whole). It offers its text in one
+// form, `type`, alone: "text/html" stands for a browser's copy of a page,
+// which xclip cannot (it answers every form with its bytes).
 class PiecewiseClipboard {
  public:
-  PiecewiseClipboard(const std::string& display, std::string text, std::size_t piece = 16u << 10)
+  PiecewiseClipboard(const std::string& display, std::string text, std::size_t piece = 16u << 10,
+                     const char* type = "UTF8_STRING")
       : text_(std::move(text)), piece_(piece) {
     dpy_ = XOpenDisplay(display.c_str());
     if (!dpy_) return;
@@ -129,7 +132,7 @@ class PiecewiseClipboard {
     win_ = XCreateSimpleWindow(dpy_, DefaultRootWindow(dpy_), 0, 0, 1, 1, 0, 0, 0);
     clipboard_ = XInternAtom(dpy_, "CLIPBOARD", False);
     targets_ = XInternAtom(dpy_, "TARGETS", False);
-    utf8_ = XInternAtom(dpy_, "UTF8_STRING", False);
+    type_ = XInternAtom(dpy_, type, False);
     incr_ = XInternAtom(dpy_, "INCR", False);
     XSetSelectionOwner(dpy_, clipboard_, win_, CurrentTime);
     XSync(dpy_, False);
@@ -201,16 +204,16 @@ class PiecewiseClipboard {
     ev.property = None;
     const Atom property = req.property == None ? req.target : req.property;
     if (req.target == targets_) {
-      Atom list[] = {targets_, utf8_};
+      Atom list[] = {targets_, type_};
       XChangeProperty(dpy_, req.requestor, property, XA_ATOM, 32, PropModeReplace,
                       reinterpret_cast<unsigned char*>(list), 2);
       ev.property = property;
-    } else if (req.target == utf8_ && text_.size() <= piece_) {
-      XChangeProperty(dpy_, req.requestor, property, utf8_, 8, PropModeReplace,
+    } else if (req.target == type_ && text_.size() <= piece_) {
+      XChangeProperty(dpy_, req.requestor, property, type_, 8, PropModeReplace,
                       reinterpret_cast<const unsigned char*>(text_.data()), int(text_.size()));
       ev.property = property;
       ++completed_;
-    } else if (req.target == utf8_) {
+    } else if (req.target == type_) {
       // The size first, as INCR; each piece follows once the reader has
       // deleted the one before.
       XSelectInput(dpy_, req.requestor, PropertyChangeMask);
@@ -231,7 +234,7 @@ class PiecewiseClipboard {
     if (slowly_ && n > 0 &&
         (t.sent + n == text_.size() || std::chrono::steady_clock::now() - t.asked < std::chrono::milliseconds(250)))
       return false;
-    XChangeProperty(dpy_, t.requestor, t.property, utf8_, 8, PropModeReplace,
+    XChangeProperty(dpy_, t.requestor, t.property, type_, 8, PropModeReplace,
                     reinterpret_cast<const unsigned char*>(text_.data() + t.sent), int(n));
     t.sent += n;
     t.wants_next = false;
@@ -245,7 +248,7 @@ class PiecewiseClipboard {
 
   Display* dpy_ = nullptr;
   Window win_ = 0;
-  Atom clipboard_ = None, targets_ = None, utf8_ = None, incr_ = None;
+  Atom clipboard_ = None, targets_ = None, type_ = None, incr_ = None;
   std::string text_;
   std::size_t piece_;
   std::vector<Transfer> transfers_;
