@@ -294,9 +294,8 @@ TEST_F(LumivoCloudXvfb, ARefusedSignInSaysWhyInTheWindow) {
   click(w, button_right - 13, 17);
   screenshot(w, "sign_in_popup.png");
   click(w, button_right - 150, 132);
-  for (int i = 0; i < 600 * gui::testing::patience() && !browser.page(); ++i)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  ASSERT_TRUE(gui::testing::wait_until([&] { return browser.page().has_value(); }, 60))
+      << "the browser's page got no answer";
   EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
   EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
   ASSERT_TRUE(wait_for_request("POST", "/auth/v1/app-anmeldung/einloesen"));

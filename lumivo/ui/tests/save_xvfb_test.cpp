@@ -241,14 +241,12 @@ TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) 
     if (c.copy) s.answer_file_dialog(copy);
     ASSERT_TRUE(s.keys({"ctrl+s"}));
     const fs::path saved = c.copy ? copy : file;
-    const auto deadline = gui::testing::deadline_in(90);
     const auto slides = [&] {
       const std::string now = gui::testing::read_all(saved);
       auto opened = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
       return opened ? opened->deck.slides.size() : 0;
     };
-    while (slides() != 2 && std::chrono::steady_clock::now() < deadline)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    gui::testing::wait_until([&] { return slides() == 2; }, 90);
     ASSERT_EQ(slides(), 2u) << "the edit was not saved to " << saved << "; dialogs:\n" << s.dialogs_asked();
     if (c.copy) {
       EXPECT_NE(s.dialogs_asked().find(copy.filename().string()), std::string::npos)
@@ -265,10 +263,7 @@ TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) 
       EXPECT_NE(std::string(slide->begin(), slide->end()).find(c.kept), std::string::npos) << "not kept: " << c.kept;
     }
     EXPECT_TRUE(s.keys({"ctrl+w"}));
-    const auto gone = gui::testing::deadline_in(60);
-    while (s.alive() && std::chrono::steady_clock::now() < gone)
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_FALSE(s.alive()) << "the window closed";
+    EXPECT_TRUE(gui::testing::wait_until([&] { return !s.alive(); }, 60)) << "the window closed";
   }
 }
 

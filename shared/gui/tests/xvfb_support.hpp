@@ -41,6 +41,7 @@ using platform::testing::patience;
 using platform::testing::patient;
 using platform::testing::patient_now;
 using platform::testing::slowness;
+using platform::testing::wait_until;
 
 inline bool on_path(const char* program) {
   const char* path = std::getenv("PATH");

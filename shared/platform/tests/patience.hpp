@@ -18,6 +18,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 
 #include <unistd.h>
 
@@ -41,6 +42,17 @@ inline std::chrono::milliseconds patient(double seconds) {
 // The moment a wait of `seconds` (scaled) started now gives up.
 inline std::chrono::steady_clock::time_point deadline_in(double seconds) {
   return std::chrono::steady_clock::now() + patient(seconds);
+}
+
+// Waits until `done()` holds, asking it every 50 ms, for `seconds` (scaled)
+// at the most; whether it held at the end.
+template <class Done>
+bool wait_until(const Done& done, double seconds) {
+  for (const auto deadline = deadline_in(seconds); !done();) {
+    if (std::chrono::steady_clock::now() >= deadline) return done();
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  return true;
 }
 
 namespace detail {

@@ -248,9 +248,8 @@ TEST_F(TabrixCloudProgram, ARefusedSignInSaysWhyInTheWindow) {
   keep(popup, "anmelden-popup.png");
   ASSERT_TRUE(click(g.x + g.w - 298, g.y + 97));
   ASSERT_TRUE(click(g.x + 300, g.y + 400));
-  const auto deadline = gui::testing::deadline_in(90);
-  while (!browser.page() && Clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  ASSERT_TRUE(browser.page()) << "the browser's page got no answer";
+  ASSERT_TRUE(gui::testing::wait_until([&] { return browser.page().has_value(); }, 90))
+      << "the browser's page got no answer";
   EXPECT_NE(browser.page()->find("<title>Anmeldung wird abgeschlossen</title>"), std::string::npos) << *browser.page();
   EXPECT_EQ(browser.page()->find("verbunden"), std::string::npos) << *browser.page();
   ASSERT_TRUE(requested("/auth/v1/app-anmeldung/einloesen", ""));
@@ -286,7 +285,7 @@ TEST_F(TabrixCloudProgram, AnAnswerOfMegabytesLeavesTheWindowAnswering) {
   ASSERT_TRUE(requested("/api/quenloft/ki", ""));
   start = after_change(start, 10);
   ASSERT_TRUE(click(ai_x, row_y));
-  const fs::path panel = changed(start);
+  changed(start);  // the panel opened
 
   gui::testing::PingProbe probe(x.display);
   ASSERT_TRUE(probe.ok());
@@ -299,18 +298,20 @@ TEST_F(TabrixCloudProgram, AnAnswerOfMegabytesLeavesTheWindowAnswering) {
       if (r.method == "POST" && r.path == "/api/quenloft/ki") return true;
     return false;
   };
-  for (const auto until = gui::testing::deadline_in(90); Clock::now() < until && !asked();)
-    std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  ASSERT_TRUE(asked()) << "the question never went out";
-  // The answer travels, is read and shown within these seconds.
-  for (const auto until = Clock::now() + std::chrono::seconds(15); Clock::now() < until;) {
-    ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
-  }
-  const fs::path answered = after_change(panel, 30);
-  keep(answered, "ki-lange-antwort.png");
+  ASSERT_TRUE(gui::testing::wait_until(asked, 90)) << "the question never went out";
+  // While the answer travels, is read and shown, and in the frames after:
+  // the window answers each time it is asked.
   const gui::testing::Area side{g.x + g.w * 2 / 3, g.y + 120, g.x + g.w - 20, g.y + g.h - 120};
-  EXPECT_GT(gui::testing::count_ink(gui::testing::read_picture(answered), side), 2000) << "the answer's lines show";
+  const auto ink = [&](const fs::path& png) { return gui::testing::count_ink(gui::testing::read_picture(png), side); };
+  const long asked_ink = ink(grab());
+  fs::path answered = grab();
+  for (const auto until = gui::testing::deadline_in(60); ink(answered) <= asked_ink + 2000 && Clock::now() < until;) {
+    ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+    answered = grab();
+  }
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(answering.answers(std::stoul(window), 2.0)) << answering.said();
+  keep(answered, "ki-lange-antwort.png");
+  EXPECT_GT(ink(answered), asked_ink + 2000) << "the answer's lines show";
 }
 
 // "Teilen …" on a workbook that is not in Talvo yet: the program uploads it
