@@ -2,6 +2,8 @@
 
 #include <expat.h>
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "shared/platform/log.hpp"
@@ -271,8 +273,12 @@ std::string_view Node::local_name() const { return xml::local_name(name()); }
 
 std::string_view Node::namespace_uri() const {
   if (!is_element()) return {};
-  auto prefix = prefix_of(name());
-  for (Node n = *this; n; n = n.parent()) {
+  return namespace_of(prefix_of(name()));
+}
+
+std::string_view Node::namespace_of(std::string_view prefix) const {
+  if (prefix == "xml") return "http://www.w3.org/XML/1998/namespace";
+  for (Node n = is_element() ? *this : parent(); n; n = n.parent()) {
     for (std::size_t i = 0; i < n.attribute_count(); ++i) {
       auto a = n.attribute(i);
       if (prefix.empty() ? a.name == "xmlns" : (prefix_of(a.name) == "xmlns" && xml::local_name(a.name) == prefix))
@@ -355,6 +361,151 @@ Node Node::find(std::string_view local) const {
   for (std::uint32_t i = index_; i < end; ++i)
     if (nodes[i].element && xml::local_name(doc_->view(nodes[i].name)) == local) return Node(doc_, i);
   return {};
+}
+
+// ---------------------------------------------------------------------------
+// An element as markup
+// ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr std::string_view kCompatibilityNs = "http://schemas.openxmlformats.org/markup-compatibility/2006";
+
+bool declares(std::string_view attribute) { return attribute == "xmlns" || prefix_of(attribute) == "xmlns"; }
+
+// Markup compatibility's attributes list prefixes ("w14 wp14") or names
+// with them ("w14:para").
+bool lists_prefixes(std::string_view local) {
+  return local == "Requires" || local == "Ignorable" || local == "ProcessContent" || local == "MustUnderstand" ||
+         local == "PreserveElements" || local == "PreserveAttributes";
+}
+
+}  // namespace
+
+std::string markup_of(Node element, const MarkupOptions& options) {
+  std::string out;
+  if (!element.is_element()) return out;
+  auto uri_out = [&](std::string_view uri) {
+    if (options.rename_namespace) {
+      const std::string_view renamed = options.rename_namespace(uri);
+      if (!renamed.empty()) return renamed;
+    }
+    return uri;
+  };
+  const EscapeSet attribute_set{.quote = true, .tab = true, .line_feed = true};
+  // The prefixes the subtree uses, with the default namespace as "".
+  std::vector<std::string_view> used;
+  auto use = [&](std::string_view prefix) {
+    if (prefix == "xml" || prefix == "xmlns") return;
+    if (std::find(used.begin(), used.end(), prefix) == used.end()) used.push_back(prefix);
+  };
+  {
+    std::vector<Node> stack{element};
+    while (!stack.empty()) {
+      Node n = stack.back();
+      stack.pop_back();
+      if (!n.is_element()) continue;
+      use(prefix_of(n.name()));
+      for (std::size_t i = 0; i < n.attribute_count(); ++i) {
+        const auto a = n.attribute(i);
+        if (declares(a.name)) continue;
+        const std::string_view p = prefix_of(a.name);
+        if (!p.empty()) use(p);
+        // Choice's Requires has no prefix; mc:Ignorable and the like have.
+        const std::string_view ns = p.empty() ? n.namespace_uri() : n.namespace_of(p);
+        if (lists_prefixes(xml::local_name(a.name)) && ns == kCompatibilityNs) {
+          std::string_view list = a.value;
+          while (!list.empty()) {
+            const std::size_t space = list.find_first_of(" \t\r\n");
+            const std::string_view item = list.substr(0, space);
+            if (!item.empty()) use(item.find(':') == std::string_view::npos ? item : prefix_of(item));
+            if (space == std::string_view::npos) break;
+            list.remove_prefix(space + 1);
+          }
+        }
+      }
+      for (Node c = n.first_child(); c; c = c.next_sibling()) stack.push_back(c);
+    }
+  }
+  auto open_tag = [&](Node n, bool outermost) {
+    out += '<';
+    out += n.name();
+    for (std::size_t i = 0; i < n.attribute_count(); ++i) {
+      const auto a = n.attribute(i);
+      out += ' ';
+      out += a.name;
+      out += "=\"";
+      if (declares(a.name)) {
+        append_escaped(out, uri_out(a.value), attribute_set);
+      } else {
+        const std::string_view p = prefix_of(a.name);
+        const std::string_view uri = p.empty() ? std::string_view() : n.namespace_of(p);
+        if (!options.value || !options.value(out, n, a, uri_out(uri))) append_escaped(out, a.value, attribute_set);
+      }
+      out += '"';
+    }
+    if (!outermost) return;
+    // Bindings from above that the subtree needs and does not make itself.
+    for (std::string_view p : used) {
+      bool own = false;
+      for (std::size_t i = 0; i < n.attribute_count() && !own; ++i) {
+        const auto a = n.attribute(i);
+        own = p.empty() ? a.name == "xmlns" : (prefix_of(a.name) == "xmlns" && xml::local_name(a.name) == p);
+      }
+      if (own) continue;
+      const std::string_view uri = n.namespace_of(p);
+      if (uri.empty() || (options.bound_outside && options.bound_outside(p, uri_out(uri)))) continue;
+      out += p.empty() ? std::string_view(" xmlns=\"") : std::string_view(" xmlns:");
+      if (!p.empty()) {
+        out += p;
+        out += "=\"";
+      }
+      append_escaped(out, uri_out(uri), attribute_set);
+      out += '"';
+    }
+  };
+  // Depth-first without recursion: the end tag of an element follows its
+  // last descendant.
+  struct Open {
+    Node node;
+    Node next;  // the next child to write
+  };
+  std::vector<Open> open;
+  open_tag(element, true);
+  if (!element.first_child()) {
+    out += "/>";
+    if (options.ended) options.ended(out, element);
+    return out;
+  }
+  out += '>';
+  open.push_back({element, element.first_child()});
+  while (!open.empty()) {
+    Open& top = open.back();
+    if (!top.next) {
+      out += "</";
+      out += top.node.name();
+      out += '>';
+      const Node ended = top.node;
+      open.pop_back();
+      if (options.ended) options.ended(out, ended);
+      continue;
+    }
+    Node c = top.next;
+    top.next = c.next_sibling();
+    if (c.is_text()) {
+      append_escaped(out, c.text_view(), {});
+      continue;
+    }
+    open_tag(c, false);
+    if (!c.first_child()) {
+      out += "/>";
+      if (options.ended) options.ended(out, c);
+      continue;
+    }
+    out += '>';
+    open.push_back({c, c.first_child()});
+  }
+  return out;
 }
 
 // ---------------------------------------------------------------------------

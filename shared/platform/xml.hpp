@@ -108,6 +108,9 @@ class Node {
   // The first element with this local name in depth-first pre-order, this
   // node first.
   Node find(std::string_view local) const;
+  // The namespace bound to a prefix (empty: the default namespace) here or
+  // on an ancestor; empty when unbound.
+  std::string_view namespace_of(std::string_view prefix) const;
 
   friend bool operator==(const Node& a, const Node& b) { return a.doc_ == b.doc_ && a.index_ == b.index_; }
 
@@ -157,6 +160,31 @@ class Document {
 // Reads a whole document into a tree (comments, processing instructions and
 // declarations leave no trace; text outside the root element is dropped).
 Result<Document> parse_tree(std::string_view input, const Options& options = {});
+
+// ---------------------------------------------------------------------------
+// An element as markup
+// ---------------------------------------------------------------------------
+
+struct MarkupOptions {
+  // A namespace written in place of one read (a Strict namespace as its
+  // Transitional twin); empty keeps the one read.
+  std::function<std::string_view(std::string_view uri)> rename_namespace;
+  // Writes an attribute's value itself, escaped, when it returns true (a
+  // relationship id a writer numbers afresh): `out` is the markup so far,
+  // `uri` the attribute's namespace.
+  std::function<bool(std::string& out, Node element, const Attribute& attribute, std::string_view uri)> value;
+  // Bindings the markup's surroundings make (a writer's root element):
+  // not declared again.
+  std::function<bool(std::string_view prefix, std::string_view uri)> bound_outside;
+  // Told of each element's end (its end tag or "/>" written): where a
+  // caller may later insert markup between siblings.
+  std::function<void(const std::string& out, Node element)> ended;
+};
+// The element with its attributes, text and descendants as markup, names as
+// written. The namespaces its names use, and those markup compatibility's
+// attributes name (Requires, Ignorable and the like), are declared on it
+// where they are bound above it: the markup stands anywhere. Iterative.
+std::string markup_of(Node element, const MarkupOptions& options = {});
 
 // ---------------------------------------------------------------------------
 // Escaping for writers

@@ -498,6 +498,55 @@ struct FileStyles {
   bool operator==(const FileStyles&) const = default;
 };
 
+// Word files: what the package holds beyond the parts saving makes from the
+// model (font table, web settings, custom XML, notes, the glossary), and of
+// the settings and document properties what the model does not read, kept
+// as read so that saving writes it back. Never changes once read.
+struct FilePackage {
+  struct Part {
+    std::string name;          // in the package, e.g. "word/fontTable.xml"
+    std::string content_type;  // as the package declared it; empty: none
+    std::string bytes;
+    bool operator==(const Part&) const = default;
+  };
+  struct Relationship {
+    std::string id;  // as read: kept markup may name it
+    std::string type;
+    std::string target;  // as written
+    bool external = false;
+    bool operator==(const Relationship&) const = default;
+  };
+  std::vector<Part> parts;  // their own relationship parts among them
+  std::vector<Relationship> document_relationships;  // of the main document
+  std::vector<Relationship> package_relationships;   // of the package (custom properties)
+  // The settings as read, in two pieces: where the flag that shows a page
+  // colour goes between them, unless the file sets it already.
+  std::optional<std::pair<std::string, std::string>> settings;
+  bool background_shown = false;
+  // Word's compatibility mode the settings give; 0: none.
+  int compat_mode = 0;
+  // Document properties beyond the title, the author and the time of the
+  // last save, each a self-contained element.
+  std::vector<std::string> core, extended;
+  bool operator==(const FilePackage&) const = default;
+};
+
+// A read package, shared by copies; compares by content.
+class KeptPackage {
+ public:
+  KeptPackage() = default;
+  explicit KeptPackage(FilePackage p) : package_(std::make_shared<const FilePackage>(std::move(p))) {}
+  const FilePackage* get() const { return package_.get(); }
+  const FilePackage* operator->() const { return package_.get(); }
+  explicit operator bool() const { return package_ != nullptr; }
+  bool operator==(const KeptPackage& o) const {
+    return package_ == o.package_ || (package_ && o.package_ && *package_ == *o.package_);
+  }
+
+ private:
+  std::shared_ptr<const FilePackage> package_;
+};
+
 struct WatermarkPicture {
   PicturePtr picture;
   bool washout = false;
@@ -538,6 +587,11 @@ struct Document {
   // The language of the text, a tag as Word files store it ("de-DE");
   // empty: not known (see language.hpp).
   std::string language;
+  // Word files: the package beyond the model, and what the last section's
+  // properties hold beyond the page setup above (line numbers, page
+  // borders as the file drew them, the grid), as KeptElements keeps them.
+  KeptPackage package;
+  KeptElements section_kept;
 
   // The last paragraph at its end.
   DocPos end_pos() const;

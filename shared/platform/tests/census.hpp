@@ -90,8 +90,19 @@ struct Counts {
   std::vector<std::string> unreadable;  // XML parts that do not parse
 };
 
+// An element a writer may join with its equal neighbour (runs of one look,
+// split by the writing program for its revision marks or proofing): such
+// neighbours count as one, and their properties (the child of the name
+// given) once, compared without the markup listed as carrying nothing.
+// What else they hold is counted whole.
+struct Joinable {
+  std::string_view element;     // e.g. "w:r"
+  std::string_view properties;  // e.g. "w:rPr"
+};
+
 struct Options {
   std::vector<Ignored> ignored;  // kPackageIgnored is always added
+  std::vector<Joinable> joinable;
   // Content types whose text is counted once per distinct text (shared
   // string tables, which a writer may keep without duplicates).
   std::set<std::string, std::less<>> distinct_texts;
@@ -162,6 +173,42 @@ inline void count_characters(std::string_view text, std::map<char32_t, long>& in
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     ++into[c];
   }
+}
+
+// A subtree as a comparable text: names by namespace, attributes and
+// children in a fixed order, without the markup `skips` leaves out.
+inline std::string canonical(const xml::Node& node, const std::map<std::string, Skip, std::less<>>& skips,
+                             int depth = 0) {
+  if (node.is_text())
+    return node.text_view().find_first_not_of(" \t\r\n") == std::string_view::npos ? std::string()
+                                                                                     : std::string(node.text_view());
+  const std::string name = qualified(node);
+  const auto skip = skips.find(name);
+  if (skip != skips.end() && skip->second == Skip::Subtree) return {};
+  std::vector<std::string> parts;
+  if (skip == skips.end() || skip->second != Skip::Element) {
+    for (std::size_t i = 0; i < node.attribute_count(); ++i) {
+      const auto a = node.attribute(i);
+      const std::string_view prefix = xml::prefix_of(a.name);
+      if (a.name == "xmlns" || prefix == "xmlns") continue;
+      const std::string_view uri = prefix.empty() ? std::string_view() : node.namespace_of(prefix);
+      const std::string_view known = canonical_prefix(uri);
+      parts.push_back("@" + (known.empty() ? std::string(uri) : std::string(known)) + ":" +
+                      std::string(xml::local_name(a.name)) + "=" + std::string(a.value));
+    }
+  }
+  if (depth < 64)
+    for (auto c = node.first_child(); c; c = c.next_sibling())
+      if (std::string part = canonical(c, skips, depth + 1); !part.empty()) parts.push_back(std::move(part));
+  std::sort(parts.begin(), parts.end());
+  if (skip != skips.end() && skip->second == Skip::Element) {
+    std::string inner;  // the element itself carries nothing
+    for (const auto& p : parts) inner += p;
+    return inner;
+  }
+  std::string out = "<" + name;
+  for (const auto& p : parts) out += "|" + p;
+  return out + ">";
 }
 
 inline std::string group_name(std::string_view part) {
@@ -243,10 +290,26 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
     auto& elements = counts.elements[group];
     const bool once = options.distinct_texts.contains(group);
     // Depth-first without recursion: markup may nest deeply.
-    std::vector<std::pair<xml::Node, bool>> stack;  // node, its own text counted
-    stack.emplace_back(doc->root(), true);
+    struct Visit {
+      xml::Node node;
+      bool text_counted = true;  // its own text
+      bool joined = false;       // joins its neighbour: itself and its properties counted there
+    };
+    std::vector<Visit> stack;
+    stack.push_back({doc->root()});
+    auto joinable = [&](const std::string& name) {
+      return std::find_if(options.joinable.begin(), options.joinable.end(),
+                          [&](const Joinable& j) { return j.element == name; });
+    };
+    // Whether a sibling stands between joinable neighbours: blanks and
+    // markup that carries nothing do not.
+    auto separates = [&](const xml::Node& n) {
+      if (n.is_text()) return n.text_view().find_first_not_of(" \t\r\n") != std::string_view::npos;
+      const auto skip = skips.find(detail::qualified(n));
+      return skip == skips.end() || (skip->second == Skip::Element && n.first_child());
+    };
     while (!stack.empty()) {
-      auto [node, text_counted] = stack.back();
+      auto [node, text_counted, joined] = stack.back();
       stack.pop_back();
       if (node.is_text()) {
         if (!text_counted) continue;
@@ -259,10 +322,35 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
       const std::string name = detail::qualified(node);
       const auto skip = skips.find(name);
       if (skip != skips.end() && skip->second == Skip::Subtree) continue;
-      if (skip == skips.end() || skip->second != Skip::Element) ++elements[name];
+      if ((skip == skips.end() || skip->second != Skip::Element) && !joined) ++elements[name];
       const bool own_text = skip == skips.end() || skip->second != Skip::Text;
-      std::vector<std::pair<xml::Node, bool>> children;
-      for (auto c = node.first_child(); c; c = c.next_sibling()) children.emplace_back(c, own_text);
+      const auto self_join = joinable(name);
+      std::vector<Visit> children;
+      // The properties of a run joined to its neighbour were counted there.
+      std::string last_key;  // of the joinable sibling before, if adjacent
+      bool last_joinable = false;
+      for (auto c = node.first_child(); c; c = c.next_sibling()) {
+        if (joined && self_join != options.joinable.end() && c.is_element() &&
+            detail::qualified(c) == self_join->properties)
+          continue;
+        bool joins = false;
+        if (c.is_element()) {
+          const std::string cname = detail::qualified(c);
+          if (const auto j = joinable(cname); j != options.joinable.end()) {
+            std::string key = cname;
+            for (auto p = c.first_child(); p; p = p.next_sibling())
+              if (p.is_element() && detail::qualified(p) == j->properties) key += detail::canonical(p, skips);
+            joins = last_joinable && key == last_key;
+            last_key = std::move(key);
+            last_joinable = true;
+          } else if (separates(c)) {
+            last_joinable = false;
+          }
+        } else if (separates(c)) {
+          last_joinable = false;
+        }
+        children.push_back({c, own_text, joins});
+      }
       stack.insert(stack.end(), children.rbegin(), children.rend());
     }
   }

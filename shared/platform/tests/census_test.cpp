@@ -106,4 +106,41 @@ TEST(Census, CountsASharedStringTableOncePerText) {
   EXPECT_TRUE(compare(package({{"word/styles.xml", sst}}), package({{"word/styles.xml", once}}), options).empty());
 }
 
+// Runs of one look that a writer joins count as one, their properties once;
+// runs of different looks, or apart, do not join.
+TEST(Census, JoinsNeighbouringRunsOfOneLook) {
+  const Options options{.ignored = {{"w:proofErr", Skip::Element, "proofing marks"},
+                                    {"w:noProof", Skip::Element, "proofing marks"},
+                                    {"w:t", Skip::Element, "a run's text, counted by character"}},
+                        .joinable = {{"w:r", "w:rPr"}}};
+  auto run = [](std::string_view rpr, std::string_view text) {
+    return "<w:r><w:rPr>" + std::string(rpr) + "</w:rPr><w:t>" + std::string(text) + "</w:t></w:r>";
+  };
+  struct Row {
+    const char* why;
+    std::string original, copy;
+    std::vector<std::string> lost;
+  };
+  const std::vector<Row> rows = {
+      {"bold runs split by a proofing mark join",
+       "<w:p>" + run("<w:b/>", "Hal") + "<w:proofErr/>" + run("<w:b/><w:noProof/>", "lo") + "</w:p>",
+       "<w:p>" + run("<w:b/>", "Hallo") + "</w:p>", {}},
+      {"runs of different looks stay two",
+       "<w:p>" + run("<w:b/>", "Hal") + run("<w:i/>", "lo") + "</w:p>", "<w:p>" + run("<w:b/>", "Hallo") + "</w:p>",
+       {"word/document.xml: w:i 1 -> 0", "word/document.xml: w:r 2 -> 1", "word/document.xml: w:rPr 2 -> 1"}},
+      {"runs apart stay two",
+       "<w:p>" + run("<w:b/>", "Hal") + "<w:bookmarkStart/>" + run("<w:b/>", "lo") + "</w:p>",
+       "<w:p><w:bookmarkStart/>" + run("<w:b/>", "Hallo") + "</w:p>",
+       {"word/document.xml: w:b 2 -> 1", "word/document.xml: w:r 2 -> 1", "word/document.xml: w:rPr 2 -> 1"}},
+      {"what a joined run holds besides its text counts",
+       "<w:p>" + run("", "a") + "<w:r><w:rPr></w:rPr><w:tab/></w:r></w:p>", "<w:p>" + run("", "a") + "</w:p>",
+       {"word/document.xml: w:tab 1 -> 0"}},
+  };
+  for (const auto& row : rows)
+    EXPECT_EQ(compare(package({{"word/document.xml", body(kTransitional, row.original)}}),
+                      package({{"word/document.xml", body(kTransitional, row.copy)}}), options),
+              row.lost)
+        << row.why;
+}
+
 }  // namespace

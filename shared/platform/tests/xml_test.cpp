@@ -272,4 +272,52 @@ TEST(Xml, EscapeSetTurnsTheApostropheIntoAReferenceOnlyWhenAsked) {
   EXPECT_EQ(out, "it's");
 }
 
+// An element taken out of its document keeps its meaning: the bindings it
+// needs from above are declared on it, markup compatibility's prefix lists
+// included; text and attributes read back the same.
+TEST(Xml, MarkupOfAnElementStandsOnItsOwn) {
+  auto doc = xml::parse_tree(
+      R"(<w:document xmlns:w="urn:w" xmlns:r="urn:r" xmlns:mc="urn:mc-unused" )"
+      R"(xmlns:m="http://schemas.openxmlformats.org/markup-compatibility/2006" xmlns:wps="urn:wps" xmlns:x="urn:x">)"
+      R"(<w:body><w:p><m:AlternateContent><m:Choice Requires="wps"><w:pict r:id="rId7" w:t="a&amp;&quot;b">)"
+      R"(<w:t xml:space="preserve"> x &lt; y </w:t><q xmlns="urn:q"><e/></q></w:pict></m:Choice></m:AlternateContent>)"
+      R"(</w:p></w:body></w:document>)");
+  ASSERT_TRUE(doc);
+  const xml::Node alternate = doc->root().find("AlternateContent");
+  const std::string markup = xml::markup_of(alternate);
+  EXPECT_EQ(markup,
+            R"(<m:AlternateContent xmlns:m="http://schemas.openxmlformats.org/markup-compatibility/2006" )"
+            R"(xmlns:wps="urn:wps" xmlns:w="urn:w" xmlns:r="urn:r"><m:Choice Requires="wps"><w:pict r:id="rId7" )"
+            R"(w:t="a&amp;&quot;b"><w:t xml:space="preserve"> x &lt; y </w:t><q xmlns="urn:q"><e/></q></w:pict>)"
+            R"(</m:Choice></m:AlternateContent>)");
+  auto back = xml::parse_tree(markup);
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->root().find("pict").namespace_uri(), "urn:w");
+  EXPECT_EQ(back->root().find("t").text(), " x < y ");
+  EXPECT_EQ(back->root().find("e").namespace_uri(), "urn:q");
+
+  // Renamed namespaces, and values a writer gives itself.
+  xml::MarkupOptions options;
+  options.rename_namespace = [](std::string_view uri) { return uri == "urn:w" ? std::string_view("urn:w2") : std::string_view(); };
+  options.value = [](std::string& out, xml::Node, const xml::Attribute& a, std::string_view uri) {
+    if (uri != "urn:r") return false;
+    out += "new-" + std::string(a.value);
+    return true;
+  };
+  const std::string renamed = xml::markup_of(doc->root().find("pict"), options);
+  EXPECT_NE(renamed.find(R"(xmlns:w="urn:w2")"), std::string::npos) << renamed;
+  EXPECT_NE(renamed.find(R"(r:id="new-rId7")"), std::string::npos) << renamed;
+  EXPECT_EQ(xml::markup_of(doc->root().find("e")), R"(<e xmlns="urn:q"/>)");
+
+  // Bindings the surroundings make are left to them; where each element
+  // ends is told.
+  xml::MarkupOptions outside;
+  outside.bound_outside = [](std::string_view prefix, std::string_view uri) { return prefix == "w" && uri == "urn:w"; };
+  std::vector<std::size_t> ends;
+  outside.ended = [&](const std::string& out, xml::Node) { ends.push_back(out.size()); };
+  const std::string t = xml::markup_of(doc->root().find("t"), outside);
+  EXPECT_EQ(t, R"(<w:t xml:space="preserve"> x &lt; y </w:t>)");
+  EXPECT_EQ(ends, std::vector<std::size_t>{t.size()});
+}
+
 }  // namespace

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -190,6 +191,8 @@ struct DocxReadContext {
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
+  // Relationships of the main document that markup kept as read names.
+  std::set<std::string> kept_ids;
   // Bookmarks met between paragraphs: they go to the next paragraph read.
   std::vector<SharedText> pending_bookmarks;
   std::uint32_t next_table_id = 1;

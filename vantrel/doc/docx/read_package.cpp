@@ -4,9 +4,11 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/kept_parts.hpp"
 #include "vantrel/doc/docx/read_blocks.hpp"
 #include "vantrel/doc/docx/read_context.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
@@ -257,6 +259,29 @@ void read_compat_mode(DocxReadContext& ctx) {
       ctx.compat_mode = static_cast<int>(std::min<std::uint32_t>(parse_u32(c.attr_local("val").value_or("")).value_or(0), 1000));
 }
 
+// What the last section's properties hold beyond the page setup the model
+// reads: kept as read, the relationships they name with them (a first
+// page's header, the printer's settings). Page borders are kept as the file
+// drew them, art and single sides included; the model's flag only says
+// whether lines are drawn.
+void keep_section_props(DocxReadContext& ctx, Node sect) {
+  std::map<std::string, std::string, std::less<>> kept;
+  for (Node c = sect.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (name == "pgSz" || name == "pgMar" || name == "cols" || name == "type") continue;
+    if (name == "headerReference" || name == "footerReference") {
+      auto type = c.attr_local("type");
+      if (!type || *type == "default") continue;
+    }
+    std::string markup = kept_element_markup(c, &ctx.kept_ids);
+    // A file this program wrote holds its own box for the page border flag.
+    if (!ctx.resolve_styles && name == "pgBorders" && markup == program_page_borders()) continue;
+    kept[std::string(name)] += markup;
+  }
+  for (auto& [name, markup] : kept) ctx.doc.section_kept.set(name, std::move(markup));
+}
+
 void read_page_setup(DocxReadContext& ctx, Node sect) {
   Document& d = ctx.doc;
   if (Node sz = sect.child("pgSz")) {
@@ -294,6 +319,7 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
     for (Node side = borders.first_child(); side; side = side.next_sibling())
       if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
   d.columns = read_columns(sect, d.page_width);
+  keep_section_props(ctx, sect);
 }
 
 // The end of the markup that starts at `at` (a '<'), one past its '>', and
@@ -495,7 +521,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   DocxReadContext ctx;
   ctx.stop = how.stop;
   if (how.cut) *how.cut = false;
-  std::string content_types;
+  std::string content_types, content_types_as_read;
   std::optional<std::size_t> content_types_entry;
   std::vector<std::pair<std::string, std::size_t>> kept;
   const auto entries = reader->entries();
@@ -506,14 +532,15 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
       content_types_entry = i;
     } else if (name.starts_with("_xmlsignatures/")) {
       ctx.warnings[ImportWarning::Signatures] = 1;
-    } else if (name.starts_with("word/") || name.starts_with("docProps/")) {
+    } else {
       kept.emplace_back(std::string(name), i);
     }
   }
   if (content_types_entry) {
     auto read = reader->read(*content_types_entry);
     if (!read) return std::unexpected(unpack_error(read.error()));
-    content_types = lower(platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size())));
+    content_types_as_read = platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
+    content_types = lower(content_types_as_read);
   }
   // The main document is read now, so that a damaged archive refuses with
   // the reader's own message; every other part is inflated when needed.
@@ -527,7 +554,11 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
     main_text = platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(read->data()), read->size()));
   }
   ctx.parts = PackageParts(std::move(*reader));
-  for (auto& [name, index] : kept) ctx.parts.add(std::move(name), index);
+  std::vector<std::string> part_names;
+  for (auto& [name, index] : kept) {
+    part_names.push_back(name);
+    ctx.parts.add(std::move(name), index);
+  }
 
   if (ctx.parts.has("word/vbaProject.bin") || content_types.find("macroenabled") != std::string::npos)
     ctx.warnings[ImportWarning::Macros] = 1;
@@ -637,6 +668,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   ensure_trailing_paragraph(ctx.doc);
 
   if (!ctx.used_custom_styles.empty()) ctx.warnings[ImportWarning::CustomStyles] = ctx.used_custom_styles.size();
+  ctx.doc.package = KeptPackage(read_file_package(ctx, part_names, content_types_as_read, ctx.kept_ids));
   ctx.doc.import_notes.clear();
   if (ctx.cut) return std::move(ctx.doc);
   for (const auto& [kind, count] : ctx.warnings)

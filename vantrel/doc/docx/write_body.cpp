@@ -34,6 +34,10 @@ constexpr std::string_view kRunOrder[] = {
     "emboss", "imprint", "noProof", "snapToGrid", "vanish", "webHidden", "color", "spacing", "w", "kern",
     "position", "sz", "szCs", "highlight", "u", "effect", "bdr", "shd", "fitText", "vertAlign", "rtl", "cs", "em",
     "lang", "eastAsianLayout", "specVanish", "oMath"};
+constexpr std::string_view kSectionOrder[] = {
+    "headerReference", "footerReference", "footnotePr", "endnotePr", "type", "pgSz", "pgMar", "paperSrc",
+    "pgBorders", "lnNumType", "pgNumType", "cols", "formProt", "vAlign", "noEndnote", "titlePg", "textDirection",
+    "bidi", "rtlGutter", "docGrid", "printerSettings", "sectPrChange"};
 constexpr std::string_view kParagraphOrder[] = {
     "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl", "numPr",
     "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens", "kinsoku", "wordWrap", "overflowPunct",
@@ -127,7 +131,9 @@ std::string_view style_name(ParagraphStyle style) {
 std::string register_relationship(DocxWriteContext& ctx, std::string_view type, std::string target, bool external) {
   for (const auto& r : ctx.relationships)
     if (r.type == type && r.target == target) return r.id;
-  std::string id = "rId" + std::to_string(ctx.relationships.size() + 10);
+  std::string id;
+  for (std::size_t n = ctx.relationships.size() + 10; id.empty() || ctx.package.taken_ids.contains(id); ++n)
+    id = "rId" + std::to_string(n);
   ctx.relationships.push_back(RelationshipEntry{id, std::move(target), std::string(type), external});
   return id;
 }
@@ -471,8 +477,14 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
   std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/>)";
   if (def && def->align != Alignment::Left)
     s += def->align == Alignment::Center ? R"(<w:jc w:val="center"/>)" : R"(<w:jc w:val="right"/>)";
-  // The files written are Word 2013 files: the indent measures to the table's edge.
-  if (def && def->indent != 0) s += fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(def->indent));
+  // The indent measures to the table's edge from Word 2013 on, as the files
+  // this program makes are; before, to the first cell's text, as a file of
+  // such a mode keeps its settings.
+  if (def) {
+    const int mode = ctx.document.package ? ctx.document.package->compat_mode : 15;
+    const float indent = def->indent + (mode < 15 ? (def->margins ? def->margins->left : CellMargins{}.left) : 0);
+    if (indent != 0) s += fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(indent));
+  }
   s += "<w:tblBorders>";
   // Cells with lines of their own say so themselves.
   const bool own_lines = def && !def->cell_borders.empty();
@@ -583,38 +595,51 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   return s;
 }
 
+std::string program_page_borders() {
+  std::string b = R"(<w:pgBorders w:offsetFrom="page">)";
+  for (std::string_view side : {"top", "left", "bottom", "right"})
+    b += fmt::format(R"(<w:{} w:val="single" w:sz="6" w:space="24" w:color="auto"/>)", side);
+  return b + "</w:pgBorders>";
+}
+
 std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page) {
   const Document& d = ctx.document;
-  std::string s = "<w:sectPr>";
-  if (ctx.with_header) s += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
-  if (ctx.with_footer) s += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
-  if (!new_page) s += R"(<w:type w:val="continuous"/>)";
-  s += fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
-                   d.page_width > d.page_height ? R"( w:orient="landscape")" : "");
-  s += fmt::format(
-      R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
-      twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
-      twips(d.header_distance), twips(d.footer_distance));
-  if (d.page_border) {
-    s += R"(<w:pgBorders w:offsetFrom="page">)";
-    for (std::string_view side : {"top", "left", "bottom", "right"})
-      s += fmt::format(R"(<w:{} w:val="single" w:sz="6" w:space="24" w:color="auto"/>)", side);
-    s += "</w:pgBorders>";
+  OrderedProps props(kSectionOrder);
+  std::string refs;
+  if (ctx.with_header) refs += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
+  if (ctx.with_footer) refs += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
+  // A first or even page's own header and footer stand beside the default ones.
+  for (std::string_view name : {"headerReference", "footerReference"})
+    if (const std::string* kept = d.section_kept.find(name)) refs += *kept;
+  props.put("headerReference", std::move(refs));
+  if (!new_page) props.put("type", R"(<w:type w:val="continuous"/>)");
+  props.put("pgSz", fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
+                                d.page_width > d.page_height ? R"( w:orient="landscape")" : ""));
+  props.put("pgMar",
+            fmt::format(R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
+                        twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
+                        twips(d.header_distance), twips(d.footer_distance)));
+  // The file's page borders as it drew them; else the program's box.
+  if (const std::string* kept = d.section_kept.find("pgBorders")) {
+    props.put("pgBorders", *kept);
+  } else if (d.page_border) {
+    props.put("pgBorders", program_page_borders());
   }
-  // Columns come after the margins and borders, as the schema orders them.
-  if (columns.count > 1 || !columns.widths.empty()) {
-    const std::string_view line = columns.line ? R"( w:sep="1")" : "";
-    if (columns.widths.empty()) {
-      s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"{}/>)", columns.count, twips(columns.space), line);
-    } else {
-      s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"{} w:equalWidth="0">)", columns.widths.size(),
-                       twips(columns.space), line);
-      for (const auto& [w, space] : columns.widths) s += fmt::format(R"(<w:col w:w="{}" w:space="{}"/>)", twips(w), twips(space));
-      s += "</w:cols>";
-    }
+  props.keep(d.section_kept, {"headerReference", "footerReference", "pgBorders"});
+  std::string s;
+  const std::string_view line = columns.line ? R"( w:sep="1")" : "";
+  if (columns.widths.empty()) {
+    s += fmt::format(R"(<w:cols{} w:space="{}"{}/>)",
+                     columns.count > 1 ? fmt::format(R"( w:num="{}")", columns.count) : std::string(),
+                     twips(columns.space), line);
+  } else {
+    s += fmt::format(R"(<w:cols w:num="{}" w:space="{}"{} w:equalWidth="0">)", columns.widths.size(),
+                     twips(columns.space), line);
+    for (const auto& [w, space] : columns.widths) s += fmt::format(R"(<w:col w:w="{}" w:space="{}"/>)", twips(w), twips(space));
+    s += "</w:cols>";
   }
-  s += "</w:sectPr>";
-  return s;
+  props.put("cols", std::move(s));
+  return "<w:sectPr>" + props.str() + "</w:sectPr>";
 }
 
 }  // namespace docx

@@ -46,6 +46,8 @@ struct PackageWriteState {
   std::set<std::uint32_t> bullet_lists;
   std::uint32_t drawing_count = 0;
   std::set<std::string> bookmarks;  // names written so far
+  // Relationship ids the file's kept parts take; the writer's own avoid them.
+  std::set<std::string> taken_ids;
 };
 
 struct DocxWriteContext {
@@ -86,6 +88,8 @@ std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
 // A section's properties: the document's page setup, header and footer, and
 // the section's columns; a section that runs on says so.
 std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page);
+// The line around every page the program draws for the page border flag.
+std::string program_page_borders();
 // "word/document.xml".
 std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer);
 

@@ -10,6 +10,7 @@
 
 #include "shared/platform/zip.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/kept_parts.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
 #include "vantrel/doc/language.hpp"
 
@@ -26,11 +27,15 @@ struct Fixed {
   std::string_view id, type, target;
 };
 
-std::string write_rels(const std::vector<Fixed>& fixed, const std::vector<RelationshipEntry>& registered) {
+std::string write_rels(const std::vector<Fixed>& fixed, const std::vector<RelationshipEntry>& registered,
+                       std::span<const FilePackage::Relationship> kept = {}) {
   std::string s(kDeclaration);
   s += fmt::format(R"(<Relationships xmlns="{}">)", kRelNs);
   for (const auto& f : fixed)
     s += fmt::format(R"(<Relationship Id="{}" Type="{}/{}" Target="{}"/>)", f.id, kRelBase, f.type, f.target);
+  for (const auto& k : kept)
+    s += fmt::format(R"(<Relationship Id="{}" Type="{}" Target="{}"{}/>)", escape_xml_text(k.id), escape_xml_text(k.type),
+                     escape_xml_text(k.target), k.external ? R"( TargetMode="External")" : "");
   for (const auto& r : registered) {
     s += fmt::format(R"(<Relationship Id="{}" Type="{}/{}" Target="{}"{}/>)", r.id, kRelBase, r.type,
                      escape_xml_text(r.target), r.external ? R"( TargetMode="External")" : "");
@@ -38,7 +43,7 @@ std::string write_rels(const std::vector<Fixed>& fixed, const std::vector<Relati
   return s + "</Relationships>";
 }
 
-std::string content_types(bool header, bool footer, bool theme) {
+std::string content_types(const Document& d, bool header, bool footer, bool theme) {
   std::string s(kDeclaration);
   s += R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)";
   s += R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)";
@@ -58,25 +63,10 @@ std::string content_types(bool header, bool footer, bool theme) {
   if (header) over("/word/header1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.header+xml");
   if (footer) over("/word/footer1.xml", "application/vnd.openxmlformats-officedocument.wordprocessingml.footer+xml");
   if (theme) over("/word/theme/theme1.xml", "application/vnd.openxmlformats-officedocument.theme+xml");
+  if (d.package)
+    for (const auto& part : d.package->parts)
+      if (!part.content_type.empty()) over("/" + escape_xml_text(part.name), escape_xml_text(part.content_type));
   return s + "</Types>";
-}
-
-std::string core_properties(const Document& d, std::string_view now) {
-  const std::string author = escape_xml_text(d.author);
-  return fmt::format(
-      R"({}<cp:coreProperties xmlns:cp="http://schemas.openxmlformats.org/package/2006/metadata/core-properties" )"
-      R"(xmlns:dc="http://purl.org/dc/elements/1.1/" xmlns:dcterms="http://purl.org/dc/terms/" )"
-      R"(xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance"><dc:title>{}</dc:title><dc:creator>{}</dc:creator>)"
-      R"(<cp:lastModifiedBy>{}</cp:lastModifiedBy><dcterms:created xsi:type="dcterms:W3CDTF">{}</dcterms:created>)"
-      R"(<dcterms:modified xsi:type="dcterms:W3CDTF">{}</dcterms:modified></cp:coreProperties>)",
-      kDeclaration, escape_xml_text(d.title), author, author, now, now);
-}
-
-std::string settings(const Document& d) {
-  return fmt::format(
-      R"({}<w:settings {}>{}<w:defaultTabStop w:val="709"/><w:compat><w:compatSetting w:name="compatibilityMode" )"
-      R"(w:uri="http://schemas.microsoft.com/office/word" w:val="15"/></w:compat></w:settings>)",
-      kDeclaration, kNamespaces, d.page_color ? "<w:displayBackgroundShape/>" : "");
 }
 
 struct StyleRow {
@@ -346,22 +336,33 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
     if (error) return;
     if (auto r = zip.add(name, text); !r) error = r.error().message;
   };
-  add("[Content_Types].xml", content_types(header.has_value(), footer.has_value(), theme));
+  add("[Content_Types].xml", content_types(doc, header.has_value(), footer.has_value(), theme));
+  // The package's kept relationships (custom properties) under ids of their
+  // own: nothing names them.
+  std::string kept_package_rels;
+  if (doc.package)
+    for (std::size_t i = 0; i < doc.package->package_relationships.size(); ++i) {
+      const auto& k = doc.package->package_relationships[i];
+      kept_package_rels += fmt::format(R"(<Relationship Id="rIdKept{}" Type="{}" Target="{}"/>)", i + 1,
+                                       escape_xml_text(k.type), escape_xml_text(k.target));
+    }
   add("_rels/.rels",
       fmt::format(R"({}<Relationships xmlns="{}"><Relationship Id="rId1" Type="{}/officeDocument" Target="word/document.xml"/>)"
                   R"(<Relationship Id="rId2" Type="http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties" Target="docProps/core.xml"/>)"
-                  R"(<Relationship Id="rId3" Type="{}/extended-properties" Target="docProps/app.xml"/></Relationships>)",
-                  kDeclaration, kRelNs, kRelBase, kRelBase));
-  add("docProps/core.xml", core_properties(doc, now));
-  add("docProps/app.xml",
-      fmt::format(R"({}<Properties xmlns="http://schemas.openxmlformats.org/officeDocument/2006/extended-properties">)"
-                  R"(<Application>Vantrel</Application><AppVersion>1.0000</AppVersion></Properties>)",
-                  kDeclaration));
+                  R"(<Relationship Id="rId3" Type="{}/extended-properties" Target="docProps/app.xml"/>{}</Relationships>)",
+                  kDeclaration, kRelNs, kRelBase, kRelBase, kept_package_rels));
+  add("docProps/core.xml", core_properties_part(doc, now));
+  add("docProps/app.xml", extended_properties_part(doc));
   add("word/document.xml", document);
-  add("word/_rels/document.xml.rels", write_rels(fixed, main.relationships));
+  add("word/_rels/document.xml.rels",
+      write_rels(fixed, main.relationships,
+                 doc.package ? std::span<const FilePackage::Relationship>(doc.package->document_relationships)
+                             : std::span<const FilePackage::Relationship>()));
   add("word/styles.xml", styles(doc));
   add("word/numbering.xml", numbering(package));
-  add("word/settings.xml", settings(doc));
+  add("word/settings.xml", settings_part(doc));
+  if (doc.package)
+    for (const auto& part : doc.package->parts) add(part.name, part.bytes);
   if (theme) add("word/theme/theme1.xml", doc.file_styles->theme->str());
   if (header) {
     add("word/header1.xml", header->xml);

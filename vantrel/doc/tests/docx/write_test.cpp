@@ -426,6 +426,12 @@ TEST(DocxWrite, RoundTrip) {
   EXPECT_EQ(got.body[3].runs[1].picture->data, pic->data);
   EXPECT_FLOAT_EQ(got.body[3].runs[1].picture->width, 30);
   got.body[3].runs[1].picture = pic;
+  // Of the package beyond the model a file of the program's own holds only
+  // its settings and properties.
+  ASSERT_TRUE(got.package);
+  EXPECT_TRUE(got.package->parts.empty());
+  EXPECT_TRUE(got.package->document_relationships.empty());
+  got.package = {};
   ASSERT_EQ(got.body.size(), expected.body.size());
   for (std::size_t i = 0; i < got.body.size(); ++i) EXPECT_EQ(got.body[i], expected.body[i]) << i;
   EXPECT_EQ(got.header, expected.header);
