@@ -298,7 +298,7 @@ bool number_of_its_own(const ListInfo& l) {
   return l.format != NumberFormat::Decimal || !l.pattern.str().empty();
 }
 
-bool has_any_format(const RunFormat& f) { return !(f == RunFormat{}); }
+bool has_any_format(const RunFormat& f) { return !f.is_default(); }
 
 // What Markdown keeps of a run: bold, italic, the code font and links.
 bool has_markdown_losses(const RunFormat& f) {

@@ -67,6 +67,49 @@ bool KeptElements::operator==(const KeptElements& o) const {
   return *items_ == *o.items_;
 }
 
+struct PropsAsRead::Data {
+  std::string markup;
+  std::optional<RunFormat> format;  // without a record of its own
+  ParagraphStyle style = ParagraphStyle::Normal;
+};
+
+PropsAsRead::PropsAsRead(std::string markup) {
+  auto d = std::make_shared<Data>();
+  d->markup = std::move(markup);
+  data_ = std::move(d);
+}
+
+PropsAsRead PropsAsRead::sealed(const RunFormat& format, ParagraphStyle style) const {
+  if (!data_) return {};
+  auto d = std::make_shared<Data>();
+  d->markup = data_->markup;
+  d->format = format;
+  d->format->as_read = {};
+  d->style = style;
+  PropsAsRead out;
+  out.data_ = std::move(d);
+  return out;
+}
+
+const std::string* PropsAsRead::markup_for(const RunFormat& format, ParagraphStyle style) const {
+  if (!data_ || !data_->format || data_->style != style) return nullptr;
+  RunFormat bare = format;
+  bare.as_read = {};
+  return bare == *data_->format ? &data_->markup : nullptr;
+}
+
+bool PropsAsRead::operator==(const PropsAsRead& o) const {
+  if (data_ == o.data_) return true;
+  if (!data_ || !o.data_) return false;
+  return data_->markup == o.data_->markup && data_->style == o.data_->style && data_->format == o.data_->format;
+}
+
+bool RunFormat::is_default() const {
+  RunFormat bare = *this;
+  bare.as_read = {};
+  return bare == RunFormat{};
+}
+
 std::string Rgb::to_hex() const {
   static constexpr char digits[] = "0123456789ABCDEF";
   std::string out;

@@ -292,6 +292,30 @@ struct Selection {
 // [SECTION] runs and paragraphs
 // ---------------------------------------------------------------------------
 
+struct RunFormat;
+
+// Word files: a run's properties as the file wrote them, with the format
+// and the paragraph style they were read as. Saving writes them as read
+// while the run keeps both, what restates its style's look included.
+// Shared underneath; compares by content.
+class PropsAsRead {
+ public:
+  PropsAsRead() = default;
+  // Markup whose format is not known yet (see sealed).
+  explicit PropsAsRead(std::string markup);
+  bool empty() const { return !data_; }
+  // The same markup, read as this format under this style.
+  PropsAsRead sealed(const RunFormat& format, ParagraphStyle style) const;
+  // The markup, when `format` (whatever it holds of this record) and
+  // `style` are still those it was read as; null otherwise.
+  const std::string* markup_for(const RunFormat& format, ParagraphStyle style) const;
+  bool operator==(const PropsAsRead& o) const;
+
+ private:
+  struct Data;
+  std::shared_ptr<const Data> data_;
+};
+
 struct RunFormat {
   std::optional<float> size;  // pt
   std::optional<SharedText> font;
@@ -306,8 +330,11 @@ struct RunFormat {
        small_caps = false;
   VertAlign vert_align = VertAlign::Baseline;
   KeptElements kept;  // Word files: what the fields above do not hold
+  PropsAsRead as_read;
   // Field by field; a NaN size or spacing is never equal.
   bool operator==(const RunFormat&) const = default;
+  // Whether it holds anything beyond the default: what it was read as aside.
+  bool is_default() const;
 };
 
 inline constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC
@@ -486,6 +513,7 @@ struct FileStyle {
   Alignment align = Alignment::Left;
   bool widow_control = true;
   bool keep_with_next = false;
+  bool list = false;  // its paragraphs are list items unless they say otherwise
   bool operator==(const FileStyle&) const = default;
 };
 
@@ -495,6 +523,14 @@ struct FileStyles {
   SharedText part;                   // the file's styles part
   std::optional<SharedText> theme;   // its theme part, which the styles may name fonts from
   std::array<FileStyle, 11> styles;  // by ParagraphStyle
+  // The looks of the file's styles that paragraphs keep by the file's name
+  // (List Paragraph): saving writes those paragraphs against them.
+  std::vector<FileStyle> named;
+  const FileStyle* named_look(std::string_view id) const {
+    for (const auto& f : named)
+      if (f.id == id) return &f;
+    return nullptr;
+  }
   bool operator==(const FileStyles&) const = default;
 };
 

@@ -76,6 +76,7 @@ void Editor::clear_paragraph_format() {
   set_paragraph_attr([](Paragraph& p) {
     p.align = vantrel_doc::Alignment::Left;
     p.style = vantrel_doc::ParagraphStyle::Normal;
+    p.kept.set("pStyle", {});  // the file's own style goes with the rest
     p.indent_left = p.indent_first = 0;
     p.space_before.reset();
     p.space_after.reset();
@@ -120,6 +121,7 @@ void Editor::change_indent(int delta) {
 void Editor::set_paragraph_style(std::uint8_t style) {
   set_paragraph_attr([style](Paragraph& p) {
     p.style = vantrel_doc::ParagraphStyle(style);
+    p.kept.set("pStyle", {});  // the style chosen replaces the file's own
     if (style != 0)
       for (auto& r : p.runs) {
         r.format.size.reset();

@@ -6,8 +6,10 @@
 #include <tuple>
 
 #include "shared/platform/unicode.hpp"
+#include "vantrel/doc/docx/kept_parts.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
 #include "vantrel/doc/docx/style_chain.hpp"
+#include "vantrel/doc/docx/write_body.hpp"
 #include "vantrel/doc/symbol_fonts.hpp"
 
 namespace vantrel_doc::docx {
@@ -44,6 +46,44 @@ void push_text_run(const RunFormat& format, std::string& pending, std::vector<Te
   pending.clear();
 }
 
+// A run's properties as the file wrote them, for a file of another program.
+// Run properties as the file wrote them, in the schema's order.
+std::string run_props_as_read(DocxReadContext& ctx, Node rpr) {
+  std::vector<std::pair<std::string, std::string>> children;
+  for (Node c = rpr.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    // Alternatives stand where the property they offer would.
+    std::string_view name = c.local_name();
+    if (name == "AlternateContent")
+      if (Node first = find_descendant(c.child("Choice"), [](Node) { return true; })) name = first.local_name();
+    children.emplace_back(std::string(name), kept_element_markup(c, &ctx.kept_ids));
+  }
+  return run_props_in_order(std::move(children));
+}
+
+// A run's properties as the file wrote them, for a file of another program.
+PropsAsRead props_as_read(DocxReadContext& ctx, Node rpr) {
+  if (!rpr || !ctx.resolve_styles) return {};
+  return PropsAsRead(run_props_as_read(ctx, rpr));
+}
+
+// Once a paragraph's runs hold their final format: what each was read as,
+// where the file says more than saving the format would.
+void seal_props(const Document& doc, Paragraph& para) {
+  const FileStyle* look = nullptr;
+  if (doc.file_styles && !doc.file_styles->styles[static_cast<std::size_t>(para.style)].id.str().empty())
+    look = &doc.file_styles->styles[static_cast<std::size_t>(para.style)];
+  for (auto& run : para.runs) {
+    if (run.format.as_read.empty()) continue;
+    run.format.as_read = run.format.as_read.sealed(run.format, para.style);
+    const std::string* read = run.format.as_read.markup_for(run.format, para.style);
+    RunFormat bare = run.format;
+    bare.as_read = {};
+    const std::string made = write_run_props(bare, look);
+    if (read && (*read == made || (made.empty() && *read == "<w:rPr></w:rPr>"))) run.format.as_read = {};
+  }
+}
+
 // False (and the context marked) when the list is full.
 bool room_for_paragraph(DocxReadContext& ctx, const std::vector<Paragraph>& out, std::size_t more = 1) {
   if (out.size() + more <= ctx.max_paragraphs) return true;
@@ -63,6 +103,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   b.para.normalize_runs();
   Paragraph next = Paragraph::empty_like(b.para);
   reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
+  seal_props(b.ctx.doc, b.para);
   next.page_break_before = true;
   next.bookmarks.clear();  // they stand at the start of the first part
   next.runs.push_back(TextRun::make("", format));
@@ -109,6 +150,7 @@ void append_sym(Builder& b, Node sym, const RunFormat& format, std::string& pend
       push_text_run(format, pending, b.para.runs);
       RunFormat in_font = format;
       in_font.font = SharedText(std::string(font));
+      in_font.as_read = {};  // the font is the sign's, not the run's
       b.para.runs.push_back(TextRun::make(std::move(character), std::move(in_font)));
       return;
     }
@@ -326,6 +368,7 @@ void read_run_content(Builder& b, Node container, const RunFormat& format, std::
 void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
   RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
   format.link = link;
+  format.as_read = props_as_read(b.ctx, r.child("rPr"));
   const bool hidden = format.kept.find("vanish") ? kept_on(format.kept, "vanish") : b.style_hidden;
   const std::size_t runs_before = b.para.runs.size(), out_before = b.out.size();
   std::string pending;
@@ -349,7 +392,8 @@ void add_bookmark(std::vector<SharedText>& to, Node start) {
 constexpr std::string_view kKeptParagraphProps[] = {
     "keepLines", "framePr", "suppressLineNumbers", "pBdr", "shd", "suppressAutoHyphens", "kinsoku", "wordWrap",
     "overflowPunct", "topLinePunct", "autoSpaceDE", "autoSpaceDN", "bidi", "adjustRightInd", "snapToGrid",
-    "mirrorIndents", "suppressOverlap", "textDirection", "textAlignment", "textboxTightWrap", "outlineLvl"};
+    "mirrorIndents", "suppressOverlap", "textDirection", "textAlignment", "textboxTightWrap", "outlineLvl",
+    "contextualSpacing", "divId", "cnfStyle"};
 
 void keep_paragraph_props(Node ppr, Paragraph& para) {
   for (Node c = ppr.first_child(); c; c = c.next_sibling()) {
@@ -481,7 +525,12 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   para.space_before = look.auto_before ? 14.0f : look.before.value_or(0);
   para.space_after = look.auto_after ? 14.0f : look.after.value_or(0);
   RunFormat mark = look.run;
-  if (Node rpr = ppr.child("rPr")) mark = read_run_props(ctx, rpr, mark);
+  if (Node rpr = ppr.child("rPr")) {
+    mark = read_run_props(ctx, rpr, mark);
+    mark.as_read = props_as_read(ctx, rpr);
+    // The mark's own look, however the paragraph's text changes.
+    if (!mark.as_read.empty()) para.kept.set("rPr", run_props_as_read(ctx, rpr));
+  }
   para.line_spacing = line_factor(look, mark.size.value_or(11));
   para.line_height = line_height_of(look);
   if (para.line_height) para.line_spacing.reset();
@@ -552,6 +601,19 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     if (contextual) para.space_before = 0;
   }
   if (ppr) keep_paragraph_props(ppr, b.para);
+  // A style the model knows by no name of its own (List Paragraph, Normal
+  // (Web), a heading based on Heading 1): its look is the paragraph's, and
+  // the file's name for it stays.
+  if (auto id = child_val(ppr, "pStyle"); id && ctx.resolve_styles && ctx.doc.file_styles &&
+                                          ctx.paragraph_styles.contains(std::string(*id)) &&
+                                          ctx.doc.file_styles->styles[static_cast<std::size_t>(para.style)].id != *id) {
+    b.para.kept.set("pStyle", kept_markup(ppr.child("pStyle")));
+    if (!ctx.doc.file_styles->named_look(*id)) {
+      FileStyle look = file_style_of(ctx, *id);
+      look.id = SharedText(std::string(*id));
+      ctx.doc.file_styles->named.push_back(std::move(look));
+    }
+  }
   b.para.bookmarks = std::move(ctx.pending_bookmarks);
   ctx.pending_bookmarks.clear();
   b.base = look.run;
@@ -568,6 +630,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   // An empty paragraph takes the size of its mark.
   if (!has_text(b.para) && !b.para.runs.empty()) b.para.runs.front().format = mark;
   reduce_to_style(ctx.doc, b.para, ctx.story_part);
+  seal_props(ctx.doc, b.para);
   b.para.normalize_runs();
   ctx.auto_after_list = look.auto_after && b.para.list.has_value();
   ctx.auto_after_at = out.size();

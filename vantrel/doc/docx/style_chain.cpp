@@ -201,6 +201,7 @@ FileStyle file_style_of(DocxReadContext& ctx, std::string_view id) {
   f.align = r.align;
   f.widow_control = r.widow_control.value_or(true);
   f.keep_with_next = r.keep_with_next.value_or(false);
+  if (auto it = ctx.paragraph_styles.find(std::string(id)); it != ctx.paragraph_styles.end()) f.list = it->second.list.has_value();
   return f;
 }
 

@@ -195,6 +195,17 @@ std::string write_run_props(const RunFormat& f, const FileStyle* look) {
   return "<w:rPr>" + s + "</w:rPr>";
 }
 
+std::string run_props_in_order(std::vector<std::pair<std::string, std::string>> children) {
+  OrderedProps props(kRunOrder);
+  for (auto& [name, markup] : children) props.put(name, std::move(markup));
+  return "<w:rPr>" + props.str() + "</w:rPr>";
+}
+
+std::string run_props_markup(const DocxWriteContext& ctx, const RunFormat& format) {
+  if (const std::string* read = format.as_read.markup_for(format, ctx.style)) return *read;
+  return write_run_props(format, ctx.look);
+}
+
 std::string write_text_element(std::string& pending) {
   std::string s = R"(<w:t xml:space="preserve">)" + escape_xml_text(pending) + "</w:t>";
   pending.clear();
@@ -204,7 +215,7 @@ std::string write_text_element(std::string& pending) {
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
   // A page-number field keeps its field even with nothing shown yet.
   if (run.text.empty() && !run.field) return {};
-  const std::string p = write_run_props(run.format, ctx.look);
+  const std::string p = run_props_markup(ctx, run.format);
   if (run.field) {
     const std::string_view name = *run.field == FieldKind::Page ? "PAGE" : "NUMPAGES";
     const std::string result = run.text.empty() ? std::string() : "<w:t>" + escape_xml_text(run.text) + "</w:t>";
@@ -291,15 +302,65 @@ std::uint32_t allocate_list(DocxWriteContext& ctx) {
 
 }  // namespace
 
-std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::uint32_t& list_state) {
+namespace {
+
+// The value of a kept element's w:val.
+std::optional<std::string> kept_value(const std::string& markup) {
+  auto tree = platform::xml::parse_tree(markup);
+  if (!tree) return std::nullopt;
+  auto v = tree->root().attr_local("val");
+  return v ? std::optional<std::string>(*v) : std::nullopt;
+}
+
+// A paragraph that keeps a style of the file's own name holds what differs
+// from the look of its model style: with that look filled in where the two
+// styles differ, it is written against the look of its own.
+Paragraph against_own_look(const Paragraph& p, const FileStyle& model, const FileStyle& own, const Document& d) {
+  Paragraph out = p;
+  auto differs = [](float a, float b) { return std::fabs(a - b) >= 0.01f; };
+  if (!out.space_before && differs(model.space_before, own.space_before)) out.space_before = model.space_before;
+  if (!out.space_after && differs(model.space_after, own.space_after)) out.space_after = model.space_after;
+  if (!out.line_spacing && !out.line_height && !(model.line_height == own.line_height && !differs(model.line_spacing, own.line_spacing))) {
+    if (model.line_height) out.line_height = model.line_height;
+    else out.line_spacing = model.line_spacing;
+  }
+  const SharedText& font = model.font ? *model.font : d.font;
+  const SharedText& own_font = own.font ? *own.font : d.font;
+  const float size = model.size.value_or(d.font_size), own_size = own.size.value_or(d.font_size);
+  for (auto& run : out.runs) {
+    RunFormat& f = run.format;
+    if (f.as_read.markup_for(f, p.style)) continue;  // written as read, under the style it was read under
+    if (!f.font && !(font == own_font)) f.font = font;
+    if (!f.size && differs(size, own_size)) f.size = size;
+    if (!f.color && model.color != own.color) f.color = model.color.value_or(Rgb{});
+    if (!f.kern && model.kern != own.kern) f.kern = model.kern.value_or(0);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::uint32_t& list_state) {
   OrderedProps props(kParagraphOrder);
   // A file's own styles: its ids, and what the paragraph sets against their look.
   const FileStyle* look = nullptr;
   if (ctx.document.file_styles && !ctx.document.file_styles->part.str().empty()) {
-    const FileStyle& f = ctx.document.file_styles->styles[static_cast<std::size_t>(para.style)];
+    const FileStyle& f = ctx.document.file_styles->styles[static_cast<std::size_t>(given.style)];
     if (!f.id.str().empty()) look = &f;
   }
-  if (look && para.style != ParagraphStyle::Normal) {
+  const Paragraph* chosen = &given;
+  Paragraph resolved;
+  if (const std::string* kept = given.kept.find("pStyle"); kept && look)
+    if (auto id = kept_value(*kept))
+      if (const FileStyle* own = ctx.document.file_styles->named_look(*id)) {
+        resolved = against_own_look(given, *look, *own, ctx.document);
+        chosen = &resolved;
+        look = own;
+      }
+  const Paragraph& para = *chosen;
+  if (const std::string* kept = para.kept.find("pStyle")) {
+    props.put("pStyle", *kept);
+  } else if (look && para.style != ParagraphStyle::Normal) {
     props.put("pStyle", fmt::format(R"(<w:pStyle w:val="{}"/>)", escape_xml_text(look->id.str())));
   } else if (para.style != ParagraphStyle::Normal) {
     props.put("pStyle", fmt::format(R"(<w:pStyle w:val="{}"/>)", style_id(para.style)));
@@ -347,6 +408,8 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
                                      para.list->starts[std::min<std::size_t>(para.list->level, 8)], false, {}});
     props.put("numPr", fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level, num_id));
   }
+  // A paragraph of a list style that is no list item says so.
+  if (!para.list && look && look->list) props.put("numPr", R"(<w:numPr><w:numId w:val="0"/></w:numPr>)");
   // Tab stops of the style the paragraph lacks are cleared.
   std::vector<TabStop> cleared;
   if (look)
@@ -405,7 +468,9 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
   }
   const bool any_text =
       std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
-  if (!any_text && !para.runs.empty()) props.put("rPr", write_run_props(para.runs.front().format, look));
+  const FileStyle* outer_look = std::exchange(ctx.look, look);
+  const ParagraphStyle outer_style = std::exchange(ctx.style, para.style);
+  if (!any_text && !para.runs.empty()) props.put("rPr", run_props_markup(ctx, para.runs.front().format));
   if (para.section_end && !para.cell)
     props.put("sectPr", write_section_properties(ctx, *para.section_end, ctx.section_on_new_page));
   props.keep(para.kept);
@@ -418,7 +483,6 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     s += fmt::format(R"(<w:bookmarkStart w:id="{0}" w:name="{1}"/><w:bookmarkEnd w:id="{0}"/>)", id,
                      escape_xml_text(name.str()));
   }
-  const FileStyle* outer_look = std::exchange(ctx.look, look);
   for (std::size_t i = 0; i < para.runs.size();) {
     const TextRun& run = para.runs[i];
     if (!run.format.link) {
@@ -441,6 +505,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& para, std::u
     s += "</w:hyperlink>";
   }
   ctx.look = outer_look;
+  ctx.style = outer_style;
   return s + "</w:p>";
 }
 

@@ -62,6 +62,7 @@ struct DocxWriteContext {
   std::map<std::tuple<std::uint32_t, std::string, std::string>, std::uint32_t> file_bullets;
   // The file style of the paragraph being written; its runs say where they differ.
   const FileStyle* look = nullptr;
+  ParagraphStyle style = ParagraphStyle::Normal;  // of the paragraph being written
   // Every section names the header and footer, so that each shows them.
   bool with_header = false, with_footer = false;
   // The section that the paragraph being written ends starts on a new page.
@@ -80,6 +81,12 @@ std::string picture_part_name(DocxWriteContext& ctx, const PicturePtr& picture);
 std::string program_styles_part(const Document& d);
 
 std::string write_run_props(const RunFormat& format, const FileStyle* look = nullptr);
+// A run's properties ("rPr"), each child's name and markup, in the order
+// the schema gives them; names it does not order go last.
+std::string run_props_in_order(std::vector<std::pair<std::string, std::string>> children);
+// A run's properties as its file wrote them while it keeps the format it
+// was read as, else as write_run_props makes them.
+std::string run_props_markup(const DocxWriteContext& ctx, const RunFormat& format);
 std::string write_text_element(std::string& pending);
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
