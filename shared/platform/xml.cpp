@@ -382,7 +382,9 @@ bool lists_prefixes(std::string_view local) {
 
 }  // namespace
 
-std::string markup_of(Node element, const MarkupOptions& options) {
+namespace {
+
+std::string markup_or_start_tag(Node element, const MarkupOptions& options, bool start_tag_only) {
   std::string out;
   if (!element.is_element()) return out;
   auto uri_out = [&](std::string_view uri) {
@@ -424,7 +426,8 @@ std::string markup_of(Node element, const MarkupOptions& options) {
           }
         }
       }
-      for (Node c = n.first_child(); c; c = c.next_sibling()) stack.push_back(c);
+      if (!start_tag_only)
+        for (Node c = n.first_child(); c; c = c.next_sibling()) stack.push_back(c);
     }
   }
   auto open_tag = [&](Node n, bool outermost) {
@@ -472,6 +475,7 @@ std::string markup_of(Node element, const MarkupOptions& options) {
   };
   std::vector<Open> open;
   open_tag(element, true);
+  if (start_tag_only) return out + '>';
   if (!element.first_child()) {
     out += "/>";
     if (options.ended) options.ended(out, element);
@@ -506,6 +510,14 @@ std::string markup_of(Node element, const MarkupOptions& options) {
     open.push_back({c, c.first_child()});
   }
   return out;
+}
+
+}  // namespace
+
+std::string markup_of(Node element, const MarkupOptions& options) { return markup_or_start_tag(element, options, false); }
+
+std::string start_tag_of(Node element, const MarkupOptions& options) {
+  return markup_or_start_tag(element, options, true);
 }
 
 // ---------------------------------------------------------------------------

@@ -185,6 +185,9 @@ struct MarkupOptions {
 // attributes name (Requires, Ignorable and the like), are declared on it
 // where they are bound above it: the markup stands anywhere. Iterative.
 std::string markup_of(Node element, const MarkupOptions& options = {});
+// The element's start tag as markup_of writes it, with the declarations its
+// own name and attributes need: a writer then writes what it holds.
+std::string start_tag_of(Node element, const MarkupOptions& options = {});
 
 // ---------------------------------------------------------------------------
 // Escaping for writers

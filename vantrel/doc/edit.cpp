@@ -85,6 +85,7 @@ DocPos split_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t 
   std::size_t i = p.split_at(at.offset);
   Paragraph next = Paragraph::empty_like(p);
   next.page_break_before = false;
+  next.break_in_text = 0;
   p.section_end.reset();  // the section ends after the second part
   next.runs.assign(std::make_move_iterator(p.runs.begin() + static_cast<std::ptrdiff_t>(i)),
                    std::make_move_iterator(p.runs.end()));

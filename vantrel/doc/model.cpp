@@ -85,6 +85,7 @@ PropsAsRead PropsAsRead::sealed(const RunFormat& format, ParagraphStyle style) c
   d->markup = data_->markup;
   d->format = format;
   d->format->as_read = {};
+  d->format->around = {};  // stands outside the properties
   d->style = style;
   PropsAsRead out;
   out.data_ = std::move(d);
@@ -95,6 +96,7 @@ const std::string* PropsAsRead::markup_for(const RunFormat& format, ParagraphSty
   if (!data_ || !data_->format || data_->style != style) return nullptr;
   RunFormat bare = format;
   bare.as_read = {};
+  bare.around = {};
   return bare == *data_->format ? &data_->markup : nullptr;
 }
 
@@ -107,7 +109,34 @@ bool PropsAsRead::operator==(const PropsAsRead& o) const {
 bool RunFormat::is_default() const {
   RunFormat bare = *this;
   bare.as_read = {};
+  bare.around = {};
   return bare == RunFormat{};
+}
+
+std::span<const Enclosures::Item> Enclosures::items() const {
+  if (!items_) return {};
+  return *items_;
+}
+
+bool Enclosures::holds(const Enclosure& e) const {
+  for (const auto& i : items())
+    if (i.get() == &e || *i == e) return true;
+  return false;
+}
+
+void Enclosures::push(Item e) {
+  auto items = items_ ? std::make_shared<std::vector<Item>>(*items_) : std::make_shared<std::vector<Item>>();
+  items->push_back(std::move(e));
+  items_ = std::move(items);
+}
+
+bool Enclosures::operator==(const Enclosures& o) const {
+  if (items_ == o.items_) return true;
+  const auto a = items(), b = o.items();
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i] != b[i] && !(a[i] && b[i] && *a[i] == *b[i])) return false;
+  return true;
 }
 
 std::string Rgb::to_hex() const {
@@ -161,7 +190,11 @@ bool TextRun::operator==(const TextRun& o) const {
                        picture->data == o.picture->data && picture->width == o.picture->width &&
                        picture->height == o.picture->height && picture->floating == o.picture->floating &&
                        picture->description == o.picture->description && picture->title == o.picture->title);
-  return same_picture && text == o.text && format == o.format && field == o.field;
+  const bool same_content = content_as_read == o.content_as_read ||
+                            (content_as_read && o.content_as_read && *content_as_read == *o.content_as_read);
+  const bool same_drawing = drawing_as_read == o.drawing_as_read ||
+                            (drawing_as_read && o.drawing_as_read && *drawing_as_read == *o.drawing_as_read);
+  return same_picture && same_content && same_drawing && text == o.text && format == o.format && field == o.field;
 }
 
 Paragraph Paragraph::empty() {
@@ -260,8 +293,8 @@ void Paragraph::normalize_runs() {
   std::vector<TextRun> out;
   out.reserve(runs.size());
   for (auto& r : runs) {
-    const bool plain = !r.picture && !r.field;
-    if (!out.empty() && plain && !out.back().picture && !out.back().field &&
+    const bool plain = !r.picture && !r.field && !r.content_as_read;
+    if (!out.empty() && plain && !out.back().picture && !out.back().field && !out.back().content_as_read &&
         out.back().format == r.format) {
       out.back().text += r.text;
     } else if (r.text.empty() && !r.picture) {
@@ -283,7 +316,9 @@ bool Paragraph::runs_are_normal() const {
     if (r.text.empty() && !r.picture && runs.size() > 1) return false;
     if (i > 0) {
       const TextRun& prev = runs[i - 1];
-      if (!r.picture && !r.field && !prev.picture && !prev.field && prev.format == r.format) return false;
+      if (!r.picture && !r.field && !r.content_as_read && !prev.picture && !prev.field && !prev.content_as_read &&
+          prev.format == r.format)
+        return false;
     }
   }
   return true;

@@ -275,6 +275,28 @@ struct Picture {
 };
 using PicturePtr = std::shared_ptr<const Picture>;
 
+// Word files: a picture's drawing as the file held it (its frame, crop,
+// lines, a chart's or shape's own markup around its picture), written back
+// while the picture keeps the size, place and words it was read with.
+struct DrawingAsRead {
+  // The markup in pieces; between two pieces stands the picture's
+  // relationship id where `relationship` says so, else a drawing id, both
+  // numbered by the writer.
+  std::vector<std::string> pieces;
+  std::vector<bool> relationship;
+  // It names relationships of its part besides the picture's (a chart's
+  // data, a link): only that part's package holds them.
+  bool names_others = false;
+  float width = 0, height = 0;
+  std::optional<PictureFloat> floating;
+  std::string description, title;
+  bool matches(const Picture& p) const {
+    return p.width == width && p.height == height && p.floating == floating && p.description == description &&
+           p.title == title;
+  }
+  bool operator==(const DrawingAsRead&) const = default;
+};
+
 struct DocPos {
   std::size_t para = 0;
   std::size_t offset = 0;  // characters from the paragraph's start
@@ -293,6 +315,38 @@ struct Selection {
 // ---------------------------------------------------------------------------
 
 struct RunFormat;
+
+// Word files: markup around text that the model has no field for, kept as
+// read: a bookmark, a field's code and end, a wrapper (a smart tag, a
+// direction override, an insertion), or markup at a point (an equation, a
+// shape, a deletion, a note's mark), which stands before the text that
+// holds it. The runs inside hold it; saving writes its start before the
+// first of them and its end after the last, so that it stays around its
+// text as the text is edited, and writes it once.
+struct Enclosure {
+  // A field of its own element (fldSimple) is a wrapper that is a field.
+  enum class Kind : std::uint8_t { Bookmark = 0, Field = 1, Wrapper = 2, Point = 3, SimpleField = 4 };
+  Kind kind = Kind::Wrapper;
+  std::string name;   // a bookmark's; its markup is made anew
+  std::string start;  // before the text
+  std::string end;    // after it
+  std::uint32_t id = 0;  // unique within a document read: tells equal ones apart
+  bool operator==(const Enclosure&) const = default;
+};
+
+// What a run lies in, outermost first; shared underneath, compares by content.
+class Enclosures {
+ public:
+  using Item = std::shared_ptr<const Enclosure>;
+  bool empty() const { return !items_ || items_->empty(); }
+  std::span<const Item> items() const;
+  bool holds(const Enclosure& e) const;
+  void push(Item e);
+  bool operator==(const Enclosures& o) const;
+
+ private:
+  std::shared_ptr<const std::vector<Item>> items_;
+};
 
 // Word files: a run's properties as the file wrote them, with the format
 // and the paragraph style they were read as. Saving writes them as read
@@ -331,9 +385,11 @@ struct RunFormat {
   VertAlign vert_align = VertAlign::Baseline;
   KeptElements kept;  // Word files: what the fields above do not hold
   PropsAsRead as_read;
+  Enclosures around;
   // Field by field; a NaN size or spacing is never equal.
   bool operator==(const RunFormat&) const = default;
-  // Whether it holds anything beyond the default: what it was read as aside.
+  // Whether it holds anything beyond the default: what it was read as and
+  // lies in aside.
   bool is_default() const;
 };
 
@@ -344,6 +400,15 @@ struct TextRun {
   RunFormat format;
   PicturePtr picture;               // set: the text is exactly U+FFFC
   std::optional<FieldKind> field;   // set: the text is a placeholder ("1")
+  // Word files: the run's content as the file wrote it (a symbol font's
+  // sign, a tab set from the margin), written back while the text is the
+  // one it was read as. Shared; compares by content.
+  struct ContentAsRead {
+    std::string markup, text;
+    bool operator==(const ContentAsRead&) const = default;
+  };
+  std::shared_ptr<const ContentAsRead> content_as_read;
+  std::shared_ptr<const DrawingAsRead> drawing_as_read;  // with `picture`
 
   // A run of text without picture or field.
   static TextRun make(std::string text, RunFormat format = {});
@@ -377,6 +442,15 @@ struct Paragraph {
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
   KeptElements kept;  // Word files: what the fields above do not hold
+  // Word files: the wrappers of blocks the paragraph lies in (a content
+  // control, custom XML), outermost first; see Enclosure.
+  Enclosures within;
+  // Word files: the page break before it stood in the text as a break of
+  // its own, not as the paragraph's property: at the start of its text
+  // (kBreakAtStart), alone at the end of the paragraph before
+  // (kBreakBefore), or alone in this one, before a table (kBreakAlone).
+  std::uint8_t break_in_text = 0;
+  static constexpr std::uint8_t kBreakAtStart = 1, kBreakBefore = 2, kBreakAlone = 3;
   // Word files: the bookmarks (link targets) that start in the paragraph,
   // each standing at its start. A name held twice is one bookmark, at the
   // first paragraph that holds it.

@@ -152,8 +152,10 @@ void Editor::set_highlight(std::optional<Rgb> c) {
 void Editor::clear_character_format() {
   set_run_attribute([](RunFormat& f) {
     auto link = f.link;
+    auto around = f.around;  // bookmarks and fields stay around their text
     f = RunFormat{};
     f.link = link;
+    f.around = around;
   });
 }
 void Editor::remove_link() {
@@ -162,17 +164,21 @@ void Editor::remove_link() {
 void Editor::apply_format(const RunFormat& format) {
   set_run_attribute([format](RunFormat& f) {
     auto link = f.link;
+    auto around = f.around;
     f = format;
     f.link = link;
+    f.around = around;
   });
 }
 void Editor::set_run_attribute_dialog(const RunFormat& format) {
   set_run_attribute([format](RunFormat& f) {
     auto link = f.link;
     auto highlight = f.highlight;
+    auto around = f.around;
     f = format;
     f.link = link;
     f.highlight = highlight;
+    f.around = around;
   });
 }
 

@@ -318,6 +318,7 @@ TEST(Xml, MarkupOfAnElementStandsOnItsOwn) {
   const std::string t = xml::markup_of(doc->root().find("t"), outside);
   EXPECT_EQ(t, R"(<w:t xml:space="preserve"> x &lt; y </w:t>)");
   EXPECT_EQ(ends, std::vector<std::size_t>{t.size()});
+  EXPECT_EQ(xml::start_tag_of(doc->root().find("pict")), R"(<w:pict r:id="rId7" w:t="a&amp;&quot;b" xmlns:w="urn:w" xmlns:r="urn:r">)");
 }
 
 }  // namespace

@@ -293,6 +293,38 @@ std::string kept_element_markup(Node element, std::set<std::string>* ids) {
   return platform::xml::markup_of(element, options);
 }
 
+std::string kept_start_tag(Node element, std::set<std::string>* ids) {
+  auto options = transitional_options(ids, false);
+  options.bound_outside = bound_by_writer;
+  return platform::xml::start_tag_of(element, options);
+}
+
+CutMarkup kept_markup_cut(Node element, const std::function<int(Node, const platform::xml::Attribute&, std::string_view)>& cut,
+                          std::set<std::string>* ids) {
+  CutMarkup out;
+  auto options = transitional_options(ids, false);
+  options.bound_outside = bound_by_writer;
+  std::vector<std::size_t> at;
+  options.value = [&](std::string& markup, Node e, const platform::xml::Attribute& a, std::string_view uri) {
+    const int c = cut(e, a, uri);
+    if (c < 0) {
+      if (ids && is_relationships_ns(uri)) ids->insert(std::string(a.value));
+      return false;
+    }
+    at.push_back(markup.size());
+    out.cuts.push_back(c);
+    return true;  // the value is left out
+  };
+  const std::string markup = platform::xml::markup_of(element, options);
+  std::size_t from = 0;
+  for (std::size_t a : at) {
+    out.pieces.push_back(markup.substr(from, a - from));
+    from = a;
+  }
+  out.pieces.push_back(markup.substr(from));
+  return out;
+}
+
 FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::string>& entries,
                               std::string_view content_types, const std::set<std::string>& ids) {
   FilePackage package;

@@ -4,6 +4,7 @@
 // the glossary and what they refer to), and the settings and document
 // properties beyond what the model reads, kept as read and written back.
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -19,6 +20,17 @@ std::string_view transitional_uri(std::string_view uri);
 // Markup of an element kept as read, in the Transitional namespaces; the
 // ids of relationships it names are added to `ids` when given.
 std::string kept_element_markup(Node element, std::set<std::string>* ids = nullptr);
+// Its start tag alone, in the same form.
+std::string kept_start_tag(Node element, std::set<std::string>* ids = nullptr);
+// Markup kept as read in pieces around the values of the attributes `cut`
+// picks (a picture's relationship id, a drawing's id), which the writer
+// gives anew: the pieces, and for each cut what `cut` said of it.
+struct CutMarkup {
+  std::vector<std::string> pieces;
+  std::vector<int> cuts;
+};
+CutMarkup kept_markup_cut(Node element, const std::function<int(Node, const platform::xml::Attribute&, std::string_view uri)>& cut,
+                          std::set<std::string>* ids = nullptr);
 
 // After the main document was read: what the package keeps, with the
 // relationships of the main document that kept markup names (`ids`).

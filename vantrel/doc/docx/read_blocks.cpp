@@ -9,6 +9,7 @@
 #include "vantrel/doc/docx/kept_parts.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
 #include "vantrel/doc/docx/style_chain.hpp"
+#include "vantrel/doc/docx/warning_scan.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
 #include "vantrel/doc/symbol_fonts.hpp"
 
@@ -30,7 +31,6 @@ struct Builder {
   DocxReadContext& ctx;
   std::vector<Paragraph>& out;
   Paragraph para;
-  FieldState field;
   RunFormat base;  // what the paragraph's style gives its runs
   bool break_while_empty = false;  // a page break came before any text
   bool style_hidden = false;       // the paragraph's style hides its text
@@ -40,10 +40,64 @@ bool has_text(const Paragraph& p) {
   return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
 }
 
-void push_text_run(const RunFormat& format, std::string& pending, std::vector<TextRun>& runs) {
+// The format with what the text read now lies in: the open fields,
+// wrappers and bookmarks, and the markup at points that waited for it.
+RunFormat enclosed(DocxReadContext& ctx, RunFormat f) {
+  f.around = {};
+  if (ctx.around.empty() && ctx.open_bookmarks.empty() && ctx.points.empty()) return f;
+  auto point = ctx.points.begin();
+  for (std::size_t depth = 0; depth <= ctx.around.size(); ++depth) {
+    for (; point != ctx.points.end() && point->first <= depth; ++point) f.around.push(point->second);
+    if (depth < ctx.around.size()) f.around.push(ctx.around[depth]);
+  }
+  for (; point != ctx.points.end(); ++point) f.around.push(point->second);
+  for (const auto& [id, bookmark] : ctx.open_bookmarks) f.around.push(bookmark);
+  ctx.points.clear();
+  for (const auto& e : f.around.items()) ctx.held.insert(e.get());
+  return f;
+}
+
+void add_run(Builder& b, TextRun run) {
+  run.format = enclosed(b.ctx, std::move(run.format));
+  b.para.runs.push_back(std::move(run));
+}
+
+void push_text_run(Builder& b, const RunFormat& format, std::string& pending) {
   if (pending.empty()) return;
-  runs.push_back(TextRun::make(std::move(pending), format));
+  add_run(b, TextRun::make(std::move(pending), format));
   pending.clear();
+}
+
+// Markup at a point, before the text read next.
+void add_point(DocxReadContext& ctx, std::string markup) {
+  if (markup.empty()) return;
+  ctx.points.emplace_back(ctx.around.size(), ctx.enclose(Enclosure::Kind::Point, std::move(markup), {}));
+}
+
+// One element of a run's content as a run of its own, with the run's properties.
+std::string run_wrapped(DocxReadContext& ctx, Node run, Node element) {
+  std::string out = "<w:r>";
+  if (Node rpr = run.child("rPr")) out += kept_element_markup(rpr, ctx.ids());
+  return out + kept_element_markup(element, ctx.ids()) + "</w:r>";
+}
+
+// The end of a wrapper or field. One that enclosed no text stands at a
+// point, whole, with the markup at points it held.
+void close_enclosure(DocxReadContext& ctx, const std::shared_ptr<Enclosure>& e) {
+  auto it = std::find(ctx.around.begin(), ctx.around.end(), e);
+  const std::size_t depth = static_cast<std::size_t>(it - ctx.around.begin());
+  if (it != ctx.around.end()) ctx.around.erase(it);
+  if (ctx.held.contains(e.get())) return;
+  std::string whole = e->start;
+  for (auto p = ctx.points.begin(); p != ctx.points.end();) {
+    if (p->first <= depth) {
+      ++p;
+      continue;
+    }
+    whole += p->second->start;
+    p = ctx.points.erase(p);
+  }
+  add_point(ctx, whole + e->end);
 }
 
 // A run's properties as the file wrote them, for a file of another program.
@@ -92,11 +146,12 @@ bool room_for_paragraph(DocxReadContext& ctx, const std::vector<Paragraph>& out,
 }
 
 void page_break(Builder& b, const RunFormat& format, std::string& pending) {
-  push_text_run(format, pending, b.para.runs);
+  push_text_run(b, format, pending);
   // The split adds one paragraph besides the one being read.
   if (!room_for_paragraph(b.ctx, b.out, 2)) return;
   if (!has_text(b.para)) {
     b.para.page_break_before = true;
+    b.para.break_in_text = Paragraph::kBreakAtStart;
     b.break_while_empty = true;
     return;
   }
@@ -105,6 +160,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
   seal_props(b.ctx.doc, b.para);
   next.page_break_before = true;
+  next.break_in_text = Paragraph::kBreakAtStart;
   next.bookmarks.clear();  // they stand at the start of the first part
   next.runs.push_back(TextRun::make("", format));
   b.para.section_end.reset();  // the section ends with the paragraph's last part
@@ -112,7 +168,10 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   b.para = std::move(next);
 }
 
-void append_sym(Builder& b, Node sym, const RunFormat& format, std::string& pending) {
+// A sign of a symbol font: shown as Unicode gives it where the font is
+// known here, else at its code in that font; written back as the file had it.
+void append_sym(Builder& b, Node run, Node sym, const RunFormat& format, std::string& pending) {
+  push_text_run(b, format, pending);
   auto v = sym.attr_local("char");
   std::string_view text = v.value_or("");
   if (!text.empty() && text.front() == '+') text.remove_prefix(1);
@@ -130,38 +189,44 @@ void append_sym(Builder& b, Node sym, const RunFormat& format, std::string& pend
       break;
     }
   }
-  if (!ok) {
-    pending += ' ';
-    return;
-  }
+  std::string shown;
+  bool known = false;  // Unicode has the sign: written as its character
+  RunFormat in_font = format;
   const std::string_view font = sym.attr_local("font").value_or("");
-  if (!font.empty() && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20) {
+  if (!ok) {
+    shown = " ";
+  } else if (!font.empty() && code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20) {
     std::string character;
     platform::append_utf8(character, static_cast<char32_t>(code));
     // Symbol's and Wingdings' signs as the characters Unicode gives them,
     // as bullets of those fonts show.
     if (auto mapped = symbol_font_text(font, character)) {
-      pending += *mapped;
-      return;
-    }
-    // A sign of a symbol font not known here stays at its code in that
-    // font, which shows it wherever the font is installed.
-    if (code >= 0xF000 && code <= 0xF0FF) {
-      push_text_run(format, pending, b.para.runs);
-      RunFormat in_font = format;
+      shown = *mapped;
+      known = true;
+    } else if (code >= 0xF000 && code <= 0xF0FF) {
+      // A sign of a symbol font not known here stays at its code in that
+      // font, which shows it wherever the font is installed.
+      shown = std::move(character);
       in_font.font = SharedText(std::string(font));
       in_font.as_read = {};  // the font is the sign's, not the run's
-      b.para.runs.push_back(TextRun::make(std::move(character), std::move(in_font)));
-      return;
     }
   }
-  if (code == 0xF0B7) code = 0x2022;
-  else if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;
-  if (code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return;
-  // Symbol codes that land on control characters or non-characters would
-  // make text no XML file can carry.
-  if (code < 0x20 || code == 0xFFFE || code == 0xFFFF) return;
-  platform::append_utf8(pending, static_cast<char32_t>(code));
+  if (shown.empty() && ok) {
+    if (code == 0xF0B7) code = 0x2022;
+    else if (code >= 0xF000 && code <= 0xF0FF) code -= 0xF000;
+    // Symbol codes that land on control characters or non-characters would
+    // make text no XML file can carry.
+    if (code <= 0x10FFFF && !(code >= 0xD800 && code <= 0xDFFF) && code >= 0x20 && code != 0xFFFE && code != 0xFFFF)
+      platform::append_utf8(shown, static_cast<char32_t>(code));
+  }
+  if (shown.empty()) return add_point(b.ctx, run_wrapped(b.ctx, run, sym));
+  TextRun r = TextRun::make(shown, in_font);
+  if (known) {
+    pending += shown;
+    return;
+  }
+  r.content_as_read = std::make_shared<TextRun::ContentAsRead>(TextRun::ContentAsRead{kept_element_markup(sym), shown});
+  add_run(b, std::move(r));
 }
 
 // A drawing anchored without text wrapping floats apart from the lines, and
@@ -196,13 +261,50 @@ std::optional<PictureFloat> floating_of(Node holder, bool story_part) {
   return f;
 }
 
-// Appends the picture run of a drawing, object or pict; counts one that
-// cannot be shown.
-void read_picture(Builder& b, Node holder, const RunFormat& format) {
+// A picture's drawing as read, with its relationship and drawing ids cut
+// out for the writer to give anew.
+std::shared_ptr<const DrawingAsRead> drawing_as_read(DocxReadContext& ctx, Node holder, std::string_view rel_id,
+                                                     const Picture& picture) {
+  if (!ctx.resolve_styles) return nullptr;
+  bool others = false;
+  std::set<std::string> named;
+  const CutMarkup cut = kept_markup_cut(
+      holder,
+      [&](Node e, const platform::xml::Attribute& a, std::string_view uri) {
+        const std::string_view name = e.local_name(), attr = platform::xml::local_name(a.name);
+        if (uri.ends_with("/relationships") && a.value == rel_id) return 1;
+        if (uri.ends_with("/relationships")) others = true;
+        if (uri.empty() && attr == "id" && (name == "docPr" || name == "cNvPr")) return 0;
+        return -1;
+      },
+      &named);
+  if (others) {
+    // Only the part read from holds them; in a header or footer they are
+    // not kept.
+    if (ctx.story_part) return nullptr;
+    ctx.kept_ids.insert(named.begin(), named.end());
+  }
+  auto d = std::make_shared<DrawingAsRead>();
+  d->pieces = cut.pieces;
+  for (int c : cut.cuts) d->relationship.push_back(c == 1);
+  d->names_others = others;
+  d->width = picture.width;
+  d->height = picture.height;
+  d->floating = picture.floating;
+  d->description = picture.description;
+  d->title = picture.title;
+  return d;
+}
+
+// Appends the picture run of a drawing, object or pict (kept as `kept`
+// shows it, the alternatives around it included, when given); counts one
+// that cannot be shown. False when it gave no run.
+bool read_picture(Builder& b, Node holder, const RunFormat& format, Node kept = {}) {
   auto id = picture_rel_id(holder);
-  if (!id) return;
+  if (!id) return false;
   auto fail = [&] {
     if (holder.local_name() != "object") b.ctx.warn(ImportWarning::UnsupportedPictures);
+    return false;
   };
   auto rel = b.ctx.rels.find(*id);
   if (rel == b.ctx.rels.end()) return fail();
@@ -270,7 +372,9 @@ void read_picture(Builder& b, Node holder, const RunFormat& format) {
   }
   TextRun r = TextRun::make(std::string(kObjectReplacement), format);
   r.picture = std::move(pic);
-  b.para.runs.push_back(std::move(r));
+  r.drawing_as_read = drawing_as_read(b.ctx, kept ? kept : holder, *id, *r.picture);
+  add_run(b, std::move(r));
+  return true;
 }
 
 bool is_picture_watermark_pict(Node pict) {
@@ -289,78 +393,180 @@ bool kept_on(const KeptElements& kept, std::string_view name) {
   return !(v == "0" || v == "off" || v == "none" || v == "false");
 }
 
+using OpenField = DocxReadContext::OpenField;
+
+// The field whose code is being read, if any.
+OpenField* field_in_code(DocxReadContext& ctx) {
+  return !ctx.fields.empty() && ctx.fields.back().phase == 1 ? &ctx.fields.back() : nullptr;
+}
+
+// A page number's code as saving writes it anew: the word alone.
+bool plain_page_field(std::string_view instruction) {
+  const std::string word = field_first_word(instruction);
+  std::string_view rest = instruction;
+  while (!rest.empty() && (rest.front() == ' ' || rest.front() == '\t')) rest.remove_prefix(1);
+  rest.remove_prefix(std::min(rest.size(), word.size()));
+  return (word == "PAGE" || word == "NUMPAGES") && rest.find_first_not_of(" \t") == std::string_view::npos;
+}
+
+// From the separator on, the field's result lies in its code and end; a
+// plain page number's is made anew on saving.
+void open_result(DocxReadContext& ctx, OpenField& f) {
+  f.phase = 2;
+  if (plain_page_field(f.instruction)) return;
+  f.enclosure = ctx.enclose(Enclosure::Kind::Field, f.start, {});
+  ctx.around.push_back(f.enclosure);
+}
+
+void end_field(Builder& b, const RunFormat& format, std::string end) {
+  DocxReadContext& ctx = b.ctx;
+  OpenField& f = ctx.fields.back();
+  const auto kind = field_kind(f.instruction);
+  if (f.phase == 1) {
+    if (!kind) {
+      // A field without a result (an index entry): its markup at a point.
+      add_point(ctx, f.start + end);
+      ctx.fields.pop_back();
+      return;
+    }
+    f.start += R"(<w:r><w:fldChar w:fldCharType="separate"/></w:r>)";
+    open_result(ctx, f);
+  }
+  // A page number without a shown result would otherwise vanish.
+  if (kind && !f.shown) {
+    TextRun fr = TextRun::make(std::string(kFieldPlaceholder), format);
+    fr.field = kind;
+    add_run(b, std::move(fr));
+  }
+  const auto enclosure = f.enclosure;
+  ctx.fields.pop_back();
+  if (!enclosure) return;
+  enclosure->end = std::move(end);
+  close_enclosure(ctx, enclosure);
+}
+
 // The content of a run, or of the branch of an alternative inside it.
-void read_run_content(Builder& b, Node container, const RunFormat& format, std::string& pending,
+void read_run_content(Builder& b, Node run, Node container, const RunFormat& format, std::string& pending,
                       const std::optional<SharedText>& link) {
+  DocxReadContext& ctx = b.ctx;
+  auto content = [&](std::string markup, std::string text) {
+    push_text_run(b, format, pending);
+    TextRun r = TextRun::make(text, format);
+    r.content_as_read = std::make_shared<TextRun::ContentAsRead>(TextRun::ContentAsRead{std::move(markup), std::move(text)});
+    add_run(b, std::move(r));
+  };
   for (Node c = container.first_child(); c; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
-    if (name == "instrText") {
-      b.field.instruction += c.text();
-      continue;
-    }
+    if (name == "rPr" && c == container.child("rPr")) continue;
     if (name == "fldChar") {
-      auto type = c.attr_local("fldCharType").value_or("");
-      if (type == "begin") {
-        b.field.phase = 1;
-        b.field.instruction.clear();
-        b.field.shown = false;
-      } else if (type == "separate") {
-        b.field.phase = 2;
-      } else if (type == "end") {
-        // A page number without a shown result would otherwise vanish.
-        if (b.field.phase != 0 && !b.field.shown) {
-          if (auto kind = field_kind(b.field.instruction)) {
-            push_text_run(format, pending, b.para.runs);
-            TextRun fr = TextRun::make(std::string(kFieldPlaceholder), format);
-            fr.field = kind;
-            b.para.runs.push_back(std::move(fr));
-          }
-        }
-        b.field.phase = 0;
+      push_text_run(b, format, pending);
+      const std::string_view type = c.attr_local("fldCharType").value_or("");
+      std::string markup = run_wrapped(ctx, run, c);
+      if (OpenField* f = field_in_code(ctx); f && (f->nested > 0 || type == "begin")) {
+        // A field inside another's code is part of that code.
+        if (type == "begin") ++f->nested;
+        if (type == "end") --f->nested;
+        f->start += markup;
+      } else if (type == "begin") {
+        ctx.fields.push_back({});
+        ctx.fields.back().start = std::move(markup);
+      } else if (type == "separate" && field_in_code(ctx)) {
+        ctx.fields.back().start += markup;
+        open_result(ctx, ctx.fields.back());
+      } else if (type == "end" && !ctx.fields.empty()) {
+        end_field(b, format, std::move(markup));
+      } else {
+        add_point(ctx, std::move(markup));
       }
       continue;
     }
-    if (b.field.phase == 1) continue;
+    if (OpenField* f = field_in_code(ctx)) {
+      // The code as written, its words for the page number's kind.
+      if (name == "instrText" && f->nested == 0) f->instruction += c.text();
+      f->start += run_wrapped(ctx, run, c);
+      continue;
+    }
     if (name == "t") {
       std::string text = c.text();
-      auto kind = b.field.phase == 2 ? field_kind(b.field.instruction) : std::nullopt;
+      auto kind = !ctx.fields.empty() ? field_kind(ctx.fields.back().instruction) : std::nullopt;
       if (kind) {
-        push_text_run(format, pending, b.para.runs);
+        push_text_run(b, format, pending);
         if (!text.empty()) {
           TextRun fr = TextRun::make(std::move(text), format);
           fr.field = kind;
-          b.para.runs.push_back(std::move(fr));
-          b.field.shown = true;
+          add_run(b, std::move(fr));
+          ctx.fields.back().shown = true;
         }
       } else {
         pending += text;
       }
-    } else if (name == "tab" || name == "ptab") {
+    } else if (name == "tab") {
       pending += '\t';
+    } else if (name == "ptab") {
+      content(kept_element_markup(c), "\t");
     } else if (name == "br" || name == "cr") {
       if (c.attr_local("type") == std::optional<std::string_view>("page")) {
         page_break(b, format, pending);
-      } else {
+      } else if (name == "br" && c.attribute_count() == 0) {
         pending += '\n';
+      } else {
+        content(kept_element_markup(c), "\n");
       }
     } else if (name == "ruby") {
-      // The base text; the reading above it has no place in the model.
-      push_text_run(format, pending, b.para.runs);
-      for (Node r2 = c.child("rubyBase").child("r"); r2; r2 = r2.next_element("r")) read_runs(b, r2, link);
+      // The base text; the reading above it stays around it.
+      push_text_run(b, format, pending);
+      std::string start = "<w:r>";
+      if (Node rpr = run.child("rPr")) start += kept_element_markup(rpr, ctx.ids());
+      start += kept_start_tag(c, ctx.ids());
+      for (Node part = c.first_child(); part; part = part.next_sibling())
+        if (part.is_element() && part.local_name() != "rubyBase") start += kept_element_markup(part, ctx.ids());
+      const Node base = c.child("rubyBase");
+      start += base ? kept_start_tag(base, ctx.ids()) : std::string("<w:rubyBase>");
+      const std::string end = "</" + std::string(base ? base.name() : "w:rubyBase") + "></" + std::string(c.name()) + "></w:r>";
+      auto ruby = ctx.enclose(Enclosure::Kind::Wrapper, std::move(start), end);
+      ctx.around.push_back(ruby);
+      for (Node r2 = base.child("r"); r2; r2 = r2.next_element("r")) read_runs(b, r2, link);
+      close_enclosure(ctx, ruby);
     } else if (name == "noBreakHyphen") {
       pending += "\u2011";
     } else if (name == "softHyphen") {
       pending += "\u00AD";
     } else if (name == "sym") {
-      append_sym(b, c, format, pending);
+      append_sym(b, run, c, format, pending);
+    } else if (name == "lastRenderedPageBreak") {
+      // Where the writing program's last layout broke the page.
     } else if (name == "AlternateContent") {
+      push_text_run(b, format, pending);
+      const std::size_t before = b.para.runs.size();
+      Node branch = alternate_branch(c);
       // Current Word writes an emoji so: a Choice naming the sign, and a
-      // Fallback holding it as text.
-      if (Node branch = alternate_branch(c)) read_run_content(b, branch, format, pending, link);
+      // Fallback holding it as text. A shape's or chart's Fallback holds a
+      // picture. Either way the alternatives stay as read.
+      bool picture = false;
+      if (branch) {
+        for (Node d = branch.first_child(); d; d = d.next_sibling()) {
+          const std::string_view dn = d.local_name();
+          if (d.is_element() && (dn == "drawing" || dn == "pict" || dn == "object")) picture = read_picture(b, d, format, c) || picture;
+        }
+        if (!picture) {
+          std::string text;
+          walk_elements(branch, [&](Node n) {
+            if (n.local_name() == "t") text += n.text();
+            return true;
+          });
+          b.para.runs.resize(before);
+          if (!text.empty()) content(kept_element_markup(c, ctx.ids()), std::move(text));
+        }
+      }
+      if (b.para.runs.size() == before) add_point(ctx, run_wrapped(ctx, run, c));
     } else if (name == "drawing" || name == "object" || (name == "pict" && !is_picture_watermark_pict(c))) {
-      push_text_run(format, pending, b.para.runs);
-      read_picture(b, c, format);
+      push_text_run(b, format, pending);
+      if (!read_picture(b, c, format)) add_point(ctx, run_wrapped(ctx, run, c));
+    } else {
+      // A note's mark, a shape, a chart: kept as read at its place.
+      push_text_run(b, format, pending);
+      add_point(ctx, run_wrapped(ctx, run, c));
     }
   }
 }
@@ -372,8 +578,8 @@ void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
   const bool hidden = format.kept.find("vanish") ? kept_on(format.kept, "vanish") : b.style_hidden;
   const std::size_t runs_before = b.para.runs.size(), out_before = b.out.size();
   std::string pending;
-  read_run_content(b, r, format, pending, link);
-  push_text_run(format, pending, b.para.runs);
+  read_run_content(b, r, r, format, pending, link);
+  push_text_run(b, format, pending);
   // Hidden text shows here like any other: named, and written back hidden.
   if (hidden && (b.out.size() > out_before ||
                  std::any_of(b.para.runs.begin() + static_cast<std::ptrdiff_t>(std::min(runs_before, b.para.runs.size())),
@@ -386,6 +592,21 @@ void add_bookmark(std::vector<SharedText>& to, Node start) {
   const std::string_view name = start.attr_local("name").value_or("");
   if (name.empty() || std::find(to.begin(), to.end(), name) != to.end()) return;
   to.emplace_back(std::string(name));
+}
+
+// A bookmark begun: the text up to its end lies in it.
+void open_bookmark(DocxReadContext& ctx, Node start) {
+  const std::string_view name = start.attr_local("name").value_or("");
+  if (name.empty()) return;
+  auto e = ctx.enclose(Enclosure::Kind::Bookmark, {}, {});
+  e->name = std::string(name);
+  ctx.open_bookmarks.emplace_back(std::string(start.attr_local("id").value_or("")), std::move(e));
+}
+
+void close_bookmark(DocxReadContext& ctx, Node end) {
+  const std::string_view id = end.attr_local("id").value_or("");
+  auto it = std::find_if(ctx.open_bookmarks.begin(), ctx.open_bookmarks.end(), [&](const auto& b) { return b.first == id; });
+  if (it != ctx.open_bookmarks.end()) ctx.open_bookmarks.erase(it);
 }
 
 // Paragraph properties the fields of Paragraph do not hold, kept as read.
@@ -410,18 +631,49 @@ bool is_transparent(std::string_view name) {
 }
 
 // Recursion depth is bounded by the XML reader's depth limit.
+// A wrapper around inline content kept as read: its start tag with its
+// properties, and its end tag.
+std::shared_ptr<Enclosure> wrapper_of(DocxReadContext& ctx, Node c, Node& content) {
+  std::string start = kept_start_tag(c, ctx.ids());
+  content = c;
+  std::string end = "</" + std::string(c.name()) + ">";
+  for (Node part = c.first_child(); part; part = part.next_sibling()) {
+    if (!part.is_element()) continue;
+    const std::string_view n = part.local_name();
+    if (n == "sdtPr" || n == "sdtEndPr" || n == "smartTagPr" || n == "customXmlPr") start += kept_element_markup(part, ctx.ids());
+    if (n == "sdtContent") {
+      start += kept_start_tag(part, ctx.ids());
+      end = "</" + std::string(part.name()) + ">" + end;
+      content = part;
+    }
+  }
+  return ctx.enclose(Enclosure::Kind::Wrapper, std::move(start), std::move(end));
+}
+
+// Recursion depth is bounded by the XML reader's depth limit.
 void read_inline_content(Builder& b, Node container, const std::optional<SharedText>& link) {
+  DocxReadContext& ctx = b.ctx;
   for (Node c = container.first_child(); c; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
     if (name == "r") {
       read_runs(b, c, link);
-    } else if (is_transparent(name)) {
-      read_inline_content(b, c, link);
+    } else if (is_transparent(name) && name != "sdtContent") {
+      Node content;
+      auto wrapper = wrapper_of(ctx, c, content);
+      ctx.around.push_back(wrapper);
+      read_inline_content(b, content, link);
+      close_enclosure(ctx, wrapper);
+    } else if (name == "sdtContent" || name == "smartTagPr" || name == "customXmlPr" || name == "sdtPr" ||
+               name == "sdtEndPr") {
+      if (name == "sdtContent") read_inline_content(b, c, link);
     } else if (name == "AlternateContent") {
       if (Node branch = alternate_branch(c)) read_inline_content(b, branch, link);
     } else if (name == "bookmarkStart") {
       add_bookmark(b.para.bookmarks, c);
+      open_bookmark(ctx, c);
+    } else if (name == "bookmarkEnd") {
+      close_bookmark(ctx, c);
     } else if (name == "hyperlink") {
       std::optional<SharedText> inner = link;
       auto id = c.attr_local("id");
@@ -433,21 +685,32 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       }
       read_inline_content(b, c, inner);
     } else if (name == "fldSimple") {
+      auto field = ctx.enclose(Enclosure::Kind::SimpleField, kept_start_tag(c, ctx.ids()), "</" + std::string(c.name()) + ">");
+      ctx.around.push_back(field);
       auto kind = field_kind(c.attr_local("instr").value_or(""));
       if (!kind) {
         read_inline_content(b, c, link);
-        continue;
+      } else {
+        std::string text;
+        walk_elements(c, [&](Node n) {
+          if (n.local_name() == "t") text += n.text();
+          return true;
+        });
+        Node rpr = find_descendant(c, [](Node n) { return n.local_name() == "rPr"; });
+        if (text.empty()) text = kFieldPlaceholder;
+        RunFormat f = read_run_props(b.ctx, rpr, b.base);
+        f.as_read = props_as_read(ctx, rpr);
+        TextRun fr = TextRun::make(std::move(text), std::move(f));
+        fr.field = kind;
+        add_run(b, std::move(fr));
       }
-      std::string text;
-      walk_elements(c, [&](Node n) {
-        if (n.local_name() == "t") text += n.text();
-        return true;
-      });
-      Node rpr = find_descendant(c, [](Node n) { return n.local_name() == "rPr"; });
-      if (text.empty()) text = kFieldPlaceholder;
-      TextRun fr = TextRun::make(std::move(text), read_run_props(b.ctx, rpr, b.base));
-      fr.field = kind;
-      b.para.runs.push_back(std::move(fr));
+      close_enclosure(ctx, field);
+    } else if (name == "pPr" || name == "proofErr") {
+      // The paragraph's properties are read apart; proofing marks carry nothing.
+    } else {
+      // A deletion, an equation, a comment's range, a permission: kept as
+      // read at its place.
+      add_point(ctx, kept_element_markup(c, ctx.ids()));
     }
   }
 }
@@ -601,6 +864,16 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
     if (contextual) para.space_before = 0;
   }
   if (ppr) keep_paragraph_props(ppr, b.para);
+  // The wrappers of blocks it (or its table) lies in, and what waited before it.
+  {
+    auto point = ctx.block_points.begin();
+    for (std::size_t depth = 0; depth <= ctx.blocks_around.size(); ++depth) {
+      for (; point != ctx.block_points.end() && point->first <= depth; ++point) b.para.within.push(point->second);
+      if (depth < ctx.blocks_around.size()) b.para.within.push(ctx.blocks_around[depth]);
+    }
+    for (; point != ctx.block_points.end(); ++point) b.para.within.push(point->second);
+    ctx.block_points.clear();
+  }
   // A style the model knows by no name of its own (List Paragraph, Normal
   // (Web), a heading based on Heading 1): its look is the paragraph's, and
   // the file's name for it stays.
@@ -625,10 +898,22 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   if (b.break_while_empty && !has_text(b.para) && !cell && !ctx.story_part && ctx.resolve_styles &&
       !b.para.section_end) {
     b.para.page_break_before = own_break;
+    b.para.break_in_text = 0;
     ctx.breaks_after.push_back(out.size());
   }
   // An empty paragraph takes the size of its mark.
   if (!has_text(b.para) && !b.para.runs.empty()) b.para.runs.front().format = mark;
+  // Markup after the paragraph's last text stands after it; in one without
+  // text, in it.
+  for (auto& [depth, point] : ctx.points) {
+    if (has_text(b.para)) {
+      std::swap(point->start, point->end);
+      b.para.runs.back().format.around.push(point);
+    } else {
+      b.para.runs.front().format.around.push(point);
+    }
+  }
+  ctx.points.clear();
   reduce_to_style(ctx.doc, b.para, ctx.story_part);
   seal_props(ctx.doc, b.para);
   b.para.normalize_runs();
@@ -843,8 +1128,10 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   std::vector<bool> whole_rows;
   std::uint32_t header_rows = 0;
   bool header_ended = false;
-  for (Node c = tbl.first_child(); c; c = c.next_sibling())
-    if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c);
+  for (Node c = tbl.first_child(); c; c = c.next_sibling()) {
+    if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c), open_bookmark(ctx, c);
+    if (c.is_element() && c.local_name() == "bookmarkEnd") close_bookmark(ctx, c);
+  }
   // Each cell's lines: the table's outer lines at its edges, its inner ones
   // between cells, then the cell's own. The last row is known only at the end.
   std::vector<std::vector<CellBorders>> cell_borders;
@@ -864,8 +1151,10 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
     // Word repeats only the rows at the top that say so.
     header_ended = header_ended || !child_toggle(tr.child("trPr"), "tblHeader").value_or(false);
     if (!header_ended) ++header_rows;
-    for (Node c = tr.first_child(); c; c = c.next_sibling())
-      if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c);
+    for (Node c = tr.first_child(); c; c = c.next_sibling()) {
+      if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c), open_bookmark(ctx, c);
+      if (c.is_element() && c.local_name() == "bookmarkEnd") close_bookmark(ctx, c);
+    }
     for_each_wrapped(tr, "tc", [&](Node tc) {
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
@@ -982,12 +1271,33 @@ void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellR
         read_paragraph(ctx, n, cell, out);
         return false;
       });
+    } else if ((name == "sdt" || name == "customXml") && !cell) {
+      // A content control or custom XML around blocks stays around them.
+      Node content;
+      auto wrapper = wrapper_of(ctx, c, content);
+      const std::size_t first = out.size();
+      ctx.blocks_around.push_back(wrapper);
+      read_blocks(ctx, content, cell, out);
+      ctx.blocks_around.pop_back();
+      if (out.size() == first)
+        ctx.block_points.emplace_back(ctx.blocks_around.size(),
+                                      ctx.enclose(Enclosure::Kind::Point, wrapper->start + wrapper->end, {}));
     } else if (name == "sdt") {
       if (Node content = c.child("sdtContent")) read_blocks(ctx, content, cell, out);
     } else if (name == "customXml") {
       read_blocks(ctx, c, cell, out);
     } else if (name == "bookmarkStart") {
       add_bookmark(ctx.pending_bookmarks, c);
+      open_bookmark(ctx, c);
+    } else if (name == "bookmarkEnd") {
+      close_bookmark(ctx, c);
+    } else if (name != "sectPr" && name != "sdtPr" && name != "sdtEndPr" && name != "customXmlPr" && !cell) {
+      // A block the model does not read (a permission's start, an altChunk):
+      // kept as read before the next block.
+      ctx.block_points.emplace_back(ctx.blocks_around.size(),
+                                    ctx.enclose(Enclosure::Kind::Point, kept_element_markup(c, ctx.ids()), {}));
+    } else if (name != "sectPr" && name != "tcPr" && name != "sdtPr" && name != "sdtEndPr" && name != "customXmlPr") {
+      add_point(ctx, kept_element_markup(c, ctx.ids()));
     }
   }
 }
@@ -998,6 +1308,43 @@ void end_story(DocxReadContext& ctx, std::vector<Paragraph>& out) {
       if (std::find(out.back().bookmarks.begin(), out.back().bookmarks.end(), name) == out.back().bookmarks.end())
         out.back().bookmarks.push_back(std::move(name));
   ctx.pending_bookmarks.clear();
+  // Fields and bookmarks the story leaves open end with it.
+  while (!ctx.fields.empty()) {
+    OpenField& f = ctx.fields.back();
+    const std::string end = R"(<w:r><w:fldChar w:fldCharType="end"/></w:r>)";
+    if (f.phase == 1 || !f.enclosure) {
+      if (f.phase == 1) add_point(ctx, f.start + end);
+      ctx.fields.pop_back();
+      continue;
+    }
+    f.enclosure->end = end;
+    auto e = f.enclosure;
+    ctx.fields.pop_back();
+    close_enclosure(ctx, e);
+  }
+  ctx.open_bookmarks.clear();
+  ctx.around.clear();
+  if (out.empty()) {
+    ctx.points.clear();
+    ctx.block_points.clear();
+    return;
+  }
+  // Markup after the last text stands after it.
+  Paragraph& last = out.back();
+  for (auto& [depth, point] : ctx.points) {
+    if (has_text(last)) {
+      std::swap(point->start, point->end);
+      last.runs.back().format.around.push(point);
+    } else {
+      last.runs.front().format.around.push(point);
+    }
+  }
+  ctx.points.clear();
+  for (auto& [depth, point] : ctx.block_points) {
+    std::swap(point->start, point->end);
+    last.within.push(point);
+  }
+  ctx.block_points.clear();
 }
 
 }  // namespace vantrel_doc::docx

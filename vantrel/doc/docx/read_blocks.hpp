@@ -12,12 +12,6 @@
 
 namespace vantrel_doc::docx {
 
-struct FieldState {
-  std::string instruction;
-  std::uint8_t phase = 0;  // 0 outside, 1 instruction, 2 result
-  bool shown = false;      // a page-number field has given its result run
-};
-
 // The text a page-number field with no result shows until it is updated.
 inline constexpr std::string_view kFieldPlaceholder = "1";
 

@@ -191,8 +191,39 @@ struct DocxReadContext {
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
-  // Relationships of the main document that markup kept as read names.
-  std::set<std::string> kept_ids;
+  // Relationships of the main document that markup kept as read names, and
+  // of the header or footer being read.
+  std::set<std::string> kept_ids, story_ids;
+  std::set<std::string>* ids() { return story_part ? &story_ids : &kept_ids; }
+  // Markup kept around text as it is read (see Enclosure): the complex
+  // fields begun and not ended, the fields and wrappers open (outermost
+  // first), the bookmarks begun and not ended by their ids, markup at
+  // points that waits for the next text with the depth it stood at, and the
+  // wrappers of blocks.
+  struct OpenField {
+    std::shared_ptr<Enclosure> enclosure;  // once its result begins
+    std::string start;                     // its begin, code and separator
+    std::string instruction;
+    std::uint8_t phase = 1;  // 1 code, 2 result
+    int nested = 0;          // fields begun in its code and not ended
+    bool shown = false;      // a page number has given its result run
+  };
+  std::vector<OpenField> fields;
+  std::vector<std::shared_ptr<Enclosure>> around;
+  std::vector<std::pair<std::string, std::shared_ptr<Enclosure>>> open_bookmarks;
+  std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> points;
+  std::vector<std::shared_ptr<Enclosure>> blocks_around;
+  std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> block_points;
+  std::unordered_set<const Enclosure*> held;  // enclosures some run holds
+  std::uint32_t next_enclosure = 1;
+  std::shared_ptr<Enclosure> enclose(Enclosure::Kind kind, std::string start, std::string end) {
+    auto e = std::make_shared<Enclosure>();
+    e->kind = kind;
+    e->start = std::move(start);
+    e->end = std::move(end);
+    e->id = next_enclosure++;
+    return e;
+  }
   // Bookmarks met between paragraphs: they go to the next paragraph read.
   std::vector<SharedText> pending_bookmarks;
   std::uint32_t next_table_id = 1;

@@ -657,8 +657,13 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   end_story(ctx, paragraphs);
   for (std::size_t at : ctx.breaks_after) {
     // Before a table, or at the end, the break stays where it was read.
-    if (at + 1 < paragraphs.size() && !paragraphs[at + 1].cell) paragraphs[at + 1].page_break_before = true;
-    else if (at < paragraphs.size()) paragraphs[at].page_break_before = true;
+    if (at + 1 < paragraphs.size() && !paragraphs[at + 1].cell) {
+      paragraphs[at + 1].page_break_before = true;
+      paragraphs[at + 1].break_in_text = Paragraph::kBreakBefore;
+    } else if (at < paragraphs.size()) {
+      paragraphs[at].page_break_before = true;
+      paragraphs[at].break_in_text = Paragraph::kBreakAlone;
+    }
   }
   // A document cut off at the bound would lose its end when saved again.
   if (ctx.too_many_paragraphs) return std::unexpected(std::string(kTooLarge));

@@ -131,9 +131,12 @@ std::string_view style_name(ParagraphStyle style) {
 std::string register_relationship(DocxWriteContext& ctx, std::string_view type, std::string target, bool external) {
   for (const auto& r : ctx.relationships)
     if (r.type == type && r.target == target) return r.id;
+  auto taken = [&](const std::string& id) {
+    return ctx.package.taken_ids.contains(id) ||
+           std::any_of(ctx.relationships.begin(), ctx.relationships.end(), [&](const auto& r) { return r.id == id; });
+  };
   std::string id;
-  for (std::size_t n = ctx.relationships.size() + 10; id.empty() || ctx.package.taken_ids.contains(id); ++n)
-    id = "rId" + std::to_string(n);
+  for (std::size_t n = ctx.relationships.size() + 10; id.empty() || taken(id); ++n) id = "rId" + std::to_string(n);
   ctx.relationships.push_back(RelationshipEntry{id, std::move(target), std::string(type), external});
   return id;
 }
@@ -216,6 +219,32 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
   // A page-number field keeps its field even with nothing shown yet.
   if (run.text.empty() && !run.field) return {};
   const std::string p = run_props_markup(ctx, run.format);
+  // Inside a field kept as read (its own or another's code around it) a
+  // page number is its result alone.
+  const bool in_kept_field = std::any_of(ctx.open.begin(), ctx.open.end(), [](const auto& o) {
+    return (o.first->kind == Enclosure::Kind::Field && o.second) || o.first->kind == Enclosure::Kind::SimpleField;
+  });
+  if (run.field && in_kept_field) return "<w:r>" + p + "<w:t>" + escape_xml_text(run.text) + "</w:t></w:r>";
+  if (run.content_as_read && run.content_as_read->text == run.text)
+    return "<w:r>" + p + run.content_as_read->markup + "</w:r>";
+  if (run.picture && run.drawing_as_read && run.drawing_as_read->matches(*run.picture) &&
+      (ctx.main_part || !run.drawing_as_read->names_others)) {
+    const DrawingAsRead& d = *run.drawing_as_read;
+    const std::string rel = picture_part_name(ctx, run.picture);
+    std::string s = "<w:r>" + p + d.pieces.front();
+    std::uint32_t id = 0;
+    for (std::size_t i = 0; i + 1 < d.pieces.size(); ++i) {
+      if (d.relationship[i]) {
+        s += rel;
+      } else {
+        // The drawing's own id and its picture's, one number for both.
+        if (id == 0) id = ++ctx.package.drawing_count;
+        s += std::to_string(id);
+      }
+      s += d.pieces[i + 1];
+    }
+    return s + "</w:r>";
+  }
   if (run.field) {
     const std::string_view name = *run.field == FieldKind::Page ? "PAGE" : "NUMPAGES";
     const std::string result = run.text.empty() ? std::string() : "<w:t>" + escape_xml_text(run.text) + "</w:t>";
@@ -304,6 +333,80 @@ std::uint32_t allocate_list(DocxWriteContext& ctx) {
 
 namespace {
 
+bool writes_once(const Enclosure& e) {
+  return e.kind != Enclosure::Kind::Wrapper && e.kind != Enclosure::Kind::SimpleField;
+}
+
+// Markup of its own element, which ends with the paragraph.
+bool ends_with_paragraph(const Enclosure& e) {
+  return e.kind == Enclosure::Kind::Wrapper || e.kind == Enclosure::Kind::Point || e.kind == Enclosure::Kind::SimpleField;
+}
+
+// Opens an enclosure: its start goes out unless it went out before.
+std::string open_enclosure(DocxWriteContext& ctx, std::vector<std::pair<const Enclosure*, bool>>& open,
+                           const Enclosure& e) {
+  const bool goes = !writes_once(e) || ctx.written.insert(e.id).second;
+  open.emplace_back(&e, goes);
+  return goes ? e.start : std::string();
+}
+
+}  // namespace
+
+std::string move_enclosures(DocxWriteContext& ctx, const Enclosures& target) {
+  std::string s;
+  std::vector<const Enclosure*> nest, marks;
+  for (const auto& e : target.items()) (e->kind == Enclosure::Kind::Bookmark ? marks : nest).push_back(e.get());
+  std::size_t k = 0;
+  while (k < ctx.open.size() && k < nest.size() && *ctx.open[k].first == *nest[k]) ++k;
+  for (std::size_t i = ctx.open.size(); i > k; --i)
+    if (ctx.open[i - 1].second) s += ctx.open[i - 1].first->end;
+  ctx.open.resize(k);
+  // Bookmarks neither nest nor open twice.
+  for (std::size_t i = 0; i < ctx.open_bookmarks.size();) {
+    const Enclosure* b = ctx.open_bookmarks[i].first;
+    if (std::any_of(marks.begin(), marks.end(), [&](const Enclosure* m) { return *m == *b; })) {
+      ++i;
+      continue;
+    }
+    s += fmt::format(R"(<w:bookmarkEnd w:id="{}"/>)", ctx.open_bookmarks[i].second);
+    ctx.open_bookmarks.erase(ctx.open_bookmarks.begin() + static_cast<std::ptrdiff_t>(i));
+  }
+  for (const Enclosure* m : marks) {
+    if (std::any_of(ctx.open_bookmarks.begin(), ctx.open_bookmarks.end(), [&](const auto& b) { return *b.first == *m; }))
+      continue;
+    if (!ctx.package.bookmarks.insert(m->name).second) continue;
+    const auto id = static_cast<std::uint32_t>(ctx.package.bookmarks.size() - 1);
+    s += fmt::format(R"(<w:bookmarkStart w:id="{}" w:name="{}"/>)", id, escape_xml_text(m->name));
+    ctx.open_bookmarks.emplace_back(m, id);
+  }
+  for (std::size_t i = k; i < nest.size(); ++i) s += open_enclosure(ctx, ctx.open, *nest[i]);
+  return s;
+}
+
+std::string close_enclosures(DocxWriteContext& ctx, bool all) {
+  std::string s;
+  std::size_t keep = ctx.open.size();
+  if (all) {
+    keep = 0;
+  } else {
+    for (std::size_t i = 0; i < ctx.open.size(); ++i)
+      if (ends_with_paragraph(*ctx.open[i].first)) {
+        keep = i;
+        break;
+      }
+  }
+  for (std::size_t i = ctx.open.size(); i > keep; --i)
+    if (ctx.open[i - 1].second) s += ctx.open[i - 1].first->end;
+  ctx.open.resize(keep);
+  if (all) {
+    for (const auto& [b, id] : ctx.open_bookmarks) s += fmt::format(R"(<w:bookmarkEnd w:id="{}"/>)", id);
+    ctx.open_bookmarks.clear();
+  }
+  return s;
+}
+
+namespace {
+
 // The value of a kept element's w:val.
 std::optional<std::string> kept_value(const std::string& markup) {
   auto tree = platform::xml::parse_tree(markup);
@@ -367,7 +470,14 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   }
   if (para.keep_with_next != (look && look->keep_with_next))
     props.put("keepNext", para.keep_with_next ? "<w:keepNext/>" : R"(<w:keepNext w:val="0"/>)");
-  if (para.page_break_before) props.put("pageBreakBefore", "<w:pageBreakBefore/>");
+  // A break that stood alone at the end of the paragraph before goes there
+  // (see write_blocks), unless there is none.
+  const bool has_text =
+      std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+  const bool break_run = para.page_break_before && ((para.break_in_text == Paragraph::kBreakAtStart && has_text) ||
+                                                    para.break_in_text == Paragraph::kBreakAlone);
+  const bool break_before = para.page_break_before && para.break_in_text == Paragraph::kBreakBefore && ctx.after_paragraph;
+  if (para.page_break_before && !break_run && !break_before) props.put("pageBreakBefore", "<w:pageBreakBefore/>");
   // Paragraphs of a file's own styles have widow control unless it says otherwise.
   const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();
   if (para.widow_control != (look ? look->widow_control : file_part))
@@ -476,34 +586,51 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   props.keep(para.kept);
   std::string s = "<w:p><w:pPr>" + props.str();
   s += "</w:pPr>";
-  // Link targets, each where its paragraph starts; a name goes out once.
+  // Link targets, each where its paragraph starts, unless they lie around
+  // text; a name goes out once.
   for (const auto& name : para.bookmarks) {
+    if (ctx.range_bookmarks.contains(name.str())) continue;
     if (!ctx.package.bookmarks.insert(name.str()).second) continue;
     const auto id = static_cast<std::uint32_t>(ctx.package.bookmarks.size() - 1);
     s += fmt::format(R"(<w:bookmarkStart w:id="{0}" w:name="{1}"/><w:bookmarkEnd w:id="{0}"/>)", id,
                      escape_xml_text(name.str()));
   }
-  for (std::size_t i = 0; i < para.runs.size();) {
-    const TextRun& run = para.runs[i];
-    if (!run.format.link) {
-      s += write_inline(ctx, run);
-      ++i;
-      continue;
-    }
-    const std::string& link = run.format.link->str();
-    std::string a;
-    if (!link.empty() && link.front() == '#') {
-      a = fmt::format(R"(w:anchor="{}")", escape_xml_text(std::string_view(link).substr(1)));
+  if (break_run) s += R"(<w:r><w:br w:type="page"/></w:r>)";
+  const bool any_text_here = any_text;
+  std::optional<std::string> open_link;
+  auto close_link = [&] {
+    if (open_link) s += "</w:hyperlink>";
+    open_link.reset();
+  };
+  for (const TextRun& run : para.runs) {
+    // A paragraph without text lies in what is open around it; what it
+    // holds at a point goes out in it.
+    std::string moves;
+    if (any_text_here) {
+      moves = move_enclosures(ctx, run.format.around);
     } else {
-      a = fmt::format(R"(r:id="{}")", register_relationship(ctx, "hyperlink", link, true));
+      for (const auto& e : run.format.around.items())
+        if (e->kind == Enclosure::Kind::Point && ctx.written.insert(e->id).second) moves += e->start + e->end;
     }
-    s += fmt::format(R"(<w:hyperlink {} w:history="1">)", a);
-    while (i < para.runs.size() && para.runs[i].format.link && para.runs[i].format.link->str() == link) {
-      s += write_inline(ctx, para.runs[i]);
-      ++i;
+    const std::string link = run.format.link ? run.format.link->str() : std::string();
+    if (!moves.empty() || (open_link && *open_link != link)) close_link();
+    s += moves;
+    if (!link.empty() && !open_link) {
+      std::string a;
+      if (link.front() == '#') {
+        a = fmt::format(R"(w:anchor="{}")", escape_xml_text(std::string_view(link).substr(1)));
+      } else {
+        a = fmt::format(R"(r:id="{}")", register_relationship(ctx, "hyperlink", link, true));
+      }
+      s += fmt::format(R"(<w:hyperlink {} w:history="1">)", a);
+      open_link = link;
     }
-    s += "</w:hyperlink>";
+    s += write_inline(ctx, run);
   }
+  close_link();
+  if (ctx.break_ends_this) s += R"(<w:r><w:br w:type="page"/></w:r>)";
+  // Wrappers and points end with their paragraph; fields and bookmarks run on.
+  s += close_enclosures(ctx, false);
   ctx.look = outer_look;
   ctx.style = outer_style;
   return s + "</w:p>";
@@ -619,26 +746,76 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
 
 }  // namespace
 
+namespace {
+
+// `b` is what the reader made of the end of `a` after a page break in its
+// text: nothing but its mark.
+bool rest_after_break(const Paragraph& a, const Paragraph& b) {
+  const bool empty = std::none_of(b.runs.begin(), b.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+  return !a.cell && !b.cell && !a.section_end && b.page_break_before && b.break_in_text == Paragraph::kBreakAtStart &&
+         empty && b.bookmarks.empty() && a.style == b.style && a.align == b.align && a.list == b.list &&
+         a.kept == b.kept && a.within == b.within;
+}
+
+// Between blocks: the wrappers of blocks the next one lies in.
+std::string move_blocks(DocxWriteContext& ctx, const Enclosures& target) {
+  std::string s;
+  const auto items = target.items();
+  std::size_t k = 0;
+  while (k < ctx.open_blocks.size() && k < items.size() && *ctx.open_blocks[k].first == *items[k]) ++k;
+  for (std::size_t i = ctx.open_blocks.size(); i > k; --i)
+    if (ctx.open_blocks[i - 1].second) s += ctx.open_blocks[i - 1].first->end;
+  ctx.open_blocks.resize(k);
+  for (std::size_t i = k; i < items.size(); ++i) s += open_enclosure(ctx, ctx.open_blocks, *items[i]);
+  return s;
+}
+
+}  // namespace
+
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
   std::string s;
+  for (const Paragraph& p : body)
+    for (const TextRun& r : p.runs)
+      for (const auto& e : r.format.around.items())
+        if (e->kind == Enclosure::Kind::Bookmark) ctx.range_bookmarks.insert(e->name);
   std::uint32_t list_state = 0;
   std::size_t i = 0, section_start = 0;
   while (i < body.size()) {
+    s += move_blocks(ctx, body[i].within);
     if (!body[i].cell) {
       ctx.section_on_new_page = section_start == 0 || body[section_start].page_break_before;
-      s += write_paragraph(ctx, body[i], list_state);
-      if (body[i].section_end) section_start = i + 1;
-      ++i;
+      const Paragraph* p = &body[i];
+      Paragraph joined;
+      std::size_t step = 1;
+      if (i + 1 < body.size() && rest_after_break(body[i], body[i + 1])) {
+        // The rest of a paragraph after its page break, with nothing in it:
+        // one paragraph ending in the break, as the file had it.
+        joined = body[i];
+        joined.section_end = body[i + 1].section_end;
+        p = &joined;
+        step = 2;
+        ctx.break_ends_this = true;
+      } else {
+        ctx.break_ends_this = i + 1 < body.size() && !body[i + 1].cell && body[i + 1].page_break_before &&
+                              body[i + 1].break_in_text == Paragraph::kBreakBefore;
+      }
+      s += write_paragraph(ctx, *p, list_state);
+      ctx.break_ends_this = false;
+      ctx.after_paragraph = true;
+      if (p->section_end) section_start = i + step;
+      i += step;
       continue;
     }
     const std::uint32_t table = body[i].cell->table;
     std::size_t end = i;
     while (end < body.size() && body[end].cell && body[end].cell->table == table) ++end;
     s += write_table(ctx, body, i, end);
+    ctx.after_paragraph = false;
     list_state = 0;
     i = end;
   }
-  return s;
+  s += close_enclosures(ctx, true);
+  return s + move_blocks(ctx, {});
 }
 
 std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer) {

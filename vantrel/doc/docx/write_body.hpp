@@ -67,6 +67,19 @@ struct DocxWriteContext {
   bool with_header = false, with_footer = false;
   // The section that the paragraph being written ends starts on a new page.
   bool section_on_new_page = true;
+  // The main document part: markup kept from it may name its relationships.
+  bool main_part = false;
+  // A paragraph of the story outside tables came before the one being
+  // written, and the next one's page break ends it.
+  bool after_paragraph = false, break_ends_this = false;
+  // Markup kept around text (see Enclosure) open while writing, outermost
+  // first, each with whether its start went out (fields and points go out
+  // once); the bookmarks open by their ids; and the wrappers of blocks.
+  std::vector<std::pair<const Enclosure*, bool>> open, open_blocks;
+  std::vector<std::pair<const Enclosure*, std::uint32_t>> open_bookmarks;
+  std::set<std::uint32_t> written;
+  // Bookmarks some run of the story lies in: written around their text.
+  std::set<std::string> range_bookmarks;
 };
 
 // Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
@@ -90,7 +103,12 @@ std::string run_props_markup(const DocxWriteContext& ctx, const RunFormat& forma
 std::string write_text_element(std::string& pending);
 std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
-// The paragraphs and tables of a story (the body, a header or a footer).
+// What closes and opens before a run that lies in `target`.
+std::string move_enclosures(DocxWriteContext& ctx, const Enclosures& target);
+// Closes the wrappers and points open (`all`: the fields and bookmarks too).
+std::string close_enclosures(DocxWriteContext& ctx, bool all);
+// The paragraphs and tables of a story (the body, a header or a footer),
+// with what is kept around them closed at its end.
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
 // A section's properties: the document's page setup, header and footer, and
 // the section's columns; a section that runs on says so.

@@ -307,7 +307,9 @@ std::string format_utc(std::int64_t secs) {
 std::expected<std::string, std::string> write_docx(const Document& doc) {
   using namespace docx;
   PackageWriteState package;
+  package.taken_ids = kept_relationship_ids(doc);
   DocxWriteContext main(package, doc);
+  main.main_part = true;
   // Body, header and footer draw their numbering instances and drawing ids
   // from the same counters, so every instance is declared and no id repeats.
   const std::string document = write_document_part(main, writes_header(doc), !doc.footer.empty());

@@ -63,7 +63,7 @@ inline std::vector<Construct> word_constructs() {
                "<w:p><w:bookmarkStart w:id=\"3\" w:name=\"Ziel\"/><w:r><w:t>Target</w:t></w:r><w:bookmarkEnd w:id=\"3\"/></w:p>"
                "<w:p><w:hyperlink w:anchor=\"Ziel\"><w:r><w:t>To the target</w:t></w:r></w:hyperlink></w:p>",
                {R"(w:name="Ziel")", R"(w:anchor="Ziel")"}, std::nullopt, "To the target",
-               {R"(text:bookmark text:name="Ziel")", R"(xlink:href="#Ziel")"}});
+               {R"(text:bookmark-start text:name="Ziel")", R"(xlink:href="#Ziel")"}});
   c.push_back({"right-to-left paragraph", text_paragraph("<w:bidi/>", "", "Shalom"), {"<w:bidi/>"}, std::nullopt, "",
                {R"(style:writing-mode="rl-tb")"}});
   c.push_back({"right-to-left run", text_paragraph("", "<w:rtl/>", "Shalom"), {"<w:rtl/>"}, std::nullopt, "", {}});
