@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <map>
 #include <memory>
 #include <optional>
 #include <span>
@@ -638,6 +639,15 @@ struct FilePackage {
   // Document properties beyond the title, the author and the time of the
   // last save, each a self-contained element.
   std::vector<std::string> core, extended;
+  // The numbering as read, in three pieces: the definitions of levels the
+  // writer adds for lists of its own go between the first two, its lists
+  // between the last two, numbered after the highest ids the file gives.
+  std::optional<std::array<std::string, 3>> numbering;
+  std::uint32_t numbering_abstracts = 0, numbering_lists = 0;
+  // The file's lists by their number (ListInfo::instance) and level: its
+  // own id and what the reader made of the level. A paragraph whose list
+  // still reads so stays in the file's list.
+  std::map<std::pair<std::uint32_t, std::uint8_t>, std::pair<std::string, ListInfo>> lists;
   bool operator==(const FilePackage&) const = default;
 };
 

@@ -56,6 +56,7 @@ bool name_of_writer(std::string_view name) {
       "[Content_Types].xml", "_rels/.rels", "docProps/core.xml", "docProps/app.xml", "word/document.xml",
       "word/_rels/document.xml.rels", "word/styles.xml", "word/numbering.xml", "word/settings.xml",
       "word/header1.xml", "word/_rels/header1.xml.rels", "word/footer1.xml", "word/_rels/footer1.xml.rels",
+      "word/_rels/styles.xml.rels",
       "word/theme/theme1.xml"};
   return std::find(std::begin(kNames), std::end(kNames), name) != std::end(kNames) ||
          name.starts_with("word/media/image-");
@@ -237,6 +238,43 @@ void read_settings(DocxReadContext& ctx, FilePackage& package) {
   package.compat_mode = ctx.compat_mode;
 }
 
+// The numbering as read: its pieces around where the writer's own
+// definitions and lists go, and the highest ids it gives.
+void read_numbering_part(DocxReadContext& ctx, FilePackage& package) {
+  if (!ctx.resolve_styles) return;
+  auto text = part_text(ctx, "word/numbering.xml");
+  if (!text) return;
+  auto tree = parse_part(*text);
+  if (!tree || !tree->root()) return;
+  const Node root = tree->root();
+  Node last_definition, last_list;
+  for (Node c = root.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element()) continue;
+    const std::string_view name = c.local_name();
+    if (name == "abstractNum" || name == "numPicBullet") last_definition = c;
+    if (name == "num") last_list = c;
+    if (name == "abstractNum")
+      package.numbering_abstracts = std::max(package.numbering_abstracts, parse_u32(c.attr_local("abstractNumId").value_or("")).value_or(0));
+    if (name == "num") package.numbering_lists = std::max(package.numbering_lists, parse_u32(c.attr_local("numId").value_or("")).value_or(0));
+  }
+  auto options = transitional_options(nullptr, false);
+  std::size_t after_definitions = std::string::npos, after_lists = std::string::npos;
+  options.ended = [&](const std::string& out, Node e) {
+    if (e == last_definition) after_definitions = out.size();
+    if (e == last_list) after_lists = out.size();
+  };
+  const std::string markup = platform::xml::markup_of(root, options);
+  const std::size_t start_end = markup.find('>');
+  if (start_end == std::string::npos || markup[start_end - 1] == '/') return;
+  if (after_definitions == std::string::npos) after_definitions = start_end + 1;
+  if (after_lists == std::string::npos) after_lists = std::max(after_definitions, start_end + 1);
+  if (after_lists < after_definitions) return;  // lists before definitions: the writer makes its own
+  package.numbering = std::array<std::string, 3>{std::string(kDeclaration) + markup.substr(0, after_definitions),
+                                                 markup.substr(after_definitions, after_lists - after_definitions),
+                                                 markup.substr(after_lists)};
+  package.lists = std::move(ctx.file_lists);
+}
+
 // Children of a properties part other than those named, each self-contained.
 std::vector<std::string> kept_children(DocxReadContext& ctx, std::string_view part,
                                        std::initializer_list<std::string_view> left_out) {
@@ -372,13 +410,15 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
     r.rel.target = name;
     package.package_relationships.push_back(std::move(r.rel));
   }
-  // The settings' own references (an attached template, a mail merge's source).
-  if (present.contains("word/_rels/settings.xml.rels")) {
-    seen.insert("word/_rels/settings.xml.rels");
-    if (const std::string* bytes = ctx.parts.bytes("word/_rels/settings.xml.rels"))
-      package.parts.push_back({"word/_rels/settings.xml.rels", "",
-                               kept_part_bytes("word/_rels/settings.xml.rels", "", *bytes)});
-    for (auto& r : relationships_of(ctx, "word/settings.xml"))
+  // The settings' own references (an attached template, a mail merge's
+  // source) and the numbering's (the pictures of picture bullets).
+  for (std::string_view source : {"word/settings.xml", "word/numbering.xml"}) {
+    if (source == "word/numbering.xml" && !ctx.resolve_styles) continue;
+    const std::string rels = rels_part_of(source);
+    if (!present.contains(rels)) continue;
+    seen.insert(rels);
+    if (const std::string* bytes = ctx.parts.bytes(rels)) package.parts.push_back({rels, "", kept_part_bytes(rels, "", *bytes)});
+    for (auto& r : relationships_of(ctx, source))
       if (!r.rel.external) keep(r.part);
   }
   while (!queue.empty() && package.parts.size() < kMaxKeptParts) {
@@ -396,6 +436,7 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
       if (!r.rel.external) keep(r.part);
   }
   read_settings(ctx, package);
+  read_numbering_part(ctx, package);
   package.core = kept_children(ctx, "docProps/core.xml", {"title", "creator", "lastModifiedBy", "modified"});
   package.extended = kept_children(
       ctx, "docProps/app.xml",

@@ -812,6 +812,8 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
       if (auto l = child_val(num, "ilvl")) level = parse_u8(*l).value_or(0);
       if (auto id = child_val(num, "numId")) {
         para.list = list_kind_for(ctx, *id, level);
+        if (para.list && para.list->instance != 0)
+          ctx.file_lists.try_emplace({para.list->instance, para.list->level}, std::string(*id), *para.list);
       } else {
         para.list.reset();
       }

@@ -162,6 +162,13 @@ std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_vi
       info.instance = slot->second;
     }
   }
+  // Any list of another program's file is that file's: saving names it again.
+  if (ctx.resolve_styles && info.instance == 0 && it != ctx.numbering.end() && level < it->second.formats.size() &&
+      it->second.defined.test(level)) {
+    auto [slot, fresh] = ctx.list_order.try_emplace(std::string(num_id), 0);
+    if (fresh) slot->second = static_cast<std::uint32_t>(ctx.list_order.size());
+    info.instance = slot->second;
+  }
   if (ctx.resolve_styles && it != ctx.numbering.end() && level < it->second.indents.size()) {
     // Indents that are the program's own steps (as it writes its lists) are left to them.
     const auto& ind = it->second.indents[level];

@@ -215,6 +215,8 @@ struct DocxReadContext {
   std::vector<std::shared_ptr<Enclosure>> blocks_around;
   std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> block_points;
   std::unordered_set<const Enclosure*> held;  // enclosures some run holds
+  // The file's lists as paragraphs name them (see FilePackage::lists).
+  std::map<std::pair<std::uint32_t, std::uint8_t>, std::pair<std::string, ListInfo>> file_lists;
   std::uint32_t next_enclosure = 1;
   std::shared_ptr<Enclosure> enclose(Enclosure::Kind kind, std::string start, std::string end) {
     auto e = std::make_shared<Enclosure>();

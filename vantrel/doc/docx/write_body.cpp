@@ -324,7 +324,7 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run) {
 namespace {
 
 std::uint32_t allocate_list(DocxWriteContext& ctx) {
-  const auto id = static_cast<std::uint32_t>(ctx.package.list_instances.size() + 2);
+  const auto id = static_cast<std::uint32_t>(ctx.package.num_base + ctx.package.list_instances.size() + 2);
   ctx.package.list_instances.push_back(id);
   return id;
 }
@@ -482,10 +482,24 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   const bool file_part = ctx.document.file_styles && !ctx.document.file_styles->part.str().empty();
   if (para.widow_control != (look ? look->widow_control : file_part))
     props.put("widowControl", para.widow_control ? "<w:widowControl/>" : R"(<w:widowControl w:val="0"/>)");
-  if (!para.list) {
+  // A list of the file's that still reads as the file has it stays that list.
+  const std::pair<std::string, ListInfo>* kept_list = nullptr;
+  if (para.list && para.list->instance != 0 && ctx.document.package) {
+    const auto& lists = ctx.document.package->lists;
+    if (auto it = lists.find({para.list->instance, para.list->level}); it != lists.end()) {
+      ListInfo now = *para.list, then = it->second.second;
+      now.indent_left = then.indent_left = std::nullopt;
+      now.indent_first = then.indent_first = 0;
+      if (now == then) kept_list = &it->second;
+    }
+  }
+  if (kept_list) {
+    props.put("numPr", fmt::format(R"(<w:numPr><w:ilvl w:val="{}"/><w:numId w:val="{}"/></w:numPr>)", para.list->level,
+                                   escape_xml_text(kept_list->first)));
+  } else if (!para.list) {
     list_state = 0;
   } else {
-    std::uint32_t num_id = 1;
+    std::uint32_t num_id = ctx.package.num_base + 1;
     if (para.list->kind == ListKind::Numbered) {
       const bool heading = para.style == ParagraphStyle::Heading1 || para.style == ParagraphStyle::Heading2 ||
                            para.style == ParagraphStyle::Heading3;

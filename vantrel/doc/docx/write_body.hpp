@@ -48,6 +48,9 @@ struct PackageWriteState {
   std::set<std::string> bookmarks;  // names written so far
   // Relationship ids the file's kept parts take; the writer's own avoid them.
   std::set<std::string> taken_ids;
+  // Ids of levels' definitions and lists the file's numbering takes: the
+  // writer's own come after them.
+  std::uint32_t abstract_base = 0, num_base = 0;
 };
 
 struct DocxWriteContext {

@@ -167,13 +167,25 @@ std::string_view format_name(NumberFormat f) {
   }
 }
 
-std::string numbering(const PackageWriteState& package) {
+// The program's own numbering: the definitions of its levels, then its
+// lists; in the file's numbering as read where there is one.
+std::string numbering(const PackageWriteState& package, const Document& d) {
   const std::map<std::uint32_t, std::map<std::uint8_t, ListForm>>& forms = package.list_forms;
-  std::string s(kDeclaration);
-  s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
+  const auto* kept = d.package && d.package->numbering ? &*d.package->numbering : nullptr;
+  const std::uint32_t a = package.abstract_base;
+  std::string s;
+  if (kept) {
+    s = (*kept)[0];
+  } else {
+    s = kDeclaration;
+    s += fmt::format(R"(<w:numbering xmlns:w="{}">)", kMainNs);
+  }
+  // The file may bind another prefix, or none, to the main namespace.
+  const std::string ns = kept ? fmt::format(R"( xmlns:w="{}")", kMainNs) : std::string();
   static constexpr std::string_view kFormats[] = {"decimal", "lowerLetter", "lowerRoman"};
   for (int abstract = 0; abstract < 2; ++abstract) {
-    s += fmt::format(R"(<w:abstractNum w:abstractNumId="{}"><w:multiLevelType w:val="hybridMultilevel"/>)", abstract);
+    s += fmt::format(R"(<w:abstractNum{} w:abstractNumId="{}"><w:multiLevelType w:val="hybridMultilevel"/>)", ns,
+                     a + static_cast<std::uint32_t>(abstract));
     for (int k = 0; k < 9; ++k) {
       const bool bullets = abstract == 0;
       s += fmt::format(
@@ -185,10 +197,11 @@ std::string numbering(const PackageWriteState& package) {
     }
     s += "</w:abstractNum>";
   }
-  s += R"(<w:num w:numId="1"><w:abstractNumId w:val="0"/></w:num>)";
+  if (kept) s += (*kept)[1];
+  s += fmt::format(R"(<w:num{} w:numId="{}"><w:abstractNumId w:val="{}"/></w:num>)", ns, package.num_base + 1, a);
   for (auto n : package.list_instances) {
     const bool bullets = package.bullet_lists.contains(n);
-    s += fmt::format(R"(<w:num w:numId="{}"><w:abstractNumId w:val="{}"/>)", n, bullets ? 0 : 1);
+    s += fmt::format(R"(<w:num{} w:numId="{}"><w:abstractNumId w:val="{}"/>)", ns, n, a + (bullets ? 0 : 1));
     auto it = forms.find(n);
     bool first_done = bullets;
     if (it != forms.end()) {
@@ -219,7 +232,7 @@ std::string numbering(const PackageWriteState& package) {
     if (!first_done) s += R"(<w:lvlOverride w:ilvl="0"><w:startOverride w:val="1"/></w:lvlOverride>)";
     s += "</w:num>";
   }
-  return s + "</w:numbering>";
+  return s + (kept ? (*kept)[2] : std::string("</w:numbering>"));
 }
 
 constexpr std::string_view kTextWatermark =
@@ -308,6 +321,10 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
   using namespace docx;
   PackageWriteState package;
   package.taken_ids = kept_relationship_ids(doc);
+  if (doc.package && doc.package->numbering) {
+    package.abstract_base = doc.package->numbering_abstracts + 1;
+    package.num_base = doc.package->numbering_lists + 1;
+  }
   DocxWriteContext main(package, doc);
   main.main_part = true;
   // Body, header and footer draw their numbering instances and drawing ids
@@ -361,7 +378,7 @@ std::expected<std::string, std::string> write_docx(const Document& doc) {
                  doc.package ? std::span<const FilePackage::Relationship>(doc.package->document_relationships)
                              : std::span<const FilePackage::Relationship>()));
   add("word/styles.xml", styles(doc));
-  add("word/numbering.xml", numbering(package));
+  add("word/numbering.xml", numbering(package, doc));
   add("word/settings.xml", settings_part(doc));
   if (doc.package)
     for (const auto& part : doc.package->parts) add(part.name, part.bytes);
