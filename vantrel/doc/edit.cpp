@@ -87,6 +87,7 @@ DocPos split_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t 
   next.page_break_before = false;
   next.break_in_text = 0;
   p.section_end.reset();  // the section ends after the second part
+  p.section_kept = {};
   next.runs.assign(std::make_move_iterator(p.runs.begin() + static_cast<std::ptrdiff_t>(i)),
                    std::make_move_iterator(p.runs.end()));
   p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(i), p.runs.end());

@@ -430,8 +430,10 @@ struct Paragraph {
   float indent_right = 0;             // pt, from the text area's right edge
   std::optional<ListInfo> list;
   // Set: the last paragraph of a Word section before the document's last,
-  // with that section's text columns.
+  // with that section's text columns; and what that section's properties
+  // hold beyond them, as read (its page setup, headers and footers).
   std::optional<TextColumns> section_end;
+  KeptElements section_kept;
   bool page_break_before = false;
   // No single first or last line of the paragraph alone in a column (Word files).
   bool widow_control = false;
@@ -629,6 +631,10 @@ struct FilePackage {
   };
   std::vector<Part> parts;  // their own relationship parts among them
   std::vector<Relationship> document_relationships;  // of the main document
+  // Of the header and footer the model holds, those markup kept there names.
+  std::vector<Relationship> header_relationships, footer_relationships;
+  // The page's background as read where the model holds no colour (white).
+  std::string background;
   std::vector<Relationship> package_relationships;   // of the package (custom properties)
   // The settings as read, in two pieces: where the flag that shows a page
   // colour goes between them, unless the file sets it already.

@@ -275,9 +275,10 @@ void read_numbering_part(DocxReadContext& ctx, FilePackage& package) {
   package.lists = std::move(ctx.file_lists);
 }
 
-// Children of a properties part other than those named, each self-contained.
+// Children of a properties part other than those named (by namespace and
+// name), each self-contained.
 std::vector<std::string> kept_children(DocxReadContext& ctx, std::string_view part,
-                                       std::initializer_list<std::string_view> left_out) {
+                                       std::initializer_list<std::pair<std::string_view, std::string_view>> left_out) {
   std::vector<std::string> out;
   auto text = part_text(ctx, part);
   if (!text) return out;
@@ -285,7 +286,9 @@ std::vector<std::string> kept_children(DocxReadContext& ctx, std::string_view pa
   if (!tree || !tree->root()) return out;
   for (Node c = tree->root().first_child(); c; c = c.next_sibling()) {
     if (!c.is_element()) continue;
-    if (std::find(left_out.begin(), left_out.end(), c.local_name()) != left_out.end()) continue;
+    std::string_view ns = c.namespace_uri();
+    if (const std::string_view t = transitional_uri(ns); !t.empty()) ns = t;
+    if (std::find(left_out.begin(), left_out.end(), std::pair{ns, c.local_name()}) != left_out.end()) continue;
     out.push_back(platform::xml::markup_of(c, transitional_options(nullptr, false)));
   }
   return out;
@@ -393,7 +396,12 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
   };
   for (auto& r : relationships_of(ctx, "word/document.xml")) {
     const bool named = ids.contains(r.rel.id);
-    if (!named && (made_by_writer(r.rel.type) || (r.rel.external && type_name(r.rel.type) == "hyperlink"))) continue;
+    // Headers and footers other than those the model holds (of sections it
+    // does not, or of none) are kept as parts.
+    const std::string_view type = type_name(r.rel.type);
+    const bool story = (type == "header" && r.part != ctx.header_ids.first) ||
+                       (type == "footer" && r.part != ctx.footer_ids.first);
+    if (!named && !story && (made_by_writer(r.rel.type) || (r.rel.external && type == "hyperlink"))) continue;
     if (!r.rel.external) {
       if (r.part.empty() || !present.contains(r.part)) continue;  // points nowhere
       if (r.part == "word/document.xml") continue;
@@ -403,8 +411,23 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
     }
     package.document_relationships.push_back(std::move(r.rel));
   }
+  for (const auto& [story, into] : {std::pair{&ctx.header_ids, &package.header_relationships},
+                                   std::pair{&ctx.footer_ids, &package.footer_relationships}}) {
+    if (story->second.empty()) continue;
+    for (auto& r : relationships_of(ctx, story->first)) {
+      if (!story->second.contains(r.rel.id)) continue;
+      if (!r.rel.external) {
+        const std::string name = keep(r.part);
+        if (name.empty()) continue;
+        if (name != r.part) r.rel.target = "/" + name;
+      }
+      into->push_back(std::move(r.rel));
+    }
+  }
   for (auto& r : relationships_of(ctx, "")) {
-    if (made_by_writer(r.rel.type) || r.rel.external) continue;
+    // A second set of core properties (a damaged package) is kept beside the writer's.
+    const bool second_core = type_name(r.rel.type) == "core-properties" && r.part != "docProps/core.xml";
+    if ((made_by_writer(r.rel.type) && !second_core) || r.rel.external) continue;
     const std::string name = keep(r.part);
     if (name.empty()) continue;
     r.rel.target = name;
@@ -435,21 +458,29 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
     for (auto& r : relationships_of(ctx, part))
       if (!r.rel.external) keep(r.part);
   }
+  package.background = std::move(ctx.background);
   read_settings(ctx, package);
   read_numbering_part(ctx, package);
-  package.core = kept_children(ctx, "docProps/core.xml", {"title", "creator", "lastModifiedBy", "modified"});
+  constexpr std::string_view dc = "http://purl.org/dc/elements/1.1/", terms = "http://purl.org/dc/terms/",
+                             cp = "http://schemas.openxmlformats.org/package/2006/metadata/core-properties",
+                             ep = "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties";
+  package.core = kept_children(ctx, "docProps/core.xml",
+                               {{dc, "title"}, {dc, "creator"}, {cp, "lastModifiedBy"}, {terms, "modified"}});
   package.extended = kept_children(
       ctx, "docProps/app.xml",
-      {"Application", "AppVersion", "DocSecurity", "TotalTime", "Pages", "Words", "Characters", "CharactersWithSpaces",
-       "Lines", "Paragraphs", "ScaleCrop", "LinksUpToDate", "SharedDoc", "HyperlinksChanged", "HeadingPairs",
-       "TitlesOfParts"});
+      {{ep, "Application"}, {ep, "AppVersion"}, {ep, "DocSecurity"}, {ep, "TotalTime"}, {ep, "Pages"}, {ep, "Words"},
+       {ep, "Characters"}, {ep, "CharactersWithSpaces"}, {ep, "Lines"}, {ep, "Paragraphs"}, {ep, "ScaleCrop"},
+       {ep, "LinksUpToDate"}, {ep, "SharedDoc"}, {ep, "HyperlinksChanged"}, {ep, "HeadingPairs"},
+       {ep, "TitlesOfParts"}});
   return package;
 }
 
 std::set<std::string> kept_relationship_ids(const Document& doc) {
   std::set<std::string> out;
   if (doc.package)
-    for (const auto& r : doc.package->document_relationships) out.insert(r.id);
+    for (const auto* list : {&doc.package->document_relationships, &doc.package->header_relationships,
+                             &doc.package->footer_relationships})
+      for (const auto& r : *list) out.insert(r.id);
   return out;
 }
 

@@ -138,6 +138,20 @@ void seal_props(const Document& doc, Paragraph& para) {
   }
 }
 
+// A section's properties beyond its columns, as read, each kind once (all
+// its header and footer references under theirs).
+KeptElements kept_section(DocxReadContext& ctx, Node sect) {
+  std::map<std::string, std::string, std::less<>> kept;
+  for (Node c = sect.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element() || c.local_name() == "cols") continue;
+    if (c.local_name() == "type" && child_val(sect, "type") == std::optional<std::string_view>("continuous")) continue;
+    kept[std::string(c.local_name())] += kept_element_markup(c, ctx.ids());
+  }
+  KeptElements out;
+  for (auto& [name, markup] : kept) out.set(name, std::move(markup));
+  return out;
+}
+
 // False (and the context marked) when the list is full.
 bool room_for_paragraph(DocxReadContext& ctx, const std::vector<Paragraph>& out, std::size_t more = 1) {
   if (out.size() + more <= ctx.max_paragraphs) return true;
@@ -572,6 +586,10 @@ void read_run_content(Builder& b, Node run, Node container, const RunFormat& for
 }
 
 void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
+  // A run of nothing but properties shows nothing; it stays as read.
+  bool content = false;
+  for (Node c = r.first_child(); c && !content; c = c.next_sibling()) content = c.is_element() && c.local_name() != "rPr";
+  if (!content) return add_point(b.ctx, kept_element_markup(r, b.ctx.ids()));
   RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
   format.link = link;
   format.as_read = props_as_read(b.ctx, r.child("rPr"));
@@ -598,6 +616,11 @@ void add_bookmark(std::vector<SharedText>& to, Node start) {
 void open_bookmark(DocxReadContext& ctx, Node start) {
   const std::string_view name = start.attr_local("name").value_or("");
   if (name.empty()) return;
+  // A name the document gave before marks nothing Word reaches; it stays as read.
+  if (!ctx.bookmark_names.insert(std::string(name)).second) {
+    ctx.duplicate_bookmarks.insert(std::string(start.attr_local("id").value_or("")));
+    return add_point(ctx, kept_element_markup(start));
+  }
   auto e = ctx.enclose(Enclosure::Kind::Bookmark, {}, {});
   e->name = std::string(name);
   ctx.open_bookmarks.emplace_back(std::string(start.attr_local("id").value_or("")), std::move(e));
@@ -605,6 +628,10 @@ void open_bookmark(DocxReadContext& ctx, Node start) {
 
 void close_bookmark(DocxReadContext& ctx, Node end) {
   const std::string_view id = end.attr_local("id").value_or("");
+  if (auto d = ctx.duplicate_bookmarks.find(std::string(id)); d != ctx.duplicate_bookmarks.end()) {
+    ctx.duplicate_bookmarks.erase(d);
+    return add_point(ctx, kept_element_markup(end));
+  }
   auto it = std::find_if(ctx.open_bookmarks.begin(), ctx.open_bookmarks.end(), [&](const auto& b) { return b.first == id; });
   if (it != ctx.open_bookmarks.end()) ctx.open_bookmarks.erase(it);
 }
@@ -841,6 +868,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   }
   if (Node sect = ppr.child("sectPr"); !cell && !ctx.story_part && sect) {
     para.section_end = read_columns(sect, ctx.doc.page_width);
+    if (ctx.resolve_styles) para.section_kept = kept_section(ctx, sect);
     const std::size_t k = ctx.sections_passed++;
     ctx.break_before_next = k < ctx.section_breaks.size() && ctx.section_breaks[k];
   }
@@ -881,9 +909,10 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   // the file's name for it stays.
   if (auto id = child_val(ppr, "pStyle"); id && ctx.resolve_styles && ctx.doc.file_styles &&
                                           ctx.paragraph_styles.contains(std::string(*id)) &&
-                                          ctx.doc.file_styles->styles[static_cast<std::size_t>(para.style)].id != *id) {
+                                          (para.style == ParagraphStyle::Normal ||
+                                           ctx.doc.file_styles->styles[static_cast<std::size_t>(para.style)].id != *id)) {
     b.para.kept.set("pStyle", kept_markup(ppr.child("pStyle")));
-    if (!ctx.doc.file_styles->named_look(*id)) {
+    if (ctx.doc.file_styles->styles[static_cast<std::size_t>(para.style)].id != *id && !ctx.doc.file_styles->named_look(*id)) {
       FileStyle look = file_style_of(ctx, *id);
       look.id = SharedText(std::string(*id));
       ctx.doc.file_styles->named.push_back(std::move(look));

@@ -195,6 +195,9 @@ struct DocxReadContext {
   // of the header or footer being read.
   std::set<std::string> kept_ids, story_ids;
   std::set<std::string>* ids() { return story_part ? &story_ids : &kept_ids; }
+  std::string background;  // the page's, as read, where the model holds no colour
+  // The header's and footer's part with the ids markup kept from them names.
+  std::pair<std::string, std::set<std::string>> header_ids, footer_ids;
   // Markup kept around text as it is read (see Enclosure): the complex
   // fields begun and not ended, the fields and wrappers open (outermost
   // first), the bookmarks begun and not ended by their ids, markup at
@@ -211,6 +214,7 @@ struct DocxReadContext {
   std::vector<OpenField> fields;
   std::vector<std::shared_ptr<Enclosure>> around;
   std::vector<std::pair<std::string, std::shared_ptr<Enclosure>>> open_bookmarks;
+  std::set<std::string> bookmark_names, duplicate_bookmarks;  // names seen; ids of repeated names open
   std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> points;
   std::vector<std::shared_ptr<Enclosure>> blocks_around;
   std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> block_points;

@@ -269,15 +269,23 @@ void keep_section_props(DocxReadContext& ctx, Node sect) {
   for (Node c = sect.first_child(); c; c = c.next_sibling()) {
     if (!c.is_element()) continue;
     const std::string_view name = c.local_name();
-    if (name == "pgSz" || name == "pgMar" || name == "cols" || name == "type") continue;
+    if (name == "pgSz" || name == "pgMar" || name == "cols") continue;
+    // A section that runs on is the model's; the others start as they say.
+    if (name == "type" && child_val(sect, "type") == std::optional<std::string_view>("continuous")) continue;
+    std::string key(name);
     if (name == "headerReference" || name == "footerReference") {
       auto type = c.attr_local("type");
-      if (!type || *type == "default") continue;
+      // The default one the model holds, unless it holds nothing of it (a
+      // header without text): then the part is kept as read.
+      if (!type || *type == "default") {
+        if (!(name == "headerReference" ? ctx.doc.header : ctx.doc.footer).empty() || !ctx.resolve_styles) continue;
+        key = name == "headerReference" ? "defaultHeaderReference" : "defaultFooterReference";
+      }
     }
     std::string markup = kept_element_markup(c, &ctx.kept_ids);
     // A file this program wrote holds its own box for the page border flag.
     if (!ctx.resolve_styles && name == "pgBorders" && markup == program_page_borders()) continue;
-    kept[std::string(name)] += markup;
+    kept[key] += markup;
   }
   for (auto& [name, markup] : kept) ctx.doc.section_kept.set(name, std::move(markup));
 }
@@ -319,7 +327,6 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
     for (Node side = borders.first_child(); side; side = side.next_sibling())
       if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
   d.columns = read_columns(sect, d.page_width);
-  keep_section_props(ctx, sect);
 }
 
 // The end of the markup that starts at `at` (a '<'), one past its '>', and
@@ -491,10 +498,20 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
   if (header) read_watermark(ctx, root);
   std::vector<Paragraph> paragraphs;
   ctx.story_part = true;
+  ctx.story_ids.clear();
   read_blocks(ctx, root, std::nullopt, paragraphs);
   end_story(ctx, paragraphs);
   ctx.story_part = false;
   ctx.rels = std::move(main);
+  // What markup kept from it names of its own part's relationships; the
+  // part itself when the model holds it.
+  const bool any = std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
+  });
+  auto& story = header ? ctx.header_ids : ctx.footer_ids;
+  story.first = any ? target : std::string();
+  story.second = std::move(ctx.story_ids);
+  ctx.story_ids.clear();
   const bool any_text = std::any_of(paragraphs.begin(), paragraphs.end(), [](const Paragraph& p) {
     return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
   });
@@ -618,10 +635,13 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   if (auto color = parse_hex_rgb(child_element(root, "background").attr_local("color").value_or(""))) {
     if (!(*color == Rgb{0xFF, 0xFF, 0xFF})) ctx.doc.page_color = *color;
   }
+  if (Node background = child_element(root, "background"); background && !ctx.doc.page_color && ctx.resolve_styles)
+    ctx.background = kept_element_markup(background, &ctx.kept_ids);
   if (Node sect = child_element(body, "sectPr")) {
     read_page_setup(ctx, sect);
     ctx.doc.header = read_header_footer(ctx, sect, "headerReference", true);
     ctx.doc.footer = read_header_footer(ctx, sect, "footerReference", false);
+    keep_section_props(ctx, sect);
   }
 
   std::vector<std::string> fields;
@@ -649,6 +669,8 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   // A damaged file may hold more bodies; LibreOffice shows each on pages of its own.
   for (Node more = body.next_element("body"); more && !ctx.too_many_paragraphs && !ctx.cut;
        more = more.next_element("body")) {
+    // Saved as one body, each after a page break: more sections than the file had.
+    ctx.warn(ImportWarning::Sections);
     const std::size_t first = paragraphs.size();
     scan_unsupported(ctx, more, false, fields);
     read_blocks(ctx, more, std::nullopt, paragraphs);

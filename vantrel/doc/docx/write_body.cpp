@@ -596,7 +596,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   const ParagraphStyle outer_style = std::exchange(ctx.style, para.style);
   if (!any_text && !para.runs.empty()) props.put("rPr", run_props_markup(ctx, para.runs.front().format));
   if (para.section_end && !para.cell)
-    props.put("sectPr", write_section_properties(ctx, *para.section_end, ctx.section_on_new_page));
+    props.put("sectPr", write_section_properties(ctx, *para.section_end, ctx.section_on_new_page, &para.section_kept));
   props.keep(para.kept);
   std::string s = "<w:p><w:pPr>" + props.str();
   s += "</w:pPr>";
@@ -837,6 +837,7 @@ std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool wi
   std::string s(kDeclaration);
   s += fmt::format("<w:document {}>", kNamespaces);
   if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
+  else if (d.package) s += d.package->background;
   s += "<w:body>";
   ctx.with_header = with_header;
   ctx.with_footer = with_footer;
@@ -858,30 +859,43 @@ std::string program_page_borders() {
   return b + "</w:pgBorders>";
 }
 
-std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page) {
+std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page,
+                                     const KeptElements* own) {
   const Document& d = ctx.document;
   OrderedProps props(kSectionOrder);
+  // A section before the last one keeps its own properties as read (its
+  // headers and footers, page setup); the last one has the document's.
+  // (in another program's file, what it had, however little).
+  const bool of_its_own = own && (!own->empty() || (d.file_styles && d.package));
+  const KeptElements& kept = of_its_own ? *own : d.section_kept;
   std::string refs;
-  if (ctx.with_header) refs += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
-  if (ctx.with_footer) refs += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
-  // A first or even page's own header and footer stand beside the default ones.
+  if (ctx.with_header && !(of_its_own && own->find("headerReference")))
+    refs += R"(<w:headerReference w:type="default" r:id="rId-header"/>)";
+  if (ctx.with_footer && !(of_its_own && own->find("footerReference")))
+    refs += R"(<w:footerReference w:type="default" r:id="rId-footer"/>)";
+  // A default header or footer the model holds nothing of stays as read; a
+  // first or even page's own stand beside the default ones.
+  if (const std::string* k = kept.find("defaultHeaderReference"); k && !ctx.with_header) refs += *k;
+  if (const std::string* k = kept.find("defaultFooterReference"); k && !ctx.with_footer) refs += *k;
   for (std::string_view name : {"headerReference", "footerReference"})
-    if (const std::string* kept = d.section_kept.find(name)) refs += *kept;
+    if (const std::string* k = kept.find(name)) refs += *k;
   props.put("headerReference", std::move(refs));
   if (!new_page) props.put("type", R"(<w:type w:val="continuous"/>)");
-  props.put("pgSz", fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
-                                d.page_width > d.page_height ? R"( w:orient="landscape")" : ""));
-  props.put("pgMar",
-            fmt::format(R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
-                        twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
-                        twips(d.header_distance), twips(d.footer_distance)));
+  if (!of_its_own)
+    props.put("pgSz", fmt::format(R"(<w:pgSz w:w="{}" w:h="{}"{}/>)", twips(d.page_width), twips(d.page_height),
+                                  d.page_width > d.page_height ? R"( w:orient="landscape")" : ""));
+  if (!of_its_own)
+    props.put("pgMar",
+              fmt::format(R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
+                          twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
+                          twips(d.header_distance), twips(d.footer_distance)));
   // The file's page borders as it drew them; else the program's box.
-  if (const std::string* kept = d.section_kept.find("pgBorders")) {
-    props.put("pgBorders", *kept);
+  if (const std::string* k = kept.find("pgBorders")) {
+    props.put("pgBorders", *k);
   } else if (d.page_border) {
     props.put("pgBorders", program_page_borders());
   }
-  props.keep(d.section_kept, {"headerReference", "footerReference", "pgBorders"});
+  props.keep(kept, {"headerReference", "footerReference", "pgBorders"});
   std::string s;
   const std::string_view line = columns.line ? R"( w:sep="1")" : "";
   if (columns.widths.empty()) {

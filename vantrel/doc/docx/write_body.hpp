@@ -115,7 +115,8 @@ std::string close_enclosures(DocxWriteContext& ctx, bool all);
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
 // A section's properties: the document's page setup, header and footer, and
 // the section's columns; a section that runs on says so.
-std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page);
+std::string write_section_properties(const DocxWriteContext& ctx, const TextColumns& columns, bool new_page,
+                                     const KeptElements* own = nullptr);
 // The line around every page the program draws for the page border flag.
 std::string program_page_borders();
 // "word/document.xml".
