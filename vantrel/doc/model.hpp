@@ -80,6 +80,19 @@ class KeptElements {
   std::shared_ptr<const std::vector<Entry>> items_;
 };
 
+// The wording of a Word file's properties that fields hold too, kept as a
+// memo for saving: the fields say what a paragraph is, so it never makes
+// two paragraphs differ.
+class StatedProps {
+ public:
+  void set(std::string_view name, std::string entry) { items_.set(name, std::move(entry)); }
+  std::span<const KeptElements::Entry> entries() const { return items_.entries(); }
+  bool operator==(const StatedProps&) const { return true; }
+
+ private:
+  KeptElements items_;
+};
+
 enum class Alignment : std::uint8_t { Left = 0, Center = 1, Right = 2, Justify = 3 };
 enum class VertAlign : std::uint8_t { Baseline = 0, Superscript = 1, Subscript = 2 };
 enum class ListKind : std::uint8_t { Bullet = 0, Numbered = 1 };
@@ -218,6 +231,12 @@ struct TableDef {
   std::vector<std::vector<std::optional<Rgb>>> fills;
   // Rows at the top that Word repeats atop each page the table runs onto.
   std::uint32_t header_rows = 0;
+  // Word files: what the table's, its rows' and its cells' properties hold
+  // beyond the fields above, as read (a table style, a row's alignment); a
+  // row missing here had no properties, a cell none beyond the fields.
+  KeptElements kept;
+  std::vector<std::optional<KeptElements>> row_kept;
+  std::vector<std::vector<KeptElements>> cell_kept;
   bool operator==(const TableDef&) const = default;
 };
 
@@ -445,6 +464,11 @@ struct Paragraph {
   Alignment align = Alignment::Left;
   ParagraphStyle style = ParagraphStyle::Normal;
   KeptElements kept;  // Word files: what the fields above do not hold
+  // Word files: properties the file states that the fields above hold too
+  // (an alignment or spacing that restates the style's): each entry the
+  // values it was read with and its markup (see docx/stated_props), written
+  // back while the paragraph keeps those values.
+  StatedProps stated;
   // Word files: the wrappers of blocks the paragraph lies in (a content
   // control, custom XML), outermost first; see Enclosure.
   Enclosures within;

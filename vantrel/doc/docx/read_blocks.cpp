@@ -8,6 +8,7 @@
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx/kept_parts.hpp"
 #include "vantrel/doc/docx/run_props.hpp"
+#include "vantrel/doc/docx/stated_props.hpp"
 #include "vantrel/doc/docx/style_chain.hpp"
 #include "vantrel/doc/docx/warning_scan.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
@@ -134,7 +135,7 @@ void seal_props(const Document& doc, Paragraph& para) {
     RunFormat bare = run.format;
     bare.as_read = {};
     const std::string made = write_run_props(bare, look);
-    if (read && (*read == made || (made.empty() && *read == "<w:rPr></w:rPr>"))) run.format.as_read = {};
+    if (read && *read == made) run.format.as_read = {};
   }
 }
 
@@ -149,6 +150,18 @@ KeptElements kept_section(DocxReadContext& ctx, Node sect) {
   }
   KeptElements out;
   for (auto& [name, markup] : kept) out.set(name, std::move(markup));
+  return out;
+}
+
+// The children of a table's, row's or cell's properties the model holds no
+// field for, as read.
+KeptElements kept_except(DocxReadContext& ctx, Node props, std::initializer_list<std::string_view> modelled) {
+  KeptElements out;
+  for (Node c = props.first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element() || std::find(modelled.begin(), modelled.end(), c.local_name()) != modelled.end()) continue;
+    const std::string* had = out.find(c.local_name());
+    out.set(c.local_name(), (had ? *had : std::string()) + kept_element_markup(c, ctx.ids()));
+  }
   return out;
 }
 
@@ -948,6 +961,13 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   reduce_to_style(ctx.doc, b.para, ctx.story_part);
   seal_props(ctx.doc, b.para);
   b.para.normalize_runs();
+  // What the paragraph's properties state that its fields hold, with the
+  // values read.
+  if (ppr && ctx.resolve_styles)
+    for (Node c = ppr.first_child(); c; c = c.next_sibling())
+      if (c.is_element())
+        if (auto values = stated_values(c.local_name(), b.para))
+          b.para.stated.set(c.local_name(), stated_entry(*values, kept_element_markup(c, ctx.ids())));
   ctx.auto_after_list = look.auto_after && b.para.list.has_value();
   ctx.auto_after_at = out.size();
   ctx.context_style = style_id;
@@ -1168,6 +1188,8 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   std::vector<std::vector<CellBorders>> cell_borders;
   std::vector<std::vector<Node>> own_borders;
   std::vector<std::vector<std::optional<Rgb>>> fills;
+  std::vector<std::optional<KeptElements>> row_kept;
+  std::vector<std::vector<KeptElements>> cell_kept;
   std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
@@ -1186,7 +1208,20 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       if (c.is_element() && c.local_name() == "bookmarkStart") add_bookmark(ctx.pending_bookmarks, c), open_bookmark(ctx, c);
       if (c.is_element() && c.local_name() == "bookmarkEnd") close_bookmark(ctx, c);
     }
+    if (ctx.resolve_styles) {
+      std::optional<KeptElements> row;
+      if (tr.child("trPr")) row = kept_except(ctx, tr.child("trPr"), {"cantSplit", "trHeight", "tblHeader"});
+      if (Node ex = tr.child("tblPrEx")) {
+        if (!row) row.emplace();
+        row->set("tblPrEx", kept_element_markup(ex, ctx.ids()));
+      }
+      row_kept.push_back(std::move(row));
+      cell_kept.emplace_back();
+    }
     for_each_wrapped(tr, "tc", [&](Node tc) {
+      if (ctx.resolve_styles)
+        cell_kept.back().push_back(
+            kept_except(ctx, tc.child("tcPr"), {"tcW", "gridSpan", "tcBorders", "shd", "tcMar", "vAlign"}));
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
       CellMargins own = margins;
@@ -1236,6 +1271,18 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   def.indent = indent;
   def.align = align;
   def.header_rows = header_rows;
+  if (ctx.resolve_styles) {
+    // A left alignment the table states is kept with the rest; another is the model's.
+    def.kept = kept_except(ctx, tbl.child("tblPr"), {"tblBorders", "tblCellMar", "tblInd"});
+    if (def.align != Alignment::Left) def.kept.set("jc", {});
+    for (auto& r : cell_kept)
+      while (!r.empty() && r.back().empty()) r.pop_back();
+    while (!row_kept.empty() && !row_kept.back() && (cell_kept.empty() || cell_kept.back().empty()))
+      row_kept.pop_back(), cell_kept.pop_back();
+    while (!cell_kept.empty() && cell_kept.back().empty() && cell_kept.size() > row_kept.size()) cell_kept.pop_back();
+    def.row_kept = std::move(row_kept);
+    def.cell_kept = std::move(cell_kept);
+  }
   if (ctx.resolve_styles) {
     bool any = false;
     for (std::size_t r = 0; r < own_borders.size(); ++r) {

@@ -10,6 +10,7 @@
 
 #include "shared/platform/xml.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/docx/stated_props.hpp"
 
 namespace vantrel_doc {
 
@@ -38,6 +39,16 @@ constexpr std::string_view kSectionOrder[] = {
     "headerReference", "footerReference", "footnotePr", "endnotePr", "type", "pgSz", "pgMar", "paperSrc",
     "pgBorders", "lnNumType", "pgNumType", "cols", "formProt", "vAlign", "noEndnote", "titlePg", "textDirection",
     "bidi", "rtlGutter", "docGrid", "printerSettings", "sectPrChange"};
+constexpr std::string_view kTableOrder[] = {
+    "tblStyle", "tblpPr", "tblOverlap", "bidiVisual", "tblStyleRowBandSize", "tblStyleColBandSize", "tblW", "jc",
+    "tblCellSpacing", "tblInd", "tblBorders", "shd", "tblLayout", "tblCellMar", "tblLook", "tblCaption",
+    "tblDescription", "tblPrChange"};
+constexpr std::string_view kRowOrder[] = {
+    "cnfStyle", "divId", "gridBefore", "gridAfter", "wBefore", "wAfter", "cantSplit", "trHeight", "tblHeader",
+    "tblCellSpacing", "jc", "hidden", "ins", "del", "trPrChange"};
+constexpr std::string_view kCellOrder[] = {
+    "cnfStyle", "tcW", "gridSpan", "hMerge", "vMerge", "tcBorders", "shd", "noWrap", "tcMar", "textDirection",
+    "tcFitText", "vAlign", "hideMark", "headers", "cellIns", "cellDel", "cellMerge", "tcPrChange"};
 constexpr std::string_view kParagraphOrder[] = {
     "pStyle", "keepNext", "keepLines", "pageBreakBefore", "framePr", "widowControl", "numPr",
     "suppressLineNumbers", "pBdr", "shd", "tabs", "suppressAutoHyphens", "kinsoku", "wordWrap", "overflowPunct",
@@ -61,6 +72,10 @@ class OrderedProps {
         continue;
       pieces_.emplace_back(r, markup);
     }
+  }
+  bool has(std::string_view name) const {
+    const std::size_t r = rank(name);
+    return std::any_of(pieces_.begin(), pieces_.end(), [&](const auto& p) { return p.first == r; });
   }
   std::string str() {
     std::stable_sort(pieces_.begin(), pieces_.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -594,10 +609,16 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
       std::any_of(para.runs.begin(), para.runs.end(), [](const TextRun& r) { return !r.text.empty(); });
   const FileStyle* outer_look = std::exchange(ctx.look, look);
   const ParagraphStyle outer_style = std::exchange(ctx.style, para.style);
-  if (!any_text && !para.runs.empty()) props.put("rPr", run_props_markup(ctx, para.runs.front().format));
+  if (!any_text && !para.runs.empty())
+    if (std::string mark = run_props_markup(ctx, para.runs.front().format); !mark.empty()) props.put("rPr", std::move(mark));
   if (para.section_end && !para.cell)
     props.put("sectPr", write_section_properties(ctx, *para.section_end, ctx.section_on_new_page, &para.section_kept));
   props.keep(para.kept);
+  // What the file stated and saving would leave to the style, while the
+  // paragraph keeps the values it was read with.
+  for (const auto& [name, entry] : given.stated.entries())
+    if (!props.has(name))
+      if (auto markup = stated_markup(name, entry, given)) props.put(name, std::move(*markup));
   std::string s = "<w:p><w:pPr>" + props.str();
   s += "</w:pPr>";
   // Link targets, each where its paragraph starts, unless they lie around
@@ -680,26 +701,35 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
       break;
     }
   }
-  std::string s = R"(<w:tbl><w:tblPr><w:tblW w:w="0" w:type="auto"/>)";
+  // The table's properties in the schema's order: the program's own and
+  // what the file's held beyond them (its style, width, layout, look).
+  const KeptElements none;
+  const KeptElements& kept = def ? def->kept : none;
+  OrderedProps props(kTableOrder);
+  if (!kept.find("tblW")) props.put("tblW", R"(<w:tblW w:w="0" w:type="auto"/>)");
   if (def && def->align != Alignment::Left)
-    s += def->align == Alignment::Center ? R"(<w:jc w:val="center"/>)" : R"(<w:jc w:val="right"/>)";
+    props.put("jc", def->align == Alignment::Center ? R"(<w:jc w:val="center"/>)" : R"(<w:jc w:val="right"/>)");
   // The indent measures to the table's edge from Word 2013 on, as the files
   // this program makes are; before, to the first cell's text, as a file of
   // such a mode keeps its settings.
   if (def) {
     const int mode = ctx.document.package ? ctx.document.package->compat_mode : 15;
     const float indent = def->indent + (mode < 15 ? (def->margins ? def->margins->left : CellMargins{}.left) : 0);
-    if (indent != 0) s += fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(indent));
+    if (indent != 0) props.put("tblInd", fmt::format(R"(<w:tblInd w:w="{}" w:type="dxa"/>)", twips(indent)));
   }
-  s += "<w:tblBorders>";
+  std::string borders = "<w:tblBorders>";
   // Cells with lines of their own say so themselves.
   const bool own_lines = def && !def->cell_borders.empty();
   for (auto side : kTableBorders)
-    s += def && (!def->borders || own_lines) ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
-                              : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
-  s += R"(</w:tblBorders><w:tblLayout w:type="fixed"/>)";
-  if (def && def->margins) s += cell_margins_xml("tblCellMar", *def->margins);
-  s += R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/></w:tblPr><w:tblGrid>)";
+    borders += def && (!def->borders || own_lines) ? fmt::format(R"(<w:{} w:val="nil"/>)", side)
+                                    : fmt::format(R"(<w:{} w:val="single" w:sz="4" w:space="0" w:color="auto"/>)", side);
+  props.put("tblBorders", borders + "</w:tblBorders>");
+  if (!kept.find("tblLayout")) props.put("tblLayout", R"(<w:tblLayout w:type="fixed"/>)");
+  if (def && def->margins) props.put("tblCellMar", cell_margins_xml("tblCellMar", *def->margins));
+  if (!kept.find("tblLook"))
+    props.put("tblLook", R"(<w:tblLook w:val="04A0" w:firstRow="1" w:lastRow="0" w:firstColumn="1" w:lastColumn="0" w:noHBand="0" w:noVBand="1"/>)");
+  props.keep(kept);
+  std::string s = "<w:tbl><w:tblPr>" + props.str() + "</w:tblPr><w:tblGrid>";
   for (float w : widths) s += fmt::format(R"(<w:gridCol w:w="{}"/>)", twips(w));
   s += "</w:tblGrid>";
   std::size_t i = first;
@@ -709,14 +739,18 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
     const bool whole = def && row < def->whole_rows.size() && def->whole_rows[row];
     const bool height = def && row < def->heights.size() && def->heights[row];
     const bool header = def && row < def->header_rows;
-    if (whole || height || header) {
-      s += "<w:trPr>";
-      if (whole) s += "<w:cantSplit/>";
+    const std::optional<KeptElements>* row_kept = def && row < def->row_kept.size() ? &def->row_kept[row] : nullptr;
+    if (row_kept && *row_kept)
+      if (const std::string* ex = (*row_kept)->find("tblPrEx")) s += *ex;
+    if (whole || height || header || (row_kept && *row_kept)) {
+      OrderedProps row_props(kRowOrder);
+      if (whole) row_props.put("cantSplit", "<w:cantSplit/>");
       if (height)
-        s += fmt::format(R"(<w:trHeight w:val="{}" w:hRule="{}"/>)", twips(def->heights[row]->height),
-                         def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast");
-      if (header) s += "<w:tblHeader/>";
-      s += "</w:trPr>";
+        row_props.put("trHeight", fmt::format(R"(<w:trHeight w:val="{}" w:hRule="{}"/>)", twips(def->heights[row]->height),
+                                              def->heights[row]->rule == RowRule::Exact ? "exact" : "atLeast"));
+      if (header) row_props.put("tblHeader", "<w:tblHeader/>");
+      if (row_kept && *row_kept) row_props.keep(**row_kept);
+      s += "<w:trPr>" + row_props.str() + "</w:trPr>";
     }
     const std::vector<std::uint32_t>* spans = def && row < def->spans.size() ? &def->spans[row] : nullptr;
     while (i < end && body[i].cell->row == row) {
@@ -737,15 +771,17 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
           def && row < def->valigns.size() && col < def->valigns[row].size() ? def->valigns[row][col] : 0;
       const bool own_margins = def && row < def->cell_margins.size() && col < def->cell_margins[row].size() &&
                                def->cell_margins[row][col];
-      std::string look;
+      OrderedProps cell(kCellOrder);
+      cell.put("tcW", fmt::format(R"(<w:tcW w:w="{}" w:type="dxa"/>)", w));
+      if (span > 1) cell.put("gridSpan", fmt::format(R"(<w:gridSpan w:val="{}"/>)", span));
       if (own_lines && row < def->cell_borders.size() && col < def->cell_borders[row].size())
-        look += cell_borders_xml(def->cell_borders[row][col]);
+        cell.put("tcBorders", cell_borders_xml(def->cell_borders[row][col]));
       if (def && row < def->fills.size() && col < def->fills[row].size() && def->fills[row][col])
-        look += fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", def->fills[row][col]->to_hex());
-      s += fmt::format(R"(<w:tc><w:tcPr><w:tcW w:w="{}" w:type="dxa"/>{}{}{}{}</w:tcPr>)", w,
-                       span > 1 ? fmt::format(R"(<w:gridSpan w:val="{}"/>)", span) : std::string(), look,
-                       own_margins ? cell_margins_xml("tcMar", *def->cell_margins[row][col]) : std::string(),
-                       valign == 1 ? R"(<w:vAlign w:val="center"/>)" : valign == 2 ? R"(<w:vAlign w:val="bottom"/>)" : "");
+        cell.put("shd", fmt::format(R"(<w:shd w:val="clear" w:color="auto" w:fill="{}"/>)", def->fills[row][col]->to_hex()));
+      if (own_margins) cell.put("tcMar", cell_margins_xml("tcMar", *def->cell_margins[row][col]));
+      if (valign != 0) cell.put("vAlign", valign == 1 ? R"(<w:vAlign w:val="center"/>)" : R"(<w:vAlign w:val="bottom"/>)");
+      if (def && row < def->cell_kept.size() && col < def->cell_kept[row].size()) cell.keep(def->cell_kept[row][col]);
+      s += "<w:tc><w:tcPr>" + cell.str() + "</w:tcPr>";
       std::uint32_t list_state = 0;
       while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
         s += write_paragraph(ctx, body[i], list_state);
