@@ -659,6 +659,10 @@ struct FilePackage {
   std::vector<Relationship> header_relationships, footer_relationships;
   // The page's background as read where the model holds no colour (white).
   std::string background;
+  // The main document's namespace declarations beyond the writer's own and
+  // the prefixes it lets a reader ignore (mc:Ignorable), as attributes: kept
+  // markup of extensions stays ignorable for readers that do not know them.
+  std::string root_attributes;
   std::vector<Relationship> package_relationships;   // of the package (custom properties)
   // The settings as read, in two pieces: where the flag that shows a page
   // colour goes between them, unless the file sets it already.

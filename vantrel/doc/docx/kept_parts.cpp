@@ -334,6 +334,43 @@ std::string kept_element_markup(Node element, std::set<std::string>* ids) {
   return platform::xml::markup_of(element, options);
 }
 
+std::string root_attributes(Node root) {
+  std::string out, ignorable;
+  std::set<std::string> declared;
+  for (std::size_t i = 0; i < root.attribute_count(); ++i) {
+    const auto a = root.attribute(i);
+    if (platform::xml::prefix_of(a.name) != "xmlns") continue;
+    const std::string prefix(platform::xml::local_name(a.name));
+    std::string_view uri = a.value;
+    if (const std::string_view t = transitional_uri(uri); !t.empty()) uri = t;
+    if (prefix == "mc" || bound_by_writer(prefix, uri) ||
+        kNamespaces.find("xmlns:" + prefix + "=") != std::string_view::npos)
+      continue;
+    declared.insert(prefix);
+    out += " xmlns:" + prefix + "=\"";
+    platform::xml::append_escaped(out, uri, {.quote = true, .tab = true, .line_feed = true});
+    out += '"';
+  }
+  for (std::size_t i = 0; i < root.attribute_count(); ++i) {
+    const auto a = root.attribute(i);
+    const std::string_view p = platform::xml::prefix_of(a.name);
+    if (platform::xml::local_name(a.name) != "Ignorable" || p.empty() ||
+        root.namespace_of(p) != "http://schemas.openxmlformats.org/markup-compatibility/2006")
+      continue;
+    std::string_view list = a.value;
+    while (!list.empty()) {
+      const auto space = list.find(' ');
+      const std::string item(list.substr(0, space));
+      if (declared.contains(item)) ignorable += (ignorable.empty() ? "" : " ") + item;
+      if (space == std::string_view::npos) break;
+      list.remove_prefix(space + 1);
+    }
+  }
+  if (!ignorable.empty())
+    out += R"( xmlns:mc="http://schemas.openxmlformats.org/markup-compatibility/2006" mc:Ignorable=")" + ignorable + "\"";
+  return out;
+}
+
 std::string kept_start_tag(Node element, std::set<std::string>* ids) {
   auto options = transitional_options(ids, false);
   options.bound_outside = bound_by_writer;
@@ -459,6 +496,7 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
       if (!r.rel.external) keep(r.part);
   }
   package.background = std::move(ctx.background);
+  package.root_attributes = std::move(ctx.root_attributes);
   read_settings(ctx, package);
   read_numbering_part(ctx, package);
   constexpr std::string_view dc = "http://purl.org/dc/elements/1.1/", terms = "http://purl.org/dc/terms/",

@@ -39,6 +39,10 @@ CutMarkup kept_markup_cut(Node element, const std::function<int(Node, const plat
 FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::string>& entries,
                               std::string_view content_types, const std::set<std::string>& ids);
 
+// The main document's declarations and ignorable prefixes beyond the
+// writer's, as attributes (FilePackage::root_attributes).
+std::string root_attributes(Node root);
+
 // The writer's side.
 // Relationship ids the kept parts take: the writer numbers its own apart.
 std::set<std::string> kept_relationship_ids(const Document& doc);

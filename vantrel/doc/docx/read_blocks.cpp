@@ -671,6 +671,20 @@ bool is_transparent(std::string_view name) {
 }
 
 // Recursion depth is bounded by the XML reader's depth limit.
+// An element of a namespace the reader does not know that holds content of
+// these names in the main namespace.
+bool foreign_wrapper(Node c, std::initializer_list<std::string_view> content) {
+  const std::string_view ns = c.namespace_uri();
+  if (ns == "http://schemas.openxmlformats.org/wordprocessingml/2006/main" || ns == "http://purl.oclc.org/ooxml/wordprocessingml/main" ||
+      ns == "http://schemas.openxmlformats.org/officeDocument/2006/math" || ns == "http://purl.oclc.org/ooxml/officeDocument/math")
+    return false;
+  for (Node k = c.first_child(); k; k = k.next_sibling())
+    if (k.is_element() && std::find(content.begin(), content.end(), k.local_name()) != content.end() &&
+        k.namespace_uri() != ns)
+      return true;
+  return false;
+}
+
 // A wrapper around inline content kept as read: its start tag with its
 // properties, and its end tag.
 std::shared_ptr<Enclosure> wrapper_of(DocxReadContext& ctx, Node c, Node& content) {
@@ -747,6 +761,12 @@ void read_inline_content(Builder& b, Node container, const std::optional<SharedT
       close_enclosure(ctx, field);
     } else if (name == "pPr" || name == "proofErr") {
       // The paragraph's properties are read apart; proofing marks carry nothing.
+    } else if (foreign_wrapper(c, {"r", "hyperlink", "fldSimple", "smartTag", "sdt"})) {
+      // An element of a namespace the reader does not know gives the runs it holds.
+      auto wrapper = ctx.enclose(Enclosure::Kind::Wrapper, kept_start_tag(c, ctx.ids()), "</" + std::string(c.name()) + ">");
+      ctx.around.push_back(wrapper);
+      read_inline_content(b, c, link);
+      close_enclosure(ctx, wrapper);
     } else {
       // A deletion, an equation, a comment's range, a permission: kept as
       // read at its place.
@@ -1369,6 +1389,17 @@ void read_blocks(DocxReadContext& ctx, Node container, const std::optional<CellR
       open_bookmark(ctx, c);
     } else if (name == "bookmarkEnd") {
       close_bookmark(ctx, c);
+    } else if (foreign_wrapper(c, {"p", "tbl", "sdt", "customXml"})) {
+      // An element of a namespace the reader does not know gives what it
+      // holds, as markup compatibility asks; it stays around it.
+      auto wrapper = ctx.enclose(Enclosure::Kind::Wrapper, kept_start_tag(c, ctx.ids()), "</" + std::string(c.name()) + ">");
+      const std::size_t first = out.size();
+      if (!cell) ctx.blocks_around.push_back(wrapper);
+      read_blocks(ctx, c, cell, out);
+      if (!cell) ctx.blocks_around.pop_back();
+      if (!cell && out.size() == first)
+        ctx.block_points.emplace_back(ctx.blocks_around.size(),
+                                      ctx.enclose(Enclosure::Kind::Point, wrapper->start + wrapper->end, {}));
     } else if (name != "sectPr" && name != "sdtPr" && name != "sdtEndPr" && name != "customXmlPr" && !cell) {
       // A block the model does not read (a permission's start, an altChunk):
       // kept as read before the next block.

@@ -196,6 +196,7 @@ struct DocxReadContext {
   std::set<std::string> kept_ids, story_ids;
   std::set<std::string>* ids() { return story_part ? &story_ids : &kept_ids; }
   std::string background;  // the page's, as read, where the model holds no colour
+  std::string root_attributes;  // see FilePackage
   // The header's and footer's part with the ids markup kept from them names.
   std::pair<std::string, std::set<std::string>> header_ids, footer_ids;
   // Markup kept around text as it is read (see Enclosure): the complex

@@ -629,6 +629,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   }
   main_text.reset();
   Node root = tree->root();
+  if (ctx.resolve_styles) ctx.root_attributes = root_attributes(root);
   Node body = root.find("body");
   if (!body) return std::unexpected(std::string(kNoContent));
 

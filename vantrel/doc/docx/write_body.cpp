@@ -871,7 +871,7 @@ std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
 std::string write_document_part(DocxWriteContext& ctx, bool with_header, bool with_footer) {
   const Document& d = ctx.document;
   std::string s(kDeclaration);
-  s += fmt::format("<w:document {}>", kNamespaces);
+  s += fmt::format("<w:document {}{}>", kNamespaces, d.package ? d.package->root_attributes : std::string());
   if (d.page_color) s += fmt::format(R"(<w:background w:color="{}"/>)", hex(*d.page_color));
   else if (d.package) s += d.package->background;
   s += "<w:body>";

@@ -292,7 +292,8 @@ std::optional<HeaderFooterPart> write_header_footer(PackageWriteState& package, 
   }
   const std::string_view root = header ? "hdr" : "ftr";
   HeaderFooterPart part;
-  part.xml = fmt::format("{}<w:{} {}>{}</w:{}>", kDeclaration, root, kNamespaces, body, root);
+  part.xml = fmt::format("{}<w:{} {}{}>{}</w:{}>", kDeclaration, root, kNamespaces,
+                         d.package ? d.package->root_attributes : std::string(), body, root);
   std::span<const FilePackage::Relationship> kept;
   if (d.package) kept = header ? d.package->header_relationships : d.package->footer_relationships;
   part.rels = write_rels({}, ctx.relationships, kept);

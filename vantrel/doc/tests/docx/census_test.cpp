@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "shared/platform/tests/census.hpp"
+#include "shared/platform/zip.hpp"
+#include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/load_save.hpp"
 
 namespace {
@@ -96,6 +98,73 @@ TEST(ConstructCensus, EachConstructIsKeptOrNamed) {
   EXPECT_EQ(checked, static_cast<int>(files.size()));
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << files.size() << " files lost something:\n"
                                 << joined(failures);
+}
+
+// The saved copy's main part.
+std::string main_part_of(const fs::path& file) {
+  const auto bytes = census::file_bytes(file);
+  auto reader = platform::zip::Reader::open_memory(bytes);
+  if (!reader) return {};
+  for (std::size_t i = 0; i < reader->entries().size(); ++i)
+    if (reader->entries()[i].name == "word/document.xml")
+      if (auto data = reader->read(i)) return std::string(data->begin(), data->end());
+  return {};
+}
+
+// What a count of elements cannot tell: where a bookmark stands, which
+// sides of the page have a border, that a wrapper's text shows.
+TEST(ConstructCensus, TheCopyHoldsItWhereTheFileHadIt) {
+  struct Row {
+    const char* file;
+    std::string shown;  // text the document shows
+    std::vector<std::string> saved;  // markup the saved main part holds
+  };
+  const std::vector<Row> rows = {
+      {"bookmark_around_text.docx", "Vorher markierter Text danach.",
+       {R"(w:name="Ziel"/><w:r><w:t xml:space="preserve">markierter Text</w:t></w:r><w:bookmarkEnd )"}},
+      {"page_border_one_side.docx", "",
+       {R"(<w:pgBorders w:offsetFrom="page"><w:left w:val="single" w:sz="24" w:space="24" w:color="C00000"/></w:pgBorders>)"}},
+      {"page_art_border_and_line_numbers.docx", "", {R"(w:val="zigZagStitch")", R"(w:val="gems")", "<w:lnNumType "}},
+      {"sym_webdings.docx", "", {R"(<w:sym w:font="Webdings" w:char="F061"/>)"}},
+      {"unknown_wrapper.docx", "Text in einem unbekannten Element.", {"<x1:section "}},
+      {"toc_and_pageref.docx", "Einleitung", {R"( TOC \o "1-3" \h \z \u )", R"( PAGEREF _Toc1 \h )"}},
+      {"highlight.docx", "", {R"(<w:highlight w:val="yellow"/>)"}},
+  };
+  const fs::path dir = work_folder("where");
+  fs::create_directories(dir);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    const auto saved = open_and_save(fs::path(QUENLOFT_TEST_DATA) / "census" / row.file, dir);
+    ASSERT_TRUE(saved.opened && saved.error.empty()) << saved.error;
+    EXPECT_TRUE(saved.notes_empty);
+    const std::string main = main_part_of(saved.copy);
+    for (const auto& m : row.saved) EXPECT_NE(main.find(m), std::string::npos) << m << " in\n" << main;
+    if (!row.shown.empty()) {
+      auto doc = vantrel_doc::load_document(saved.copy);
+      ASSERT_TRUE(doc);
+      EXPECT_NE(doc->plain_text().find(row.shown), std::string::npos) << doc->plain_text();
+    }
+  }
+}
+
+// Text typed inside a bookmark lies in it: the copy's bookmark holds it.
+TEST(ConstructCensus, ABookmarkHoldsTextTypedInsideIt) {
+  auto doc = vantrel_doc::load_document(fs::path(QUENLOFT_TEST_DATA) / "census" / "bookmark_around_text.docx");
+  ASSERT_TRUE(doc);
+  const std::size_t at = std::string_view("Vorher markierter").size();
+  vantrel_doc::insert_text(*doc, 0, at, " neuer", doc->body[0].format_at(at));
+  const fs::path dir = work_folder("typed");
+  fs::create_directories(dir);
+  auto written = vantrel_doc::save_document(*doc, dir / "typed.docx");
+  ASSERT_TRUE(written) << written.error();
+  const std::string main = main_part_of(*written);
+  const auto start = main.find(R"(w:name="Ziel"/>)"), end = main.find("<w:bookmarkEnd ");
+  ASSERT_NE(start, std::string::npos);
+  ASSERT_NE(end, std::string::npos);
+  const std::string inside = main.substr(start, end - start);
+  EXPECT_NE(inside.find("markierter neuer"), std::string::npos) << inside;
+  EXPECT_EQ(inside.find("Vorher"), std::string::npos) << inside;
+  EXPECT_EQ(main.find("danach", start), main.find("danach", end)) << "the rest after the bookmark";
 }
 
 }  // namespace
