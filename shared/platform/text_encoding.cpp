@@ -61,6 +61,49 @@ DecodedText decode_text_bytes(std::string_view bytes) {
   return {std::move(out), TextEncoding::Windows1252};
 }
 
+std::optional<std::string> encode_text(std::string_view utf8, TextEncoding encoding) {
+  if (encoding == TextEncoding::Utf8) return std::string(utf8);
+  std::string out;
+  const bool utf16 = encoding != TextEncoding::Windows1252;
+  const bool little = encoding == TextEncoding::Utf16Le;
+  auto unit = [&](std::uint32_t u) {
+    const char hi = static_cast<char>(u >> 8), lo = static_cast<char>(u & 0xFF);
+    out += little ? lo : hi;
+    out += little ? hi : lo;
+  };
+  if (utf16) {
+    out.reserve(utf8.size() * 2 + 2);
+    unit(0xFEFF);
+  } else {
+    out.reserve(utf8.size());
+  }
+  for (std::size_t i = 0; i < utf8.size();) {
+    const Utf8Scalar s = next_scalar(utf8, i);
+    if (s.length == 0) return std::nullopt;  // not valid UTF-8
+    i += s.length;
+    const char32_t c = s.value;
+    if (utf16) {
+      if (c >= 0x10000) {
+        unit(0xD800 + ((c - 0x10000) >> 10));
+        unit(0xDC00 + ((c - 0x10000) & 0x3FF));
+      } else {
+        unit(c);
+      }
+      continue;
+    }
+    if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+      out += static_cast<char>(c);
+      continue;
+    }
+    unsigned char byte = 0;
+    for (unsigned b = 0x80; b < 0xA0 && byte == 0; ++b)
+      if (kCp1252High[b - 0x80] == c) byte = static_cast<unsigned char>(b);
+    if (byte == 0) return std::nullopt;
+    out += static_cast<char>(byte);
+  }
+  return out;
+}
+
 bool looks_like_text(std::string_view utf8) {
   if (utf8.find('\0') != std::string_view::npos) return false;
   constexpr std::size_t kLooked = 64 << 10;

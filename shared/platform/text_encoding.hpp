@@ -6,6 +6,7 @@
 // that a reader can refuse a program or a picture named as text.
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,11 @@ struct DecodedText {
 // that are all well-formed UTF-8 are UTF-8, and any others are read byte by
 // byte as Windows-1252, its five unassigned bytes as U+FFFD.
 DecodedText decode_text_bytes(std::string_view bytes);
+
+// Text (valid UTF-8) as the bytes of an encoding, UTF-16 with its mark
+// (without one it would not read as UTF-16 again); none when a character
+// has no byte in Windows-1252. A UTF-8 mark is the caller's to add.
+std::optional<std::string> encode_text(std::string_view utf8, TextEncoding encoding);
 
 // The character Windows-1252 gives a byte; U+FFFD for the five it leaves
 // unassigned (0x81, 0x8D, 0x8F, 0x90, 0x9D).

@@ -73,11 +73,41 @@ bool old_word_file(std::string_view bytes) {
 // (UTF-8, UTF-16 by its mark, else Windows-1252); none for binary data.
 // `exact`, when given, tells whether the bytes are that text as they
 // stand: UTF-8 without a mark, lines ended by LINE FEED alone.
-std::optional<std::string> text_of_file(std::string_view bytes, bool* exact = nullptr) {
+std::optional<std::string> text_of_file(std::string_view bytes, bool* exact = nullptr,
+                                        Document::TextForm* form = nullptr) {
   platform::DecodedText decoded = platform::decode_text_bytes(bytes);
   if (!platform::looks_like_text(decoded.text)) return std::nullopt;
   if (exact) *exact = decoded.text == bytes && bytes.find('\r') == std::string_view::npos;
+  if (form) {
+    form->encoding = decoded.encoding;
+    form->mark = decoded.encoding == platform::TextEncoding::Utf8 && bytes.starts_with("\xEF\xBB\xBF");
+    // The first line's end stands for all.
+    const std::size_t end = decoded.text.find_first_of("\r\n");
+    form->line_end = end == std::string::npos || decoded.text[end] == '\n' ? "\n"
+                     : end + 1 < decoded.text.size() && decoded.text[end + 1] == '\n' ? "\r\n"
+                                                                                   : "\r";
+  }
   return std::move(decoded.text);
+}
+
+// A text in the form its file was read in, where it still fits it; else
+// UTF-8 with those line ends.
+std::string text_in_form(std::string text, const std::optional<Document::TextForm>& form) {
+  if (!form) return text;
+  if (form->line_end != "\n") {
+    std::string ended;
+    ended.reserve(text.size() + text.size() / 16);
+    for (char c : text) {
+      if (c == '\n') ended += form->line_end;
+      else ended += c;
+    }
+    text = std::move(ended);
+  }
+  if (auto encoded = platform::encode_text(text, form->encoding)) {
+    if (form->mark) encoded->insert(0, "\xEF\xBB\xBF");
+    return std::move(*encoded);
+  }
+  return text;
 }
 
 // Files of text that hold a document of a format Vantrel does not read:
@@ -195,11 +225,13 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
     }
     default: {
       bool exact = false;
-      auto decoded = text_of_file(*bytes, &exact);
+      Document::TextForm form;
+      auto decoded = text_of_file(*bytes, &exact, &form);
       if (!decoded) return std::unexpected(std::string(kNotText));
       std::string text = lf_line_ends(std::move(*decoded));
       if (too_many_lines(text)) return std::unexpected(std::string(kTooManyLines));
       insert_plain_text(doc, 0, 0, text, {});
+      if (!other_format) doc.text_form = std::move(form);
       // A file of another name is written back only as the text it is;
       // anything else goes to a copy.
       if (other_format) {
@@ -258,7 +290,7 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
   const std::filesystem::path target = target_path_with_extension(path);
   std::string bytes;
   switch (save_format(doc, target)) {
-    case FileFormat::Text: bytes = doc.plain_text(); break;
+    case FileFormat::Text: bytes = text_in_form(doc.plain_text(), doc.text_form); break;
     case FileFormat::Markdown: bytes = export_markdown(doc); break;
     case FileFormat::Html: bytes = export_html(doc); break;
     default: {

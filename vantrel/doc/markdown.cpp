@@ -70,6 +70,21 @@ bool is_delimiter_row(std::string_view line) {
   }
 }
 
+// A heading's underline ("Titel" over "-----"): up to three spaces, then
+// one character of = or - repeated, then blanks. The character, or 0.
+char setext_underline(std::string_view line) {
+  std::size_t i = 0;
+  while (i < line.size() && i < 3 && line[i] == ' ') ++i;
+  if (i >= line.size() || (line[i] != '=' && line[i] != '-')) return 0;
+  const char c = line[i];
+  while (i < line.size() && line[i] == c) ++i;
+  while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+  return i == line.size() ? c : 0;
+}
+
+// Where a heading underlined in the file keeps its underline.
+constexpr std::string_view kSetextKey = "setext";
+
 // Inline markers: ** and __ bold, * and _ italic, ` the code font.
 // The nesting of list items. Two more spaces than an open item, or its
 // content column (where CommonMark puts a nested item under "1. "), make a
@@ -161,6 +176,15 @@ std::string inline_text(const Paragraph& p, bool in_table) {
       if (ch == '\n') t += in_table ? "<br>" : "  \n";
       else if (ch == '|' && in_table) t += "\\|";
       else t.push_back(ch);
+    }
+    // A code span in its backticks; one more than the longest run of them
+    // inside, and a space at an end that is one.
+    if (r.format.font && std::string_view(*r.format.font) == kCodeFont && !t.empty()) {
+      std::size_t longest = 0, run = 0;
+      for (char ch : t) longest = std::max(longest, run = ch == '`' ? run + 1 : 0);
+      const std::string ticks(longest + 1, '`');
+      const bool pad = longest > 0 && (t.front() == '`' || t.back() == '`');
+      t = ticks + (pad ? " " : "") + t + (pad ? " " : "") + ticks;
     }
     if (r.format.link) t = fmt::format("[{}]({})", t, r.format.link->str());
     std::string_view m = r.format.bold && r.format.italic ? "***" : r.format.bold ? "**" : r.format.italic ? "*" : "";
@@ -287,6 +311,23 @@ Document import_markdown(std::string_view input) {
         return true;
       };
       std::size_t dot = t.find(". ");
+      const char underline = setext_underline(next);
+      if (underline && nl != std::string_view::npos && lead < 4 && !t.starts_with('#') && !t.starts_with('>') &&
+          !t.starts_with("- ") && !t.starts_with("* ") && !(dot != std::string_view::npos && dot > 0 &&
+                                                            std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
+                                                                        [](char c) { return c >= '0' && c <= '9'; }))) {
+        // A heading underlined: its underline stays as written.
+        p.style = underline == '=' ? ParagraphStyle::Heading1 : ParagraphStyle::Heading2;
+        p.kept.set(kSetextKey, std::string(next));
+        levels.close_all();
+        p.runs = read_inline(t, run_budget);
+        p.normalize_runs();
+        doc.body.push_back(std::move(p));
+        rest.remove_prefix(std::min(rest.size(), rest.find('\n') == std::string_view::npos ? rest.size() : rest.find('\n') + 1));
+        text = rest;
+        if (text.empty()) break;
+        continue;
+      }
       if (starts("### ")) {
         p.style = ParagraphStyle::Heading3;
       } else if (starts("## ")) {
@@ -354,6 +395,14 @@ std::string export_markdown(const Document& doc) {
       // A paragraph right after a list would continue its last item.
       if (after_list) out += "\n";
       after_list = false;
+      // A heading underlined as the file had it, while it is that heading.
+      if (const std::string* underline = p.kept.find(kSetextKey);
+          underline && !text.empty() &&
+          ((p.style == ParagraphStyle::Heading1 && setext_underline(*underline) == '=') ||
+           (p.style == ParagraphStyle::Heading2 && setext_underline(*underline) == '-'))) {
+        out += text + "\n" + *underline + "\n\n";
+        continue;
+      }
       out += prefix_of(p.style);
       out += text;
       out += "\n\n";

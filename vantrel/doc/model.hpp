@@ -31,6 +31,8 @@
 #include <utility>
 #include <vector>
 
+#include "shared/platform/text_encoding.hpp"
+
 namespace vantrel_doc {
 
 // ---------------------------------------------------------------------------
@@ -720,6 +722,15 @@ struct Document {
   // Read from a file of no known extension whose bytes are exactly its
   // text: saved under such a name as that text, not as a Word file.
   bool plain_text_file = false;
+  // Text files: the encoding, byte-order mark and line ends the file was
+  // read in, which saving keeps where the text still fits them.
+  struct TextForm {
+    platform::TextEncoding encoding = platform::TextEncoding::Utf8;
+    bool mark = false;  // a UTF-8 file's byte-order mark
+    std::string line_end = "\n";
+    bool operator==(const TextForm&) const = default;
+  };
+  std::optional<TextForm> text_form;
   std::optional<std::string> watermark_text;
   std::optional<WatermarkPicture> watermark_picture;
   SharedText font{"Arial"};

@@ -75,6 +75,25 @@ TEST(TextEncoding, AgreesWithPython) {
   }
 }
 
+// Encoding gives the bytes decoding reads back; a character Windows-1252
+// has no byte for does not fit it.
+TEST(TextEncoding, EncodesWhatItDecodes) {
+  const std::string text = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5 \xE2\x80\x93 \xF0\x9F\x98\x80";  // Grüße € 5 – 😀
+  for (auto e : {platform::TextEncoding::Utf8, platform::TextEncoding::Utf16Le, platform::TextEncoding::Utf16Be}) {
+    auto bytes = platform::encode_text(text, e);
+    ASSERT_TRUE(bytes);
+    const auto back = platform::decode_text_bytes(*bytes);
+    EXPECT_EQ(back.text, text);
+    EXPECT_EQ(back.encoding, e);
+  }
+  const std::string western = "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC 5 \xE2\x80\x93\r\n";
+  auto cp = platform::encode_text(western, platform::TextEncoding::Windows1252);
+  ASSERT_TRUE(cp);
+  EXPECT_EQ(*cp, "Gr\xFC\xDF" "e \x80 5 \x96\r\n");
+  EXPECT_EQ(platform::decode_text_bytes(*cp).text, western);
+  EXPECT_FALSE(platform::encode_text(text, platform::TextEncoding::Windows1252)) << "no byte for the emoji";
+}
+
 TEST(TextEncoding, TellsTextFromWhatIsNot) {
   std::string random;
   std::uint32_t state = 12345;

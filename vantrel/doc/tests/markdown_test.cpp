@@ -24,7 +24,8 @@ Paragraph numbered(std::string text, std::uint8_t level) {
 }
 
 TEST(Markdown, ImportBlockKinds) {
-  Document d = import_markdown("# A\n\n## B\n### C\nD\n#A\n####  x\n    - x\n12. x\n1.5 kg\na. b\n- \n> q\n* star");
+  // (A "- " right under a paragraph's line would underline it as a heading.)
+  Document d = import_markdown("# A\n\n## B\n### C\nD\n#A\n####  x\n    - x\n12. x\n1.5 kg\na. b\n\n- \n> q\n* star");
   struct Row {
     std::string text;
     ParagraphStyle style;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "shared/platform/process.hpp"
 #include "shared/platform/tests/census.hpp"
 #include "shared/platform/zip.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -98,6 +99,34 @@ TEST(ConstructCensus, EachConstructIsKeptOrNamed) {
   EXPECT_EQ(checked, static_cast<int>(files.size()));
   EXPECT_TRUE(failures.empty()) << failures.size() << " of " << files.size() << " files lost something:\n"
                                 << joined(failures);
+}
+
+// A census of elements does not apply to text and Markdown: saved without
+// an edit they come back byte for byte (the encoding and line ends a text
+// was read in, a code span's backticks, a heading's underline), and pandoc
+// reads the same document from both.
+TEST(ConstructCensus, TextAndMarkdownComeBackByteForByte) {
+  const fs::path dir = work_folder("text");
+  fs::create_directories(dir);
+  const auto files = census::files_in(fs::path(QUENLOFT_TEST_DATA) / "census", {".txt", ".md"});
+  ASSERT_GE(files.size(), 2u);
+  for (const auto& file : files) {
+    SCOPED_TRACE(file.filename().string());
+    const auto saved = open_and_save(file, dir);
+    ASSERT_TRUE(saved.opened && saved.error.empty()) << saved.error;
+    EXPECT_TRUE(saved.notes_empty);
+    EXPECT_EQ(census::file_bytes(saved.copy), census::file_bytes(file));
+    if (file.extension() != ".md" || !fs::exists("/usr/bin/pandoc")) continue;
+    auto native = [](const fs::path& f) {
+      auto run = platform::run_program({"/usr/bin/pandoc", "-f", "markdown", "-t", "html", f.string()},
+                                       {.time_limit = std::chrono::seconds(60)});
+      return run && run->exit_code == 0 ? run->out : std::string("pandoc failed");
+    };
+    const std::string original = native(file);
+    EXPECT_NE(original.find(">Titel zwei</h2>"), std::string::npos) << original;
+    EXPECT_NE(original.find("<code>code</code>"), std::string::npos) << original;
+    EXPECT_EQ(native(saved.copy), original);
+  }
 }
 
 // The saved copy's main part.
