@@ -3,7 +3,8 @@
 // program names; an emoji shows, prints and is saved; the English letter
 // template is English;
 // Ctrl++ of a US keyboard zooms in rather than formatting; random bytes
-// named as text are refused at once and the window answers throughout.
+// named as text are refused at once and the window answers throughout; a
+// word typed inside a bookmark stays in it after Ctrl+S.
 
 #include <nlohmann/json.hpp>
 
@@ -46,6 +47,43 @@ double peak_mb(pid_t pid) {
   for (std::string line; std::getline(in, line);)
     if (line.rfind("VmHWM:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return -1;
+}
+
+// The bookmark lies around "markierter Text"; a word typed inside it is in
+// it when python-docx reads the file Ctrl+S wrote in place.
+TEST_F(DocumentsWindow, AWordTypedInsideABookmarkStaysInItAfterCtrlS) {
+  const fs::path doc = home / "docs" / "ziel.docx";
+  fs::create_directories(doc.parent_path());
+  fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "vantrel/doc/tests/data/census/bookmark_around_text.docx", doc);
+  const std::string original = read_text(doc);
+  start({doc.string()}, "de");
+  ASSERT_FALSE(wait_for_window("ziel.docx - Vantrel").empty());
+  key("ctrl+Home");
+  keys(std::vector<std::string>(std::string_view("Vorher markierter").size(), "Right"));
+  type(" neuer");
+  shot("bookmark_typed.png");
+  key("ctrl+s");
+  for (int i = 0; i < 100 * gui::testing::patience() && read_text(doc) == original; ++i) settle(100);
+  ASSERT_NE(read_text(doc), original) << "Ctrl+S writes the file in place";
+  auto paras = docx_paragraphs(doc);
+  ASSERT_FALSE(paras.empty());
+  EXPECT_EQ(paras[0], "Vorher markierter neuer Text danach.");
+  const std::string inside = python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+body = docx.Document(sys.argv[1]).element.body
+inside, mark, out = False, None, []
+for el in body.iter():
+    if el.tag == qn("w:bookmarkStart") and el.get(qn("w:name")) == "Ziel":
+        inside, mark = True, el.get(qn("w:id"))
+    elif el.tag == qn("w:bookmarkEnd") and el.get(qn("w:id")) == mark:
+        inside = False
+    elif el.tag == qn("w:t") and inside:
+        out.append(el.text or "")
+print("".join(out))
+)PY",
+                                    {doc.string()});
+  EXPECT_EQ(inside, "markierter neuer Text\n");
 }
 
 TEST_F(DocumentsWindow, RandomBytesNamedAsTextAreRefusedWhileTheWindowAnswers) {

@@ -6,8 +6,8 @@
 // and nests each list inside its item. Files of formats Vantrel reads only
 // as text (a web page of its own, RTF) stay as they were behind a copy,
 // and those it writes back as they were read (a CSV, a text without an
-// extension, Markdown with a pipe table, plain text) take a typed word and
-// keep the rest.
+// extension, Markdown with a pipe table or an underlined heading, plain text
+// in Windows-1252 with CR LF) take a typed word and keep the rest.
 
 #include "vantrel/app/tests/real_window.hpp"
 #include "vantrel/doc/html.hpp"
@@ -185,6 +185,10 @@ const Foreign kForeign[] = {
     {"konten.csv", [] { return std::string("Name;Betrag\nMiete;800\nStrom;60\n"); }, 0, true},
     {"NOTIZEN", [] { return std::string("Einkaufen\nMilch\nBrot\n"); }, 0, true},
     {"liste.txt", [] { return std::string("Liste\nBrot\n"); }, 0, false},
+    // In the encoding and with the line ends it was read in.
+    {"gruesse.txt", [] { return std::string("Gr\xFC\xDF" "e aus K\xF6ln \x96 5 \x80\r\nZweite Zeile\r\n"); }, 0, false},
+    // An underlined heading and a code span as written.
+    {"titel.md", [] { return std::string("Titel\n-----\n\nMit `code` darin.\n\n"); }, 0, false},
 };
 
 class ForeignFiles : public test::RealWindow, public ::testing::WithParamInterface<Foreign> {};
@@ -224,8 +228,11 @@ TEST_P(ForeignFiles, ATypedWordAndCtrlSKeepWhatTheFileHeld) {
   shot("foreign_" + name + "_saved.png");
   if (std::string(f.file).ends_with(".md") && gui::testing::on_path("pandoc")) {
     const std::string html = test::run_output({"pandoc", "-f", "gfm", "-t", "html", file.string()});
-    EXPECT_NE(html.find("<table>"), std::string::npos) << "a reader no one here wrote finds the table: " << html;
-    EXPECT_NE(html.find("800</td>"), std::string::npos) << html;
+    const bool table = std::string(f.file) == "plan.md";
+    // A reader no one here wrote finds the table, or the heading and the code span.
+    for (std::string_view m : table ? std::vector<std::string_view>{"<table>", "800</td>"}
+                                    : std::vector<std::string_view>{">Wort Titel</h2>", "<code>code</code>"})
+      EXPECT_NE(html.find(m), std::string::npos) << m << " in " << html;
   }
 }
 
