@@ -49,7 +49,18 @@ Document Document::extract_range(DocPos s, DocPos e) const {
     }
     if (!it->second) p.cell.reset();
   }
-  for (Paragraph& p : copies) p.normalize_runs();
+  // Markup kept from the file stays with the file: a fragment may go into
+  // another document, whose package holds nothing it names, and a field or
+  // bookmark pasted again would stand twice.
+  for (Paragraph& p : copies) {
+    p.within = {};
+    p.section_kept = {};
+    for (TextRun& r : p.runs) {
+      r.format.around = {};
+      if (r.drawing_as_read && r.drawing_as_read->names_others) r.drawing_as_read.reset();
+    }
+    p.normalize_runs();
+  }
   for (const TableDef& d : tables) {
     auto it = whole.find(d.id);
     if (it != whole.end() && it->second) out.tables.push_back(d);

@@ -480,9 +480,10 @@ struct Paragraph {
   // (kBreakBefore), or alone in this one, before a table (kBreakAlone).
   std::uint8_t break_in_text = 0;
   static constexpr std::uint8_t kBreakAtStart = 1, kBreakBefore = 2, kBreakAlone = 3;
-  // Word files: the bookmarks (link targets) that start in the paragraph,
-  // each standing at its start. A name held twice is one bookmark, at the
-  // first paragraph that holds it.
+  // Word files: the bookmarks (link targets) that start in the paragraph.
+  // One around text lies in its runs (Enclosure) and is saved around them;
+  // one around no text stands at the paragraph's start. A name held twice
+  // is one bookmark, at the first paragraph that holds it.
   std::vector<SharedText> bookmarks;
 
   // One empty run in the default format.
@@ -760,7 +761,8 @@ struct Document {
 
   // The last paragraph at its end.
   DocPos end_pos() const;
-  // A self-contained fragment between two ordered positions (fragment.cpp).
+  // A self-contained fragment between two ordered positions, without the
+  // markup kept from the file around its text (fragment.cpp).
   Document extract_range(DocPos start, DocPos end) const;
   // The body's text, paragraphs joined by LINE FEED, pictures left out (markdown.cpp).
   std::string plain_text() const;

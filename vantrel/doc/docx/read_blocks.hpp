@@ -1,7 +1,9 @@
 #pragma once
 // Block content of a WordprocessingML part (body, header, footer) as the
 // model's flat paragraph list: tables become cell paragraphs, pictures and
-// page-number fields become runs with an inline object.
+// page-number fields become runs with an inline object; what the model has
+// no field for is kept as read, around the text it lies around or at its
+// place (Enclosure), so that saving writes it back.
 
 #include <optional>
 #include <string>

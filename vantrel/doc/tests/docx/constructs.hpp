@@ -64,6 +64,16 @@ inline std::vector<Construct> word_constructs() {
                "<w:p><w:hyperlink w:anchor=\"Ziel\"><w:r><w:t>To the target</w:t></w:r></w:hyperlink></w:p>",
                {R"(w:name="Ziel")", R"(w:anchor="Ziel")"}, std::nullopt, "To the target",
                {R"(text:bookmark-start text:name="Ziel")", R"(xlink:href="#Ziel")"}});
+  c.push_back({"table of contents with page references",
+               "<w:p><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText xml:space=\"preserve\"> TOC \\o \"1-3\" \\h "
+               "</w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r><w:hyperlink w:anchor=\"_Toc1\"><w:r>"
+               "<w:t>Einleitung</w:t></w:r><w:r><w:tab/></w:r><w:r><w:fldChar w:fldCharType=\"begin\"/></w:r><w:r><w:instrText "
+               "xml:space=\"preserve\"> PAGEREF _Toc1 \\h </w:instrText></w:r><w:r><w:fldChar w:fldCharType=\"separate\"/></w:r>"
+               "<w:r><w:t>1</w:t></w:r><w:r><w:fldChar w:fldCharType=\"end\"/></w:r></w:hyperlink></w:p><w:p><w:r><w:fldChar "
+               "w:fldCharType=\"end\"/></w:r></w:p><w:p><w:bookmarkStart w:id=\"0\" w:name=\"_Toc1\"/><w:r><w:t>Einleitung</w:t>"
+               "</w:r><w:bookmarkEnd w:id=\"0\"/></w:p>",
+               {R"( TOC \o "1-3" \h )", R"( PAGEREF _Toc1 \h )"}, std::nullopt, "Einleitung",
+               {"<text:table-of-content ", R"(xlink:href="#_Toc1")"}});
   c.push_back({"right-to-left paragraph", text_paragraph("<w:bidi/>", "", "Shalom"), {"<w:bidi/>"}, std::nullopt, "",
                {R"(style:writing-mode="rl-tb")"}});
   c.push_back({"right-to-left run", text_paragraph("", "<w:rtl/>", "Shalom"), {"<w:rtl/>"}, std::nullopt, "", {}});
