@@ -257,9 +257,16 @@ d.save(sys.argv[1])
       << "the PDF's text has the emoji";
   type("Hi ");
   key("ctrl+s");
+  // The first paragraph's text as the file holds it: the emoji stays in its
+  // alternatives as Word writes it, the text in their fallback.
   auto first = [&] {
-    const auto paras = docx_paragraphs(doc);
-    return paras.empty() ? std::string() : paras.front();
+    return python(R"PY(
+import docx, sys
+from docx.oxml.ns import qn
+p = docx.Document(sys.argv[1]).element.body.find(qn("w:p"))
+print("".join(t.text or "" for t in p.iter(qn("w:t"))), end="")
+)PY",
+                  {doc.string()});
   };
   const auto until = gui::testing::deadline_in(60);
   while (std::chrono::steady_clock::now() < until && first() != "Hi \xF0\x9F\x98\x80")

@@ -200,6 +200,9 @@ void read_styles(DocxReadContext& ctx) {
     if (num_id) {
       std::uint8_t level = parse_u8(child_val(s.child("pPr").child("numPr"), "ilvl").value_or("")).value_or(0);
       entry.list = list_kind_for(ctx, *num_id, level);
+      // A list a style gives its paragraphs is the file's list too.
+      if (entry.list && entry.list->instance != 0)
+        ctx.file_lists.try_emplace({entry.list->instance, entry.list->level}, std::string(*num_id), *entry.list);
     } else if (name == "aufz\xC3\xA4hlungszeichen" || name == "list bullet") {
       entry.list = ListInfo{};
     } else if (name == "listennummer" || name == "list number") {

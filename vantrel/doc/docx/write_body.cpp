@@ -398,25 +398,22 @@ std::string move_enclosures(DocxWriteContext& ctx, const Enclosures& target) {
   return s;
 }
 
-std::string close_enclosures(DocxWriteContext& ctx, bool all) {
+std::string close_enclosures(DocxWriteContext& ctx, const Enclosures* next) {
   std::string s;
-  std::size_t keep = ctx.open.size();
-  if (all) {
-    keep = 0;
-  } else {
-    for (std::size_t i = 0; i < ctx.open.size(); ++i)
-      if (ends_with_paragraph(*ctx.open[i].first)) {
-        keep = i;
-        break;
-      }
-  }
+  // What runs on into the next text (a field or bookmark across paragraphs)
+  // stays open; the rest ends here, inside the paragraph.
+  std::size_t keep = 0;
+  while (keep < ctx.open.size() && next && !ends_with_paragraph(*ctx.open[keep].first) &&
+         next->holds(*ctx.open[keep].first))
+    ++keep;
   for (std::size_t i = ctx.open.size(); i > keep; --i)
     if (ctx.open[i - 1].second) s += ctx.open[i - 1].first->end;
   ctx.open.resize(keep);
-  if (all) {
-    for (const auto& [b, id] : ctx.open_bookmarks) s += fmt::format(R"(<w:bookmarkEnd w:id="{}"/>)", id);
-    ctx.open_bookmarks.clear();
-  }
+  std::erase_if(ctx.open_bookmarks, [&](const auto& b) {
+    if (next && next->holds(*b.first)) return false;
+    s += fmt::format(R"(<w:bookmarkEnd w:id="{}"/>)", b.second);
+    return true;
+  });
   return s;
 }
 
@@ -665,7 +662,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   close_link();
   if (ctx.break_ends_this) s += R"(<w:r><w:br w:type="page"/></w:r>)";
   // Wrappers and points end with their paragraph; fields and bookmarks run on.
-  s += close_enclosures(ctx, false);
+  s += close_enclosures(ctx, ctx.next_around);
   ctx.look = outer_look;
   ctx.style = outer_style;
   return s + "</w:p>";
@@ -849,7 +846,16 @@ std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
         ctx.break_ends_this = i + 1 < body.size() && !body[i + 1].cell && body[i + 1].page_break_before &&
                               body[i + 1].break_in_text == Paragraph::kBreakBefore;
       }
+      // The first text after it: what it leaves open runs on into that.
+      ctx.next_around = nullptr;
+      for (std::size_t k = i + step; k < body.size() && !ctx.next_around && !body[k].cell; ++k)
+        for (const TextRun& r : body[k].runs)
+          if (!r.text.empty()) {
+            ctx.next_around = &r.format.around;
+            break;
+          }
       s += write_paragraph(ctx, *p, list_state);
+      ctx.next_around = nullptr;
       ctx.break_ends_this = false;
       ctx.after_paragraph = true;
       if (p->section_end) section_start = i + step;
@@ -864,7 +870,7 @@ std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& body) {
     list_state = 0;
     i = end;
   }
-  s += close_enclosures(ctx, true);
+  s += close_enclosures(ctx, nullptr);
   return s + move_blocks(ctx, {});
 }
 

@@ -83,6 +83,8 @@ struct DocxWriteContext {
   std::set<std::uint32_t> written;
   // Bookmarks some run of the story lies in: written around their text.
   std::set<std::string> range_bookmarks;
+  // What the first text after the paragraph being written lies in.
+  const Enclosures* next_around = nullptr;
 };
 
 // Halves away from zero; NaN gives 0, values past the 64-bit range its ends.
@@ -108,8 +110,9 @@ std::string write_inline(DocxWriteContext& ctx, const TextRun& run);
 std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& paragraph, std::uint32_t& list_state);
 // What closes and opens before a run that lies in `target`.
 std::string move_enclosures(DocxWriteContext& ctx, const Enclosures& target);
-// Closes the wrappers and points open (`all`: the fields and bookmarks too).
-std::string close_enclosures(DocxWriteContext& ctx, bool all);
+// At a paragraph's end: closes what is open except the fields and bookmarks
+// the next text (`next`, none: nothing) lies in.
+std::string close_enclosures(DocxWriteContext& ctx, const Enclosures* next);
 // The paragraphs and tables of a story (the body, a header or a footer),
 // with what is kept around them closed at its end.
 std::string write_blocks(DocxWriteContext& ctx, const ParagraphList& story);
