@@ -79,6 +79,11 @@ PropsAsRead::PropsAsRead(std::string markup) {
   data_ = std::move(d);
 }
 
+const std::string& PropsAsRead::markup() const {
+  static const std::string none;
+  return data_ ? data_->markup : none;
+}
+
 PropsAsRead PropsAsRead::sealed(const RunFormat& format, ParagraphStyle style) const {
   if (!data_) return {};
   auto d = std::make_shared<Data>();

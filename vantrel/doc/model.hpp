@@ -360,6 +360,9 @@ struct Enclosure {
 class Enclosures {
  public:
   using Item = std::shared_ptr<const Enclosure>;
+  Enclosures() = default;
+  explicit Enclosures(std::vector<Item> items)
+      : items_(items.empty() ? nullptr : std::make_shared<const std::vector<Item>>(std::move(items))) {}
   bool empty() const { return !items_ || items_->empty(); }
   std::span<const Item> items() const;
   bool holds(const Enclosure& e) const;
@@ -380,6 +383,7 @@ class PropsAsRead {
   // Markup whose format is not known yet (see sealed).
   explicit PropsAsRead(std::string markup);
   bool empty() const { return !data_; }
+  const std::string& markup() const;
   // The same markup, read as this format under this style.
   PropsAsRead sealed(const RunFormat& format, ParagraphStyle style) const;
   // The markup, when `format` (whatever it holds of this record) and

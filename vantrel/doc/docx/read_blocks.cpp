@@ -46,15 +46,23 @@ bool has_text(const Paragraph& p) {
 RunFormat enclosed(DocxReadContext& ctx, RunFormat f) {
   f.around = {};
   if (ctx.around.empty() && ctx.open_bookmarks.empty() && ctx.points.empty()) return f;
+  std::vector<Enclosures::Item> items;
   auto point = ctx.points.begin();
   for (std::size_t depth = 0; depth <= ctx.around.size(); ++depth) {
-    for (; point != ctx.points.end() && point->first <= depth; ++point) f.around.push(point->second);
-    if (depth < ctx.around.size()) f.around.push(ctx.around[depth]);
+    for (; point != ctx.points.end() && point->first <= depth; ++point) items.push_back(point->second);
+    if (depth < ctx.around.size()) items.push_back(ctx.around[depth]);
   }
-  for (; point != ctx.points.end(); ++point) f.around.push(point->second);
-  for (const auto& [id, bookmark] : ctx.open_bookmarks) f.around.push(bookmark);
+  for (; point != ctx.points.end(); ++point) items.push_back(point->second);
+  for (const auto& [id, bookmark] : ctx.open_bookmarks) items.push_back(bookmark);
   ctx.points.clear();
-  for (const auto& e : f.around.items()) ctx.held.insert(e.get());
+  // Runs in the same field or wrapper share one list.
+  const auto cached = ctx.last_around.items();
+  if (cached.size() == items.size() && std::equal(items.begin(), items.end(), cached.begin())) {
+    f.around = ctx.last_around;
+    return f;
+  }
+  for (const auto& e : items) ctx.held.insert(e.get());
+  f.around = ctx.last_around = Enclosures(std::move(items));
   return f;
 }
 
@@ -119,23 +127,35 @@ std::string run_props_as_read(DocxReadContext& ctx, Node rpr) {
 // A run's properties as the file wrote them, for a file of another program.
 PropsAsRead props_as_read(DocxReadContext& ctx, Node rpr) {
   if (!rpr || !ctx.resolve_styles) return {};
-  return PropsAsRead(run_props_as_read(ctx, rpr));
+  std::string markup = run_props_as_read(ctx, rpr);
+  auto [it, fresh] = ctx.props_read.try_emplace(markup);
+  if (fresh) it->second = PropsAsRead(std::move(markup));
+  return it->second;
 }
 
 // Once a paragraph's runs hold their final format: what each was read as,
 // where the file says more than saving the format would.
-void seal_props(const Document& doc, Paragraph& para) {
+void seal_props(DocxReadContext& ctx, Paragraph& para) {
+  const Document& doc = ctx.doc;
   const FileStyle* look = nullptr;
   if (doc.file_styles && !doc.file_styles->styles[static_cast<std::size_t>(para.style)].id.str().empty())
     look = &doc.file_styles->styles[static_cast<std::size_t>(para.style)];
   for (auto& run : para.runs) {
     if (run.format.as_read.empty()) continue;
-    run.format.as_read = run.format.as_read.sealed(run.format, para.style);
-    const std::string* read = run.format.as_read.markup_for(run.format, para.style);
-    RunFormat bare = run.format;
-    bare.as_read = {};
-    const std::string made = write_run_props(bare, look);
-    if (read && *read == made) run.format.as_read = {};
+    auto& sealed = ctx.props_sealed[run.format.as_read.markup() + '\x1f' + std::to_string(static_cast<int>(para.style))];
+    auto same = std::find_if(sealed.begin(), sealed.end(),
+                             [&](const auto& s) { return s.first.markup_for(run.format, para.style) != nullptr; });
+    if (same == sealed.end()) {
+      PropsAsRead record = run.format.as_read.sealed(run.format, para.style);
+      RunFormat bare = run.format;
+      bare.as_read = {};
+      const bool made_anyway = write_run_props(bare, look) == record.markup();
+      // Formats differ by what they lie in, not by their properties: few per markup.
+      if (sealed.size() < 64) sealed.emplace_back(record, made_anyway);
+      run.format.as_read = made_anyway ? PropsAsRead() : std::move(record);
+      continue;
+    }
+    run.format.as_read = same->second ? PropsAsRead() : same->first;
   }
 }
 
@@ -185,7 +205,7 @@ void page_break(Builder& b, const RunFormat& format, std::string& pending) {
   b.para.normalize_runs();
   Paragraph next = Paragraph::empty_like(b.para);
   reduce_to_style(b.ctx.doc, b.para, b.ctx.story_part);
-  seal_props(b.ctx.doc, b.para);
+  seal_props(b.ctx, b.para);
   next.page_break_before = true;
   next.break_in_text = Paragraph::kBreakAtStart;
   next.bookmarks.clear();  // they stand at the start of the first part
@@ -979,7 +999,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   }
   ctx.points.clear();
   reduce_to_style(ctx.doc, b.para, ctx.story_part);
-  seal_props(ctx.doc, b.para);
+  seal_props(ctx, b.para);
   b.para.normalize_runs();
   // What the paragraph's properties state that its fields hold, with the
   // values read.

@@ -220,6 +220,12 @@ struct DocxReadContext {
   std::vector<std::shared_ptr<Enclosure>> blocks_around;
   std::vector<std::pair<std::size_t, std::shared_ptr<Enclosure>>> block_points;
   std::unordered_set<const Enclosure*> held;  // enclosures some run holds
+  Enclosures last_around;                     // what the run read last lies in
+  // Runs' properties as read, shared by the runs that have the same: by
+  // their markup, and once sealed by markup and style, with whether saving
+  // the format makes the same anyway (then none is kept).
+  std::unordered_map<std::string, PropsAsRead> props_read;
+  std::unordered_map<std::string, std::vector<std::pair<PropsAsRead, bool>>> props_sealed;
   // The file's lists as paragraphs name them (see FilePackage::lists).
   std::map<std::pair<std::uint32_t, std::uint8_t>, std::pair<std::string, ListInfo>> file_lists;
   std::uint32_t next_enclosure = 1;

@@ -31,7 +31,6 @@ const census::Options& options() {
           {
               {"w:proofErr", Skip::Element, "where the spelling checker stopped"},
               {"w:lastRenderedPageBreak", Skip::Element, "where the writing program's last layout broke the page"},
-              {"w:noProof", Skip::Element, "spelling not checked here: a proofing mark"},
               {"w:t", Skip::Element, "a run's text, counted by character; runs of one look join"},
               {"cp:lastModifiedBy", Skip::Text, "who saved last: the one saving now"},
               {"dcterms:modified", Skip::Text, "when it was saved last: now"},
