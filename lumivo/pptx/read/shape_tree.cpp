@@ -449,6 +449,7 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
       if (k.name().ends_with("Locks")) {
         if (attribute_bool(k, "noMove").value_or(false) || attribute_bool(k, "noSelect").value_or(false))
           shape.locked = true;
+        if (auto xml = element_as_written(k)) shape.locks = std::move(*xml);
         break;
       }
   auto ph = placeholder_of(nv);
@@ -505,6 +506,7 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
   XmlElement style = child(el, "style");
   for (size_t i = 0; !style && i < inherited.size(); ++i) style = style_chain[i];
   ShapeParts parts{el, sppr, sppr_chain, &pc, child(el, "style"), style_chain};
+  if (auto xml = element_as_written(child(el, "style"))) shape.style = std::move(*xml);
 
   auto fold_blip_alpha = [&](XmlElement blip, Shape& s) {
     auto adj = read_picture_adjust(blip);
@@ -605,8 +607,19 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     if (media) {
       shape.kind = Kind{Kind::Media{*media, mime, picture}};
       shape.adjust = adj.adjust;
+    } else if (!picture) {
+      // A picture linked from outside the file, or a frame the file left
+      // empty, stays an empty frame with its own fill.
+      if (blip && !attribute(blip, "r:link") && attribute(blip, "r:embed")) return std::nullopt;
+      Kind::Picture p;
+      if (auto id = attribute(blip, "r:link")) {
+        auto it = pc.rels->find(std::string(*id));
+        if (it == pc.rels->end() || !it->second.external) return std::nullopt;
+        p.link = it->second.target;
+      }
+      shape.kind = Kind{std::move(p)};
+      read_shape_appearance(parts, ctx, shape);
     } else {
-      if (!picture) return std::nullopt;
       std::string_view prst = attribute(child_path(sppr, {"prstGeom"}), "prst").value_or("rect");
       if (prst == "rect") {
         Kind::Picture p{*picture, {}};

@@ -5,6 +5,7 @@
 
 #include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/read/gradient.hpp"
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/shape.hpp"
 
@@ -197,15 +198,16 @@ void write_pptx_line(std::string& out, std::string_view element, const lumivo_mo
   write_folded_color(*line->color, opacity, out);
   out += "</a:solidFill><a:prstDash val=\"";
   out += dash_name(line->dash);
-  out += "\"/><a:round/>";
-  if (auto h = arrow_name(line->head); !h.empty()) {
-    out += "<a:headEnd type=\"";
-    out += h;
-    out += "\"/>";
-  }
-  if (auto t = arrow_name(line->tail); !t.empty()) {
-    out += "<a:tailEnd type=\"";
-    out += t;
+  out += "\"/>";
+  const auto join = as_read_markup(line->join, {"miter", "bevel"});
+  out += join.empty() ? std::string_view("<a:round/>") : join;
+  // A shape's line says its ends without an arrow too, as other programs
+  // write them: an end a style or placeholder would give stays plain.
+  for (const auto& [tag, arrow] : {std::pair{"<a:headEnd type=\"", line->head}, std::pair{"<a:tailEnd type=\"", line->tail}}) {
+    const auto name = arrow_name(arrow);
+    if (name.empty() && element != "a:ln") continue;
+    out += tag;
+    out += name.empty() ? std::string_view("none") : name;
     out += "\"/>";
   }
   out += "</";

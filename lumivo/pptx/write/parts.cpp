@@ -108,8 +108,13 @@ std::string pptx_rels_xml(const std::vector<Rel>& rels) {
   out += kXmlDeclaration;
   out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (size_t i = 0; i < rels.size(); ++i) {
-    out += "<Relationship Id=\"rId";
-    append_uint(out, i + 1);
+    out += "<Relationship Id=\"";
+    if (rels[i].id.empty()) {
+      out += "rId";
+      append_uint(out, i + 1);
+    } else {
+      pptx_escape_attr(rels[i].id, out);
+    }
     out += "\" Type=\"";
     out += rels[i].rel_type;
     out += "\" Target=\"";

@@ -55,6 +55,7 @@ struct Rel {
   std::string rel_type;  // full type URI
   std::string target;
   bool external = false;
+  std::string id;  // as a kept part names it; "" for "rId{n}", n its place in the list
 };
 
 // "rId{n}" of the relationship, adding it unless an equal one is listed.

@@ -45,6 +45,11 @@ void write_pptx_shape_c_nv_pr(PartWriter& w, std::string& out, const lumivo_mode
 void write_pptx_c_nv_pr(std::string& out, const lumivo_model::Shape& shape, uint32_t id, std::string_view click_xml);
 std::string locks_xml(std::string_view element, const std::optional<lumivo_model::Placeholder>& placeholder,
                       bool locked, std::string_view fixed_attrs);
+// The shape's locks as read while they still say what `locked` says, else
+// as above with the shape's placeholder.
+std::string locks_xml(std::string_view element, const lumivo_model::Shape& shape, std::string_view fixed_attrs);
+// The shape's style references as read; empty without.
+std::string_view style_xml(const lumivo_model::Shape& shape);
 void write_pptx_nv_pr(std::string& out, const std::optional<lumivo_model::Placeholder>& placeholder);
 void write_pptx_xfrm(std::string& out, std::string_view element, const lumivo_model::Shape& shape,
                      bool with_child_frame);

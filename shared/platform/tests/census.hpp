@@ -44,6 +44,7 @@ enum class Skip {
   Element,  // the element itself; what it holds is counted
   Text,     // its own text; the element and its children are counted
   Subtree,  // the element and everything inside it
+  Wrapper,  // the element where nothing inside it counts (an extension around an ignored id)
 };
 
 struct Ignored {
@@ -152,7 +153,9 @@ inline std::string qualified(const xml::Node& node) {
 }
 
 // Code points of UTF-8 text; a byte that starts no sequence counts as itself.
-inline void count_characters(std::string_view text, std::map<char32_t, long>& into) {
+// Gives how many it counted.
+inline long count_characters(std::string_view text, std::map<char32_t, long>& into) {
+  long counted = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
@@ -161,7 +164,9 @@ inline void count_characters(std::string_view text, std::map<char32_t, long>& in
     i += n;
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     ++into[c];
+    ++counted;
   }
+  return counted;
 }
 
 inline std::string group_name(std::string_view part) {
@@ -242,28 +247,43 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
     counts.part_of_group.try_emplace(group, part);
     auto& elements = counts.elements[group];
     const bool once = options.distinct_texts.contains(group);
-    // Depth-first without recursion: markup may nest deeply.
-    std::vector<std::pair<xml::Node, bool>> stack;  // node, its own text counted
-    stack.emplace_back(doc->root(), true);
+    // Depth-first without recursion: markup may nest deeply. A wrapper is
+    // decided when its subtree is done: counted when anything inside was.
+    struct Step {
+      xml::Node node;
+      bool text_counted;    // the node's own text counts
+      std::string wrapper;  // set: the end of this wrapper's subtree
+      long before = 0;      // what had been counted when it began
+    };
+    long counted = 0;
+    std::vector<Step> stack;
+    stack.push_back({doc->root(), true, {}, 0});
     while (!stack.empty()) {
-      auto [node, text_counted] = stack.back();
+      Step step = std::move(stack.back());
       stack.pop_back();
+      if (!step.wrapper.empty()) {
+        if (counted > step.before) ++elements[step.wrapper], ++counted;
+        continue;
+      }
+      const xml::Node node = step.node;
       if (node.is_text()) {
-        if (!text_counted) continue;
+        if (!step.text_counted) continue;
         if (once) {
           if (!distinct[group].insert(std::string(node.text_view())).second) continue;
         }
-        detail::count_characters(node.text_view(), counts.characters);
+        counted += detail::count_characters(node.text_view(), counts.characters);
         continue;
       }
       const std::string name = detail::qualified(node);
       const auto skip = skips.find(name);
       if (skip != skips.end() && skip->second == Skip::Subtree) continue;
-      if (skip == skips.end() || skip->second != Skip::Element) ++elements[name];
+      const bool wrapper = skip != skips.end() && skip->second == Skip::Wrapper && node.first_child();
+      if (wrapper) stack.push_back({node, true, name, counted});
+      else if (skip == skips.end() || skip->second != Skip::Element) ++elements[name], ++counted;
       const bool own_text = skip == skips.end() || skip->second != Skip::Text;
-      std::vector<std::pair<xml::Node, bool>> children;
-      for (auto c = node.first_child(); c; c = c.next_sibling()) children.emplace_back(c, own_text);
-      stack.insert(stack.end(), children.rbegin(), children.rend());
+      std::vector<Step> children;
+      for (auto c = node.first_child(); c; c = c.next_sibling()) children.push_back({c, own_text, {}, 0});
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
     }
   }
   return counts;

@@ -1,0 +1,286 @@
+#include "lumivo/pptx/read/as_read.hpp"
+
+#include <algorithm>
+#include <set>
+
+#include "shared/platform/xml.hpp"
+
+namespace lumivo_pptx {
+
+using lumivo_model::KeptPart;
+using lumivo_model::KeptRel;
+
+namespace {
+
+std::string_view as_text(std::span<const uint8_t> bytes) {
+  return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+bool is_xml_part(const PptxPackage& pkg, std::string_view name) {
+  const std::string type = content_type_of(pkg, name);
+  if (type.empty()) return name.ends_with(".xml");
+  return type.ends_with("+xml") || type.ends_with("/xml");
+}
+
+// Markup a Transitional package can carry as it stands.
+bool writable_as_read(std::string_view xml) {
+  return xml.find("http://purl.oclc.org/ooxml/") == std::string_view::npos && platform::xml::parse_tree(xml).has_value();
+}
+
+// Folders of the design, kept under the names the file gave them: while the
+// design is written as read, the writer makes no part of its own there.
+bool design_folder(std::string_view name) {
+  for (std::string_view f : {"ppt/slideMasters/", "ppt/slideLayouts/", "ppt/theme/", "ppt/notesMasters/",
+                             "ppt/handoutMasters/", "ppt/tags/"})
+    if (name.starts_with(f) && name.find('/', f.size()) == std::string_view::npos) return true;
+  return false;
+}
+
+// Where the writer names parts of its own.
+bool writer_folder(std::string_view name) {
+  for (std::string_view f : {"ppt/slides/", "ppt/notesSlides/", "ppt/charts/", "ppt/comments/"})
+    if (name.starts_with(f)) return true;
+  return !name.starts_with("ppt/") || name.find('/', 4) == std::string_view::npos;
+}
+
+// Which parts a kept closure may hold under their own names: XML parts and
+// other files (pictures, workbooks).
+using PartPolicy = bool (*)(std::string_view name, bool xml);
+
+bool design_part(std::string_view name, bool xml) { return xml ? design_folder(name) : !writer_folder(name); }
+
+bool custom_part(std::string_view name, bool) {
+  return name.starts_with("customXml/") || name.starts_with("docProps/custom");
+}
+
+// One part with its relationships; false when it cannot go back as read.
+// Internal targets go to `more`.
+bool keep_part(const ImportContext& ctx, const std::string& name, PartPolicy allowed, KeptPart& out,
+               std::vector<std::string>& more) {
+  auto bytes = get_part(ctx.package, name);
+  if (!bytes) return false;
+  out.name = name;
+  out.content_type = content_type_of(ctx.package, name);
+  const bool xml = is_xml_part(ctx.package, name);
+  if (!allowed(name, xml)) return false;
+  if (!xml) {
+    out.bytes = std::make_shared<const std::vector<uint8_t>>(bytes->begin(), bytes->end());
+    return true;
+  }
+  out.xml = std::string(as_text(*bytes));
+  if (!writable_as_read(out.xml)) return false;
+  const RelMap rels = read_rels(ctx.package, name);
+  for (std::string_view id : rel_ids_in_order(rels)) {
+    const Relationship& r = rels.at(std::string(id));
+    KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
+    if (r.external) {
+      k.to = KeptRel::To::External;
+    } else if (r.rel_type == "slide") {
+      auto it = ctx.slide_ids.find(r.target);
+      if (it == ctx.slide_ids.end()) continue;
+      k.to = KeptRel::To::Slide;
+      k.target.clear();
+      k.slide = it->second;
+    } else if (get_part(ctx.package, r.target)) {
+      more.push_back(r.target);
+    } else {
+      continue;  // a target the file lacks stays lacking
+    }
+    out.rels.push_back(std::move(k));
+  }
+  return true;
+}
+
+// The parts from `todo` on and all they point to; none when one of them
+// cannot go back as read.
+std::optional<std::vector<KeptPart>> keep_closure(const ImportContext& ctx, std::vector<std::string> todo,
+                                                  PartPolicy allowed) {
+  std::vector<KeptPart> out;
+  std::set<std::string> seen;
+  for (size_t i = 0; i < todo.size(); ++i) {
+    const std::string name = todo[i];
+    if (!seen.insert(name).second) continue;
+    KeptPart part;
+    if (!keep_part(ctx, name, allowed, part, todo)) return std::nullopt;
+    out.push_back(std::move(part));
+  }
+  return out;
+}
+
+std::optional<lumivo_model::DesignAsRead> read_design(const ImportContext& ctx, XmlElement root, const RelMap& rels) {
+  lumivo_model::DesignAsRead design;
+  std::vector<std::string> todo;
+  for (XmlElement id : children(child(root, "sldMasterIdLst"))) {
+    if (id.name() != "sldMasterId") continue;
+    auto target = rel_target_of(id, rels);
+    if (!target) continue;
+    design.masters.emplace_back(*target, std::string(attribute(id, "id").value_or("")));
+    todo.push_back(*target);
+  }
+  if (design.masters.empty()) return std::nullopt;
+  auto master_of = [&](std::string_view list, std::string_view entry, std::string& into) {
+    for (XmlElement id : children(child(root, list)))
+      if (id.name() == entry)
+        if (auto target = rel_target_of(id, rels)) {
+          into = *target;
+          todo.push_back(*target);
+          return;
+        }
+  };
+  master_of("notesMasterIdLst", "notesMasterId", design.notes_master);
+  master_of("handoutMasterIdLst", "handoutMasterId", design.handout_master);
+
+  auto parts = keep_closure(ctx, todo, design_part);
+  if (!parts) return std::nullopt;
+  design.parts = std::move(*parts);
+  for (const auto& [part, info] : ctx.layout_cache)
+    if (std::any_of(design.parts.begin(), design.parts.end(), [&](const KeptPart& k) { return k.name == part; }))
+      design.layout_parts.emplace_back(info->id, part);
+  std::sort(design.layout_parts.begin(), design.layout_parts.end());
+  if (XmlElement style = child(root, "defaultTextStyle")) {
+    auto xml = element_as_written(style);
+    if (!xml) return std::nullopt;
+    design.default_text_style = std::move(*xml);
+  }
+  design.theme = std::make_shared<const lumivo_model::Theme>(ctx.deck.theme);
+  design.layouts = std::make_shared<const std::vector<lumivo_model::Layout>>(ctx.deck.layouts);
+  design.width = ctx.deck.width;
+  design.height = ctx.deck.height;
+  return design;
+}
+
+// Each child of `parent` as written, but for those named in `except`.
+std::vector<std::string> children_as_written(XmlElement parent, std::initializer_list<std::string_view> except) {
+  std::vector<std::string> out;
+  for (XmlElement c : children(parent)) {
+    if (std::find(except.begin(), except.end(), c.name()) != except.end()) continue;
+    if (auto xml = element_as_written(c)) out.push_back(std::move(*xml));
+  }
+  return out;
+}
+
+}  // namespace
+
+lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlElement presentation,
+                                                 const RelMap& rels) {
+  lumivo_model::PackageAsRead out;
+  out.design = read_design(ctx, presentation, rels);
+
+  // Sections are the model's; other extensions (guides, ...) go back as read.
+  for (XmlElement ext : children(child(presentation, "extLst")))
+    if (ext.name() == "ext" && !child(ext, "sectionLst"))
+      if (auto xml = element_as_written(ext)) out.presentation_ext.push_back(std::move(*xml));
+
+  if (auto view = rel_target_by_type(rels, "viewProps"))
+    if (auto bytes = get_part(ctx.package, *view); bytes && writable_as_read(as_text(*bytes)))
+      out.view_props = std::string(as_text(*bytes));
+
+  if (auto props = rel_target_by_type(rels, "presProps"))
+    if (auto tree = read_xml_part(ctx.package, *props)) {
+      bool after_show = false;
+      for (XmlElement c : children(tree->root())) {
+        // The show settings as read while the model's are still what they
+        // gave; what comes after them in the schema's order follows them.
+        if (c.name() == "showPr") {
+          if (auto xml = element_as_written(c)) {
+            out.show_xml = std::move(*xml);
+            out.show = ctx.deck.show;
+          }
+          after_show = true;
+          continue;
+        }
+        after_show = after_show || c.name() == "clrMru" || c.name() == "extLst";
+        if (auto xml = element_as_written(c))
+          (after_show ? out.pres_props_tail : out.pres_props_head).push_back(std::move(*xml));
+      }
+    }
+
+  const RelMap package_rels = read_rels(ctx.package, "");
+  // Custom properties and custom XML items, as read.
+  {
+    std::vector<std::string> roots;
+    if (auto custom = rel_target_by_type(package_rels, "custom-properties")) roots.push_back(*custom);
+    const size_t items = roots.size();
+    for (std::string_view id : rel_ids_in_order(rels))
+      if (const auto& r = rels.at(std::string(id)); !r.external && r.rel_type == "customXml") roots.push_back(r.target);
+    if (auto kept = keep_closure(ctx, roots, custom_part)) {
+      out.custom = std::move(*kept);
+      if (items) out.custom_properties = roots.front();
+      out.custom_xml.assign(roots.begin() + static_cast<std::ptrdiff_t>(items), roots.end());
+    }
+  }
+  auto properties = [&](std::string_view type, std::string_view fallback, std::initializer_list<std::string_view> own,
+                        std::vector<std::string>& into) {
+    const std::string name = rel_target_by_type(package_rels, type).value_or(std::string(fallback));
+    if (auto tree = read_xml_part(ctx.package, name))
+      into = children_as_written(tree->root(), own);
+  };
+  properties("core-properties", "docProps/core.xml", {"title", "creator", "lastModifiedBy", "revision", "created",
+                                                      "modified"}, out.core);
+  // What the writer counts anew, and the statistics of the package.
+  properties("extended-properties", "docProps/app.xml",
+             {"Template", "TotalTime", "Words", "Application", "PresentationFormat", "Paragraphs", "Slides", "Notes",
+              "HiddenSlides", "MMClips", "ScaleCrop", "HeadingPairs", "TitlesOfParts", "LinksUpToDate", "SharedDoc",
+              "HyperlinksChanged", "AppVersion", "DocSecurity", "Characters", "CharactersWithSpaces", "Lines", "Pages"},
+             out.app);
+  return out;
+}
+
+lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, const lumivo_model::Slide& slide,
+                                             XmlElement root, const RelMap& rels, const ShapeIdMap& ids) {
+  lumivo_model::SlideAsRead out;
+  // The notes page, with no part of its own but its slide and master.
+  if (auto target = rel_target_by_type(rels, "notesSlide"))
+    if (auto notes = get_part(ctx.package, *target); notes && writable_as_read(as_text(*notes))) {
+      KeptPart page{*target, content_type_of(ctx.package, *target), std::string(as_text(*notes)), nullptr, {}};
+      bool plain = true;
+      const RelMap notes_rels = read_rels(ctx.package, *target);
+      for (std::string_view id : rel_ids_in_order(notes_rels)) {
+        const Relationship& r = notes_rels.at(std::string(id));
+        KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
+        if (r.external) k.to = KeptRel::To::External;
+        else if (r.rel_type == "slide") k.to = KeptRel::To::Slide, k.slide = slide.id, k.target.clear();
+        else if (r.rel_type != "notesMaster") plain = false;
+        page.rels.push_back(std::move(k));
+      }
+      if (plain) {
+        out.notes = std::move(page);
+        out.notes_text = slide.notes;
+      }
+    }
+
+  for (XmlElement c : children(root)) {
+    const bool holds = c.name() == "transition" ||
+                       (c.name() == "AlternateContent" && first_descendant(c, "transition"));
+    if (!holds) continue;
+    if (auto xml = element_as_written(c)) {
+      out.transition_xml = std::move(*xml);
+      out.transition = slide.transition;
+    }
+    break;
+  }
+
+  if (XmlElement timing = child(root, "timing")) {
+    auto xml = element_as_written(timing);
+    bool known = bool(xml);
+    std::vector<std::pair<std::string, uint64_t>> shapes;
+    const XmlDocument* d = timing.document();
+    for (uint32_t i = timing.index() + 1; known && i < d->nodes[timing.index()].end; ++i) {
+      auto spid = attribute(XmlElement(d, i), "spid");
+      if (!spid) continue;
+      auto it = ids.find(std::string(*spid));
+      if (it == ids.end()) known = false;
+      else shapes.emplace_back(it->first, it->second);
+    }
+    if (known) {
+      std::sort(shapes.begin(), shapes.end());
+      shapes.erase(std::unique(shapes.begin(), shapes.end()), shapes.end());
+      out.timing = std::move(*xml);
+      out.anims = slide.anims;
+      out.timing_shapes = std::move(shapes);
+    }
+  }
+  return out;
+}
+
+}  // namespace lumivo_pptx
