@@ -545,6 +545,25 @@ struct Kind {
   bool operator==(const Kind&) const = default;
 };
 
+// A shared record that takes no part in comparing documents: it only tells
+// the writer what to write back while the model still shows what it gave,
+// and two decks that show the same are the same.
+template <class T>
+struct AsRead {
+  std::shared_ptr<const T> p;
+  explicit operator bool() const { return bool(p); }
+  const T* operator->() const { return p.get(); }
+  const T& operator*() const { return *p; }
+  bool operator==(const AsRead&) const { return true; }
+};
+
+// A chart from a file: its parts as read (the chart with its workbook,
+// styles and pictures), written back while the shape still shows what they
+// gave (the kept-as-read section below).
+struct ChartAsRead;
+struct ShapeAsRead;
+struct FillAsRead;
+
 struct Shape {
   uint64_t id = 0;
   std::string name;
@@ -571,6 +590,20 @@ struct Shape {
   // The shape's locks as the file gave them (a:spLocks ...), written back
   // while `locked` still says what they said.
   std::string locks;
+  AsRead<ChartAsRead> chart_as_read;
+  // A shape read from the fallback of markup the model cannot hold (a
+  // formula's picture): the whole markup as read, written back while the
+  // shape is as it was read; a group's children the model has no record for.
+  AsRead<ShapeAsRead> as_read;
+  // The shape's own fill element where the file's fill came from elsewhere
+  // (a gradient without stops, filled by its style), written back while
+  // `fill` is what it gave.
+  AsRead<FillAsRead> fill_as_read;
+
+  // The shape's effects as the file gave them (its DrawingML effect list:
+  // shadows, glow, soft edges, reflection), written back while `shadow`
+  // still says what they said; the painters draw the outer shadow alone.
+  std::string effects;
 
   const Kind::Geom* geom() const { return std::get_if<Kind::Geom>(&kind.v); }
   const std::vector<Shape>* children() const;
@@ -682,16 +715,42 @@ struct KeptPart {
   bool operator==(const KeptPart&) const = default;
 };
 
-// A shared record that takes no part in comparing documents: it only tells
-// the writer what to write back while the model still shows what it gave,
-// and two decks that show the same are the same.
-template <class T>
-struct AsRead {
-  std::shared_ptr<const T> p;
-  explicit operator bool() const { return bool(p); }
-  const T* operator->() const { return p.get(); }
-  const T& operator*() const { return *p; }
-  bool operator==(const AsRead&) const { return true; }
+
+struct ChartAsRead {
+  std::vector<KeptPart> parts;  // the chart part first
+  // What the shape showed of them when read.
+  Kind kind;
+  Fill fill;
+  Line line;
+};
+
+// An object of a slide that the model has no record for (a SmartArt
+// diagram, an embedded object without picture, ink, an empty footer
+// placeholder), written back where it stood.
+struct KeptElement {
+  std::string xml;                // relationships by the ids the slide gave them
+  std::vector<KeptRel> rels;      // those relationships
+  std::vector<KeptPart> parts;    // what they point to, and onwards
+  uint64_t after = 0;             // the model id of the top-level shape before it; 0 first
+  uint64_t id = 0;                // the id the reader gave it, which animations name
+  uint32_t shape_id = 0;          // its shape id as read; 0 none
+};
+
+struct FillAsRead {
+  std::string xml;
+  Fill fill;
+};
+
+struct ShapeAsRead {
+  KeptElement element;
+  std::shared_ptr<const Shape> shape;  // as it was read
+  // A group's children that the model has no record for (ink), in the
+  // group's coordinates as read, which are the slide's: written back while
+  // the group stands where it stood.
+  std::vector<KeptElement> children;
+  Rect frame;
+  float rot = 0;
+  bool flip_h = false, flip_v = false;
 };
 
 struct SlideAsRead {
@@ -706,6 +765,7 @@ struct SlideAsRead {
   std::string timing;
   std::vector<Anim> anims;
   std::vector<std::pair<std::string, uint64_t>> timing_shapes;  // file's shape id -> model id
+  std::vector<KeptElement> elements;
 };
 
 struct Layout {
@@ -813,6 +873,8 @@ struct PackageAsRead {
   std::vector<KeptPart> custom;
   std::string custom_properties;
   std::vector<std::string> custom_xml;
+  // The comment authors as read, for a deck whose comments name none.
+  std::string comment_authors;
 };
 
 struct Deck {

@@ -132,6 +132,7 @@ bool shape_adjust_neutral(const Shape& s) {
 
 bool shape_style_default(const Shape& s) { return s.style.empty(); }
 bool shape_locks_default(const Shape& s) { return s.locks.empty(); }
+bool shape_effects_default(const Shape& s) { return s.effects.empty(); }
 
 RECORD(Shape, "Shape", req("id", &Shape::id), req("name", &Shape::name), req("frame", &Shape::frame),
        req("rot", &Shape::rot), req("flip_h", &Shape::flip_h), req("flip_v", &Shape::flip_v),
@@ -140,7 +141,7 @@ RECORD(Shape, "Shape", req("id", &Shape::id), req("name", &Shape::name), req("fr
        opt("placeholder", &Shape::placeholder), opt("link", &Shape::link), req("alt", &Shape::alt),
        req("locked", &Shape::locked), def("hidden", &Shape::hidden, &shape_not_hidden),
        def("adjust", &Shape::adjust, &shape_adjust_neutral), def("style", &Shape::style, &shape_style_default),
-       def("locks", &Shape::locks, &shape_locks_default))
+       def("locks", &Shape::locks, &shape_locks_default), def("effects", &Shape::effects, &shape_effects_default))
 bool run_lang_default(const RunStyle& s) { return !s.lang; }
 bool run_alt_lang_default(const RunStyle& s) { return !s.alt_lang; }
 bool run_kern_default(const RunStyle& s) { return !s.kern; }

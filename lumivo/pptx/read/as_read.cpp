@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <set>
+#include <unordered_set>
 
+#include "lumivo/pptx/read/slide.hpp"
 #include "shared/platform/xml.hpp"
 
 namespace lumivo_pptx {
@@ -48,6 +50,15 @@ bool writer_folder(std::string_view name) {
 using PartPolicy = bool (*)(std::string_view name, bool xml);
 
 bool design_part(std::string_view name, bool xml) { return xml ? design_folder(name) : !writer_folder(name); }
+
+// What an object on a slide points to (a chart's workbook and styles, a
+// diagram's parts): anything but the presentation's own structure.
+bool object_part(std::string_view name, bool) {
+  for (std::string_view f : {"ppt/slides/", "ppt/slideLayouts/", "ppt/slideMasters/", "ppt/notesSlides/",
+                             "ppt/notesMasters/", "ppt/handoutMasters/"})
+    if (name.starts_with(f)) return false;
+  return name.starts_with("ppt/") && name != "ppt/presentation.xml";
+}
 
 bool custom_part(std::string_view name, bool) {
   return name.starts_with("customXml/") || name.starts_with("docProps/custom");
@@ -161,6 +172,10 @@ std::vector<std::string> children_as_written(XmlElement parent, std::initializer
 
 }  // namespace
 
+std::optional<std::vector<KeptPart>> object_parts_as_read(const ImportContext& ctx, std::vector<std::string> parts) {
+  return keep_closure(ctx, std::move(parts), object_part);
+}
+
 lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlElement presentation,
                                                  const RelMap& rels) {
   lumivo_model::PackageAsRead out;
@@ -195,6 +210,10 @@ lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlEl
       }
     }
 
+  if (auto authors = rel_target_by_type(rels, "commentAuthors"))
+    if (auto bytes = get_part(ctx.package, *authors); bytes && writable_as_read(as_text(*bytes)))
+      out.comment_authors = std::string(as_text(*bytes));
+
   const RelMap package_rels = read_rels(ctx.package, "");
   // Custom properties and custom XML items, as read.
   {
@@ -226,9 +245,129 @@ lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlEl
   return out;
 }
 
-lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, const lumivo_model::Slide& slide,
-                                             XmlElement root, const RelMap& rels, const ShapeIdMap& ids) {
+namespace {
+
+// An element of a slide's tree as read, with the relationships it names
+// and the parts they point to; none when it cannot go back as read.
+std::optional<lumivo_model::KeptElement> keep_element(const ImportContext& ctx, XmlElement c, const RelMap& rels) {
+  auto xml = element_as_written(c, true);
+  if (!xml) return std::nullopt;
+  lumivo_model::KeptElement kept;
+  kept.xml = std::move(*xml);
+  std::vector<XmlElement> named;
+  descendants_named(c, "cNvPr", named);
+  if (!named.empty())
+    if (auto v = attribute_number(named.front(), "id"); v && *v >= 1 && *v < 4e9)
+      kept.shape_id = static_cast<uint32_t>(*v);
+  // The relationships it names, and a diagram's drawing, which its data
+  // names by the slide's id.
+  std::set<std::string> wanted;
+  const XmlDocument* d = c.document();
+  bool diagram = false;
+  for (uint32_t i = c.index(); i < d->nodes[c.index()].end; ++i) {
+    XmlElement e(d, i);
+    diagram = diagram || e.name() == "relIds";
+    for (size_t a = 0; a < e.attribute_count(); ++a)
+      if (e.attribute_name(a).starts_with("r:")) wanted.insert(std::string(e.attribute_value(a)));
+  }
+  if (diagram)
+    for (const auto& [id, r] : rels)
+      if (r.rel_type == "diagramDrawing") wanted.insert(id);
+  std::vector<std::string> roots;
+  bool whole = true;
+  for (const auto& id : wanted) {
+    auto it = rels.find(id);
+    if (it == rels.end()) continue;  // named but missing in the file as well
+    const Relationship& r = it->second;
+    KeptRel k{id, r.type_uri, r.target, KeptRel::To::Part, 0};
+    if (r.external) {
+      k.to = KeptRel::To::External;
+    } else if (r.rel_type == "slide") {
+      auto s = ctx.slide_ids.find(r.target);
+      if (s == ctx.slide_ids.end()) continue;
+      k.to = KeptRel::To::Slide;
+      k.slide = s->second;
+      k.target.clear();
+    } else if (get_part(ctx.package, r.target)) {
+      roots.push_back(r.target);
+    } else {
+      continue;
+    }
+    kept.rels.push_back(std::move(k));
+  }
+  if (!roots.empty()) {
+    auto parts = object_parts_as_read(ctx, roots);
+    whole = bool(parts);
+    if (parts) kept.parts = std::move(*parts);
+  }
+  if (!whole) return std::nullopt;
+  return kept;
+}
+
+// The objects of the slide's tree that gave the model no shape of its own,
+// each with the relationships and parts it needs.
+}  // namespace
+
+std::vector<lumivo_model::KeptElement> kept_elements(const ImportContext& ctx,
+                                                    const std::vector<lumivo_model::Shape>& shapes, XmlElement tree,
+                                                    const RelMap& rels, const ShapeIdMap& ids,
+                                                    std::vector<lumivo_model::KeptElement>* from_fallback) {
+  std::vector<lumivo_model::KeptElement> out;
+  std::unordered_set<uint64_t> top;
+  for (const auto& s : shapes) top.insert(s.id);
+  // The model ids an element gave its shapes, through their ids as read.
+  auto model_ids = [&](XmlElement e) {
+    std::vector<uint64_t> found;
+    std::vector<XmlElement> named;
+    descendants_named(e, "cNvPr", named);
+    for (XmlElement c : named)
+      if (auto id = attribute(c, "id"))
+        if (auto it = ids.find(std::string(*id)); it != ids.end()) found.push_back(it->second);
+    return found;
+  };
+  uint64_t after = 0;
+  for (XmlElement c : children(tree)) {
+    const std::string_view n = c.name();
+    if (n == "nvGrpSpPr" || n == "grpSpPr" || n == "extLst") continue;
+    const auto found = model_ids(c);
+    bool shown = false;
+    for (uint64_t id : found)
+      if (top.contains(id)) {
+        shown = true;
+        after = id;
+      }
+    // A shape read from the fallback of markup the model cannot hold keeps
+    // the whole markup as read.
+    if (from_fallback && shown && n == "AlternateContent" && choose_alternate_content(c).name() == "Fallback")
+      if (auto kept = keep_element(ctx, c, rels)) {
+        kept->id = after;
+        from_fallback->push_back(std::move(*kept));
+      }
+    if (shown) continue;
+    auto kept = keep_element(ctx, c, rels);
+    if (!kept) continue;
+    kept->after = after;
+    kept->id = found.empty() ? 0 : found.front();
+    out.push_back(std::move(*kept));
+  }
+  return out;
+}
+
+lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_model::Slide& slide, XmlElement root,
+                                             const RelMap& rels, const ShapeIdMap& ids) {
   lumivo_model::SlideAsRead out;
+  if (XmlElement tree = child_path(root, {"cSld", "spTree"})) {
+    std::vector<lumivo_model::KeptElement> from_fallback;
+    out.elements = kept_elements(ctx, slide.shapes, tree, rels, ids, &from_fallback);
+    for (auto& kept : from_fallback)
+      for (auto& shape : slide.shapes)
+        if (shape.id == kept.id) {
+          auto snapshot = std::make_shared<const lumivo_model::Shape>(shape);
+          shape.as_read.p = std::make_shared<const lumivo_model::ShapeAsRead>(
+              lumivo_model::ShapeAsRead{std::move(kept), std::move(snapshot)});
+          break;
+        }
+  }
   // The notes page, with no part of its own but its slide and master.
   if (auto target = rel_target_by_type(rels, "notesSlide"))
     if (auto notes = get_part(ctx.package, *target); notes && writable_as_read(as_text(*notes))) {

@@ -19,9 +19,25 @@ namespace lumivo_pptx {
 lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlElement presentation,
                                                  const RelMap& rels);
 
+// The parts an object on a slide points to and all they point to, as read;
+// none when one of them cannot go back as read.
+std::optional<std::vector<lumivo_model::KeptPart>> object_parts_as_read(const ImportContext& ctx,
+                                                                        std::vector<std::string> parts);
+
+// The children of a shape tree (a slide's or a group's) that gave none of
+// `shapes`, each with the relationships and parts it needs and its place
+// after the shape before it; shapes read from the fallback of markup the
+// model cannot hold go to `from_fallback`, when given, with that markup.
+std::vector<lumivo_model::KeptElement> kept_elements(const ImportContext& ctx,
+                                                    const std::vector<lumivo_model::Shape>& shapes, XmlElement tree,
+                                                    const RelMap& rels, const ShapeIdMap& ids,
+                                                    std::vector<lumivo_model::KeptElement>* from_fallback = nullptr);
+
 // A slide's notes page, transition and timing as read, filled in after the
 // slide's own reading.
-lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, const lumivo_model::Slide& slide,
-                                             XmlElement root, const RelMap& rels, const ShapeIdMap& ids);
+// A shape read from the fallback of markup the model cannot hold gets the
+// whole markup as read.
+lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_model::Slide& slide, XmlElement root,
+                                             const RelMap& rels, const ShapeIdMap& ids);
 
 }  // namespace lumivo_pptx

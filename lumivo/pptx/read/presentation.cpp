@@ -159,6 +159,12 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
 
   ctx.lost.add(LostFeature::CustomShow, children_named(child(root, "custShowLst"), "custShow").size());
   ctx.lost.add(LostFeature::EmbeddedFont, children_named(child(root, "embeddedFontLst"), "embeddedFont").size());
+  // A signature covers the package as it was; the one a save writes is new.
+  if (auto origin = rel_target_by_type(read_rels(pkg, ""), "origin")) {
+    uint64_t signatures = 0;
+    for (const auto& [id, r] : read_rels(pkg, *origin)) signatures += r.rel_type == "signature" ? 1 : 0;
+    ctx.lost.add(LostFeature::Signature, std::max<uint64_t>(signatures, 1));
+  }
 
   if (ctx.deck.layouts.empty()) {
     lumivo_model::Layout blank;

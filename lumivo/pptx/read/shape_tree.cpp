@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "lumivo/pptx/read/as_read.hpp"
 #include "lumivo/pptx/read/chart.hpp"
 #include "lumivo/pptx/read/cust_geom.hpp"
 #include "lumivo/pptx/read/line_props.hpp"
@@ -423,6 +424,21 @@ std::vector<PlaceholderTemplate> collect_placeholder_templates(const std::shared
   return out;
 }
 
+namespace {
+
+// A group transform whose children stand in the slide's coordinates.
+bool identity_child_space(XmlElement xfrm) {
+  if (!xfrm) return true;
+  const auto same = [&](std::string_view a, std::string_view b, std::string_view name_a, std::string_view name_b) {
+    const auto x = attribute_number(child(xfrm, a), name_a), y = attribute_number(child(xfrm, b), name_b);
+    return !y || (x && *x == *y);
+  };
+  return same("off", "chOff", "x", "x") && same("off", "chOff", "y", "y") && same("ext", "chExt", "cx", "cx") &&
+         same("ext", "chExt", "cy", "cy");
+}
+
+}  // namespace
+
 std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, const PartContext& pc, ReadLevel level,
                                           TemplateSource src, const CoordTransform& parent, ShapeIdMap& ids) {
   std::string_view tag = el.name();
@@ -645,10 +661,24 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
       shape.frame = bounds_of_shapes(kids);
       shape.rot = 0;
     }
+    // Children the model has no record for go back as read where the group
+    // places its children as the slide does (as written, and as it is written).
+    std::vector<lumivo_model::KeptElement> kept;
+    if (level == ReadLevel::Slide && identity_child_space(child_path(el, {"grpSpPr", "xfrm"})))
+      kept = kept_elements(ctx, kids, el, *pc.rels, ids);
     shape.kind = Kind{Kind::Group{std::move(kids)}};
     shape.fill = Fill::none();
     shape.line.color.reset();
     shape.shadow.reset();
+    if (!kept.empty()) {
+      lumivo_model::ShapeAsRead read;
+      read.children = std::move(kept);
+      read.frame = shape.frame;
+      read.rot = shape.rot;
+      read.flip_h = shape.flip_h;
+      read.flip_v = shape.flip_v;
+      shape.as_read.p = std::make_shared<const lumivo_model::ShapeAsRead>(std::move(read));
+    }
     return shape;
   }
 
@@ -680,6 +710,10 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
         if (auto line = read_line_props(std::span<const LineSource>(&src, 1), pc.colors)) shape.line = *line;
       }
     }
+    // The chart's parts as read, for what the model holds of it only in part.
+    if (auto kept = object_parts_as_read(ctx, {it->second.target}))
+      shape.chart_as_read.p = std::make_shared<const lumivo_model::ChartAsRead>(
+          lumivo_model::ChartAsRead{std::move(*kept), shape.kind, shape.fill, shape.line});
     return shape;
   }
   if (XmlElement pic = first_descendant(data, "pic")) {

@@ -217,7 +217,7 @@ lumivo_model::Slide read_pptx_slide(ImportContext& ctx, std::string_view part) {
   slide.notes = read_notes(ctx, rels);
   lumivo_model::cap_group_depth(slide.shapes);
   auto as_read = read_slide_as_read(ctx, slide, root, rels, ids);
-  if (as_read.notes || as_read.transition || !as_read.timing.empty())
+  if (as_read.notes || as_read.transition || !as_read.timing.empty() || !as_read.elements.empty())
     slide.as_read.p = std::make_shared<const lumivo_model::SlideAsRead>(std::move(as_read));
   return slide;
 }

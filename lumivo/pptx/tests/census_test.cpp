@@ -54,6 +54,10 @@ const census::Options& options() {
        "how the writing program compresses pictures when it saves"},
       {"cp:lastModifiedBy", Skip::Subtree, "who saved last: the saving program writes its user"},
       {"cp:revision", Skip::Subtree, "how often the file was saved, counted anew"},
+      {"{http://www.w3.org/2000/09/xmldsig#}Signature", Skip::Subtree,
+       "a digital signature covers the package as it was; the notes name it"},
+      {"{http://schemas.microsoft.com/office/powerpoint/2013/main/command}chgInfo", Skip::Subtree,
+       "the co-authoring service's record of changes, for merging versions"},
   }, {}};
   return o;
 }

@@ -41,8 +41,8 @@ std::string relative_target(std::string_view from, std::string_view to) {
 }
 
 std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
-                           const std::unordered_map<uint64_t, std::string>& slide_parts,
-                           std::string_view notes_master) {
+                           const std::unordered_map<uint64_t, std::string>& slide_parts, std::string_view notes_master,
+                           const std::unordered_map<std::string, std::string>* renamed) {
   std::vector<Rel> out;
   for (const auto& r : part.rels) {
     Rel rel{r.type, {}, false, r.id};
@@ -58,11 +58,14 @@ std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view 
         rel.target = relative_target(written_as, it->second);
         break;
       }
-      case KeptRel::To::Part:
-        rel.target = relative_target(written_as, !notes_master.empty() && r.type.ends_with("/notesMaster")
-                                                     ? notes_master
-                                                     : std::string_view(r.target));
+      case KeptRel::To::Part: {
+        std::string_view to = r.target;
+        if (!notes_master.empty() && r.type.ends_with("/notesMaster")) to = notes_master;
+        if (renamed)
+          if (auto it = renamed->find(r.target); it != renamed->end()) to = it->second;
+        rel.target = relative_target(written_as, to);
         break;
+      }
     }
     out.push_back(std::move(rel));
   }
@@ -80,6 +83,98 @@ void write_kept_parts(const std::vector<lumivo_model::KeptPart>& kept, PackagePa
     }
     parts.add_file(p.name, p.xml);
     if (!p.rels.empty()) parts.add_file(rels_name_of(p.name), pptx_rels_xml(kept_rels(p, p.name, slide_parts)));
+  }
+}
+
+std::unordered_map<std::string, std::string> write_kept_object(const std::vector<lumivo_model::KeptPart>& kept,
+                                                               PackageParts& parts, std::string first) {
+  // Names first, so that relationships between the parts find each other.
+  std::unordered_map<std::string, std::string> renamed;
+  auto lower = [](std::string s) {
+    for (char& c : s) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return s;
+  };
+  for (size_t i = 0; i < kept.size(); ++i) {
+    std::string name = i == 0 && !first.empty() ? first : kept[i].name;
+    const size_t dot = name.rfind('.');
+    const size_t slash = name.rfind('/');
+    const std::string stem = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? name : name.substr(0, dot);
+    const std::string ext = name.substr(stem.size());
+    for (int n = 2; parts.lower_names.contains(lower(name)); ++n) name = stem + "_" + std::to_string(n) + ext;
+    parts.lower_names.insert(lower(name));
+    renamed.emplace(kept[i].name, name);
+  }
+  static const std::unordered_map<uint64_t, std::string> no_slides;
+  for (const auto& p : kept) {
+    const std::string& name = renamed.at(p.name);
+    parts.overrides.emplace_back("/" + name, p.content_type.empty() ? "application/octet-stream" : p.content_type);
+    if (p.bytes) {
+      parts.files.push_back({name, {}, p.bytes});
+      continue;
+    }
+    parts.files.push_back({name, p.xml, nullptr});
+    if (!p.rels.empty())
+      parts.add_file(rels_name_of(name), pptx_rels_xml(kept_rels(p, name, no_slides, {}, &renamed)));
+  }
+  return renamed;
+}
+
+const lumivo_model::KeptElement* shape_as_read(const lumivo_model::Shape& shape, const PartWriter& w) {
+  if (!shape.as_read || !shape.as_read->shape || shape.as_read->element.xml.empty() || w.opacity < 1 ||
+      *shape.as_read->shape != shape)
+    return nullptr;
+  return &shape.as_read->element;
+}
+
+const std::vector<lumivo_model::KeptElement>* group_children_as_read(const lumivo_model::Shape& group) {
+  if (!group.as_read) return nullptr;
+  const auto& read = *group.as_read;
+  if (read.children.empty() || read.frame != group.frame || read.rot != group.rot || read.flip_h != group.flip_h ||
+      read.flip_v != group.flip_v)
+    return nullptr;
+  return &read.children;
+}
+
+void prepare_kept_elements(const lumivo_model::Slide& slide, PartWriter& w, std::string_view slide_part,
+                           const std::unordered_map<uint64_t, std::string>& slide_parts) {
+  std::vector<const lumivo_model::KeptElement*> kept;
+  if (slide.as_read)
+    for (const auto& e : slide.as_read->elements) kept.push_back(&e);
+  for (const auto& s : slide.shapes)
+    if (const auto* e = shape_as_read(s, w)) kept.push_back(e);
+  // Groups' children, at every depth (iterative: groups may nest deeply).
+  std::vector<const std::vector<lumivo_model::Shape>*> todo{&slide.shapes};
+  while (!todo.empty()) {
+    const auto* list = todo.back();
+    todo.pop_back();
+    for (const auto& s : *list) {
+      if (const auto* children = group_children_as_read(s))
+        for (const auto& e : *children) kept.push_back(&e);
+      if (const auto* kids = s.children()) todo.push_back(kids);
+    }
+  }
+  for (const auto* pe : kept) {
+    const auto& e = *pe;
+    const auto renamed = e.parts.empty() ? std::unordered_map<std::string, std::string>{}
+                                         : write_kept_object(e.parts, w.parts);
+    lumivo_model::KeptPart holder{std::string(slide_part), {}, {}, nullptr, e.rels};
+    for (auto& rel : kept_rels(holder, slide_part, slide_parts, {}, &renamed))
+      if (std::none_of(w.rels.begin(), w.rels.end(), [&](const Rel& r) { return r.id == rel.id; }))
+        w.rels.push_back(std::move(rel));
+    if (e.shape_id) w.reserved_ids.insert(e.shape_id);
+  }
+}
+
+void write_kept_elements(const std::vector<lumivo_model::KeptElement>& kept,
+                         const std::vector<lumivo_model::Shape>& siblings, PartWriter& w, std::string& out,
+                         uint64_t after) {
+  for (const auto& e : kept) {
+    bool here = e.after == after;
+    if (after == ~uint64_t{0})
+      here = e.after != 0 && std::none_of(siblings.begin(), siblings.end(), [&](const auto& s) { return s.id == e.after; });
+    if (!here) continue;
+    out += e.xml;
+    if (e.id && e.shape_id) w.shape_ids[e.id] = e.shape_id;
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "lumivo/model/deck.hpp"
 #include "lumivo/pptx/write/parts.hpp"
+#include "lumivo/pptx/write/shape.hpp"
 
 namespace lumivo_pptx {
 
@@ -34,7 +35,32 @@ std::string relative_target(std::string_view from, std::string_view to);
 // first), `notes_master` for a notes master a kept notes page names.
 std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
                            const std::unordered_map<uint64_t, std::string>& slide_parts,
-                           std::string_view notes_master = {});
+                           std::string_view notes_master = {},
+                           const std::unordered_map<std::string, std::string>* renamed = nullptr);
+
+// The parts an object points to, written under new names where theirs are
+// taken (the first under `first` when given); gives each part's name as
+// written by its name as read.
+std::unordered_map<std::string, std::string> write_kept_object(const std::vector<lumivo_model::KeptPart>& kept,
+                                                               PackageParts& parts, std::string first = {});
+
+// A top-level shape's markup as read while the shape is as it was read.
+const lumivo_model::KeptElement* shape_as_read(const lumivo_model::Shape& shape, const PartWriter& w);
+
+// The slide's objects kept as read (and its shapes' markup as read): their parts are written and their
+// relationships take the slide's first entries under their own ids, and
+// their shape ids are kept from the writer's; before anything else of the
+// slide is written.
+void prepare_kept_elements(const lumivo_model::Slide& slide, PartWriter& w, std::string_view slide_part,
+                           const std::unordered_map<uint64_t, std::string>& slide_parts);
+// The kept objects among these shapes that stand after the shape of this
+// model id (0: before the first; ~0: after the last, with those whose shape
+// is gone).
+void write_kept_elements(const std::vector<lumivo_model::KeptElement>& kept,
+                         const std::vector<lumivo_model::Shape>& siblings, PartWriter& w, std::string& out,
+                         uint64_t after);
+// A group's children kept as read while the group stands where it stood.
+const std::vector<lumivo_model::KeptElement>* group_children_as_read(const lumivo_model::Shape& group);
 
 // Kept parts with their relationships, each under its own name.
 void write_kept_parts(const std::vector<lumivo_model::KeptPart>& kept, PackageParts& parts,

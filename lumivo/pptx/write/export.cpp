@@ -334,14 +334,16 @@ std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_mo
       colors = known->second;
     }
     SchemeColors scope(colors.names, colors.own_theme ? &deck.theme : nullptr);
-    write_pptx_slide(deck, slide, i + 1, layout, notes_master, parts, authors);
+    write_pptx_slide(deck, slide, i + 1, layout, notes_master, parts, authors, slide_parts);
     links.slides.push_back(add_rel(pres_rels, "slide", relative_target(pres, slide_parts.at(slide.id))));
   }
   if (own_notes_master) write_pptx_notes_master(deck, parts);
   if (!notes_master.empty()) links.notes_master = add_rel(pres_rels, "notesMaster", relative_target(pres, notes_master));
-  if (!authors.list.empty()) {
+  // The file's authors go back as read where no comment names one.
+  const bool kept_authors = authors.list.empty() && deck.as_read && !deck.as_read->comment_authors.empty();
+  if (!authors.list.empty() || kept_authors) {
     add_package_part(parts, "ppt/commentAuthors.xml", office_type("presentationml.commentAuthors+xml"),
-                     comment_authors_xml(authors));
+                     kept_authors ? deck.as_read->comment_authors : comment_authors_xml(authors));
     add_rel(pres_rels, "commentAuthors", "commentAuthors.xml");
   }
   add_rel(pres_rels, "presProps", "presProps.xml");

@@ -38,6 +38,7 @@ constexpr std::string_view kRectGeometry = "<a:prstGeom prst=\"rect\"><a:avLst/>
 // map entry dropped again when the shape wrote nothing.
 void write_listed_shape(PartWriter& w, std::string& out, const Shape& shape, bool is_layout) {
   uint32_t id = w.next_id++;
+  while (w.reserved_ids.contains(id)) id = w.next_id++;
   w.shape_ids[shape.id] = id;
   float saved = w.opacity;
   if (std::isfinite(shape.opacity)) w.opacity = saved * std::clamp(shape.opacity, 0.0f, 1.0f);
@@ -125,7 +126,15 @@ void write_group_shape(PartWriter& w, std::string& out, const Shape& shape, uint
   out += "</p:cNvGrpSpPr><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>";
   write_pptx_xfrm(out, "a:xfrm", copy, true);
   out += "</p:grpSpPr>";
-  for (const auto& k : kids) write_listed_shape(w, out, k, is_layout);
+  static const std::vector<lumivo_model::KeptElement> none;
+  const auto* read = is_layout ? nullptr : group_children_as_read(shape);
+  const auto& kept = read ? *read : none;
+  write_kept_elements(kept, kids, w, out, 0);
+  for (const auto& k : kids) {
+    write_listed_shape(w, out, k, is_layout);
+    write_kept_elements(kept, kids, w, out, k.id);
+  }
+  write_kept_elements(kept, kids, w, out, ~uint64_t{0});
   out += "</p:grpSp>";
 }
 
@@ -170,12 +179,26 @@ void write_media(PartWriter& w, std::string& out, const Shape& shape, const Kind
 }  // namespace
 
 PartWriter new_part_writer(const lumivo_model::Deck& deck, PackageParts& parts, std::string slide_number_text) {
-  return PartWriter{{}, std::move(slide_number_text), deck, parts, {}, {}, {}, 2, 1.0f};
+  return PartWriter{{}, std::move(slide_number_text), deck, parts, {}, {}, {}, 2, {}, 1.0f};
 }
 
-void write_pptx_sp_tree(PartWriter& w, std::string& out, const std::vector<Shape>& shapes, bool is_layout) {
+void write_pptx_sp_tree(PartWriter& w, std::string& out, const std::vector<Shape>& shapes, bool is_layout,
+                        const lumivo_model::Slide* slide) {
   out += kTreeHead;
-  for (const auto& s : shapes) write_listed_shape(w, out, s, is_layout);
+  // A slide's objects kept as read stand where they stood among its shapes.
+  static const std::vector<lumivo_model::KeptElement> none;
+  const auto& kept = slide && slide->as_read ? slide->as_read->elements : none;
+  write_kept_elements(kept, shapes, w, out, 0);
+  for (const auto& s : shapes) {
+    if (const auto* read = slide ? shape_as_read(s, w) : nullptr) {
+      out += read->xml;
+      if (read->shape_id) w.shape_ids[s.id] = read->shape_id;
+    } else {
+      write_listed_shape(w, out, s, is_layout);
+    }
+    write_kept_elements(kept, shapes, w, out, s.id);
+  }
+  write_kept_elements(kept, shapes, w, out, ~uint64_t{0});
   out += "</p:spTree>";
   if (w.shape_ids.empty()) return;
   for (const auto& s : shapes) {

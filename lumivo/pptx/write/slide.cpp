@@ -162,12 +162,13 @@ bool slide_has_notes_page(const lumivo_model::Slide& slide) { return slide_has_n
 
 void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide& slide, size_t number,
                       std::string_view layout, std::string_view notes_master, PackageParts& parts,
-                      CommentAuthors& authors) {
+                      CommentAuthors& authors, const std::unordered_map<uint64_t, std::string>& slide_parts) {
   std::string n;
   append_uint(n, number);
   const std::string name = "ppt/slides/slide" + n + ".xml";
   PartWriter w = new_part_writer(deck, parts, n);
   w.text_slot = deck.text_slot(slide);
+  prepare_kept_elements(slide, w, name, slide_parts);
   add_rel(w.rels, "slideLayout", relative_target(name, layout));
 
   std::string out;
@@ -184,7 +185,7 @@ void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide&
     write_pptx_fill(w, out, *slide.background, 1.0f);
     out += "<a:effectLst/></p:bgPr></p:bg>";
   }
-  write_pptx_sp_tree(w, out, slide.shapes, false);
+  write_pptx_sp_tree(w, out, slide.shapes, false, &slide);
   out += "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>";
   // What was read goes back as read while the slide still shows it.
   const auto* read = slide.as_read ? &*slide.as_read : nullptr;

@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "lumivo/model/deck.hpp"
@@ -21,7 +22,7 @@ bool slide_has_notes(const lumivo_model::Slide& slide);
 // notes master.
 void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide& slide, size_t number,
                       std::string_view layout, std::string_view notes_master, PackageParts& parts,
-                      CommentAuthors& authors);
+                      CommentAuthors& authors, const std::unordered_map<uint64_t, std::string>& slide_parts);
 // Whether the slide gets a notes page: notes, or a notes page kept as read.
 bool slide_has_notes_page(const lumivo_model::Slide& slide);
 // The transition element (inside its alternate-content wrapper); empty when
