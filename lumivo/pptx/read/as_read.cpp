@@ -74,12 +74,13 @@ bool keep_part(const ImportContext& ctx, const std::string& name, PartPolicy all
   out.content_type = content_type_of(ctx.package, name);
   const bool xml = is_xml_part(ctx.package, name);
   if (!allowed(name, xml)) return false;
-  if (!xml) {
+  if (xml) {
+    out.xml = std::string(as_text(*bytes));
+    if (!writable_as_read(out.xml)) return false;
+  } else {
+    // Other files (pictures, workbooks, legacy drawings) go back byte for byte.
     out.bytes = std::make_shared<const std::vector<uint8_t>>(bytes->begin(), bytes->end());
-    return true;
   }
-  out.xml = std::string(as_text(*bytes));
-  if (!writable_as_read(out.xml)) return false;
   const RelMap rels = read_rels(ctx.package, name);
   for (std::string_view id : rel_ids_in_order(rels)) {
     const Relationship& r = rels.at(std::string(id));
@@ -359,6 +360,18 @@ lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_mo
   if (XmlElement tree = child_path(root, {"cSld", "spTree"})) {
     std::vector<lumivo_model::KeptElement> from_fallback;
     out.elements = kept_elements(ctx, slide.shapes, tree, rels, ids, &from_fallback);
+    // The slide's legacy drawing (ink, the shapes of embedded objects), which
+    // no element names by its relationship.
+    for (const auto& [id, r] : rels) {
+      if (r.external || r.rel_type != "vmlDrawing") continue;
+      auto parts = object_parts_as_read(ctx, {r.target});
+      if (!parts) continue;
+      lumivo_model::KeptElement drawing;
+      drawing.rels.push_back({id, r.type_uri, r.target, KeptRel::To::Part, 0});
+      drawing.parts = std::move(*parts);
+      drawing.after = ~uint64_t{0};
+      out.elements.push_back(std::move(drawing));
+    }
     for (auto& kept : from_fallback)
       for (auto& shape : slide.shapes)
         if (shape.id == kept.id) {

@@ -76,12 +76,8 @@ void write_kept_parts(const std::vector<lumivo_model::KeptPart>& kept, PackagePa
                       const std::unordered_map<uint64_t, std::string>& slide_parts) {
   for (const auto& p : kept) {
     parts.overrides.emplace_back("/" + p.name, p.content_type.empty() ? "application/octet-stream" : p.content_type);
-    if (p.bytes) {
-      parts.add_file(p.name, {});
-      parts.files.back().media = p.bytes;
-      continue;
-    }
-    parts.add_file(p.name, p.xml);
+    parts.add_file(p.name, p.bytes ? std::string() : p.xml);
+    if (p.bytes) parts.files.back().media = p.bytes;
     if (!p.rels.empty()) parts.add_file(rels_name_of(p.name), pptx_rels_xml(kept_rels(p, p.name, slide_parts)));
   }
 }
@@ -108,11 +104,7 @@ std::unordered_map<std::string, std::string> write_kept_object(const std::vector
   for (const auto& p : kept) {
     const std::string& name = renamed.at(p.name);
     parts.overrides.emplace_back("/" + name, p.content_type.empty() ? "application/octet-stream" : p.content_type);
-    if (p.bytes) {
-      parts.files.push_back({name, {}, p.bytes});
-      continue;
-    }
-    parts.files.push_back({name, p.xml, nullptr});
+    parts.files.push_back({name, p.bytes ? std::string() : p.xml, p.bytes});
     if (!p.rels.empty())
       parts.add_file(rels_name_of(name), pptx_rels_xml(kept_rels(p, name, no_slides, {}, &renamed)));
   }
