@@ -90,6 +90,13 @@ bool is_line_element(std::string_view name) {
   return false;
 }
 
+bool is_cell_element(std::string_view name) { return name == "td" || name == "th"; }
+
+// Elements whose blanks between their children only lay out the source.
+bool is_table_part(std::string_view name) {
+  return name == "table" || name == "tbody" || name == "thead" || name == "tfoot" || name == "tr";
+}
+
 bool is_skipped_element(std::string_view name) {
   return name == "head" || name == "style" || name == "title" || name == "script";
 }
@@ -158,6 +165,8 @@ std::string scan_html(std::string_view html) {
         name.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch);
       }
       if (is_line_element(name)) line_feed(out);
+      // The cells of a row stay apart, on one line.
+      if (!closing && is_cell_element(name) && !out.empty() && out.back() != '\n') out.push_back('\t');
       skip = is_skipped_element(name) && !closing;
     } else if (in_tag) {
       tag.push_back(c);
@@ -175,12 +184,14 @@ std::string_view tag_name(const GumboElement& e) {
 
 // The text of the tree, without recursion; none when the tree is deeper
 // than the walk goes (the parser adds elements the tags do not name, such
-// as tbody, so the estimate from the tags can fall short).
+// as tbody, so the estimate from the tags can fall short). The cells of a
+// table row are one line, a tab between them.
 std::optional<std::string> walk_tree(const GumboNode* root) {
   std::string out;
   struct Frame {
     const GumboNode* node;
     unsigned next_child;
+    unsigned cells = 0;  // of a row, met so far
   };
   std::vector<Frame> stack{{root, 0}};
   while (!stack.empty()) {
@@ -198,17 +209,23 @@ std::optional<std::string> walk_tree(const GumboNode* root) {
     if (children && f.next_child < children->length) {
       const auto* child = static_cast<const GumboNode*>(children->data[f.next_child++]);
       switch (child->type) {
-        case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
+          if (is_table_part(name)) break;
+          out += child->v.text.text;
+          break;
+        case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
           out += child->v.text.text;
           break;
         case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-          if (is_skipped_element(tag_name(child->v.element))) break;
+        case GUMBO_NODE_TEMPLATE: {
+          const std::string_view child_name = tag_name(child->v.element);
+          if (is_skipped_element(child_name)) break;
           if (stack.size() >= kMaxHtmlDepth) return std::nullopt;
+          if (name == "tr" && is_cell_element(child_name) && f.cells++ > 0) out.push_back('\t');
           stack.push_back({child, 0});
           break;
+        }
         default:
           break;
       }

@@ -388,6 +388,12 @@ TEST_F(LoadSave, AWebPageNamesWhatItsTextLeavesOut) {
   ASSERT_TRUE(plain);
   EXPECT_TRUE(plain->import_notes.empty()) << "a page of paragraphs loses nothing";
   EXPECT_EQ(plain->title, "plain") << "the file's stem, as the page's title is empty";
+  // A table's rows are lines, its cells apart by tabs.
+  write("table.html", "<table>\n<tr><th>Name</th><th>Ort</th></tr>\n<tr><td>Ana</td><td>Bonn</td></tr>\n</table>");
+  auto table = load_document(at("table.html"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(texts(*table), (V{"Name\tOrt", "Ana\tBonn"}));
+  EXPECT_EQ(table->import_notes, (std::vector<ImportNote>{{note_kind::kTables, 1}}));
 }
 
 TEST_F(LoadSave, TooManyLinesAreRefused) {
