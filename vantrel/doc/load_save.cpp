@@ -62,11 +62,21 @@ constexpr std::string_view kOldWord =
     "Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie in Word als .docx "
     "und \xC3\xB6" "ffnen Sie sie dann erneut.";
 
-bool old_word_file(std::string_view bytes) {
+// Whether `bytes` are a compound file whose directory names `stream`.
+bool compound_file_holds(std::string_view bytes, std::string_view stream) {
   if (!bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
-  // The stream's name in the file's directory, in UTF-16.
-  static constexpr char kStream[] = "W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0";
-  return bytes.find(std::string_view(kStream, sizeof kStream - 1)) != std::string_view::npos;
+  // Names stand in the directory in UTF-16.
+  std::string name;
+  for (char c : stream) name += {c, '\0'};
+  return bytes.find(name) != std::string_view::npos;
+}
+
+// A Word package protected by a password: a compound file holding the
+// encrypted package (and, at times, a stream named like Word's main one).
+bool encrypted_package(std::string_view bytes) { return compound_file_holds(bytes, "EncryptedPackage"); }
+
+bool old_word_file(std::string_view bytes) {
+  return compound_file_holds(bytes, "WordDocument") && !encrypted_package(bytes);
 }
 
 // A text or Markdown file's text in the encoding editors saved it in
@@ -163,7 +173,7 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
     return std::unexpected(std::string(kOldWord));
   const bool other_format = format == FileFormat::None;
   if (format == FileFormat::None) {
-    format = bytes->size() >= 2 && bytes->starts_with("PK") ? FileFormat::Docx : FileFormat::Text;
+    format = bytes->starts_with("PK") || encrypted_package(*bytes) ? FileFormat::Docx : FileFormat::Text;
   }
   Document doc;
   switch (format) {

@@ -372,6 +372,36 @@ TEST_F(LoadSave, AnOldWordFileIsRefusedAsOne) {
   EXPECT_TRUE(sheet.error().ends_with("Bin\xC3\xA4rdaten.")) << sheet.error();
 }
 
+// A .docx protected by a password is a compound file holding the encrypted
+// package, at times beside a stream named like Word's main one: it is
+// refused for its password, whatever its name, not as an older Word file.
+TEST_F(LoadSave, APasswordProtectedDocxIsRefusedForItsPassword) {
+  const std::string protected_text =
+      "Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort "
+      "als .docx und \xC3\xB6" "ffnen Sie sie dann erneut.";
+  std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1016, '\0');
+  for (std::string_view stream : {"EncryptionInfo", "EncryptedPackage", "WordDocument"})
+    for (char c : stream) bytes += std::string{c, '\0'};
+  bytes += std::string(512, '\0');
+  for (const char* name : {"geheim.docx", "geheim"}) {
+    SCOPED_TRACE(name);
+    write(name, bytes);
+    auto d = load_document(at(name));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), protected_text);
+  }
+  // Word's own, from the corpus, where it is there.
+  const fs::path repo = QUENLOFT_SOURCE_DIR;
+  for (const auto& base : {repo.parent_path(), repo.parent_path().parent_path()})
+    for (const char* file : {"document_bug53475-password-is-solrcell.docx", "poifs_protected_agile.docx"})
+      if (const auto p = base / "shared" / "corpus" / "poi" / "docx" / file; fs::exists(p)) {
+        SCOPED_TRACE(file);
+        auto d = load_document(p);
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error(), protected_text);
+      }
+}
+
 // A web page keeps its text, title and language; what its text leaves out
 // is named among the notes, which send a save to a copy.
 TEST_F(LoadSave, AWebPageNamesWhatItsTextLeavesOut) {
