@@ -266,13 +266,21 @@ std::string text_base64_encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
-  std::string out = fmt::format("<{}{}>", element, align_attribute(p.align));
+std::string html_paragraph_body(const Paragraph& p, std::string_view element,
+                                const std::set<std::string, std::less<>>* bookmarks) {
+  const std::string_view direction = p.kept.on("bidi") ? " dir=\"rtl\"" : "";
+  std::string out = fmt::format("<{}{}{}>", element, direction, align_attribute(p.align));
+  if (bookmarks)
+    for (const SharedText& b : p.bookmarks) out += fmt::format("<a id=\"{}\"></a>", escape_xml_text(b.str()));
   for (const TextRun& r : p.runs) {
     if (r.picture) {
-      out += fmt::format("<img src=\"data:image/{};base64,{}\" width=\"{}\" height=\"{}\">", r.picture->format,
+      // What the picture shows goes with it, for those who cannot see it.
+      std::string described;
+      if (!r.picture->description.empty()) described += fmt::format(" alt=\"{}\"", escape_xml_text(r.picture->description));
+      if (!r.picture->title.empty()) described += fmt::format(" title=\"{}\"", escape_xml_text(r.picture->title));
+      out += fmt::format("<img src=\"data:image/{};base64,{}\" width=\"{}\" height=\"{}\"{}>", r.picture->format,
                          text_base64_encode(r.picture->data), css_pixels(r.picture->width),
-                         css_pixels(r.picture->height));
+                         css_pixels(r.picture->height), described);
       continue;
     }
     std::string t;
@@ -296,7 +304,10 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
     if (f.strike) t = fmt::format("<s>{}</s>", t);
     if (f.vert_align == VertAlign::Superscript) t = fmt::format("<sup>{}</sup>", t);
     if (f.vert_align == VertAlign::Subscript) t = fmt::format("<sub>{}</sub>", t);
-    if (f.link && safe_link_target(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
+    const std::string_view target = f.link ? std::string_view(*f.link) : std::string_view();
+    const bool lands = !bookmarks || !target.starts_with('#') || bookmarks->contains(target.substr(1));
+    if (f.link && safe_link_target(target) && lands)
+      t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(target), t);
     out += t;
   }
   if (std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.empty(); })) out += "<br>";
@@ -304,7 +315,11 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
   return out;
 }
 
-std::string export_html(const Document& doc) {
+std::string export_html(const Document& whole) {
+  // A page cannot keep text hidden from its readers: it leaves it out.
+  const std::optional<Document> shown = whole.without_hidden_text();
+  const Document& doc = shown ? *shown : whole;
+  const std::set<std::string, std::less<>> bookmarks = doc.bookmark_names();
   std::string body;
   // The open lists, outermost first, each with whether an item of it is open:
   // a deeper list stands inside its item, as HTML nests lists.
@@ -340,7 +355,7 @@ std::string export_html(const Document& doc) {
         open.push_back({e});
         body += fmt::format("<{}>", e);
       }
-      std::string item = html_paragraph_body(p, "li");
+      std::string item = html_paragraph_body(p, "li", &bookmarks);
       item.resize(item.size() - std::string_view("</li>").size());
       body += item;
       open.back().item = true;
@@ -358,14 +373,14 @@ std::string export_html(const Document& doc) {
         } else if (c.col != prev->col) {
           body += "</td><td>";
         }
-        body += html_paragraph_body(paras[i], "p");
+        body += html_paragraph_body(paras[i], "p", &bookmarks);
         prev = &c;
       }
       body += "</td></tr></table>";
       --i;
       continue;
     }
-    body += html_paragraph_body(p, element_of(p));
+    body += html_paragraph_body(p, element_of(p), &bookmarks);
   }
   while (!open.empty()) {
     close_item();

@@ -268,7 +268,12 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
   const std::filesystem::path target = target_path_with_extension(path);
   std::string bytes;
   switch (save_format(doc, target)) {
-    case FileFormat::Text: bytes = doc.plain_text(); break;
+    case FileFormat::Text: {
+      // Plain text cannot keep text hidden: it leaves it out.
+      const std::optional<Document> shown = doc.without_hidden_text();
+      bytes = (shown ? *shown : doc).plain_text();
+      break;
+    }
     case FileFormat::Markdown: bytes = export_markdown(doc); break;
     case FileFormat::Html: bytes = export_html(doc); break;
     default: {
@@ -326,6 +331,7 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   if (format != FileFormat::Text && format != FileFormat::Markdown && format != FileFormat::Html) return out;
   const bool text = format == FileFormat::Text, markdown = format == FileFormat::Markdown;
   bool pictures = false, tables = false, lists = false, numbers = false, formats = false, looks = false;
+  bool hidden = false, right_to_left = false, framed = false;
   // The bullets of their own at each level: two of them tell items apart
   // (ticked and open boxes), which the formats' plain bullets cannot.
   std::array<std::optional<std::string>, 9> bullet_at;
@@ -342,7 +348,14 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
     }
     formats |= p.style != ParagraphStyle::Normal || p.align != Alignment::Left;
     looks |= p.align != Alignment::Left;
+    right_to_left |= p.kept.on("bidi");
+    framed |= p.kept.find("pBdr") || p.kept.find("shd");
     for (const TextRun& r : p.runs) {
+      // Hidden text is left out whole, its looks with it.
+      if (hidden_text(r.format)) {
+        hidden |= !r.text.empty() || r.picture;
+        continue;
+      }
       pictures |= r.picture != nullptr;
       formats |= has_any_format(r.format);
       looks |= has_markdown_losses(r.format);
@@ -367,6 +380,9 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(bullets && !text, FormatLoss::OwnBullets);
   add(formats && text, FormatLoss::Formatting);
   add(looks && markdown, FormatLoss::CharacterLooks);
+  add(hidden, FormatLoss::HiddenText);
+  add(right_to_left && markdown, FormatLoss::Direction);  // a page writes it, plain text has no formats to lose
+  add(framed && !text, FormatLoss::ParagraphLooks);
   return out;
 }
 
