@@ -154,32 +154,15 @@ TEST(LumivoCloudOpenDialog, SearchFieldInEveryLanguage) {
 
 // A file list Talvo cannot give (a failed request, an answer without its
 // list): the open dialog says that the list could not be read and why,
-// instead of calling the cloud empty, and "Erneut
-// versuchen" asks again, which lists the files.
+// instead of calling the cloud empty, and "Erneut versuchen" asks again,
+// which lists the files.
 struct LumivoCloudList : talvo_konto::test::SessionTest {};
 
 TEST_F(LumivoCloudList, AListThatFailedIsSaidAndAskedForAgain) {
-  const struct {
-    nlohmann::json first;  // the answer to the first list request
-    const char* why;       // shown under the heading
-  } rows[] = {
-      {{{"status", 503}, {"body", R"({"error":"Talvo wird gerade gewartet."})"}}, "Talvo wird gerade gewartet."},
-      {{{"status", 200}, {"body", "<html>kein JSON</html>"}}, "Talvo hat unerwartet geantwortet."},
-      {{{"status", 200}, {"body", R"({"files":[]})"}}, "Talvo hat unerwartet geantwortet."},
-  };
   store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.first.dump());
-    fake.reset();
-    SessionTest::SetUp();  // the service's sign-in answers again
-    fake.route("GET", "/api/dateien",
-               nlohmann::json::array({row.first,
-                                      {{"status", 200},
-                                       {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx",
-                                                  "geaendert_am":"2026-11-02T09:15:00Z","version":3}]})"}}}),
-               "app=lumivo");
-    fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
-               "app=lumivo");
+  for (const auto& row : talvo_konto::test::unreadable_lists()) {
+    SCOPED_TRACE(row.answer.dump());
+    route_file_list("lumivo", row.answer, "Quartal.pptx");
     test::Window w({}, std::nullopt, false);
     w.frames(1);
     w.app->cloud.session = open_session();

@@ -109,27 +109,9 @@ struct TabrixCloudList : talvo_konto::test::SessionTest {
 };
 
 TEST_F(TabrixCloudList, AListThatCannotBeReadIsSaidAndAskedForAgain) {
-  const struct {
-    nlohmann::json first;  // the answer to the first list request
-    const char* why;       // shown under the heading
-  } rows[] = {
-      {{{"status", 503}, {"body", R"({"error":"Talvo wird gerade gewartet."})"}}, "Talvo wird gerade gewartet."},
-      {{{"status", 200}, {"body", "<html>kein JSON</html>"}}, "Talvo hat unerwartet geantwortet."},
-      {{{"status", 200}, {"body", R"({"files":[]})"}}, "Talvo hat unerwartet geantwortet."},
-      {{{"status", 200}, {"body", R"({"dateien":{"id":"f1"}})"}}, "Talvo hat unerwartet geantwortet."},
-  };
-  for (const auto& row : rows) {
-    SCOPED_TRACE(row.first.dump());
-    fake.reset();
-    SessionTest::SetUp();  // the service's sign-in answers again
-    fake.route("GET", "/api/dateien",
-               nlohmann::json::array({row.first,
-                                      {{"status", 200},
-                                       {"body", R"({"dateien":[{"id":"f1","name":"Quartal.xlsx",
-                                                  "geaendert_am":"2026-11-02T09:15:00Z","version":3}]})"}}}),
-               "app=tabrix");
-    fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
-               "app=tabrix");
+  for (const auto& row : talvo_konto::test::unreadable_lists()) {
+    SCOPED_TRACE(row.answer.dump());
+    route_file_list("tabrix", row.answer, "Quartal.xlsx");
     open_cloud_browser(*app, *h.ctx);
     ASSERT_TRUE(frames_until([&] { return h.find(Role::Button, "Erneut versuchen").has_value(); }))
         << "no way to try again";
