@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -297,6 +298,23 @@ TEST_F(FilesTest, StampsTellAnotherProgramsVersionFromTheOneReadOrWritten) {
          (void)!::pwrite(fd, "s", 1, 0);
          struct timespec later[2] = {{0, UTIME_OMIT}, {written.modified_ns / 1'000'000'000 + 5, 0}};
          ::futimens(fd, later);
+         ::close(fd);
+       },
+       true},
+      {"written in place, same size and inode, its time put back",
+       [&] {
+         // The system's clock for file times moves in ticks: a change in the
+         // tick of the save would carry its time.
+         ASSERT_TRUE(platform::testing::wait_until([&] {
+           struct timespec now;
+           ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+           return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec > written.changed_ns;
+         }, 10));
+         const int fd = ::open(at("doc").c_str(), O_WRONLY);
+         (void)!::pwrite(fd, "S", 1, 0);
+         const struct timespec old{written.modified_ns / 1'000'000'000, written.modified_ns % 1'000'000'000};
+         struct timespec back[2] = {old, old};
+         ::futimens(fd, back);
          ::close(fd);
        },
        true},

@@ -200,5 +200,19 @@ TEST_F(TabrixSaves, TheSavePromptEndsWithAKilledTabrix) {
   if (!SaveSession::ended(helper, 0)) ::kill(helper, SIGKILL);
 }
 
+// Another program changed the workbook in place, to the same size and with
+// its modification time put back: the save asks as for any other change.
+TEST_F(TabrixSaves, AWorkbookChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  start_and_edit("42");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  const pid_t helper = save_and_wait_for_question("save_in_place_question.png");
+  ASSERT_GT(helper, 0) << "no question; errors:\n" << s.errors();
+  ASSERT_TRUE(s.helper_keys(helper, {"Escape"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  EXPECT_TRUE(file_is(theirs, 2)) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("(bearbeitet)", 10));
+}
+
 }  // namespace
 }  // namespace tabrix_app
