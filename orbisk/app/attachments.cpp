@@ -34,8 +34,12 @@ constexpr std::array<std::string_view, 123> kBlocked = {
     "apk", "ipa", "iso", "img", "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml", "svg", "svgz",
 };
 
+// Embeddings, overrides and isolates reorder what follows them: a name
+// could show another extension than the one it has.
+bool bidi_control(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 bool replaced_char(char32_t c) {
-  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || bidi_control(c)) return true;
   switch (c) {
     case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|': return true;
     default: return false;
@@ -79,7 +83,10 @@ bool is_blocked_extension(std::string_view extension) {
   return std::find(kBlocked.begin(), kBlocked.end(), extension) != kBlocked.end();
 }
 
-std::string sanitize_file_name(std::string_view name) {
+namespace {
+
+// The name with its characters replaced and its ends trimmed, not yet cut.
+std::u32string safe_chars(std::string_view name) {
   std::u32string chars = platform::decode_utf8_lossy(name);
   for (char32_t& c : chars)
     if (replaced_char(c)) c = U'_';
@@ -89,21 +96,57 @@ std::string sanitize_file_name(std::string_view name) {
     before = s.size();
     s = trim_chars(trim_chars(s, is_space), is_dot);
   }
+  return std::u32string(s);
+}
+
+// At most 120 characters; a longer name loses the end of its stem, not its
+// extension, which tells the desktop what the file is.
+std::u32string cut_to_limit(std::u32string s) {
+  if (s.size() <= kMaxSafeNameChars) return s;
+  const std::size_t dot = s.rfind(U'.');
+  if (dot == std::u32string::npos || dot == 0 || s.size() - dot >= kMaxSafeNameChars)
+    return s.substr(0, kMaxSafeNameChars);
+  const std::u32string extension = s.substr(dot);
+  std::u32string_view stem = std::u32string_view(s).substr(0, kMaxSafeNameChars - extension.size());
+  while (!stem.empty() && (is_space(stem.back()) || is_dot(stem.back()))) stem.remove_suffix(1);
+  return std::u32string(stem) + extension;
+}
+
+// The lower-cased extension after the last "." of a name whose end has
+// lost its dots and blanks; empty without a dot.
+std::string extension_of(std::u32string_view s) {
+  while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.remove_suffix(1);
+  const std::size_t dot = s.rfind(U'.');
+  if (dot == std::u32string_view::npos) return {};
+  return platform::to_lower(platform::trim_white_space(platform::encode_utf8(s.substr(dot + 1))));
+}
+
+}  // namespace
+
+std::string sanitize_file_name(std::string_view name) {
+  std::u32string s = safe_chars(name);
   if (s.empty()) return "Datei";
-  if (s.size() > kMaxSafeNameChars) s = s.substr(0, kMaxSafeNameChars);
-  return platform::encode_utf8(s);
+  return platform::encode_utf8(cut_to_limit(std::move(s)));
+}
+
+std::string shown_file_name(std::string_view name) {
+  std::u32string chars = platform::decode_utf8_lossy(name);
+  for (char32_t& c : chars)
+    if (bidi_control(c)) c = U'_';
+  return platform::encode_utf8(chars);
 }
 
 std::optional<std::string> attachment_file_name(std::string_view name) {
-  std::string s = sanitize_file_name(name);
-  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
-  std::string extension;
-  if (auto dot = s.rfind('.'); dot != std::string::npos)
-    extension = platform::to_lower(platform::trim_white_space(std::string_view(s).substr(dot + 1)));
-  if (is_blocked_extension(extension)) return std::nullopt;
+  // The type is judged on the whole name, before any cut could hide it.
+  const std::u32string whole = safe_chars(name);
+  if (is_blocked_extension(extension_of(whole))) return std::nullopt;
+  std::u32string s = whole.empty() ? std::u32string(U"Datei") : cut_to_limit(whole);
+  while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.pop_back();
+  // And on what is written, so that no step of ours makes a blocked name.
+  if (is_blocked_extension(extension_of(s))) return std::nullopt;
   // A name that was only dots and blanks after the cut still needs a name.
   if (s.empty()) return "Datei";
-  return s;
+  return platform::encode_utf8(s);
 }
 
 std::filesystem::path attachments_temp_dir() {

@@ -21,13 +21,19 @@ inline constexpr std::size_t kMaxSafeNameChars = 120;
 // Pictures wider or higher than this are scaled down to fit.
 inline constexpr std::uint32_t kMaxPictureSide = 2048;
 
-// Control characters and / \ : * ? " < > | become "_"; white space, then
-// dots, are trimmed at both ends; at most 120 characters; "Datei" when
-// nothing is left.
+// Control characters, bidi controls and / \ : * ? " < > | become "_"; white
+// space, then dots, are trimmed at both ends; "Datei" when nothing is left.
+// At most 120 characters: a longer name is cut at the end of its stem and
+// keeps its extension.
 std::string sanitize_file_name(std::string_view name);
+
+// A name as the reading pane shows it: bidi controls become "_", so that
+// what is shown reads in the order the name is written (no hidden ".exe").
+std::string shown_file_name(std::string_view name);
 
 // The safe name to write an attachment under, or none when its type is one
 // the program never opens (executables, scripts, installers, HTML, SVG, ...).
+// The type is that of the whole name, before it is cut to the limit.
 std::optional<std::string> attachment_file_name(std::string_view name);
 
 // True when the lower-cased extension is on the blocked list.

@@ -666,7 +666,8 @@ struct Pane {
     const gui::Vec2 origin = cursor();
     float x = origin.x, y = origin.y;
     for (const auto* a : shown) {
-      auto name = ou::elided_galley(ctx, a->name, ou::semibold_font(13), kText, 220);
+      const std::string shown_name = orbisk_app::shown_file_name(a->name);
+      auto name = ou::elided_galley(ctx, shown_name, ou::semibold_font(13), kText, 220);
       const std::string size_text = ou::format_byte_size(a->size, lang);
       auto size = ou::lay_out(ctx, size_text, ou::regular_font(11.5f), kMutedText);
       const float w = std::max(name->size.x, size->size.x) + 54;
@@ -675,7 +676,7 @@ struct Pane {
         y += 44 + 8;
       }
       ImGui::SetCursorScreenPos(ImVec2(x, y));
-      const std::string access = std::string(lang.text("Anhang", "Attachment")) + " " + a->name;
+      const std::string access = std::string(lang.text("Anhang", "Attachment")) + " " + shown_name;
       ImGui::PushID(a->id.c_str());
       const ou::Response r = ou::detail::add_item(ui, "##attachment", {w, 44});
       const float h = ou::hover_fraction(ctx, r.id.with("h"), r.hovered);
@@ -684,7 +685,7 @@ struct Pane {
                         im(ou::mix(kNeutralFill, ou::palette::kWhite, h)), 10);
       dl->AddRect(ImVec2(r.rect.min.x + 0.5f, r.rect.min.y + 0.5f), ImVec2(r.rect.max.x - 0.5f, r.rect.max.y - 0.5f),
                   im(ou::mix(rgb(0xe5dfd2), kHoverBorder, h)), 9.5f, 0, 1);
-      const AttachmentBadge badge = attachment_badge(a->name);
+      const AttachmentBadge badge = attachment_badge(shown_name);
       const Color bt{badge.text_color.r, badge.text_color.g, badge.text_color.b, 255};
       const Color bf{badge.fill.r, badge.fill.g, badge.fill.b, 255};
       dl->AddRectFilled(ImVec2(x + 8, y + 9), ImVec2(x + 34, y + 35), im(bf), 6);

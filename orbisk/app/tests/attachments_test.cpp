@@ -7,6 +7,7 @@
 
 #include "orbisk/app/tests/harness.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace orbisk_app {
 namespace {
@@ -41,11 +42,48 @@ TEST(OrbiskAttachments, SafeNames) {
       {"....", "Datei", "Datei"},
       {"Bericht Ä.pdf", "Bericht Ä.pdf", "Bericht Ä.pdf"},
       {std::string(200, 'x'), std::string(120, 'x'), std::string(120, 'x')},
+      // Bidi controls would show "Rechnungexe.pdf".
+      {"Rechnung\u202Efdp.exe", "Rechnung_fdp.exe", std::nullopt},
+      {"Bild\u2066gnp.\u2069txt", "Bild_gnp._txt", "Bild_gnp._txt"},
+      {"a\u202A\u202B\u202C\u202D\u2067\u2068b.pdf", "a______b.pdf", "a______b.pdf"},
+      {"\u200Fkurz.pdf", "\u200Fkurz.pdf", "\u200Fkurz.pdf"},  // a mark, not a control: it reorders nothing
   };
   for (const auto& r : rows) {
     EXPECT_EQ(sanitize_file_name(r.in), r.sanitized) << r.in;
     EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
   }
+  // Long names are cut at the end of the stem and keep their extension; the
+  // type is judged on the whole name.
+  const std::string stem = "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschluessen_der_"
+                           "Geschaeftsfuehrung_Teil2";  // 110 characters
+  ASSERT_EQ(stem.size(), 110u);
+  struct Long {
+    std::string in;
+    std::optional<std::string> attachment;
+  };
+  const Long long_rows[] = {
+      {stem + "_Anhang.html", std::nullopt},
+      {stem + "_Anhang_3.sh", std::nullopt},
+      {stem + "_Anhang.sh. . ", std::nullopt},
+      {stem + "_Anhang.docx", stem + "_Anha.docx"},
+      {stem + "_Teil 2 Anlage.pdf", stem + "_Teil.pdf"},  // the cut stem loses its blank
+      {stem + "_Teil.2.Anlage.pdf", stem + "_Teil.pdf"},   // and its dot
+      {std::string(130, 'y') + ".sh.pdf", std::string(116, 'y') + ".pdf"},
+      {"x." + std::string(130, 'z'), "x." + std::string(118, 'z')},  // no extension that long
+  };
+  for (const auto& r : long_rows) {
+    EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
+    const std::string safe = sanitize_file_name(r.in);
+    EXPECT_LE(platform::decode_utf8_lossy(safe).size(), 120u) << r.in;
+    if (r.attachment) {
+      EXPECT_EQ(safe, *r.attachment) << r.in;
+    }
+  }
+  // The message's own file keeps ".eml" however long its subject.
+  EXPECT_TRUE(sanitize_file_name(std::string(300, 'B') + ".eml").ends_with(std::string(116, 'B') + ".eml"));
+  // What the reading pane shows.
+  EXPECT_EQ(shown_file_name("Rechnung\u202Efdp.exe"), "Rechnung_fdp.exe");
+  EXPECT_EQ(shown_file_name("Plan: Q3/4.pdf"), "Plan: Q3/4.pdf");
   // Cut by characters, not bytes.
   EXPECT_EQ(sanitize_file_name(std::string(100, 'a') + std::string(40, 'x').replace(0, 40, "äöüäöüäöüäöüäöüäöüäöü")),
             std::string(100, 'a') + "äöüäöüäöüäöüäöüäöüäö");

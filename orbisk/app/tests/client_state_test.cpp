@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
 
+#include "orbisk/app/mail_app.hpp"
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
 #include "shared/platform/tests/patience.hpp"
@@ -562,6 +564,90 @@ TEST(OrbiskClient, BlockedAttachmentsAreOnlySaved) {
   EXPECT_EQ(c.pool->queued(), 1u);
   c.settle();
   EXPECT_EQ(c.state->image_cache.at("m1|data:3:1").state, ImageEntry::State::Failed);
+}
+
+// Names from mail on their way to the system's viewer, as the program hands
+// them over (its own hook, a stand-in xdg-open that notes what it got): a
+// long name keeps its extension, a blocked type is judged on the whole name
+// and never written nor handed on, and bidi controls cannot turn ".exe"
+// round, neither in the written name nor in the save dialog's suggestion.
+TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "bin");
+  std::filesystem::create_directories(dir.path / "run");
+  std::filesystem::permissions(dir.path / "run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  const auto launched = dir.path / "launched";
+  write_all(dir.path / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + launched.string() + "'\n");
+  std::filesystem::permissions(dir.path / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  const char* runtime_before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime_kept = runtime_before ? runtime_before : "";
+  ::setenv("PATH", ((dir.path / "bin").string() + ":" + path_before).c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (dir.path / "run").c_str(), 1);
+
+  const std::string stem = "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschluessen_der_"
+                           "Geschaeftsfuehrung_Teil";  // 109 characters
+  struct Row {
+    std::string name;
+    std::optional<std::string> written;  // none: blocked, offered to save as `suggested`
+    std::string suggested;
+  };
+  const Row rows[] = {
+      {"kurz.sh", std::nullopt, "kurz.sh"},
+      {stem + "_Anhang_2.html", std::nullopt, stem + "_Anhan.html"},  // 123 characters
+      {stem + "_Anhang_3.sh", std::nullopt, stem + "_Anhang_.sh"},
+      {stem + "_Anlage_Finanzen.docx", stem + "_Anlag.docx", {}},
+      {stem + "_Anlage_Finanzen.pdf", stem + "_Anlage.pdf", {}},
+      {"Rechnung\u202Efdp.exe", std::nullopt, "Rechnung_fdp.exe"},
+      {"Rechnung\u202Efdp.txt", "Rechnung_fdp.txt", {}},
+      {"Plan.pdf", "Plan.pdf", {}},
+  };
+  std::size_t handed = 0;
+  for (const Row& r : rows) {
+    Client c;
+    c.state->hooks.show_in_explorer = system_hooks().show_in_explorer;
+    std::vector<std::string> suggested;
+    c.state->hooks.pick_save_path = [&](const std::string& s) -> std::optional<std::filesystem::path> {
+      suggested.push_back(s);
+      return std::nullopt;
+    };
+    c.script->attachment = [](auto&, auto&) { return BackendResult<Bytes>(Bytes{'%', 'P'}); };
+    c.settle();
+    Attachment a;
+    a.id = "a1";
+    a.name = r.name;
+    c.state->open_attachment("m1", a, true);
+    c.settle();
+    if (!r.written) {
+      EXPECT_EQ(suggested, std::vector<std::string>{r.suggested}) << r.name;
+      EXPECT_EQ(c.script->count("attachment"), 0u) << r.name;
+      continue;
+    }
+    ++handed;
+    EXPECT_TRUE(suggested.empty()) << r.name;
+    ASSERT_TRUE(platform::testing::wait_until(
+        [&] { return std::size_t(std::ranges::count(read_all(launched), '\n')) == handed; },
+        30))
+        << r.name;
+    std::string last = read_all(launched);
+    last.pop_back();
+    last = last.substr(last.rfind('\n') + 1);
+    EXPECT_EQ(std::filesystem::path(last).filename().string(), *r.written) << r.name;
+    EXPECT_EQ(read_all(last), "%P") << r.name;
+  }
+  // Nothing blocked reached the folder.
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path / "run"))
+    if (e.is_regular_file()) {
+      ++files;
+      EXPECT_FALSE(e.path().string().ends_with(".sh")) << e.path();
+    }
+  EXPECT_EQ(files, handed);
+
+  ::setenv("PATH", path_before.c_str(), 1);
+  if (runtime_before) ::setenv("XDG_RUNTIME_DIR", runtime_kept.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---- the demo service behind the real worker threads -----------------------------------
