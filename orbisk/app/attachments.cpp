@@ -1,14 +1,20 @@
 #include "orbisk/app/attachments.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -160,14 +166,140 @@ std::filesystem::path attachments_temp_dir() {
   return tmp / fmt::format("orbisk-{}", ::geteuid());
 }
 
-void remove_attachments_temp_dir() { remove_attachments_temp_dir(attachments_temp_dir()); }
+namespace {
 
-void remove_attachments_temp_dir(const std::filesystem::path& folder) {
+// What a written file's record beside its subfolder holds ("<id>.written").
+constexpr std::string_view kRecordSuffix = ".written";
+constexpr std::size_t kIdChars = 22;
+
+std::string record_of(const struct stat& st) {
+  return fmt::format("{} {} {} {} {} {} {}\n", std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                     std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                     std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec));
+}
+
+bool is_id(std::string_view name) {
+  return name.size() == kIdChars && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+         });
+}
+
+// The names in an open folder, "." and ".." left out; at most `limit` (one
+// more tells that there are more).
+std::vector<std::string> names_in(int dir_fd, std::size_t limit) {
+  std::vector<std::string> out;
+  const int copy = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return out;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return out;
+  }
+  ::rewinddir(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    out.emplace_back(name);
+    if (out.size() > limit) break;
+  }
+  ::closedir(dir);
+  return out;
+}
+
+// The record of subfolder `id`, when there is one of a sane size.
+std::optional<std::string> read_record(int base, const std::string& id) {
+  Fd fd(::openat(base, (id + std::string(kRecordSuffix)).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.fd < 0) return std::nullopt;
+  char buf[256];
+  const ssize_t n = ::read(fd.fd, buf, sizeof buf);
+  if (n <= 0 || std::size_t(n) == sizeof buf) return std::nullopt;
+  return std::string(buf, std::size_t(n));
+}
+
+// Removes subfolder `id` of the open folder `base` when it is empty (a write
+// that failed) or holds nothing but the file its record describes, as it was
+// written; its record goes with it. Anything else stays as it is.
+void remove_if_unchanged(int base, const std::string& id) {
+  Fd sub(::openat(base, id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const std::string record_name = id + std::string(kRecordSuffix);
+  if (sub.fd < 0) {
+    if (errno == ENOENT) ::unlinkat(base, record_name.c_str(), 0);
+    return;
+  }
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);  // removes links, never what they point to
+  if (::fstat(sub.fd, &st) != 0 || st.st_uid != ::geteuid()) return;
+  const std::vector<std::string> names = names_in(sub.fd, 1);
+  if (names.size() == 1) {
+    const auto record = read_record(base, id);
+    struct stat file {};
+    if (!record || ::fstatat(sub.fd, names[0].c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
+        record_of(file) != *record)
+      return;
+    if (::unlinkat(sub.fd, names[0].c_str(), 0) != 0) return;
+  } else if (!names.empty()) {
+    return;
+  }
+  if (::unlinkat(base, id.c_str(), AT_REMOVEDIR) == 0) ::unlinkat(base, record_name.c_str(), 0);
+}
+
+// Opens the attachments folder (never through a link) when it is a private
+// folder of this user.
+int open_private_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!check_private_folder(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+AttachmentsHold& AttachmentsHold::operator=(AttachmentsHold&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+AttachmentsHold::~AttachmentsHold() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the hold
+}
+
+AttachmentsHold hold_attachments_folder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Close-on-exec: a viewer started from here must not hold the folder on.
+  const int fd = open_private_folder(folder);
+  if (fd < 0) return {};
+  AttachmentsHold hold(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // No other process holds the folder: what is here, ended ones left.
+    for (const std::string& name : names_in(fd, std::numeric_limits<std::size_t>::max()))
+      if (is_id(name)) remove_if_unchanged(fd, name);
+  }
+  // A start that empties the folder holds it alone for that while; wait for
+  // it, but not without end.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return hold;
+}
+
+void remove_written_attachments(const std::filesystem::path& folder, std::span<const std::filesystem::path> files) {
+  if (files.empty()) return;
+  const int fd = open_private_folder(folder);
+  if (fd < 0) return;
+  Fd base(fd);
+  for (const auto& file : files) {
+    const std::filesystem::path sub = file.parent_path();
+    if (sub.parent_path() != folder) continue;  // only what was written here
+    const std::string id = sub.filename().string();
+    if (is_id(id)) remove_if_unchanged(base.fd, id);
+  }
 }
 
 std::expected<std::filesystem::path, std::string> write_temp_and_open(const std::filesystem::path& folder,
@@ -199,11 +331,21 @@ std::expected<std::filesystem::path, std::string> write_temp_and_open(const std:
     }
     done += std::size_t(n);
   }
+  struct stat written {};
+  const bool stamped = ::fstat(file.fd, &written) == 0;
   if (::close(file.fd) != 0) {
     file.fd = -1;
     return std::unexpected(errno_text(errno));
   }
   file.fd = -1;
+  // What the file was once written: the removal keeps it when it changed.
+  if (stamped) {
+    const std::string record = record_of(written);
+    Fd note(::openat(base.fd, (id + std::string(kRecordSuffix)).c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (note.fd >= 0 && ::write(note.fd, record.data(), record.size()) != ssize_t(record.size()))
+      ::unlinkat(base.fd, (id + std::string(kRecordSuffix)).c_str(), 0);
+  }
   return folder / id / safe;
 }
 

@@ -442,6 +442,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
               return;
             }
             if (e.open_after) {
+              opened_attachments.emplace_back(*e.path);
               if (hooks.show_in_explorer) hooks.show_in_explorer(*e.path);
               return;
             }
@@ -497,6 +498,9 @@ void ClientState::shutdown() {
     };
     if (auto* s = std::get_if<ev::Sent>(&event)) settle(s->account, s->draft, s->result.has_value());
     if (auto* d = std::get_if<ev::DraftSaved>(&event)) settle(d->text, d->draft, d->result.has_value());
+    // Written, though no longer opened: removed with the rest at the exit.
+    if (auto* f = std::get_if<ev::FileWritten>(&event); f && f->open_after && f->path)
+      opened_attachments.emplace_back(*f->path);
   }
 }
 

@@ -258,6 +258,8 @@ struct ClientState {
 
   // pictures
   std::unordered_map<std::string, ImageEntry> image_cache;
+  // Attachments this process wrote to open them, removed at its exit.
+  std::vector<std::filesystem::path> opened_attachments;
 
   // clocks
   orbisk_engine::TimeMs now_ms = 0;

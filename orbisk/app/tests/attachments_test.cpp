@@ -108,8 +108,62 @@ TEST(OrbiskAttachments, WritesEachOpenedFileIntoItsOwnPrivateFolder) {
   ASSERT_EQ(stat(a->parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  remove_attachments_temp_dir(folder);
-  EXPECT_FALSE(std::filesystem::exists(folder));
+  const std::filesystem::path written[] = {*a, *b};
+  remove_written_attachments(folder, written);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Two processes on one folder (two holds are two processes to flock): each
+// removes what it wrote at its exit, none at its start while another holds
+// the folder, and nothing that changed after it was written or that another
+// program keeps a lock file beside; the next start that holds the folder
+// alone removes what ended processes left, as written.
+TEST(OrbiskAttachments, ProcessesSharingTheFolderRemoveOnlyWhatTheyWroteAndWhatIsUnchanged) {
+  TempDir dir;
+  const auto folder = dir.path / "orbisk";
+  const std::vector<std::uint8_t> bytes = {'%', 'P', 'D', 'F'};
+  const auto write = [&](std::string_view name) {
+    auto p = write_temp_and_open(folder, name, bytes);
+    EXPECT_TRUE(p) << p.error();
+    return p.value_or(std::filesystem::path());
+  };
+  auto first = std::make_unique<AttachmentsHold>(hold_attachments_folder(folder));
+  ASSERT_TRUE(first->held());
+  const auto plain = write("Plan.pdf");
+  const auto edited = write("Angebot.docx");
+  const auto in_use = write("Liste.xlsx");
+  testing::write_all(edited, "%PDF und eine Zeile mehr");
+  testing::write_all(in_use.parent_path() / ".~lock.Liste.xlsx#", "x");
+  const auto left = write("Rest.pdf");  // its process ends without its exit
+
+  auto second = std::make_unique<AttachmentsHold>(hold_attachments_folder(folder));
+  ASSERT_TRUE(second->held());
+  const auto theirs = write("Schnitt.pdf");
+  for (const auto& p : {plain, edited, in_use, left}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  // The second ends first: only its own file goes.
+  const std::filesystem::path second_wrote[] = {theirs};
+  remove_written_attachments(folder, second_wrote);
+  second.reset();
+  EXPECT_FALSE(std::filesystem::exists(theirs.parent_path()));
+  for (const auto& p : {plain, edited, in_use, left}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+
+  const std::filesystem::path first_wrote[] = {plain, edited, in_use};
+  remove_written_attachments(folder, first_wrote);
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(plain.parent_path()));
+  EXPECT_EQ(testing::read_all(edited), "%PDF und eine Zeile mehr");
+  EXPECT_TRUE(std::filesystem::exists(in_use));
+  EXPECT_TRUE(std::filesystem::exists(left));
+
+  // Alone at its start: the leftover goes, the edited file stays, and the
+  // one in use goes once its program let go of it.
+  std::filesystem::remove(in_use.parent_path() / ".~lock.Liste.xlsx#");
+  { const AttachmentsHold alone = hold_attachments_folder(folder); }
+  EXPECT_FALSE(std::filesystem::exists(left.parent_path()));
+  EXPECT_FALSE(std::filesystem::exists(in_use.parent_path()));
+  EXPECT_EQ(testing::read_all(edited), "%PDF und eine Zeile mehr");
+  // The edited file's folder and its record.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(OrbiskAttachments, RefusesFoldersThatAreNotPrivate) {
@@ -127,10 +181,12 @@ TEST(OrbiskAttachments, RefusesFoldersThatAreNotPrivate) {
   std::filesystem::create_directory(open_folder);
   chmod(open_folder.c_str(), 0755);
   EXPECT_FALSE(write_temp_and_open(open_folder, "a.txt", bytes));
-  // Removing through the link leaves the target alone.
-  testing::write_all(elsewhere / "keep", "x");
-  remove_attachments_temp_dir(dir.path / "linked");
-  EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep"));
+  // Neither held nor emptied through the link.
+  std::filesystem::create_directory(elsewhere / "AAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_FALSE(hold_attachments_folder(dir.path / "linked").held());
+  const std::filesystem::path planted[] = {dir.path / "linked" / "AAAAAAAAAAAAAAAAAAAAAA" / "x"};
+  remove_written_attachments(dir.path / "linked", planted);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "AAAAAAAAAAAAAAAAAAAAAA"));
   // Names that would leave the folder are refused.
   EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "../x", bytes));
   EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "..", bytes));
