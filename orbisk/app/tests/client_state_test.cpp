@@ -460,8 +460,9 @@ TEST(OrbiskClient, AnAccountChangeKeepsTheOldAccountsDrafts) {
 
   // Back to the first account: its drafts are restored and saved again.
   c.link->sign_in("anna@x");
+  // (A refusal: one for want of the service would go again once it answers.)
   c.script->save_draft = [](const Draft& d) -> BackendResult<void> {
-    if (d.id == "held") return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    if (d.id == "held") return std::unexpected(BackendError::failed("Der Entwurf ist zu groß."));
     return {};
   };
   c.settle();
@@ -488,6 +489,130 @@ TEST(OrbiskClient, PendingDrafts) {
   EXPECT_EQ(c.files.writes.size(), writes);
   c.state->forget_local_draft("a");
   EXPECT_EQ(c.files.writes.size(), writes + 1);
+}
+
+// Text typed while the service could not take the draft: kept, shown when
+// the draft is opened again from the drafts folder, sent again as soon as
+// the service answers, and every word on the service in the end. The
+// service's draft answer has no "id": the draft keeps the one asked for.
+TEST(OrbiskClient, TextTypedWhileTheServiceWasAwayIsNeverLost) {
+  Client c(std::string("anna@x"));
+  std::string served = "Alt";  // the service's copy of d1
+  bool reachable = true;
+  c.script->load_draft = [&](const std::string&) -> BackendResult<Draft> {
+    Draft d;
+    d.mailbox_id = "p1";
+    d.text = served;
+    return d;
+  };
+  c.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    if (!reachable) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    if (d.id == "d1") served = d.text;
+    return {};
+  };
+  c.script->list_threads = [](auto&, auto&, auto&) -> BackendResult<ThreadPage> {
+    ThreadPage page;
+    page.threads.push_back(summary("t1", "Angebot"));
+    page.threads.back().draft_id = "d1";
+    return page;
+  };
+  c.settle();
+  const auto open = [&] {
+    c.state->open_thread("p1", "t1", "entwuerfe");
+    c.settle();
+    return c.state->compose ? c.state->compose->draft.text : "(nothing open)";
+  };
+  const auto type = [&](std::string text) {
+    c.frame.time += 10;
+    c.state->compose->draft.text = std::move(text);
+    c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+    c.frame.time += 2;  // the pause after the last key
+    c.settle();
+  };
+  const auto close = [&] {
+    c.state->apply_compose_requests(ComposeRequests{.close = true}, c.frame.time);
+    c.settle();
+  };
+  const auto pending = [&] {
+    std::vector<std::string> texts;
+    for (const auto& d : c.files.files["anna@x"]) texts.push_back(d.id + ": " + d.text);
+    return texts;
+  };
+
+  EXPECT_EQ(open(), "Alt");
+  EXPECT_EQ(c.state->compose->draft.id, "d1");
+  reachable = false;
+  type("Alt eins");
+  type("Alt eins zwei");
+  close();
+  EXPECT_EQ(served, "Alt");
+  EXPECT_EQ(pending(), std::vector<std::string>{"d1: Alt eins zwei"});
+
+  // Opened again while the service is still away: the text typed, at once.
+  const auto loads = c.script->count("load_draft");
+  EXPECT_EQ(open(), "Alt eins zwei");
+  EXPECT_EQ(c.script->count("load_draft"), loads);
+  type("Alt eins zwei drei");
+  close();
+  EXPECT_EQ(pending(), std::vector<std::string>{"d1: Alt eins zwei drei"});
+
+  // The service answers again (its event stream reopened): the draft goes.
+  reachable = true;
+  c.pool->push_news(NewsEvent{NewsKind::Sync, "", "", "", ""});
+  c.settle();
+  EXPECT_EQ(served, "Alt eins zwei drei");
+  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(c.state->local_drafts.empty());
+
+  // Opened from the service's copy and written on: every word is there.
+  EXPECT_EQ(open(), "Alt eins zwei drei");
+  type("Alt eins zwei drei vier");
+  close();
+  EXPECT_EQ(served, "Alt eins zwei drei vier");
+  EXPECT_TRUE(pending().empty());
+}
+
+// Saves of one draft answered in the other order than they went: a late
+// success of older text does not drop newer text kept from a failed save,
+// and a late failure of older text does not replace what the service took.
+TEST(OrbiskClient, AnOlderSaveAnsweringLateNeverWinsOverNewerText) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  std::string refused;
+  c.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    if (d.text == refused) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    return {};
+  };
+  c.state->compose = ComposeState::create(draft("d1"), 1);
+  const auto save = [&](std::string text) {
+    c.state->compose->draft.text = std::move(text);
+    c.state->save_draft(ReloadFlags{});
+  };
+  const auto kept = [&] {
+    std::vector<std::string> texts;
+    for (const auto& d : c.state->local_drafts) texts.push_back(d.text);
+    return texts;
+  };
+  c.pool->drop_all();
+  save("a");
+  save("a b");
+  refused = "a b";
+  c.pool->run(1);  // the newer fails first
+  c.state->pump(c.frame);
+  c.pool->run(0);  // the older is taken
+  c.state->pump(c.frame);
+  EXPECT_EQ(kept(), std::vector<std::string>{"a b"});
+
+  c.pool->drop_all();
+  save("a b c");
+  save("a b c d");
+  refused = "a b c";
+  c.pool->run(1);  // the newer is taken first
+  c.state->pump(c.frame);
+  c.pool->run(0);  // the older fails late
+  c.state->pump(c.frame);
+  EXPECT_TRUE(kept().empty());
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
 }
 
 TEST(OrbiskClient, ShutdownSendsHeldMailAndKeepsWhatFailed) {

@@ -583,6 +583,17 @@ TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
   EXPECT_EQ(redeemed, 1);
 }
 
+// The program of session `s` signed in as Anna Berg on the fake service.
+void signed_in_on(Session& s, const talvo_konto::test::FakeTalvo& fake) {
+  const fs::path konto = s.home / "config";
+  const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
+                                         talvo_konto::unix_now() + 36000};
+  ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
+  ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
+                                                talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
+  on_service(s, fake);
+}
+
 // A mail service of the test's own, signed in: one conversation of one
 // mail, "Protokoll der Nacht", whose body is `body` ({"text": ...} or with
 // "html"); the program of session `s` goes to it.
@@ -608,13 +619,7 @@ void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohma
                                                  {"von", sender}, {"gelesen", true}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, body.dump());
-  const fs::path konto = s.home / "config";
-  const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
-                                         talvo_konto::unix_now() + 36000};
-  ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
-  ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
-                                                talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
-  on_service(s, fake);
+  signed_in_on(s, fake);
 }
 
 // The program on the service of serve_one_mail, its window at the top left
@@ -752,4 +757,120 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   EXPECT_GT(bw, 500) << "the notice spans the body's width";
   EXPECT_GT(s.ink_box(*end, 700 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
 }
+// The service's side of the drafts test: the start data with an inbox and
+// the drafts folder, which holds one draft "d1" whose copy on the service is
+// `served` (the service's draft form, which carries no "id"); saves of it
+// answered with `put_status`, and when taken, the service's copy from then on.
+void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+  using nlohmann::json;
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/mail/start", 200,
+              json{{"ich", {{"id", "u1"}, {"name", "Anna Berg"}, {"email", "anna@firma.example"}}},
+                   {"postfaecher", json::array({{{"id", "m1"},
+                                                 {"adresse", "anna@firma.example"},
+                                                 {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"}},
+                                                                         {{"rolle", "entwuerfe"}, {"name", "Entwürfe"},
+                                                                          {"gesamt", 1}}})}}})}}
+                  .dump());
+  fake.route("GET", "/api/mail/postfaecher/m1/faeden",
+             json::array({{{"status", 200}, {"body", json{{"faeden", json::array()}}.dump()}}}), "ordner=eingang");
+  fake.route("GET", "/api/mail/postfaecher/m1/faeden",
+             json::array({{{"status", 200},
+                           {"body", json{{"faeden", json::array({{{"id", "c1"}, {"betreff", "Angebot Dach"},
+                                                                  {"vorschau", "Alt"}, {"entwurf_id", "d1"},
+                                                                  {"am", "2026-12-30T09:00:00Z"}}})}}
+                                        .dump()}}}),
+             "ordner=entwuerfe");
+  // The service keeps what a save it takes brings, and gives that back.
+  fake.route("GET", "/api/mail/entwuerfe/d1", json::array({{{"status", 200}, {"body", served.dump()}, {"kept", true}}}));
+  fake.route("PUT", "/api/mail/entwuerfe/d1",
+             json::array({put_status == 200 ? json{{"status", 200}, {"body", "{}"}, {"keep", true}}
+                                            : json{{"status", put_status},
+                                                   {"body", R"({"error":"Talvo ist gerade nicht verfügbar."})"}}}));
+}
+
+// The texts of the saves of d1 the service got so far, in order.
+std::vector<std::string> saved_texts(talvo_konto::test::FakeTalvo& fake) {
+  std::vector<std::string> out;
+  for (const auto& r : fake.requests())
+    if (r.method == "PUT" && r.path == "/api/mail/entwuerfe/d1")
+      out.push_back(nlohmann::json::parse(r.body, nullptr, false).value("text", std::string("(no text)")));
+  return out;
+}
+
+// A draft written while the service cannot take it: its saves fail, the card
+// is closed, the service comes back (its copy still the older one), the draft
+// is opened again from "Entwürfe" and written on; every typed word is on the
+// service afterwards. Screenshots: drafts_*.png.
+TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-drafts");
+  talvo_konto::test::FakeTalvo fake;
+  const nlohmann::json older = {{"postfach_id", "m1"}, {"von", "anna@firma.example"},
+                                {"an", nlohmann::json::array({{{"adresse", "ben@firma.example"}}})},
+                                {"betreff", "Angebot Dach"}, {"text", "Alt"}};
+  serve_drafts(fake, older, 503);
+  ASSERT_NO_FATAL_FAILURE(signed_in_on(s, fake));
+  Started started;
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  started.pids.push_back(wm);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  const pid_t program = spawn({kProgram}, s.env);
+  ASSERT_GT(program, 0);
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  ASSERT_TRUE(s.shot_until("drafts_start.png", [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] != 0 || at["Y"] != 0) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      return false;
+    }
+    return s.ink_box(p, 20, 250, 180, 60).w > 60;  // the mailbox's folders in the sidebar
+  }, 120)) << "no folders in the sidebar";
+
+  // "Entwürfe", the draft in its list, its card.
+  const auto open_draft = [&](const std::string& shot) {
+    s.click(80, 262);
+    s.shot_until(shot + "_list.png", [&](const fs::path& p) { return s.ink_box(p, 240, 140, 360, 70).w > 100; }, 60);
+    s.click(420, 175);
+    return s.shot_until(shot + ".png", [&](const fs::path& p) {
+      return s.count(p, 640, 100, 800, 700, "#FFFDF9") > 300000;  // the card
+    }, 60);
+  };
+  const auto saves_reach = [&](std::size_t n) {
+    return wait_until([&] { return saved_texts(fake).size() >= n; }, 60);
+  };
+  const auto write = [&](const std::string& words) {
+    s.click(1000, 600);  // into the body, below its text
+    s.run({"xdotool", "key", "ctrl+End"});
+    s.type(words);
+  };
+  ASSERT_TRUE(open_draft("drafts_first")) << "the draft's card does not show";
+  write(" eins zwei");
+  ASSERT_TRUE(saves_reach(1)) << "the draft was never saved";
+  s.click(1383, 99);  // closed, keeping the draft
+  ASSERT_TRUE(saves_reach(2)) << "closing did not save the draft";
+  s.shot("drafts_closed.png");
+
+  // The service answers again; its copy is still the older one.
+  fake.reset();
+  serve_drafts(fake, older, 200);
+  ASSERT_TRUE(open_draft("drafts_again")) << "the draft's card does not show again";
+  write(" drei");
+  // Every word typed, in the last save the service got.
+  std::vector<std::string> texts;
+  const bool all = wait_until([&] {
+    texts = saved_texts(fake);
+    return !texts.empty() && texts.back().find("drei") != std::string::npos;
+  }, 60);
+  s.shot("drafts_saved.png");
+  ASSERT_TRUE(all) << "no save with the last word";
+  EXPECT_EQ(texts.back(), "Alt eins zwei drei");
+}
+
 }  // namespace
