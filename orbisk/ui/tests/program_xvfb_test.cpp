@@ -595,9 +595,11 @@ void signed_in_on(Session& s, const talvo_konto::test::FakeTalvo& fake) {
 }
 
 // A mail service of the test's own, signed in: one conversation of one
-// mail, "Protokoll der Nacht", whose body is `body` ({"text": ...} or with
-// "html"); the program of session `s` goes to it.
-void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohmann::json& body) {
+// mail, "Protokoll der Nacht" unless another `subject` is given, whose body
+// is `body` ({"text": ...} or with "html"); the program of session `s` goes
+// to it.
+void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohmann::json& body,
+                    const std::string& subject = "Protokoll der Nacht") {
   using nlohmann::json;
   const json sender = {{"name", "Ben Ott"}, {"adresse", "ben@firma.example"}};
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
@@ -609,12 +611,12 @@ void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohma
                                                                           {"gesamt", 1}}})}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/postfaecher/m1/faeden", 200,
-              json{{"faeden", json::array({{{"id", "c1"}, {"betreff", "Protokoll der Nacht"}, {"vorschau", "Zeile 0"},
+              json{{"faeden", json::array({{{"id", "c1"}, {"betreff", subject}, {"vorschau", "Zeile 0"},
                                              {"am", "2026-12-30T09:00:00Z"}, {"von", sender}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/postfaecher/m1/faeden/c1", 200,
               json{{"nachrichten", json::array({{{"id", "n1"}, {"faden_id", "c1"}, {"postfach_id", "m1"},
-                                                 {"rolle", "eingang"}, {"betreff", "Protokoll der Nacht"},
+                                                 {"rolle", "eingang"}, {"betreff", subject},
                                                  {"vorschau", "Zeile 0"}, {"am", "2026-12-30T09:00:00Z"},
                                                  {"von", sender}, {"gelesen", true}}})}}
                   .dump());
@@ -871,6 +873,43 @@ TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
   s.shot("drafts_saved.png");
   ASSERT_TRUE(all) << "no save with the last word";
   EXPECT_EQ(texts.back(), "Alt eins zwei drei");
+}
+
+// A mail whose subject has 686 characters, in a window of 1024 x 700: the
+// subject takes three rows at most, and the message card with its text
+// shows below it. Screenshot: long_subject.png.
+TEST(OrbiskProgramOnXvfb, AVeryLongSubjectLeavesTheMessageInSight) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-long-subject");
+  talvo_konto::test::FakeTalvo fake;
+  std::string subject;
+  for (int i = 1; subject.size() < 686; ++i) subject += "Punkt " + std::to_string(i) + " der Tagesordnung, ";
+  subject.resize(686);
+  ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", "Guten Morgen,\n\nhier ist das Protokoll.\n\nBen"}}, subject));
+  Started started;
+  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
+  ASSERT_GT(wm, 0);
+  started.pids.push_back(wm);
+  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  std::optional<std::string> window = start_on_one_mail(s, started, "long_subject_list.png");
+  ASSERT_TRUE(window) << "no conversation in the list";
+  s.run({"xdotool", "windowsize", *window, "1024", "700"});
+  ASSERT_TRUE(wait_until([&] { return s.geometry(*window)["WIDTH"] == 1024; }, 30)) << "the window kept its size";
+  s.click(420, 175);
+  ASSERT_TRUE(body_asked(fake));
+  // The card's fill below the header, and the body's words on it.
+  auto open = s.shot_until("long_subject.png", [&](const fs::path& p) {
+    return s.count(p, 560, 100, 440, 580, "#FFFDF9") > 60000;
+  }, 60);
+  ASSERT_TRUE(open) << "the message card is out of sight";
+  auto card = s.mask(*open, 560, 100, 440, 580, "#FFFDF9", "%@");
+  int cw = 0, ch = 0, cx = 0, cy = 0;
+  ASSERT_TRUE(card && std::sscanf(card->c_str(), "%dx%d+%d+%d", &cw, &ch, &cx, &cy) == 4) << card.value_or("");
+  EXPECT_LT(100 + cy, 330) << "the subject takes most of the pane";
+  EXPECT_GT(s.ink_box(*open, 560 + cx + 20, 100 + cy + 60, cw - 40, 580 - cy - 60).h, 30) << "no text in the card";
 }
 
 }  // namespace
