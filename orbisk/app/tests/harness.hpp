@@ -38,6 +38,7 @@ struct Script {
   std::function<BackendResult<std::vector<Message>>(const std::string&, const std::string&)> thread_messages;
   std::function<BackendResult<MessageBody>(const std::string&)> message_body;
   std::function<BackendResult<Bytes>(const std::string&, const std::string&)> attachment;
+  std::function<BackendResult<Bytes>(const std::string&)> original_message;
   std::function<BackendResult<Bytes>(const std::string&, const std::string&)> remote_image;
   std::function<BackendResult<std::uint32_t>(const MailAction&)> apply_action;
   std::function<BackendResult<void>(const Draft&)> save_draft;
@@ -83,6 +84,7 @@ class ScriptedBackend : public orbisk_engine::testing::NullBackend {
   BackendResult<Bytes> attachment(const std::string& m, const std::string& a) override {
     ORBISK_SCRIPTED(attachment, (m, a))
   }
+  BackendResult<Bytes> original_message(const std::string& m) override { ORBISK_SCRIPTED(original_message, (m)) }
   BackendResult<Bytes> remote_image(const std::string& m, const std::string& u) override {
     ORBISK_SCRIPTED(remote_image, (m, u))
   }
