@@ -706,10 +706,7 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   for (int i = 0; i < 20'500; ++i) text += "Absatz " + std::to_string(i) + "\n\n";
   ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", text}}));
   Started started;
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  started.pids.push_back(wm);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
   std::optional<std::string> window = start_on_one_mail(s, started, "cut_mail_list.png");
   ASSERT_TRUE(window) << "no conversation in the list";
   // A double click on the top bar maximises the window.
@@ -817,10 +814,7 @@ TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
   serve_drafts(fake, older, 503);
   ASSERT_NO_FATAL_FAILURE(signed_in_on(s, fake));
   Started started;
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  started.pids.push_back(wm);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
   const pid_t program = spawn({kProgram}, s.env);
   ASSERT_GT(program, 0);
   started.pids.push_back(program);
@@ -890,10 +884,7 @@ TEST(OrbiskProgramOnXvfb, AVeryLongSubjectLeavesTheMessageInSight) {
   subject.resize(686);
   ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", "Guten Morgen,\n\nhier ist das Protokoll.\n\nBen"}}, subject));
   Started started;
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  started.pids.push_back(wm);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
   std::optional<std::string> window = start_on_one_mail(s, started, "long_subject_list.png");
   ASSERT_TRUE(window) << "no conversation in the list";
   s.run({"xdotool", "windowsize", *window, "1024", "700"});

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "orbisk/ui/tests/program_session.hpp"
+#include "shared/platform/files.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
 #include "shared/gui/tests/xvfb_ping.hpp"
@@ -27,12 +28,7 @@ namespace fs = std::filesystem;
 using namespace gui::testing;
 using namespace orbisk_ui::test;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string read_file(const fs::path& p) { return platform::read_file(p, std::size_t(1) << 24).value_or(""); }
 
 // The viewer the programs hand opened attachments to: a stand-in xdg-open,
 // first on the session's PATH, that notes each file it was given.
