@@ -78,7 +78,11 @@ std::string save_failure_sentence(const fs::path& target, int err, bool creating
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string folder = parent.filename().string();
   if (folder.empty() || folder == ".") folder = parent.string();
-  if (creating && (err == EACCES || err == EPERM))
+  // A folder that is there can still answer a new file with "no such file"
+  // (a system folder such as /proc does): it refuses the file.
+  struct stat st;
+  const bool folder_there = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (creating && (err == EACCES || err == EPERM || ((err == ENOENT || err == ENOTDIR) && folder_there)))
     return say("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it was; save "
                "it in another folder.",
                name, folder, system);

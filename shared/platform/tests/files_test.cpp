@@ -344,6 +344,14 @@ TEST_F(FilesTest, FailedSavesSayWhy) {
     ASSERT_FALSE(r.has_value()) << row.target;
     EXPECT_EQ(r.error().message, row.message);
   }
+  // A folder that is there and takes no file of anyone's, though it says
+  // "no such file" to root.
+  if (fs::is_directory("/proc")) {
+    auto r = platform::replace_file("/proc/doc.eml", "new");
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().message.starts_with("Couldn't save “doc.eml”: the folder “proc” doesn't allow new files ("))
+        << r.error().message;
+  }
 
   // A folder that refuses new files: read-only for a user, immutable for root.
   fs::create_directory(at("locked"));
