@@ -172,6 +172,44 @@ TEST_F(LumivoSaves, ACopyOfADeckAnotherLumivoSavedGoesBesideIt) {
   EXPECT_TRUE(b.alive());
 }
 
+// A PowerPoint link shows in the theme's link colour (0563C1), underlined,
+// and a save after an edit writes its run as read: without a colour or an
+// underline of its own, which would hide it as a link in other programs.
+TEST_F(LumivoSaves, ALinkShowsInTheLinkColourAndIsSavedAsRead) {
+  const fs::path file = s.docs() / "Link.pptx";
+  auto d = pptx_test::basic_deck();
+  d.add_slide(pptx_test::slide_xml(pptx_test::text_box(
+                  3, "Text",
+                  R"(<a:p><a:r><a:rPr lang="de-DE" sz="4400"><a:hlinkClick r:id="rId7"/></a:rPr>)"
+                  R"(<a:t>Zur Webseite</a:t></a:r></a:p>)",
+                  40, 120, 600, 120)),
+              {{"rId7", "hyperlink", "https://example.com/", true}});
+  d.finish();
+  const auto bytes = d.zip();
+  ASSERT_TRUE(platform::replace_file(file, std::string(bytes.begin(), bytes.end())));
+  ASSERT_TRUE(start(file, "Link")) << "no window; errors:\n" << s.errors();
+  const auto link_blue = [](const Picture& p) {
+    return gui::testing::count_colour(p, {0, 0, p.width, p.height}, {0x05, 0x63, 0xC1}, 24);
+  };
+  const Picture shown = s.shot_until("link_colour.png", [&](const Picture& p) { return link_blue(p) > 400; });
+  EXPECT_GT(link_blue(shown), 400) << "the link is not in the theme's link colour";
+
+  add_slide("Link");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(file) == 2; }, 90)) << "not saved";
+  const std::string now = gui::testing::read_all(file);
+  auto zip = platform::zip::Reader::open_memory(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+  ASSERT_TRUE(zip);
+  auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+  ASSERT_TRUE(slide);
+  const std::string xml(slide->begin(), slide->end());
+  const auto link = xml.find("<a:hlinkClick");
+  ASSERT_NE(link, std::string::npos) << xml;
+  const std::string rpr = xml.substr(xml.rfind("<a:rPr", link), link - xml.rfind("<a:rPr", link));
+  EXPECT_EQ(rpr.find(" u="), std::string::npos) << rpr;
+  EXPECT_EQ(rpr.find("solidFill"), std::string::npos) << rpr;
+}
+
 // Ctrl+W on an edited deck another program changed, then a click on
 // "Sichern": the question about the other program's change shows whole,
 // its buttons too, with the pointer left where it clicked (no input after
