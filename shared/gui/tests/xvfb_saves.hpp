@@ -91,20 +91,6 @@ class RefusingFolder {
   bool on_ = false;
 };
 
-// The smallest box around the pixels of `fill` inside `area`: a modal's card.
-inline Area colour_box(const Picture& p, Area area, std::array<int, 3> fill, int tolerance = 3) {
-  Area box{area.x1, area.y1, area.x0, area.y0};
-  for (int y = std::max(area.y0, 0); y < std::min(area.y1, p.height); ++y)
-    for (int x = std::max(area.x0, 0); x < std::min(area.x1, p.width); ++x) {
-      const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3;
-      if (std::abs(p.rgb[i] - fill[0]) > tolerance || std::abs(p.rgb[i + 1] - fill[1]) > tolerance ||
-          std::abs(p.rgb[i + 2] - fill[2]) > tolerance)
-        continue;
-      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    }
-  return box;
-}
-
 // Whether `now` shows a modal dialog that was not there in `before`: its
 // backdrop dims at least a quarter of the screen (the program's window) by
 // `levels` grey levels. Independent of where the window manager put the
