@@ -151,6 +151,12 @@ TEST_F(LumivoClipboardXvfb, ASlideFromADarkDeckShowsAsTheLightDecksOwn) {
 
   const std::string run = "design";
   const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  // The copy goes from one program to the other through the exchange file:
+  // one of the test's own, which no other test's copy replaces meanwhile.
+  const fs::path runtime = dir.path() / "laufzeit";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  extra_env = {"XDG_RUNTIME_DIR=" + runtime.string()};
   test::UiWindow twin(kWindow, {deck_file()}, settings);
   twin.frames(4);
   const auto first = twin.find(gui::Role::Button, lumivo_app::translate_fill("Folie {} von {}", {"1", "2"}));
