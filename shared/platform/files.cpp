@@ -197,15 +197,19 @@ bool changed_since(const fs::path& path, const FileStamp& seen) {
 }
 
 Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileStamp* stamp) {
-  auto sentence = [&] { return say("Couldn't read “{}”.", display_name(path)); };
+  // The system's reason goes with the sentence: a file that is not there
+  // reads otherwise than one the user may not read.
+  auto sentence = [&](int err) { return say("Couldn't read “{}” ({}).", display_name(path), system_reason(err)); };
+  auto failure = [&](int err, std::string_view what) { return os_failure(err, what, path, sentence(err)); };
   // O_NONBLOCK so that opening a FIFO does not hang; cleared below.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.fd < 0) return os_failure(errno, "couldn't open", path, sentence());
+  if (fd.fd < 0) return failure(errno, "couldn't open");
   struct stat st;
-  if (::fstat(fd.fd, &st) != 0) return os_failure(errno, "couldn't inspect", path, sentence());
+  if (::fstat(fd.fd, &st) != 0) return failure(errno, "couldn't inspect");
   if (!S_ISREG(st.st_mode)) {
     logger()->warn("platform: not a regular file: {}", path.string());
-    return fail(ErrorKind::Invalid, sentence());
+    return fail(ErrorKind::Invalid,
+                S_ISDIR(st.st_mode) ? sentence(EISDIR) : say("Couldn't read “{}”.", display_name(path)));
   }
   auto too_large = [&] {
     logger()->warn("platform: {} is larger than {} bytes", path.string(), max_bytes);
@@ -221,7 +225,7 @@ Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileS
     ssize_t n = ::read(fd.fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return os_failure(errno, "couldn't read", path, sentence());
+      return failure(errno, "couldn't read");
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();

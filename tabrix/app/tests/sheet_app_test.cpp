@@ -116,10 +116,12 @@ TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
     bool saved;
     std::string original;  // "ours" or "theirs" afterwards
     bool copied;
+    bool refused = false;  // the copy's name was the file's own: a message says so
   } cases[] = {
       {{"1"}, false, "theirs", false},                       // Abbrechen
       {{"1 Überschreiben"}, true, "ours", false},            // the extra button
       {{"0", "0 " + copy.string()}, true, "theirs", true},   // Kopie sichern …
+      {{"0", "0 " + file.string()}, false, "theirs", false, true},  // … over the changed file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers.front());
@@ -142,6 +144,13 @@ TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
     const bool theirs_kept = test::read_text(file) == theirs;
     EXPECT_EQ(theirs_kept, c.original == "theirs");
     EXPECT_EQ(fs::exists(copy), c.copied);
+    if (c.copied || c.refused) { EXPECT_TRUE(dialogs.call_has(2, "--filename=" + copy.string())); }
+    EXPECT_EQ(dialogs.calls(), c.refused ? 3 : int(c.answers.size()));
+    if (c.refused) {
+      EXPECT_TRUE(dialogs.call_has(3, "--text=„Bericht.xlsx“ hat ein anderes Programm geändert; die Kopie wird nicht "
+                                      "darüber gesichert. Bitte wählen Sie einen anderen Namen, zum Beispiel "
+                                      "„Bericht (Kopie).xlsx“."));
+    }
     EXPECT_EQ(app->doc.modified, !c.saved);
     if (c.copied) { EXPECT_EQ(app->doc.path, copy); }
     if (!c.saved) continue;
