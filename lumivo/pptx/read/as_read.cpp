@@ -435,4 +435,47 @@ lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_mo
   return out;
 }
 
+namespace {
+
+uint64_t bytes_of(const std::vector<KeptPart>& parts) {
+  uint64_t n = 0;
+  for (const auto& p : parts) n += p.name.size() + p.xml.size() + (p.bytes ? p.bytes->size() : 0) + p.rels.size() * 64;
+  return n;
+}
+
+uint64_t bytes_of(const lumivo_model::KeptElement& e) { return e.xml.size() + bytes_of(e.parts) + e.rels.size() * 64; }
+
+}  // namespace
+
+uint64_t kept_bytes(const lumivo_model::Slide& slide) {
+  uint64_t n = 0;
+  if (slide.as_read) {
+    const auto& r = *slide.as_read;
+    if (r.notes) n += r.notes->xml.size();
+    n += r.transition_xml.size() + r.timing.size();
+    for (const auto& e : r.elements) n += bytes_of(e);
+  }
+  // Iterative: groups may nest deeply.
+  std::vector<const std::vector<lumivo_model::Shape>*> todo{&slide.shapes};
+  while (!todo.empty()) {
+    const auto* list = todo.back();
+    todo.pop_back();
+    for (const auto& s : *list) {
+      if (s.chart_as_read) n += bytes_of(s.chart_as_read->parts);
+      if (s.as_read) {
+        n += bytes_of(s.as_read->element);
+        for (const auto& e : s.as_read->children) n += bytes_of(e);
+      }
+      if (const auto* kids = s.children()) todo.push_back(kids);
+    }
+  }
+  return n;
+}
+
+uint64_t kept_bytes(const lumivo_model::PackageAsRead& package) {
+  uint64_t n = bytes_of(package.custom) + package.view_props.size() + package.comment_authors.size();
+  if (package.design) n += bytes_of(package.design->parts) + package.design->default_text_style.size();
+  return n;
+}
+
 }  // namespace lumivo_pptx

@@ -40,4 +40,8 @@ std::vector<lumivo_model::KeptElement> kept_elements(const ImportContext& ctx,
 lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_model::Slide& slide, XmlElement root,
                                              const RelMap& rels, const ShapeIdMap& ids);
 
+// About the bytes what was kept as read holds, for the import's limit.
+uint64_t kept_bytes(const lumivo_model::Slide& slide);
+uint64_t kept_bytes(const lumivo_model::PackageAsRead& package);
+
 }  // namespace lumivo_pptx

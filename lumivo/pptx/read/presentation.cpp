@@ -133,7 +133,7 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
       continue;
     }
     auto slide = read_pptx_slide(ctx, *target);
-    held += lumivo_model::approximate_bytes(slide);
+    held += lumivo_model::approximate_bytes(slide) + kept_bytes(slide);
     if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
     slide_ids.emplace_back(std::string(attribute(id, "id").value_or("")), slide.id);
     ctx.deck.slides.push_back(std::move(slide));
@@ -176,6 +176,8 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
   }
   ctx.lost.add(LostFeature::DamagedPart, pkg.over_cap_parts.size());
   auto as_read = read_package_as_read(ctx, root, rels);
+  held += kept_bytes(as_read);
+  if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
   ctx.lost.add(LostFeature::CustomProperties,
                std::count_if(custom.begin(), custom.end(), [&](const std::string& name) {
                  return std::none_of(as_read.custom.begin(), as_read.custom.end(),
