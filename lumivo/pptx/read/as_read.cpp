@@ -64,6 +64,28 @@ bool custom_part(std::string_view name, bool) {
   return name.starts_with("customXml/") || name.starts_with("docProps/custom");
 }
 
+// A relationship as kept: external as written, a slide by its model id, a
+// part by its name (added to `parts`); none for a target the file lacks,
+// which stays lacking.
+std::optional<KeptRel> kept_rel(const ImportContext& ctx, std::string_view id, const Relationship& r,
+                                std::vector<std::string>& parts) {
+  KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
+  if (r.external) {
+    k.to = KeptRel::To::External;
+  } else if (r.rel_type == "slide") {
+    auto it = ctx.slide_ids.find(r.target);
+    if (it == ctx.slide_ids.end()) return std::nullopt;
+    k.to = KeptRel::To::Slide;
+    k.target.clear();
+    k.slide = it->second;
+  } else if (get_part(ctx.package, r.target)) {
+    parts.push_back(r.target);
+  } else {
+    return std::nullopt;
+  }
+  return k;
+}
+
 // One part with its relationships; false when it cannot go back as read.
 // Internal targets go to `more`.
 bool keep_part(const ImportContext& ctx, const std::string& name, PartPolicy allowed, KeptPart& out,
@@ -82,24 +104,8 @@ bool keep_part(const ImportContext& ctx, const std::string& name, PartPolicy all
     out.bytes = std::make_shared<const std::vector<uint8_t>>(bytes->begin(), bytes->end());
   }
   const RelMap rels = read_rels(ctx.package, name);
-  for (std::string_view id : rel_ids_in_order(rels)) {
-    const Relationship& r = rels.at(std::string(id));
-    KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
-    if (r.external) {
-      k.to = KeptRel::To::External;
-    } else if (r.rel_type == "slide") {
-      auto it = ctx.slide_ids.find(r.target);
-      if (it == ctx.slide_ids.end()) continue;
-      k.to = KeptRel::To::Slide;
-      k.target.clear();
-      k.slide = it->second;
-    } else if (get_part(ctx.package, r.target)) {
-      more.push_back(r.target);
-    } else {
-      continue;  // a target the file lacks stays lacking
-    }
-    out.rels.push_back(std::move(k));
-  }
+  for (std::string_view id : rel_ids_in_order(rels))
+    if (auto k = kept_rel(ctx, id, rels.at(std::string(id)), more)) out.rels.push_back(std::move(*k));
   return true;
 }
 
@@ -276,26 +282,9 @@ std::optional<lumivo_model::KeptElement> keep_element(const ImportContext& ctx, 
       if (r.rel_type == "diagramDrawing") wanted.insert(id);
   std::vector<std::string> roots;
   bool whole = true;
-  for (const auto& id : wanted) {
-    auto it = rels.find(id);
-    if (it == rels.end()) continue;  // named but missing in the file as well
-    const Relationship& r = it->second;
-    KeptRel k{id, r.type_uri, r.target, KeptRel::To::Part, 0};
-    if (r.external) {
-      k.to = KeptRel::To::External;
-    } else if (r.rel_type == "slide") {
-      auto s = ctx.slide_ids.find(r.target);
-      if (s == ctx.slide_ids.end()) continue;
-      k.to = KeptRel::To::Slide;
-      k.slide = s->second;
-      k.target.clear();
-    } else if (get_part(ctx.package, r.target)) {
-      roots.push_back(r.target);
-    } else {
-      continue;
-    }
-    kept.rels.push_back(std::move(k));
-  }
+  for (const auto& id : wanted)
+    if (auto it = rels.find(id); it != rels.end())  // one named but missing in the file stays missing
+      if (auto k = kept_rel(ctx, id, it->second, roots)) kept.rels.push_back(std::move(*k));
   if (!roots.empty()) {
     auto parts = object_parts_as_read(ctx, roots);
     whole = bool(parts);
