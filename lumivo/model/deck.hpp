@@ -4,6 +4,7 @@
 // [SECTION] basic values: Rect, Color, Theme, Fill, Line, Shadow, Adjust
 // [SECTION] text: RunStyle, Para, TextBody (operations in text.cpp)
 // [SECTION] shapes: Path, Kind, Table, Chart, Shape
+// [SECTION] kept as read: what a PowerPoint file held beyond the records
 // [SECTION] slides and deck: Layout, Slide, Deck, MediaMap
 //
 // Conventions: lengths in points (f32), origin top-left, y down; angles in
@@ -715,10 +716,9 @@ struct KeptPart {
   bool operator==(const KeptPart&) const = default;
 };
 
-
+// A chart's parts as read and what the shape showed of them.
 struct ChartAsRead {
   std::vector<KeptPart> parts;  // the chart part first
-  // What the shape showed of them when read.
   Kind kind;
   Fill fill;
   Line line;
@@ -736,14 +736,16 @@ struct KeptElement {
   uint32_t shape_id = 0;          // its shape id as read; 0 none
 };
 
+// A shape's own fill element as read and the fill the shape showed.
 struct FillAsRead {
   std::string xml;
   Fill fill;
 };
 
+// A shape's whole markup as read, and the shape as it was read from it.
 struct ShapeAsRead {
   KeptElement element;
-  std::shared_ptr<const Shape> shape;  // as it was read
+  std::shared_ptr<const Shape> shape;
   // A group's children that the model has no record for (ink), in the
   // group's coordinates as read, which are the slide's: written back while
   // the group stands where it stood.
