@@ -119,7 +119,11 @@ void SheetApp::commit_edit_to_selection() {
   if (!cell_edit.open()) return;
   CellEditorState was = std::exchange(cell_edit, CellEditorState{});
   const Area area = doc.selection.area();
-  const tabrix_kern::TypedInput input = tabrix_kern::parse_input(close_open_parentheses(was.text), today_local());
+  // Read as the edited cell takes it: under the Text format as typed.
+  const tabrix_kern::CellStyle& style =
+      was.sheet < doc.workbook.sheets.size() ? doc.workbook.sheets[was.sheet].style_at(was.row, was.col)
+                                             : tabrix_kern::CellStyle::default_style();
+  const tabrix_kern::TypedInput input = tabrix_kern::parse_input_for(style, close_open_parentheses(was.text), today_local());
   if (const auto* error = std::get_if<tabrix_kern::FormulaError>(&input)) {
     show_message_box(error->message, translate_ui("Die Formel enthält einen Fehler."));
     cell_edit = std::move(was);

@@ -786,7 +786,7 @@ TEST_F(TabrixUser, NumbersUnderTheTextFormatShowOnScreenInThePdfAndTheCsv) {
   auto saved = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
                             "print(repr([ws['C1'].value, ws['C1'].number_format, ws['A1'].number_format]))\n",
                             {file.string()});
-  EXPECT_EQ(saved.value_or(""), "[42, '@', '@']\n");
+  EXPECT_EQ(saved.value_or(""), "['42', '@', '@']\n") << "typed under the Text format: kept as text";
 }
 
 // Bold over a whole row (its number clicked, Ctrl+B) above a small table:
