@@ -84,7 +84,9 @@ void SheetApp::copy_selection(gui::Context& ctx, bool cut) {
 void SheetApp::copy_effective_area(gui::Context& ctx, bool cut) {
   const Area area = effective_selection();
   const std::vector<Area> spills = doc.results.spill_areas_of(doc.active_sheet);
-  tabrix_kern::CellClip clip = tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills);
+  // A copy takes what the filter shows; a cut moves every row it empties.
+  tabrix_kern::CellClip clip =
+      tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills, !cut);
   clip.cut = cut ? 1 : 0;
   ctx.copy_text(clip.text);
   clipboard = std::move(clip);
