@@ -317,6 +317,12 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     doc.edit_create_chart(chart_kind_of(id), data);
     if (!doc.sheet().charts.empty()) doc.selected_object = SelectedObject::chart(doc.sheet().charts.size() - 1);
     app.inspector_visible = true;
+    // A selection begun with Strg+click meant another area besides the one
+    // before it; the chart shows the one area that is selected.
+    if (const auto& pick = app.ctrl_pick;
+        pick && pick->sheet == doc.active_sheet && pick->row == doc.selection.anchor_row && pick->col == doc.selection.anchor_col)
+      app.notice = translate_ui_fmt("Tabrix wählt mit Strg+Klick keinen weiteren Bereich dazu: Das Diagramm zeigt nur {}.",
+                                    tabrix_kern::area_text(data));
   } else if (id == "obj.delete") {
     const SelectedObject object = std::exchange(doc.selected_object, SelectedObject::none());
     doc.edit_delete_object(object);

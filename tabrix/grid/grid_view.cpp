@@ -35,7 +35,8 @@ GridViewState& grid_view_state(SheetApp& app) {
 
 PointerSnapshot pointer_snapshot(gui::Frame& frame) {
   const gui::Input& in = frame.input();
-  return {in.pointer, in.pointer_pressed(), in.pointer_down(), in.pointer_released_after_move(), in.modifiers.shift};
+  return {in.pointer,           in.pointer_pressed(), in.pointer_down(), in.pointer_released_after_move(),
+          in.modifiers.shift, in.modifiers.ctrl || in.modifiers.command};
 }
 
 ScrollZoom scroll_zoom_input(gui::Frame& frame) {
