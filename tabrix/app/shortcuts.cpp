@@ -449,6 +449,12 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
       bool taken = false;
       ran_fixed = closed_key(*this, frame, *k, taken);
       if (taken) taken_keys.push_back(i);
+      if (gui::any_text_input_has_focus(ctx)) {
+        // The key gave a field the focus (Strg+G, Alt+Q): what follows is
+        // typed there, in the next frame, when the field takes its keys.
+        handled = i + 1;
+        break;
+      }
     }
   }
 
