@@ -208,6 +208,8 @@ GridGeometry grid_geometry(SheetApp& app, const gui::Rect& panel) {
 
 void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   frame.ui();
+  // The grid scrolls to the cursor cell whatever keys act on it.
+  app.cursor_cell_shown = true;
   GridViewState& st = grid_view_state(app);
   gui::Context& ctx = frame.context();
   gui::TextEngine& engine = gui::text_engine(ctx);
