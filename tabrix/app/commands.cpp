@@ -15,6 +15,7 @@
 #include "tabrix/app/sheet_ops.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/dates.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/html_clip.hpp"
@@ -190,7 +191,7 @@ bool run_format_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   else if (id == "format.center") doc.apply_style(set_h_align(HAlign::Center));
   else if (id == "format.right") doc.apply_style(set_h_align(HAlign::Right));
   else if (id == "format.general") doc.apply_style(set_number_format(std::nullopt));
-  else if (id == "format.date") doc.apply_style(set_number_format(default_date_format()));
+  else if (id == "format.date") doc.apply_style(set_number_format(std::string(tabrix_kern::default_date_format())));
   else if (id == "format.font_bigger") doc.apply_style(set_font_size(stepped_font_size(cursor, +1)));
   else if (id == "format.font_smaller") doc.apply_style(set_font_size(stepped_font_size(cursor, -1)));
   else if (id == "format.more_decimals" || id == "format.less_decimals") {
@@ -247,7 +248,7 @@ bool run_edit_command(SheetApp& app, gui::Context& ctx, std::string_view id, con
   else if (id == "insert.date" || id == "insert.time") {
     const auto [now, today] = now_serials();
     const std::string text = id == "insert.date"
-                                 ? tabrix_kern::format_value(tabrix_kern::Value::number(today), default_date_format()).text
+                                 ? tabrix_kern::format_value(tabrix_kern::Value::number(today), tabrix_kern::default_date_format()).text
                                  : tabrix_kern::format_value(tabrix_kern::Value::number(now), "hh:mm").text;
     app.begin_cell_edit(text, false);
   } else if (id == "insert.function") app.dialog = dialog::FunctionBrowser{};
