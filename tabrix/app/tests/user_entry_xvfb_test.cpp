@@ -12,6 +12,12 @@
 namespace tabrix_app {
 namespace {
 
+// The lines of an openpyxl script that fill the rows of `rows` (a Python
+// list of tuples) from A1 on.
+std::string filled_rows(const std::string& rows) {
+  return "rows = " + rows + "\nfor r, row in enumerate(rows, 1):\n    for c, v in enumerate(row, 1): ws.cell(r, c, v)\n";
+}
+
 // The values of every filled cell of the saved sheet, by address.
 std::string all_cells(const fs::path& file) {
   auto out = test::python(
@@ -26,12 +32,11 @@ std::string all_cells(const fs::path& file) {
 // go into no cell; typed into a table cell, every letter arrives there.
 TEST_F(TabrixUser, TypingAfterAClickOnBlankCanvasChangesNoCell) {
   const fs::path file = workbook("vorrat.xlsx",
-                                 "from openpyxl.worksheet.table import Table\n"
-                                 "rows = [('Item', 'Menge', 'Preis'), ('Brot', 2, 3), ('Milch', 1, 1), ('Salz', 5, 1), ('Reis', 3, 2)]\n"
-                                 "for r, row in enumerate(rows, 1):\n"
-                                 "    for c, v in enumerate(row, 1): ws.cell(r, c, v)\n"
-                                 "ws['B3'].fill = PatternFill('solid', fgColor='FFFF00')\n"
-                                 "ws.add_table(Table(displayName='Vorrat', ref='A1:C5'))\n");
+                                 "from openpyxl.worksheet.table import Table\n" +
+                                     filled_rows("[('Item', 'Menge', 'Preis'), ('Brot', 2, 3), ('Milch', 1, 1), "
+                                                 "('Salz', 5, 1), ('Reis', 3, 2)]") +
+                                     "ws['B3'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                     "ws.add_table(Table(displayName='Vorrat', ref='A1:C5'))\n");
   start({file.string()}, "vorrat.xlsx");
   const fs::path opened = shot_showing("leinwand.png", 255, 255, 0, 100);
   const Box b3 = find_colour(opened, 255, 255, 0);
@@ -153,15 +158,13 @@ TEST_F(TabrixUser, TheNameBoxAndGoToTakeTheAddressTyped) {
 TEST_F(TabrixUser, ACopyOfAFilteredListHoldsTheRowsItShows) {
   if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
   const fs::path file = workbook("umsatz.xlsx",
-                                 "rows = [('Ware', 'Region', 'Menge', 'Preis', 'Umsatz', 'Monat'),\n"
-                                 "        ('Brot', 'Nord', 2, 3, 6, 'Jan'), ('Öl', 'Süd', 7, 9, 63, 'Jan'),\n"
-                                 "        ('Salz', 'Ost', 5, 1, 5, 'Feb'), ('Reis', 'West', 3, 2, 6, 'Mär'),\n"
-                                 "        ('Öl', 'Nord', 4, 9, 36, 'Mär'), ('Mehl', 'Süd', 1, 2, 2, 'Apr')]\n"
-                                 "for r, row in enumerate(rows, 1):\n"
-                                 "    for c, v in enumerate(row, 1): ws.cell(r, c, v)\n"
-                                 "ws.auto_filter.ref = 'A1:F7'\n"
-                                 "ws.auto_filter.add_filter_column(0, ['Brot', 'Salz', 'Reis', 'Mehl'])\n"
-                                 "for r in (3, 6): ws.row_dimensions[r].hidden = True\n");
+                                 filled_rows("[('Ware', 'Region', 'Menge', 'Preis', 'Umsatz', 'Monat'),"
+                                             " ('Brot', 'Nord', 2, 3, 6, 'Jan'), ('Öl', 'Süd', 7, 9, 63, 'Jan'),"
+                                             " ('Salz', 'Ost', 5, 1, 5, 'Feb'), ('Reis', 'West', 3, 2, 6, 'Mär'),"
+                                             " ('Öl', 'Nord', 4, 9, 36, 'Mär'), ('Mehl', 'Süd', 1, 2, 2, 'Apr')]") +
+                                     "ws.auto_filter.ref = 'A1:F7'\n"
+                                     "ws.auto_filter.add_filter_column(0, ['Brot', 'Salz', 'Reis', 'Mehl'])\n"
+                                     "for r in (3, 6): ws.row_dimensions[r].hidden = True\n");
   start({file.string()}, "umsatz.xlsx");
   click(wx + ww / 2, wy + wh / 2);
   // The figures at the right of the status bar, in its grey text.
