@@ -323,6 +323,8 @@ constexpr TranslationRow kRows[] = {
      "The list of your presentations in Talvo could not be read.", "Talvo'daki sunularınızın listesi okunamadı.",
      "Nie udało się odczytać listy Twoich prezentacji w Talvo."},
     {"Erneut versuchen", "Try again", "Tekrar dene", "Spróbuj ponownie"},
+    {"Talvo hat unerwartet geantwortet.", "Talvo gave an unexpected answer.", "Talvo beklenmedik bir yanıt verdi.",
+     "Talvo udzieliło nieoczekiwanej odpowiedzi."},
     {"In Talvo liegt jetzt Fassung {}.", "Talvo now holds version {}.", "Talvo'da artık {} sürümü var.", "W Talvo jest teraz wersja {}."},
     {"Die Präsentation wurde inzwischen in Talvo geändert.", "The presentation has been changed in Talvo meanwhile.",
      "Sunu bu arada Talvo'da değiştirildi.", "Prezentacja została w międzyczasie zmieniona w Talvo."},

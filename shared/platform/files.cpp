@@ -64,8 +64,8 @@ std::unexpected<Error> os_failure(int err, std::string_view what, const fs::path
 }
 
 FileStamp stamp_of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size,
-          std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(st.st_mtim.tv_nsec)};
+  const auto ns = [](const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return {st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 }  // namespace
@@ -78,7 +78,11 @@ std::string save_failure_sentence(const fs::path& target, int err, bool creating
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string folder = parent.filename().string();
   if (folder.empty() || folder == ".") folder = parent.string();
-  if (creating && (err == EACCES || err == EPERM))
+  // A folder that is there can still answer a new file with "no such file"
+  // (a system folder such as /proc does): it refuses the file.
+  struct stat st;
+  const bool folder_there = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (creating && (err == EACCES || err == EPERM || ((err == ENOENT || err == ENOTDIR) && folder_there)))
     return say("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it was; save "
                "it in another folder.",
                name, folder, system);
@@ -320,8 +324,6 @@ Result<void> replace_file_with(const fs::path& target,
     const int err = errno;
     return abandon(os_failure(err, "couldn't flush", temp, save_failure_sentence(real, err, false)).error());
   }
-  struct stat written;
-  const bool stamped = ::fstat(fd.fd, &written) == 0;
   if (::close(fd.take()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -332,8 +334,14 @@ Result<void> replace_file_with(const fs::path& target,
     ::unlink(temp.c_str());
     return os_failure(err, "couldn't move the new file over", real, save_failure_sentence(real, err, false));
   }
-  // A rename keeps the inode and the modification time.
-  if (options.stamp) *options.stamp = stamped ? stamp_of(written) : file_stamp(real).value_or(FileStamp{});
+  // Stamped after the rename, which sets the change time, through the
+  // descriptor still open: the name may already be another program's file.
+  if (options.stamp) {
+    struct stat written;
+    *options.stamp = lock_holder.fd >= 0 && ::fstat(lock_holder.fd, &written) == 0
+                         ? stamp_of(written)
+                         : file_stamp(real).value_or(FileStamp{});
+  }
   if (options.sync) {
     // The rename is only durable once the folder's entry is on disk. The new
     // content is in place already, so a failure here is logged, not reported.

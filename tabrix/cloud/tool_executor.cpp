@@ -366,7 +366,7 @@ ToolAnswer dispatch(SheetApp& app, std::string_view name, const Json& a, const t
     app.view_mode = ai_text_arg(a, "art") == "blatt" ? tabrix_app::ViewMode::Sheet : tabrix_app::ViewMode::Grid;
     return std::string("Ansicht gewechselt.");
   }
-  return std::unexpected(fmt1("Unbekanntes Werkzeug {}.", std::string(name)));
+  return std::unexpected(fmt1(kUnknownToolText, std::string(name)));
 }
 
 }  // namespace

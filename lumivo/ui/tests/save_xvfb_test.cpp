@@ -125,6 +125,23 @@ TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptA
   EXPECT_TRUE(s.alive());
 }
 
+// Another program changed the presentation in place, to the same size and
+// with its modification time put back: the save asks as for any other
+// change.
+TEST_F(LumivoSaves, APresentationChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  const fs::path file = s.docs() / "Bericht.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Bericht")) << "no window; errors:\n" << s.errors();
+  add_slide("Bericht");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  save_and_wait_for_dialog("save_in_place_question.png");
+  ASSERT_TRUE(s.keys({"Escape"}));
+  EXPECT_TRUE(dialog_gone("save_in_place_cancelled.png"));
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("Bericht (bearbeitet)", 10));
+}
+
 // Ctrl+W on an edited deck another program changed, then a click on
 // "Sichern": the question about the other program's change shows whole,
 // its buttons too, with the pointer left where it clicked (no input after

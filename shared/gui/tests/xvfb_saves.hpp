@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -57,6 +58,28 @@ inline bool replace_from_outside(const std::filesystem::path& file, const std::s
 inline std::string read_all(const std::filesystem::path& file) {
   auto bytes = platform::read_file(file, std::size_t(1) << 30);
   return bytes ? *bytes : std::string();
+}
+
+// Another program's change of `file` in place: one byte other, the same
+// size and inode, and its modification time put back, as some tools do.
+// The bytes the file holds now; empty when it could not be changed.
+inline std::string change_in_place_keeping_time(const std::filesystem::path& file) {
+  struct stat before;
+  if (::stat(file.c_str(), &before) != 0 || before.st_size == 0) return {};
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {};
+  const off_t at = before.st_size / 2;
+  char byte = 0;
+  bool ok = ::pread(fd, &byte, 1, at) == 1;
+  byte = char(byte ^ 0x20);
+  ok = ok && ::pwrite(fd, &byte, 1, at) == 1;
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ok = ::futimens(fd, times) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  struct stat after;
+  ok = ok && ::stat(file.c_str(), &after) == 0 && after.st_size == before.st_size && after.st_ino == before.st_ino &&
+       after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+  return ok ? read_all(file) : std::string();
 }
 
 // The entries of a folder, by name.

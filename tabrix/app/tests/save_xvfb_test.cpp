@@ -130,6 +130,31 @@ TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsThe
   EXPECT_TRUE(s.alive());
 }
 
+// A workbook's print setup and a sheet's direction, which the program keeps
+// without showing them, survive an edit and Ctrl+S, as openpyxl reads them.
+TEST_F(TabrixSaves, PrintSetupAndDirectionSurviveAnEditAndCtrlS) {
+  if (!gui::testing::on_path("python3")) GTEST_SKIP() << "no python3";
+  fs::copy_file(fs::path(QUENLOFT_TEST_DATA) / "census" / "print_setup.xlsx", file,
+                fs::copy_options::overwrite_existing);
+  start_and_edit("42");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(s.title_lacks("(bearbeitet)")) << "the save did not end: " << s.title();
+  auto run = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\n"
+       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+       "d, r = wb['Druck'], wb['Rechts']\n"
+       "m, p = d.page_margins, d.page_setup\n"
+       "print(d['A1'].value, m.left, m.right, m.top, m.bottom, m.header, m.footer, p.orientation, p.paperSize, p.scale)\n"
+       "print(d.oddHeader.center.text, '|', d.oddFooter.right.text, '|', r.sheet_view.rightToLeft, d.sheet_view.rightToLeft)\n",
+       file.string()});
+  ASSERT_TRUE(run.has_value());
+  if (run->err.find("No module named 'openpyxl'") != std::string::npos) GTEST_SKIP() << "no openpyxl";
+  EXPECT_EQ(run->out, "42 1.2 0.9 1.5 1.1 0.4 0.35 landscape 9 85\nKopfzeile &D | Seite &P von &N | True None\n")
+      << run->err;
+  EXPECT_TRUE(s.alive());
+}
+
 TEST_F(TabrixSaves, AFolderThatRefusesNewFilesKeepsTheWorkbookAndSaysWhy) {
   start_and_edit("42");
   const std::string before = gui::testing::read_all(file);
@@ -173,6 +198,20 @@ TEST_F(TabrixSaves, TheSavePromptEndsWithAKilledTabrix) {
   const auto p = s.shot_until("save_prompt_after_kill.png", [&](const auto& pic) { return light(pic) == 0; }, 30);
   EXPECT_EQ(light(p), 0) << "a window is still on the screen";
   if (!SaveSession::ended(helper, 0)) ::kill(helper, SIGKILL);
+}
+
+// Another program changed the workbook in place, to the same size and with
+// its modification time put back: the save asks as for any other change.
+TEST_F(TabrixSaves, AWorkbookChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  start_and_edit("42");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  const pid_t helper = save_and_wait_for_question("save_in_place_question.png");
+  ASSERT_GT(helper, 0) << "no question; errors:\n" << s.errors();
+  ASSERT_TRUE(s.helper_keys(helper, {"Escape"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  EXPECT_TRUE(file_is(theirs, 2)) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("(bearbeitet)", 10));
 }
 
 }  // namespace

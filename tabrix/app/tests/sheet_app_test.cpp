@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "shared/gui/headless.hpp"
+#include "shared/platform/tests/patience.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/native_dialogs.hpp"
@@ -228,7 +231,12 @@ TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   app->doc.workbook.sheets[0].name = "Jan/../Feb";  // no way out of the folder
   app->export_pdf(true);
   app->export_pdf(true);  // the same file again
-  const std::string opened = test::read_text(dir / "opened.txt");
+  // The openers run on their own; both note their path.
+  std::string opened;
+  EXPECT_TRUE(platform::testing::wait_until([&] {
+    opened = test::read_text(dir / "opened.txt");
+    return std::count(opened.begin(), opened.end(), '\n') >= 2;
+  }, 60));
   std::vector<std::string> lines;
   std::stringstream in(opened);
   for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -143,7 +143,7 @@ TEST(SheetPdfLayout, CellsThatPrintNothingDoNotWidenTheArea) {
   tabrix_kern::CellStyle boxed;
   boxed.border_bottom = tabrix_kern::Border{0, {0, 0, 0}};
   tabrix_kern::CellStyle unknown_line;
-  unknown_line.border_top = tabrix_kern::Border{9, {0, 0, 0}};  // no line the model draws
+  unknown_line.border_top = tabrix_kern::Border{40, {0, 0, 0}};  // no line the model draws
   struct Case {
     const char* why;
     std::optional<tabrix_kern::CellStyle> extra;  // at E7, besides bold row 1 and A1:C3

@@ -110,6 +110,18 @@ TEST_F(VantrelSaves, ADocumentAnotherProgramChangedIsOverwrittenCopiedOrKeptAsTh
   EXPECT_TRUE(s.alive());
 }
 
+// Another program changed the document in place, to the same size and with
+// its modification time put back: the save asks as for any other change.
+TEST_F(VantrelSaves, ADocumentChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  start_and_edit(" Yours");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  save_and_wait_for_dialog("save_in_place_question.png");
+  ASSERT_TRUE(s.keys({"Escape"}));
+  EXPECT_TRUE(dialog_gone("save_in_place_cancelled.png"));
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "a cancelled question wrote the file";
+}
+
 TEST_F(VantrelSaves, AFolderThatRefusesNewFilesShowsWhyInADialog) {
   start_and_edit(" Yours");
   const std::string before = gui::testing::read_all(file);
