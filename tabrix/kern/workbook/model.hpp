@@ -391,6 +391,10 @@ struct Sheet {
   // The first merge (list order) that contains the cell.
   std::optional<Area> merge_at(std::uint32_t row, std::uint32_t col) const;
   std::optional<std::size_t> table_index_at(std::uint32_t row, std::uint32_t col) const;
+  // The rows from r0 to r1 the sheet's filter hides: hidden data rows of its
+  // area while it hides values, in order. A copy and the status bar's
+  // figures leave them out. Costs the hidden rows there.
+  std::vector<std::uint32_t> filtered_rows(std::uint32_t r0, std::uint32_t r1) const;
 
   // Geometry (sheet length unit, 1/96 inch); hidden rows and columns measure 0.
   float column_width(std::uint32_t col) const;
