@@ -4,9 +4,11 @@
 // name and the text by character, and the copy must hold at least as many
 // of each as the original.
 //
-// - Parts are grouped by content type ([Content_Types].xml), so that a
-//   writer may name its parts differently (slide7.xml as slide1.xml); the
-//   group is named by one of its part names in messages.
+// - Parts are grouped by their root element (a worksheet, a slide, the
+//   styles), so that a writer may name its parts differently (slide7.xml
+//   as slide1.xml) and a macro file's main part is a document's; the group
+//   is named by one of its part names in messages. [Content_Types].xml
+//   tells which parts are XML.
 // - Element names are qualified by their namespace, Transitional and Strict
 //   alike ("w:p" for both), so that a Strict file saved as Transitional
 //   compares; an unknown namespace stands as "{uri}".
@@ -22,6 +24,7 @@
 // Header-only; links platform (zip, xml).
 
 #include <algorithm>
+#include <cctype>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -44,12 +47,21 @@ enum class Skip {
   Element,  // the element itself; what it holds is counted
   Text,     // its own text; the element and its children are counted
   Subtree,  // the element and everything inside it
+  Markup,   // the element and the elements inside it; their text is counted
+  // The element when it holds no text and no element but listed ones that
+  // are empty themselves (attributes aside).
+  Empty,
+  TextOrEmpty,  // its own text, and the element itself when it holds nothing
+  // The element where it holds elements and none of them counts (an
+  // extension around an ignored id); one that holds none counts.
+  Wrapper,
 };
 
 struct Ignored {
   std::string_view name;    // qualified as the census names it, e.g. "w:proofErr"
   Skip skip = Skip::Element;
   std::string_view reason;  // why it carries nothing for the user
+  std::string_view in = {};  // only in parts of this root element ("x:styleSheet"); empty: everywhere
 };
 
 // Written anew by every program from what it holds.
@@ -103,9 +115,12 @@ struct Joinable {
 struct Options {
   std::vector<Ignored> ignored;  // kPackageIgnored is always added
   std::vector<Joinable> joinable;
-  // Content types whose text is counted once per distinct text (shared
-  // string tables, which a writer may keep without duplicates).
+  // Parts (by root element) whose text is counted once per distinct text
+  // (shared string tables, which a writer may keep without duplicates).
   std::set<std::string, std::less<>> distinct_texts;
+  // Text holds the _xHHHH_ escapes of spreadsheet strings, counted as the
+  // characters they stand for.
+  bool x_escapes = false;
 };
 
 namespace detail {
@@ -163,30 +178,41 @@ inline std::string qualified(const xml::Node& node) {
 }
 
 // Code points of UTF-8 text; a byte that starts no sequence counts as itself.
-inline void count_characters(std::string_view text, std::map<char32_t, long>& into) {
+// Gives how many it counted.
+inline long count_characters(std::string_view text, std::map<char32_t, long>& into, bool x_escapes = false) {
+  long counted = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
     char32_t c = n == 1 ? b : b & (0x7f >> n);
     for (std::size_t k = 1; k < n && i + k < text.size(); ++k) c = (c << 6) | (text[i + k] & 0x3f);
-    i += n;
+    if (x_escapes && b == '_' && i + 7 <= text.size() && (text[i + 1] == 'x' || text[i + 1] == 'X') &&
+        text[i + 6] == '_' && std::all_of(text.begin() + i + 2, text.begin() + i + 6, [](char h) { return std::isxdigit(static_cast<unsigned char>(h)); })) {
+      c = static_cast<char32_t>(std::stoul(std::string(text.substr(i + 2, 4)), nullptr, 16));
+      i += 7;
+    } else {
+      i += n;
+    }
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     ++into[c];
+    ++counted;
   }
+  return counted;
 }
 
 // A subtree as a comparable text: names by namespace, attributes and
 // children in a fixed order, without the markup `skips` leaves out.
-inline std::string canonical(const xml::Node& node, const std::map<std::string, Skip, std::less<>>& skips,
-                             int depth = 0) {
+template <class Skips>
+std::string canonical(const xml::Node& node, const Skips& skips, int depth = 0) {
   if (node.is_text())
     return node.text_view().find_first_not_of(" \t\r\n") == std::string_view::npos ? std::string()
                                                                                      : std::string(node.text_view());
   const std::string name = qualified(node);
   const auto skip = skips.find(name);
-  if (skip != skips.end() && skip->second == Skip::Subtree) return {};
+  if (skip != skips.end() && (skip->second == Skip::Subtree || skip->second == Skip::Markup)) return {};
+  const bool itself = skip == skips.end() || skip->second == Skip::Text || skip->second == Skip::TextOrEmpty;
   std::vector<std::string> parts;
-  if (skip == skips.end() || skip->second != Skip::Element) {
+  if (itself) {
     for (std::size_t i = 0; i < node.attribute_count(); ++i) {
       const auto a = node.attribute(i);
       const std::string_view prefix = xml::prefix_of(a.name);
@@ -201,21 +227,26 @@ inline std::string canonical(const xml::Node& node, const std::map<std::string, 
     for (auto c = node.first_child(); c; c = c.next_sibling())
       if (std::string part = canonical(c, skips, depth + 1); !part.empty()) parts.push_back(std::move(part));
   std::sort(parts.begin(), parts.end());
-  if (skip != skips.end() && skip->second == Skip::Element) {
-    std::string inner;  // the element itself carries nothing
-    for (const auto& p : parts) inner += p;
-    return inner;
-  }
-  std::string out = "<" + name;
-  for (const auto& p : parts) out += "|" + p;
-  return out + ">";
+  std::string out = itself ? "<" + name : std::string();
+  for (const auto& p : parts) out += (itself ? "|" : "") + p;
+  return itself ? out + ">" : out;
 }
 
-inline std::string group_name(std::string_view part) {
-  std::string g(part);
-  for (char& ch : g)
-    if (ch >= '0' && ch <= '9') ch = '#';
-  return g;
+// Whether an element holds no text and no element but empty ones that are
+// listed as Empty.
+template <class Skips>
+bool empty(const xml::Node& node, const Skips& skips) {
+  for (auto c = node.first_child(); c; c = c.next_sibling()) {
+    if (c.is_text()) {
+      for (char ch : c.text_view())
+        if (ch != ' ' && ch != '\t' && ch != '\n' && ch != '\r') return false;
+      continue;
+    }
+    const auto it = skips.find(qualified(c));
+    if (it == skips.end() || (it->second != Skip::Empty && it->second != Skip::TextOrEmpty) || !empty(c, skips))
+      return false;
+  }
+  return true;
 }
 
 // Content type of each part, by override and then by extension.
@@ -249,7 +280,7 @@ inline std::string type_of(const std::map<std::string, std::string>& types, cons
 }
 
 inline bool is_xml_type(std::string_view type, std::string_view part) {
-  if (type.empty()) return part.ends_with(".xml");
+  if (type.empty()) return part.ends_with(".xml") || part.ends_with(".vml");
   if (type.find("relationships") != std::string_view::npos) return false;
   return type.ends_with("+xml") || type.ends_with("/xml") || type.find("vmlDrawing") != std::string_view::npos;
 }
@@ -260,9 +291,13 @@ inline bool is_xml_type(std::string_view type, std::string_view part) {
 inline Result<Counts> count(std::span<const std::uint8_t> package, const Options& options = {}) {
   auto reader = zip::Reader::open_memory(package);
   if (!reader) return std::unexpected(reader.error());
-  std::map<std::string, Skip, std::less<>> skips;
-  for (const auto& i : kPackageIgnored) skips.emplace(std::string(i.name), i.skip);
-  for (const auto& i : options.ignored) skips.insert_or_assign(std::string(i.name), i.skip);
+  auto skips_for = [&](std::string_view group) {
+    std::map<std::string, Skip, std::less<>> skips;
+    for (const auto& i : kPackageIgnored) skips.emplace(std::string(i.name), i.skip);
+    for (const auto& i : options.ignored)
+      if (i.in.empty() || group == i.in) skips.insert_or_assign(std::string(i.name), i.skip);
+    return skips;
+  };
 
   std::map<std::string, std::string> types;
   if (auto ct = reader->read("[Content_Types].xml"))
@@ -285,18 +320,23 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
       counts.unreadable.push_back(part);
       continue;
     }
-    const std::string group = type.empty() ? detail::group_name(part) : type;
+    const std::string group = detail::qualified(doc->root());
+    const auto skips = skips_for(group);
     counts.part_of_group.try_emplace(group, part);
     auto& elements = counts.elements[group];
     const bool once = options.distinct_texts.contains(group);
-    // Depth-first without recursion: markup may nest deeply.
-    struct Visit {
+    // Depth-first without recursion: markup may nest deeply. A wrapper is
+    // decided when its subtree is done: counted when anything inside was.
+    struct Step {
       xml::Node node;
-      bool text_counted = true;  // its own text
-      bool joined = false;       // joins its neighbour: itself and its properties counted there
+      bool text_counted;    // the node's own text counts
+      std::string wrapper;  // set: the end of this wrapper's subtree
+      long before = 0;      // what had been counted when it began
+      bool joined = false;  // joins its neighbour: itself and its properties counted there
     };
-    std::vector<Visit> stack;
-    stack.push_back({doc->root()});
+    long counted_so_far = 0;
+    std::vector<Step> stack;
+    stack.push_back({doc->root(), true, {}, 0});
     auto joinable = [&](const std::string& name) {
       return std::find_if(options.joinable.begin(), options.joinable.end(),
                           [&](const Joinable& j) { return j.element == name; });
@@ -305,32 +345,64 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
     // markup that carries nothing do not.
     auto separates = [&](const xml::Node& n) {
       if (n.is_text()) return n.text_view().find_first_not_of(" \t\r\n") != std::string_view::npos;
-      const auto skip = skips.find(detail::qualified(n));
-      return skip == skips.end() || (skip->second == Skip::Element && n.first_child());
+      const auto s = skips.find(detail::qualified(n));
+      if (s == skips.end()) return true;
+      if (s->second == Skip::Subtree) return false;
+      if (s->second == Skip::Empty || s->second == Skip::TextOrEmpty) return !detail::empty(n, skips);
+      return static_cast<bool>(n.first_child());
     };
     while (!stack.empty()) {
-      auto [node, text_counted, joined] = stack.back();
+      Step step = std::move(stack.back());
       stack.pop_back();
+      if (!step.wrapper.empty()) {
+        if (counted_so_far > step.before) ++elements[step.wrapper], ++counted_so_far;
+        continue;
+      }
+      const xml::Node node = step.node;
+      const bool text_counted = step.text_counted;
       if (node.is_text()) {
         if (!text_counted) continue;
         if (once) {
           if (!distinct[group].insert(std::string(node.text_view())).second) continue;
         }
-        detail::count_characters(node.text_view(), counts.characters);
+        counted_so_far += detail::count_characters(node.text_view(), counts.characters, options.x_escapes);
         continue;
       }
       const std::string name = detail::qualified(node);
       const auto skip = skips.find(name);
-      if (skip != skips.end() && skip->second == Skip::Subtree) continue;
-      if ((skip == skips.end() || skip->second != Skip::Element) && !joined) ++elements[name];
-      const bool own_text = skip == skips.end() || skip->second != Skip::Text;
+      const Skip how = skip == skips.end() ? Skip::Text : skip->second;  // Text: a placeholder
+      const bool listed = skip != skips.end();
+      if (listed && how == Skip::Subtree) continue;
+      if (listed && how == Skip::Markup) {
+        // Its text still counts: a walk of its own over the text nodes.
+        std::vector<xml::Node> inner{node};
+        while (!inner.empty()) {
+          const xml::Node n = inner.back();
+          inner.pop_back();
+          if (n.is_text()) {
+            if (!once || distinct[group].insert(std::string(n.text_view())).second)
+              counted_so_far += detail::count_characters(n.text_view(), counts.characters, options.x_escapes);
+            continue;
+          }
+          for (auto c = n.first_child(); c; c = c.next_sibling()) inner.push_back(c);
+        }
+        continue;
+      }
+      bool counted = !listed || how == Skip::Text;
+      if (listed && (how == Skip::Empty || how == Skip::TextOrEmpty)) counted = !detail::empty(node, skips);
+      if (listed && how == Skip::Wrapper) {
+        if (node.first_child()) stack.push_back({node, true, name, counted_so_far});
+        else counted = true;
+      }
+      if (counted && !step.joined) ++elements[name], ++counted_so_far;
+      const bool own_text = !listed || (how != Skip::Text && how != Skip::TextOrEmpty);
       const auto self_join = joinable(name);
-      std::vector<Visit> children;
-      // The properties of a run joined to its neighbour were counted there.
+      std::vector<Step> children;
       std::string last_key;  // of the joinable sibling before, if adjacent
       bool last_joinable = false;
       for (auto c = node.first_child(); c; c = c.next_sibling()) {
-        if (joined && self_join != options.joinable.end() && c.is_element() &&
+        // The properties of a run joined to its neighbour were counted there.
+        if (step.joined && self_join != options.joinable.end() && c.is_element() &&
             detail::qualified(c) == self_join->properties)
           continue;
         bool joins = false;
@@ -349,9 +421,9 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
         } else if (separates(c)) {
           last_joinable = false;
         }
-        children.push_back({c, own_text, joins});
+        children.push_back({c, own_text, {}, 0, joins});
       }
-      stack.insert(stack.end(), children.rbegin(), children.rend());
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
     }
   }
   return counts;

@@ -85,9 +85,9 @@ TEST(Census, GroupsPartsByContentTypeAndListsIgnoredMarkup) {
   EXPECT_TRUE(compare(package({{"word/document2.xml", body(kTransitional, p)}}),
                       package({{"word/document.xml", body(kTransitional, p)}}))
                   .empty());
-  // A part of another type is not.
-  EXPECT_FALSE(compare(package({{"word/styles.xml", body(kTransitional, p)}}),
-                       package({{"word/document.xml", body(kTransitional, p)}}))
+  // A part of another kind is not.
+  const std::string styles = "<w:styles xmlns:w=\"" + std::string(kTransitional) + "\">" + p + "</w:styles>";
+  EXPECT_FALSE(compare(package({{"word/styles.xml", styles}}), package({{"word/document.xml", body(kTransitional, p)}}))
                    .empty());
   const Options options{.ignored = {{"w:proofErr", Skip::Element, "proofing marks"}}};
   EXPECT_TRUE(compare(package({{"word/document.xml", body(kTransitional, p)}}),
@@ -96,13 +96,59 @@ TEST(Census, GroupsPartsByContentTypeAndListsIgnoredMarkup) {
                   .empty());
 }
 
+TEST(Census, MarkupAndEmptyElementsAsListed) {
+  const Options options{.ignored = {{"w:sdt", Skip::Markup, "a wrapper"}, {"w:rPr", Skip::Empty, "no properties"}}};
+  const std::string p = "<w:p><w:r><w:rPr/><w:t>Text</w:t></w:r></w:p>";
+  // A wrapper's markup may go, its text may not.
+  EXPECT_TRUE(compare(package({{"word/document.xml", body(kTransitional, "<w:sdt><w:sdtContent>" + p +
+                                                                         "</w:sdtContent></w:sdt>")}}),
+                      package({{"word/document.xml", body(kTransitional, p)}}), options)
+                  .empty());
+  EXPECT_EQ(compare(package({{"word/document.xml", body(kTransitional, "<w:sdt><w:sdtContent>" + p +
+                                                                       "</w:sdtContent></w:sdt>")}}),
+                    package({{"word/document.xml", body(kTransitional, "<w:p/>")}}), options),
+            (std::vector<std::string>{"text: 4 characters missing: Tetx"}));
+  // An empty element carries nothing; one that holds something does.
+  const std::string bold = "<w:p><w:r><w:rPr><w:b/></w:rPr><w:t>Text</w:t></w:r></w:p>";
+  EXPECT_TRUE(compare(package({{"word/document.xml", body(kTransitional, p)}}),
+                      package({{"word/document.xml", body(kTransitional, "<w:p><w:r><w:t>Text</w:t></w:r></w:p>")}}),
+                      options)
+                  .empty());
+  EXPECT_EQ(compare(package({{"word/document.xml", body(kTransitional, bold)}}),
+                    package({{"word/document.xml", body(kTransitional, p)}}), options),
+            (std::vector<std::string>{"word/document.xml: w:b 1 -> 0", "word/document.xml: w:rPr 1 -> 0"}));
+}
+
+TEST(Census, AWrapperCountsWhereWhatItHoldsCounts) {
+  const auto ext = [](std::string_view inner) {
+    return body(kTransitional, "<w:p><w:extLst><w:ext uri=\"{1}\">" + std::string(inner) + "</w:ext></w:extLst>"
+                               "<w:ext/><w:r><w:t>Text</w:t></w:r></w:p>");
+  };
+  const auto bare = body(kTransitional, "<w:p><w:ext/><w:r><w:t>Text</w:t></w:r></w:p>");
+  const Options options{.ignored = {{"w:extLst", Skip::Wrapper, "extension list"},
+                                    {"w:ext", Skip::Wrapper, "extension"},
+                                    {"w:id", Skip::Subtree, "an id"}}};
+  // Around an ignored id the wrappers carry nothing; an empty one (an
+  // extent of the same name) is counted.
+  EXPECT_TRUE(compare(package({{"word/document.xml", ext("<w:id/>")}}), package({{"word/document.xml", bare}}), options)
+                  .empty());
+  EXPECT_EQ(compare(package({{"word/document.xml", ext("<w:id/>")}}),
+                    package({{"word/document.xml", body(kTransitional, "<w:p><w:r><w:t>Text</w:t></w:r></w:p>")}}),
+                    options),
+            std::vector<std::string>{"word/document.xml: w:ext 1 -> 0"});
+  // Around what counts they count too.
+  EXPECT_EQ(compare(package({{"word/document.xml", ext("<w:kept/>")}}), package({{"word/document.xml", bare}}), options),
+            (std::vector<std::string>{"word/document.xml: w:ext 2 -> 1", "word/document.xml: w:extLst 1 -> 0",
+                                      "word/document.xml: w:kept 1 -> 0"}));
+}
+
 TEST(Census, CountsASharedStringTableOncePerText) {
   const std::string sst = "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                           "<x:si><x:t>Summe</x:t></x:si><x:si><x:t>Summe</x:t></x:si></x:sst>";
   const std::string once = "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                            "<x:si><x:t>Summe</x:t></x:si><x:si><x:t/></x:si></x:sst>";
   EXPECT_FALSE(compare(package({{"word/styles.xml", sst}}), package({{"word/styles.xml", once}})).empty());
-  const Options options{.distinct_texts = {"styles+xml"}};
+  const Options options{.distinct_texts = {"x:sst"}};
   EXPECT_TRUE(compare(package({{"word/styles.xml", sst}}), package({{"word/styles.xml", once}}), options).empty());
 }
 
