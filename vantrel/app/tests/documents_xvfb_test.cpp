@@ -63,8 +63,8 @@ TEST_F(DocumentsWindow, AWordTypedInsideABookmarkStaysInItAfterCtrlS) {
   type(" neuer");
   shot("bookmark_typed.png");
   key("ctrl+s");
-  for (int i = 0; i < 100 * gui::testing::patience() && read_text(doc) == original; ++i) settle(100);
-  ASSERT_NE(read_text(doc), original) << "Ctrl+S writes the file in place";
+  ASSERT_TRUE(platform::testing::wait_until([&] { return read_text(doc) != original; }, 60))
+      << "Ctrl+S writes the file in place";
   auto paras = docx_paragraphs(doc);
   ASSERT_FALSE(paras.empty());
   EXPECT_EQ(paras[0], "Vorher markierter neuer Text danach.");
