@@ -79,20 +79,26 @@ std::optional<std::string> add_media_part(PackageParts& parts, const lumivo_mode
   return part;
 }
 
-std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_view target, bool external) {
+std::size_t RelList::add(std::string rel_type, std::string_view target, bool external) {
+  // Neither a type nor a target holds a line feed unescaped in the key.
+  std::string key(1, external ? 'e' : 'i');
+  key += rel_type;
+  key += '\n';
+  key += target;
+  auto [it, added] = index_.try_emplace(std::move(key), list_.size());
+  if (added) list_.push_back({std::move(rel_type), std::string(target), external});
+  return it->second;
+}
+
+std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external) {
   std::string full = type.starts_with("http") ? std::string(type) : std::string(kRelTypePrefix) + std::string(type);
-  size_t n = 0;
-  for (; n < rels.size(); ++n) {
-    const Rel& r = rels[n];
-    if (r.rel_type == full && r.target == target && r.external == external) break;
-  }
-  if (n == rels.size()) rels.push_back({std::move(full), std::string(target), external});
+  const std::size_t n = rels.add(std::move(full), target, external);
   std::string id = "rId";
   append_uint(id, n + 1);
   return id;
 }
 
-std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url) {
+std::string add_hyperlink_rel(RelList& rels, std::string_view url) {
   std::string target;
   target.reserve(url.size());
   for (char c : url) {
@@ -102,7 +108,7 @@ std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url) {
   return add_rel(rels, "hyperlink", target, true);
 }
 
-std::string pptx_rels_xml(const std::vector<Rel>& rels) {
+std::string pptx_rels_xml(const RelList& rels) {
   std::string out;
   out.reserve(160 + rels.size() * 160);
   out += kXmlDeclaration;

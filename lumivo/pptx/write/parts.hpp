@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -57,13 +58,32 @@ struct Rel {
   bool external = false;
 };
 
+// The relationships of one part in their order (rId n is entry n, 1-based),
+// with an index of them: a part with thousands (the presentation's slides)
+// finds an equal one without comparing it with every other.
+class RelList {
+ public:
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  const Rel& operator[](std::size_t i) const { return list_[i]; }
+  auto begin() const { return list_.begin(); }
+  auto end() const { return list_.end(); }
+
+  // The 0-based index of the relationship, added unless an equal one is listed.
+  std::size_t add(std::string rel_type, std::string_view target, bool external);
+
+ private:
+  std::vector<Rel> list_;
+  std::unordered_map<std::string, std::size_t> index_;  // external flag, type, target
+};
+
 // "rId{n}" of the relationship, adding it unless an equal one is listed.
 // A type without "http" in front is a standard office relationship type.
-std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_view target, bool external = false);
+std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external = false);
 // An external hyperlink; spaces in the URL become %20.
-std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url);
+std::string add_hyperlink_rel(RelList& rels, std::string_view url);
 // The text of a .rels part.
-std::string pptx_rels_xml(const std::vector<Rel>& rels);
+std::string pptx_rels_xml(const RelList& rels);
 // "dir/_rels/file.rels" of a part name.
 std::string rels_name_of(std::string_view part_name);
 

@@ -181,7 +181,7 @@ void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide&
   if (slide_has_notes(slide)) {
     std::string name = "ppt/notesSlides/notesSlide" + n + ".xml";
     add_package_part(parts, name, office_type("presentationml.notesSlide+xml"), pptx_notes_slide_xml(slide.notes));
-    std::vector<Rel> notes_rels;
+    RelList notes_rels;
     add_rel(notes_rels, "notesMaster", "../notesMasters/notesMaster1.xml");
     add_rel(notes_rels, "slide", "../slides/slide" + n + ".xml");
     parts.add_file(rels_name_of(name), pptx_rels_xml(notes_rels));
@@ -205,7 +205,7 @@ void write_pptx_notes_master(const lumivo_model::Deck& deck, PackageParts& parts
   add_package_part(parts, "ppt/notesMasters/notesMaster1.xml", office_type("presentationml.notesMaster+xml"),
                    std::move(out));
   add_package_part(parts, "ppt/theme/theme2.xml", office_type("theme+xml"), write_pptx_theme(deck.theme));
-  std::vector<Rel> rels;
+  RelList rels;
   add_rel(rels, "theme", "../theme/theme2.xml");
   parts.add_file("ppt/notesMasters/_rels/notesMaster1.xml.rels", pptx_rels_xml(rels));
 }

@@ -60,7 +60,7 @@ TEST(PptxWriteParts, OneMediaPartPerItemSharingTheDecksBytes) {
 }
 
 TEST(PptxWriteParts, RelationshipsAreNumberedAndShared) {
-  std::vector<Rel> rels;
+  RelList rels;
   EXPECT_EQ(add_rel(rels, "image", "../media/a.png"), "rId1");
   EXPECT_EQ(add_rel(rels, "image", "../media/b.png"), "rId2");
   EXPECT_EQ(add_rel(rels, "image", "../media/a.png"), "rId1");
