@@ -235,6 +235,35 @@ std::expected<std::vector<std::uint8_t>, std::string> App::pptx_bytes(const lumi
   return lumivo_app::pptx_bytes(deck);
 }
 
+std::optional<lumivo_edit::SaveOutcome> App::start_save(lumivo_edit::SaveJob job) {
+  auto [sender, receiver] = platform::make_channel<lumivo_edit::SaveOutcome>();
+  // The language is the window's, read here; the thread touches nothing of it.
+  auto thread = platform::start_thread(
+      {.name = "lumivo-save"},
+      [job = std::move(job), writers = save_writers(std::string(text_language_tag(current_language_byte()))),
+       sender = std::move(sender), waker = ctx->waker(), id = viewport()]() mutable {
+        sender.send(lumivo_edit::write_save_job(job, writers));
+        waker.request_repaint_of(id);
+      });
+  if (!thread) {
+    logger()->warn("lumivo: no thread for the save: {}", thread.error().message);
+    return lumivo_edit::SaveOutcome(std::unexpect, thread.error().message);
+  }
+  save_thread = SaveThread{std::move(receiver), std::move(*thread)};
+  return std::nullopt;
+}
+
+void App::poll_save() {
+  if (!save_thread) return;
+  auto outcome = save_thread->outcome.try_recv();
+  if (!outcome && outcome.error() == platform::RecvError::Empty) return;
+  save_thread.reset();
+  lumivo_edit::save_finished(
+      *this, *this,
+      outcome ? std::move(*outcome)
+              : lumivo_edit::SaveOutcome(std::unexpect, "Die Präsentation konnte nicht gesichert werden."));
+}
+
 void App::save_prefs() {
   if (!data_dir) return;
   if (auto written = write_prefs_merged(*data_dir, prefs, recent_as_read); !written)

@@ -39,6 +39,8 @@
 #include "lumivo/edit/shortcuts.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/platform/channel.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 
@@ -121,6 +123,10 @@ class App : public lumivo_edit::EditState,
                                           platform::FileStamp* stamp = nullptr) override;
   std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
   std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override;
+  // Writes the file on a thread of its own; poll_save ends the save.
+  std::optional<lumivo_edit::SaveOutcome> start_save(lumivo_edit::SaveJob job) override;
+  // Once the save thread has answered: the save ends in the window.
+  void poll_save();
   void export_pdf(bool notes) override { export_pdf_file(notes); }
   void export_pptx() override { export_pptx_file(); }
   void save_prefs() override;
@@ -233,6 +239,13 @@ class App : public lumivo_edit::EditState,
 
   // Session, assistant and update check; empty until start_cloud.
   lumivo_cloud::CloudState cloud;
+
+  // The save being written: its thread and where its outcome comes.
+  struct SaveThread {
+    platform::Receiver<lumivo_edit::SaveOutcome> outcome;
+    platform::Thread thread;  // joined before the receiver goes
+  };
+  std::optional<SaveThread> save_thread;
 
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;

@@ -169,6 +169,21 @@ std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_mo
   return std::move(*bytes);
 }
 
+lumivo_edit::SaveWriters save_writers(std::string text_lang) {
+  return {[lang = std::move(text_lang)](const lumivo_model::Deck& deck)
+              -> std::expected<std::vector<std::uint8_t>, std::string> {
+            auto bytes = lumivo_pptx::export_pptx(deck, lang);
+            if (!bytes) {
+              logger()->warn("lumivo: the PowerPoint package was not made: {}", bytes.error().detail);
+              return std::unexpected(bytes.error().text());  // German: the window translates it
+            }
+            return std::move(*bytes);
+          },
+          [](const fs::path& target, std::span<const std::uint8_t> bytes, platform::FileStamp* stamp) {
+            return write_file_bytes(target, bytes, stamp);
+          }};
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,
                                                                      const lumivo_model::FontCatalog* catalog,
                                                                      bool notes, const PdfExport& writer) {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lumivo/edit/host.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/deck.hpp"
 #include "lumivo/model/fonts.hpp"
 #include "lumivo/pptx/read/import.hpp"
@@ -64,6 +65,9 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
 // The deck as a PowerPoint package; the user text when none could be made.
 std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);
+// The writers of a save on its own thread: PowerPoint with text in
+// `text_lang`, its failure in German; the file as write_file_bytes writes it.
+lumivo_edit::SaveWriters save_writers(std::string text_lang);
 
 // A PDF writer: (deck, fonts, notes pages, fallback: text as outlines and
 // every picture decoded) → bytes, or none on failure.

@@ -65,6 +65,7 @@ void App::update(gui::Frame& f) {
     for (auto& path : pending_open_files().take_all()) pending.push_back(Command::path(code::kOpenPath, path));
 
   poll_fonts();
+  poll_save();
   lumivo_edit::normalize_state(*this);
   // Commands queued from here on run in the next frame.
   for (const Command& c : std::exchange(pending, {})) run_command(c);

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,16 @@ struct ImportedDeck {
   lumivo_model::Deck deck;
   std::vector<std::string> lost_content;
 };
+
+// A save's file: the deck as it was when the save began, shared with no
+// one who changes it.
+struct SaveJob {
+  std::shared_ptr<const lumivo_model::Deck> deck;
+  std::filesystem::path target;
+  bool as_pptx = false;
+};
+// The written file's stamp, or the user text why it was not written.
+using SaveOutcome = std::expected<platform::FileStamp, std::string>;
 
 class EditHost {
  public:
@@ -65,6 +76,10 @@ class EditHost {
   // A PowerPoint package of the deck, or the user text why none could be
   // made.
   virtual std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) = 0;
+  // Makes the job's bytes and writes its file. A window with a thread for
+  // it writes there and hands the outcome to save_finished in a later frame
+  // (none now); the default writes here and returns it.
+  virtual std::optional<SaveOutcome> start_save(SaveJob job);
   // The export commands with their own dialogs and notices.
   virtual void export_pdf(bool notes) = 0;
   virtual void export_pptx() = 0;
