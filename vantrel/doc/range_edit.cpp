@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 
 namespace vantrel_doc {
 
-using detail::is_alphanumeric;
-using detail::is_white_space;
+using platform::is_alphanumeric;
+using platform::is_white_space;
 
 namespace {
 
@@ -25,7 +24,7 @@ void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std:
   ep = std::min(ep, paragraphs.size() - 1);
   for (std::size_t p = sp; p <= ep; ++p) {
     const Paragraph& cp = std::as_const(paragraphs)[p];
-    std::u32string chars = detail::decode_utf8(cp.text());
+    std::u32string chars = platform::decode_utf8_lossy(cp.text());
     std::size_t from = p == sp ? std::min(so, chars.size()) : 0;
     std::size_t to = p == ep ? std::min(eo, chars.size()) : chars.size();
     if (from >= to) continue;
@@ -46,22 +45,22 @@ void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std:
       TextRun& run = para.runs[i];
       if (run.picture || run.field) continue;
       std::string out;
-      for (char32_t ch : detail::decode_utf8(run.text)) {
+      for (char32_t ch : platform::decode_utf8_lossy(run.text)) {
         const bool alnum = is_alphanumeric(ch);
         std::u32string mapped;
         switch (mode) {
           case CaseMode::Sentence:
-            mapped = sentence_start && alnum ? detail::to_title(ch) : detail::to_lower(ch);
+            mapped = sentence_start && alnum ? platform::to_title_char(ch) : platform::to_lower_char(ch);
             break;
-          case CaseMode::Lower: mapped = detail::to_lower(ch); break;
-          case CaseMode::Upper: mapped = detail::to_upper(ch); break;
-          case CaseMode::Title: mapped = word_start ? detail::to_title(ch) : detail::to_lower(ch); break;
+          case CaseMode::Lower: mapped = platform::to_lower_char(ch); break;
+          case CaseMode::Upper: mapped = platform::to_upper_char(ch); break;
+          case CaseMode::Title: mapped = word_start ? platform::to_title_char(ch) : platform::to_lower_char(ch); break;
           case CaseMode::Toggle:
-            mapped = detail::is_lowercase(ch) ? detail::to_upper(ch) : detail::to_lower(ch);
+            mapped = platform::is_lowercase(ch) ? platform::to_upper_char(ch) : platform::to_lower_char(ch);
             break;
         }
         if (mapped.empty()) mapped.push_back(ch);
-        for (char32_t m : mapped) detail::append_utf8(out, m);
+        for (char32_t m : mapped) platform::append_utf8(out, m);
         if (alnum) {
           word_start = sentence_start = false;
         } else if (is_sentence_end(ch)) {
@@ -210,7 +209,7 @@ std::size_t count_chars(const Paragraph& p) {
     std::size_t skipped = count_newlines(t);
     for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
       ++skipped;
-    n += detail::char_count(t) - skipped;
+    n += platform::char_count(t) - skipped;
   }
   return n;
 }
