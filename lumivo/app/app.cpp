@@ -54,6 +54,7 @@ std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesys
       c->request_repaint();
   });
   apply_ui_theme(ctx);
+  ctx.set_paste_forms(paste_forms());
   app->prefs = load_prefs(data_dir);
   app->recent_as_read = app->prefs.recent;
   const auto& lang = app->prefs.lang;
@@ -99,7 +100,6 @@ void App::queue_open_file(gui::Context& c, const std::string& path) {
 
 void App::raw_input_hook(gui::RawInput& raw) {
   take_menu_commands(raw);
-  lumivo_edit::note_paste_keys(raw.events, paste_keys);
 }
 
 void App::take_menu_commands(gui::RawInput& raw) {
@@ -175,23 +175,40 @@ double App::toast_elapsed() {
   return std::max(0.0, ctx->input_time() - *toast->shown);
 }
 
-std::optional<std::string> App::read_clipboard_text() {
-  // A paste key press carries the clipboard text it was made with.
+const gui::PasteEvent* App::frame_paste() const {
   if (frame_)
     for (const gui::Event& ev : frame_->input().events)
-      if (const auto* paste = std::get_if<gui::PasteEvent>(&ev)) return paste->text;
-  return lumivo_app::clipboard_text(*ctx);
+      if (const auto* paste = std::get_if<gui::PasteEvent>(&ev)) return paste;
+  return nullptr;
+}
+
+bool App::paste_ready() {
+  if (frame_paste()) return true;
+  // A paste from a menu or a button: the clipboard is read off this thread
+  // and comes back as the paste of a later frame.
+  ctx->request_paste(viewport());
+  return false;
+}
+
+std::optional<std::string> App::read_clipboard_text() {
+  const gui::PasteEvent* paste = frame_paste();
+  if (!paste || paste->text.empty()) return std::nullopt;
+  return paste->text;
 }
 
 void App::copy_text(std::string_view text) { ctx->copy_text(text); }
 
 std::optional<lumivo_edit::ClipboardPicture> App::clipboard_image_png() {
-  auto picture = lumivo_app::clipboard_image_png();
+  const gui::PasteEvent* paste = frame_paste();
+  auto picture = paste ? lumivo_app::pasted_picture(*paste) : std::nullopt;
   if (!picture) return std::nullopt;
   return lumivo_edit::ClipboardPicture{std::move(picture->png), picture->width, picture->height};
 }
 
-std::vector<std::filesystem::path> App::clipboard_files() { return lumivo_app::clipboard_files(); }
+std::vector<std::filesystem::path> App::clipboard_files() {
+  const gui::PasteEvent* paste = frame_paste();
+  return paste ? lumivo_app::pasted_files(*paste) : std::vector<std::filesystem::path>{};
+}
 
 std::optional<std::filesystem::path> App::picture_file_dialog() {
   std::string failure;

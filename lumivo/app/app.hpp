@@ -142,6 +142,7 @@ class App : public lumivo_edit::EditState,
     return dialog || start_design || cloud.docs.open_dialog || cloud.docs.conflict || cloud.docs.share;
   }
   bool open_assistant() override;
+  bool paste_ready() override;
   std::optional<std::string> read_clipboard_text() override;
   void copy_text(std::string_view text) override;
   std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
@@ -205,7 +206,6 @@ class App : public lumivo_edit::EditState,
   std::uint64_t menu_hash = 0;                    // of the last built menu model
   std::string last_title;                         // the title last sent to the window
   std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
-  lumivo_edit::PasteKeys paste_keys;              // the V key across frames, for Ctrl+V
   std::size_t ribbon_tab = 0;
   // The PDF writer and the font catalogue it and the painter need; without
   // them the PDF export reports that no PDF could be made.
@@ -259,6 +259,8 @@ class App : public lumivo_edit::EditState,
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
+  // The frame's first paste event; none without one.
+  const gui::PasteEvent* frame_paste() const;
   gui::Frame* frame_ = nullptr;  // while update runs
   gui::ViewportId viewport_ = gui::kRootViewport;
 };

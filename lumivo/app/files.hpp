@@ -88,23 +88,22 @@ std::expected<std::filesystem::path, std::string> print_via_pdf(std::span<const 
 // The picture chooser ("Bild einfügen", filter "Bilder").
 std::optional<std::filesystem::path> picture_file_dialog(std::string* failure);
 
-// The system clipboard's text; none when it holds none.
-std::optional<std::string> clipboard_text(gui::Context& ctx);
-
 struct ClipboardPicture {
   std::vector<std::uint8_t> png;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-// The clipboard's picture as PNG (read from the X selection, decoded within the
-// picture limits, encoded again); none for no picture or a damaged one.
-std::optional<ClipboardPicture> clipboard_image_png();
-// The same for picture bytes already read (what the clipboard reader uses).
+// What a paste reads besides the text: a picture (its first offered type)
+// and the files a file manager copied (text/uri-list, or GNOME's
+// x-special/gnome-copied-files).
+std::vector<gui::PasteForm> paste_forms();
+// The paste's picture as PNG (decoded within the picture limits, encoded
+// again); none for no picture or a damaged one.
+std::optional<ClipboardPicture> pasted_picture(const gui::PasteEvent& paste);
+// The same for picture bytes already read.
 std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes);
-
-// The local files a file manager put on the clipboard (text/uri-list, or
-// GNOME's x-special/gnome-copied-files), in their order; empty for none.
-std::vector<std::filesystem::path> clipboard_files();
+// The local files of the paste, in their order; empty for none.
+std::vector<std::filesystem::path> pasted_files(const gui::PasteEvent& paste);
 // The local files of a uri-list text: file:// addresses of this machine,
 // percent-decoded; comments, other schemes and other hosts are left out.
 std::vector<std::filesystem::path> local_files_of_uri_list(std::string_view text);

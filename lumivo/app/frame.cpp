@@ -128,7 +128,6 @@ void App::update(gui::Frame& f) {
     sc.text_editing = text_edit.has_value();
     sc.altgr_text = altgr_text;
     sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
-    sc.bare_paste_release = paste_keys.bare_release;
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
 

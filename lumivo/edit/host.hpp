@@ -101,14 +101,17 @@ class EditHost {
   virtual bool open_assistant() = 0;
 
   // ---- clipboard, pictures, language (the defaults have none of them)
-  // The text of the frame's first paste event, else the system clipboard's
-  // text; none when the clipboard holds no text.
+  // Whether what a paste reads is there now. A host that reads the
+  // clipboard off its thread starts that and answers false: the paste
+  // comes again once the clipboard is read.
+  virtual bool paste_ready() { return true; }
+  // The paste's text; none when the clipboard holds no text.
   virtual std::optional<std::string> read_clipboard_text() { return std::nullopt; }
   // Plain text onto the system clipboard.
   virtual void copy_text(std::string_view) {}
-  // A picture on the system clipboard, as PNG.
+  // The paste's picture, as PNG.
   virtual std::optional<ClipboardPicture> clipboard_image_png() { return std::nullopt; }
-  // The local files a file manager copied, in their order.
+  // The local files a file manager copied for the paste, in their order.
   virtual std::vector<std::filesystem::path> clipboard_files() { return {}; }
   // The picture chooser ("Bild einfügen", filter "Bilder"); none when cancelled.
   virtual std::optional<std::filesystem::path> picture_file_dialog() { return std::nullopt; }
