@@ -99,22 +99,40 @@ DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size
   return {at.para, at.offset + 1};
 }
 
+namespace {
+
+// The lines of `text` into `doc` from `pos` on, each after the first in a
+// paragraph split off the one before.
+DocPos insert_lines(Document& doc, DocPos pos, std::string_view text, const RunFormat& format, bool split_first) {
+  for (bool first = true;; first = false) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!first || split_first) pos = split_paragraph(doc, pos.para, pos.offset);
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) pos = insert_text(doc, pos.para, pos.offset, line, format);
+    if (nl == std::string_view::npos) return pos;
+    text.remove_prefix(nl + 1);
+  }
+}
+
+}  // namespace
+
 DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
                          const RunFormat& format) {
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
-  DocPos pos = clamp_pos(doc, para, offset);
-  bool first = true;
-  while (true) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!first) pos = split_paragraph(doc, pos.para, pos.offset);
-    first = false;
-    while (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) pos = insert_text(doc, pos.para, pos.offset, line, format);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return pos;
+  const DocPos pos = clamp_pos(doc, para, offset);
+  const std::size_t nl = text.find('\n');
+  if (nl == std::string_view::npos) return insert_lines(doc, pos, text, format, false);
+  DocPos after = insert_lines(doc, pos, text.substr(0, nl), format, false);
+  // The lines after the first are made from the paragraph's second half in
+  // a list of their own and put in place at once: a paste of many lines
+  // costs them, not as many moves of the paragraphs after them.
+  after = split_paragraph(doc, after.para, after.offset);
+  Document lines;
+  lines.body = ParagraphList{std::as_const(doc.body)[after.para]};
+  const DocPos end = insert_lines(lines, {0, 0}, text.substr(nl + 1), format, false);
+  doc.body.share(after.para, after.para + 1, lines.body, 0, lines.body.size());
+  return {after.para + end.para, end.offset};
 }
 
 void Document::set_page_numbers(std::uint8_t setting) {
