@@ -1,9 +1,12 @@
-// Vantrel's shell: a window from nothing to its first headless frame, and
-// the command search the title row runs on every keystroke.
+// Vantrel's shell: a window from nothing to its first headless frame, the
+// command search the title row runs on every keystroke, the frames of a
+// long paragraph, a key typed into one of 0 to 10 MB once it is laid out
+// (the same at every length), and a paste of up to 2 MB of lines.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bench/median.hpp"
@@ -126,6 +129,81 @@ void BM_LongLineFrames(benchmark::State& state) {
   report(state, f);
 }
 BENCHMARK(BM_LongLineFrames)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(4096)->Arg(10240)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A key typed at the start of a paragraph of `range(0)` MB of words (0: a
+// short one) once the window has laid it out whole: the frames from the
+// key until it shows.
+void BM_KeyInLongParagraph(benchmark::State& state) {
+  quiet_environment();
+  const std::size_t bytes = std::max<std::size_t>(std::size_t(state.range(0)) << 20, 200);
+  auto folder = platform::make_temp_folder("vantrel-bench-key-");
+  const std::filesystem::path file = folder->path() / "text.txt";
+  (void)platform::replace_file(file, words_line(bytes) + "\n", {.sync = false});
+  (void)vantrel_app::await_document_fonts();
+  gui::Options o;
+  o.headless = true;
+  o.root.inner_size = gui::Vec2{1320, 900};
+  auto ctx = gui::Context::create(o);
+  OneWindow w;
+  auto app = vantrel_app::DocApp::create(**ctx, {vantrel_app::StartMode::Path{file}}, vantrel_app::AppServices{});
+  w.app = app.get();
+  const auto frame = [&] {
+    (*ctx)->request_repaint_of(gui::kRootViewport);
+    (*ctx)->run_once(w, false);
+  };
+  for (int i = 0; i < 100000; ++i) {
+    frame();
+    const auto& pages = app->layout_cache.pages;
+    if (i > 10 && pages && pages->complete) break;
+  }
+  for (auto _ : state) {
+    (*ctx)->headless_backend()->type_text(gui::kRootViewport, "N");
+    frame();
+    frame();
+  }
+  app.reset();
+  ctx->reset();
+}
+BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)
+    ->Iterations(20);
+
+// Ctrl+V of `range(0)` KB of lines into a blank document: the frames from
+// the key until the pages show it, the longest of them apart.
+void BM_PasteLines(benchmark::State& state) {
+  quiet_environment();
+  std::string text;
+  for (int i = 0; text.size() < std::size_t(state.range(0)) << 10; ++i)
+    text += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
+  (void)vantrel_app::await_document_fonts();
+  double longest = 0;
+  for (auto _ : state) {
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1320, 900};
+    auto ctx = gui::Context::create(o);
+    OneWindow w;
+    auto app = vantrel_app::DocApp::create(**ctx, {vantrel_app::StartMode::Blank{}}, vantrel_app::AppServices{});
+    w.app = app.get();
+    const auto frame = [&] {
+      const auto t = std::chrono::steady_clock::now();
+      (*ctx)->request_repaint_of(gui::kRootViewport);
+      (*ctx)->run_once(w, false);
+      return ms(t);
+    };
+    for (int i = 0; i < 20; ++i) frame();
+    (*ctx)->copy_text(text);
+    const auto start = std::chrono::steady_clock::now();
+    (*ctx)->headless_backend()->press_key(gui::kRootViewport, gui::Key::V, gui::Modifiers::from_keys(false, true, false));
+    for (int i = 0; i < 200 && app->editor.document.body.size() < 10; ++i) longest = std::max(longest, frame());
+    for (int i = 0; i < 3; ++i) longest = std::max(longest, frame());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    app.reset();
+    ctx->reset();
+  }
+  state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_PasteLines)->ArgName("KB")->Arg(1)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // A letter with `range(0)` combining accents on it, then a word.
 void BM_CombiningMarksFrames(benchmark::State& state) {
