@@ -2,7 +2,7 @@
 // after the first frames (layout thumbnails and design samples cached),
 // against the same frame without the ribbon; and a paste of up to 2 MB of
 // lines into a text box being edited, the frames from Ctrl+V until it is in
-// and the longest of them.
+// and the longest of them, and the frames that copy it all out again.
 
 #include <benchmark/benchmark.h>
 
@@ -33,7 +33,7 @@ void BM_PasteIntoTextBox(benchmark::State& state) {
   std::string text;
   for (int i = 0; text.size() < std::size_t(state.range(0)) << 10; ++i)
     text += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
-  double longest = 0;
+  double longest = 0, copy_ms = 0;
   for (auto _ : state) {
     lumivo_bench::HeadlessWindow<> w("lumivo-ui-bench-");
     auto& app = *w.r.app;
@@ -58,8 +58,17 @@ void BM_PasteIntoTextBox(benchmark::State& state) {
       longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
     }
     state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+    // All of it copied back out.
+    const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+    w.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::A, ctrl);
+    w.frame();
+    const auto copied = std::chrono::steady_clock::now();
+    w.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::C, ctrl);
+    for (int i = 0; i < 3; ++i) w.frame();
+    copy_ms = std::max(copy_ms, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - copied).count());
   }
   state.counters["longest_frame_ms"] = longest;
+  state.counters["copy_ms"] = copy_ms;
 }
 BENCHMARK(BM_PasteIntoTextBox)->ArgName("KB")->Arg(1)->Arg(100)->Arg(2048)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(2);
