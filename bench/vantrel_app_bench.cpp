@@ -131,8 +131,9 @@ void BM_LongLineFrames(benchmark::State& state) {
 BENCHMARK(BM_LongLineFrames)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(4096)->Arg(10240)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A key typed at the start of a paragraph of `range(0)` MB of words (0: a
-// short one) once the window has laid it out whole: the frames from the
-// key until it shows.
+// short one) once the window has laid it out whole: the frame that takes
+// the key and shows it (the time), and the frame after it, which goes on
+// with the pages the key moved (a counter).
 void BM_KeyInLongParagraph(benchmark::State& state) {
   quiet_environment();
   const std::size_t bytes = std::max<std::size_t>(std::size_t(state.range(0)) << 20, 200);
@@ -148,24 +149,28 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   auto app = vantrel_app::DocApp::create(**ctx, {vantrel_app::StartMode::Path{file}}, vantrel_app::AppServices{});
   w.app = app.get();
   const auto frame = [&] {
+    const auto t = std::chrono::steady_clock::now();
     (*ctx)->request_repaint_of(gui::kRootViewport);
     (*ctx)->run_once(w, false);
+    return ms(t);
   };
   for (int i = 0; i < 100000; ++i) {
     frame();
     const auto& pages = app->layout_cache.pages;
     if (i > 10 && pages && pages->complete) break;
   }
+  double after = 0;
   for (auto _ : state) {
     (*ctx)->headless_backend()->type_text(gui::kRootViewport, "N");
-    frame();
-    frame();
+    state.SetIterationTime(frame() / 1000);
+    after += frame();
   }
+  state.counters["next_frame_ms"] = after / double(state.iterations());
   app.reset();
   ctx->reset();
 }
-BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMillisecond)
-    ->Iterations(20);
+BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Ctrl+V of `range(0)` KB of lines into a blank document: the frames from
 // the key until the pages show it, the longest of them apart.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
 #include "shared/platform/unicode.hpp"
@@ -156,7 +157,9 @@ std::string Paragraph::text_between(std::size_t from, std::size_t to) const {
   std::size_t start = 0;  // the characters before run r
   for (const auto& r : runs) {
     if (start >= to) break;
-    const std::size_t n = r.char_len();
+    // The last run is not counted: a few characters of a paragraph of
+    // megabytes cost what lies before them.
+    const std::size_t n = &r == &runs.back() ? std::numeric_limits<std::size_t>::max() - start : r.char_len();
     if (start + n > from) {
       const std::string_view t = r.text;
       const std::size_t skip = from > start ? from - start : 0;

@@ -184,12 +184,14 @@ std::size_t count_newlines(std::string_view t) {
 
 }  // namespace
 
-// The runs one after the other, as the paragraph's text, without joining them.
-std::size_t count_words(const Paragraph& p) {
+namespace {
+
+// Words as count_words counts them: pieces between blanks that hold a
+// letter or a digit, over texts fed one after the other.
+struct WordCount {
   std::size_t words = 0;
   bool in_piece = false, has_alnum = false;
-  for (const TextRun& r : p.runs) {
-    const std::string_view text = r.text;
+  void feed(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0, size = text.size(); i < size;) {
       Kind k;
@@ -209,8 +211,58 @@ std::size_t count_words(const Paragraph& p) {
       }
     }
   }
-  if (in_piece && has_alnum) ++words;
-  return words;
+  std::size_t total() const { return words + (in_piece && has_alnum ? 1 : 0); }
+};
+
+std::size_t words_in(std::string_view text) {
+  WordCount c;
+  c.feed(text);
+  return c.total();
+}
+
+constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
+
+// Characters as count_chars counts them: line breaks and objects aside.
+std::size_t chars_in(std::string_view t) {
+  std::size_t skipped = count_newlines(t);
+  for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
+    ++skipped;
+  return platform::char_count(t) - skipped;
+}
+
+bool ascii_blank(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+}  // namespace
+
+// The runs one after the other, as the paragraph's text, without joining them.
+std::size_t count_words(const Paragraph& p) {
+  WordCount c;
+  for (const TextRun& r : p.runs) c.feed(r.text);
+  return c.total();
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Paragraph& before,
+                                                                     std::pair<std::size_t, std::size_t> counts,
+                                                                     const Paragraph& after) {
+  const auto plain = [](const Paragraph& p) { return p.runs.size() == 1 && !p.runs[0].picture && !p.runs[0].field; };
+  if (!plain(before) || !plain(after)) return std::nullopt;
+  const std::string_view a = before.runs[0].text, b = after.runs[0].text;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t front = 0;
+  while (front + 64 <= shorter && std::memcmp(a.data() + front, b.data() + front, 64) == 0) front += 64;
+  while (front < shorter && a[front] == b[front]) ++front;
+  std::size_t back = 0;
+  while (back + 64 <= shorter - front && std::memcmp(a.end() - back - 64, b.end() - back - 64, 64) == 0) back += 64;
+  while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  // Out to a blank on either side, which no word reaches across.
+  std::size_t from = front;
+  while (from > 0 && !ascii_blank(a[from - 1])) --from;
+  if (from > 0) --from;
+  std::size_t to_a = a.size() - back;
+  while (to_a < a.size() && !ascii_blank(a[to_a])) ++to_a;
+  const std::size_t to_b = to_a + b.size() - a.size();
+  const std::string_view was = a.substr(from, to_a - from), now = b.substr(from, to_b - from);
+  return std::pair{counts.first - words_in(was) + words_in(now), counts.second - chars_in(was) + chars_in(now)};
 }
 
 std::size_t count_words(const ParagraphList& paragraphs) {
@@ -221,14 +273,7 @@ std::size_t count_words(const ParagraphList& paragraphs) {
 
 std::size_t count_chars(const Paragraph& p) {
   std::size_t n = 0;
-  constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
-  for (const TextRun& r : p.runs) {
-    const std::string_view t = r.text;
-    std::size_t skipped = count_newlines(t);
-    for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
-      ++skipped;
-    n += platform::char_count(t) - skipped;
-  }
+  for (const TextRun& r : p.runs) n += chars_in(r.text);
   return n;
 }
 
