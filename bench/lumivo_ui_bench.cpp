@@ -14,6 +14,7 @@
 #include <string>
 
 #include "shared/gui/headless.hpp"
+#include "shared/gui/tests/lines_of_text.hpp"
 
 namespace {
 
@@ -30,9 +31,7 @@ void BM_RibbonTabFrame(benchmark::State& state) {
 BENCHMARK(BM_RibbonTabFrame)->DenseRange(-1, 9)->Unit(benchmark::kMicrosecond);
 
 void BM_PasteIntoTextBox(benchmark::State& state) {
-  std::string text;
-  for (int i = 0; text.size() < std::size_t(state.range(0)) << 10; ++i)
-    text += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
+  const std::string text = gui::testing::lines_of_text(std::size_t(state.range(0)) << 10);
   double longest = 0, copy_ms = 0;
   for (auto _ : state) {
     lumivo_bench::HeadlessWindow<> w("lumivo-ui-bench-");

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "shared/gui/tests/lines_of_text.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_processes.hpp"
@@ -257,16 +258,6 @@ class PiecewiseClipboard {
   std::atomic<int> completed_{0};
   std::thread thread_;
 };
-
-// A text of `bytes` bytes in lines, with German letters, for pastes that
-// must arrive whole.
-inline std::string lines_of_text(std::size_t bytes) {
-  std::string out;
-  for (int i = 0; out.size() < bytes; ++i) out += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
-  out.resize(bytes - 1);
-  out += '\n';
-  return out;
-}
 
 // What a paste of a large text from another program did.
 struct PieceRound {
