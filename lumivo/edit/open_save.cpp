@@ -199,25 +199,14 @@ void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_na
   host.show_toast_owned(fill_placeholders(templ, {std::string(file_name)}));
 }
 
-bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed, std::optional<Command> then) {
-  if (s.doc.saving) {
-    // One file at a time: this save follows the one under way.
-    SaveInFlight& running = *s.doc.saving;
-    running.again = true;
-    running.again_as = running.again_as || save_as;
-    if (then) running.then = std::move(then);
-    return true;
-  }
-  const bool was_protected = source_protected(s.doc);
-  fs::path chosen;
-  if (!save_as && s.doc.file_path && !was_protected) {
-    chosen = *s.doc.file_path;
-  } else {
-    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
-    if (!picked) return false;
-    chosen = absolute_path(*picked);
-  }
+namespace {
 
+// Writes the document to the chosen path (a PowerPoint show or template
+// name becomes .pptx): the checks here, the file on the host's save thread
+// where it has one. `as_copy`: the original stays another's, and the notice
+// says so. `then` runs once the file is written.
+bool save_to(EditState& s, EditHost& host, const fs::path& chosen, bool overwrite_changed, bool as_copy,
+             std::optional<Command> then) {
   const auto [target, as_pptx] = pptx_save_target(chosen);
   const std::string heading(host.translate("Die Präsentation konnte nicht gesichert werden."));
   if (target != chosen) {
@@ -246,10 +235,54 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   // large one is packed and written, and what is edited meanwhile stays for
   // the next save.
   SaveJob job{std::make_shared<const lumivo_model::Deck>(s.doc.deck), target, as_pptx};
-  s.doc.saving = SaveInFlight{s.doc.revision, target, as_pptx, was_protected, std::move(then)};
+  s.doc.saving = SaveInFlight{s.doc.revision, target, as_pptx, as_copy, std::move(then)};
   if (auto outcome = host.start_save(std::move(job))) return save_finished(s, host, std::move(*outcome));
   host.request_repaint();
   return true;
+}
+
+// One file at a time: a save asked for while one runs follows it.
+bool follow_running_save(EditState& s, bool save_as, std::optional<Command>& then) {
+  if (!s.doc.saving) return false;
+  SaveInFlight& running = *s.doc.saving;
+  running.again = true;
+  running.again_as = running.again_as || save_as;
+  if (then) running.then = std::move(then);
+  return true;
+}
+
+}  // namespace
+
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed, std::optional<Command> then) {
+  if (follow_running_save(s, save_as, then)) return true;
+  const bool was_protected = source_protected(s.doc);
+  fs::path chosen;
+  if (!save_as && s.doc.file_path && !was_protected) {
+    chosen = *s.doc.file_path;
+  } else {
+    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
+    if (!picked) return false;
+    chosen = absolute_path(*picked);
+  }
+  return save_to(s, host, chosen, overwrite_changed, was_protected, std::move(then));
+}
+
+bool save_copy_of_changed(EditState& s, EditHost& host, std::optional<Command> then) {
+  if (follow_running_save(s, true, then)) return true;
+  const std::string name = copy_title(s, host);
+  auto picked = host.save_file_dialog(name, document_folder(s.doc), s.doc.is_pptx);
+  if (!picked) return false;
+  const fs::path chosen = absolute_path(*picked);
+  // The file on disk is the other program's version: a copy never replaces it.
+  if (s.doc.file_path && same_file_path(*s.doc.file_path, pptx_save_target(chosen).first)) {
+    message(s, std::string(host.translate("Das Original bleibt unverändert.")),
+            fill(host,
+                 "„{}“ hat ein anderes Programm geändert; die Kopie wird nicht darüber gesichert. Bitte wählen Sie "
+                 "einen anderen Namen, zum Beispiel „{}“.",
+                 {file_name_text(*s.doc.file_path), name + (s.doc.is_pptx ? ".pptx" : ".lumivo")}));
+    return false;
+  }
+  return save_to(s, host, chosen, false, true, std::move(then));
 }
 
 bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome) {
@@ -270,7 +303,7 @@ bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome) {
   s.doc.dirty = s.doc.revision != run.revision;
   clear_cloud_link(s.doc);
   s.held_command.reset();
-  if (run.was_protected)
+  if (run.as_copy)
     report_saved_as_copy(s, host, file_name_text(run.target), false);
   else
     host.show_toast("Gesichert");

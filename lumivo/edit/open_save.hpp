@@ -65,6 +65,11 @@ struct SaveWriters {
 // A save job's bytes (PowerPoint by `writers.pptx`, else native) written by
 // `writers.file`.
 SaveOutcome write_save_job(const SaveJob& job, const SaveWriters& writers);
+// "Kopie sichern …" after another program changed the document's file: the
+// dialog proposes "{} (Kopie)", and that very file is refused with a
+// message. True when the copy is written or being written; it is the
+// document's file then, and `then` runs.
+bool save_copy_of_changed(EditState& s, EditHost& host, std::optional<Command> then = std::nullopt);
 
 // True, with a message, when `target` is the document's own source file and
 // that file must not be overwritten (it lost content when read, or it is a

@@ -53,7 +53,7 @@ struct SaveInFlight {
   std::uint64_t revision = 0;  // of the deck being written
   std::filesystem::path target;
   bool as_pptx = false;
-  bool was_protected = false;
+  bool as_copy = false;         // the original stays another's: the notice says so
   std::optional<Command> then;  // runs once the file is written
   // Saving was asked again meanwhile (with "as": under a new name); it
   // starts once this one has ended.

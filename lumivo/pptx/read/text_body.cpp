@@ -392,7 +392,14 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
       for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
       if (text.empty()) continue;
       TextLosses losses = eff.losses;
-      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc, &losses), eff.run);
+      const RunStyle own = read_pptx_run_props(child(c, "rPr"), pc, &losses);
+      RunStyle style = RunStyle::inherit(own, eff.run);
+      // A link shows in the link colour, underlined, whatever the list
+      // styles say; its own colour and underline are kept as the run has them.
+      if (own.link) {
+        style.color = own.color;
+        style.underline = own.underline;
+      }
       simplified = simplified || losses.in_run();
       runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }

@@ -227,6 +227,10 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
 
 void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view element, const RunStyle& own) {
   RunStyle s = RunStyle::inherit(own, base_style());
+  // A link takes the theme's link colour and its underline where the run
+  // names none: written as it is, not in the text's colour without one.
+  const bool link = own.link && !own.link->empty();
+  if (link) s.color = own.color;
   out += '<';
   out += element;
   // Text made here takes the interface's language; text read without one
@@ -246,7 +250,7 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   append_attr(out, "sz", clamp_i64(round_points_x(s.size.value_or(18), 100), 100, 400000));
   out += s.bold.value_or(false) ? " b=\"1\"" : " b=\"0\"";
   out += s.italic.value_or(false) ? " i=\"1\"" : " i=\"0\"";
-  out += s.underline.value_or(false) ? " u=\"sng\"" : " u=\"none\"";
+  if (!link || s.underline) out += s.underline.value_or(false) ? " u=\"sng\"" : " u=\"none\"";
   out += s.strike.value_or(false) ? " strike=\"sngStrike\"" : " strike=\"noStrike\"";
   if (s.caps) out += *s.caps ? " cap=\"all\"" : " cap=\"none\"";
   if (s.spacing) append_attr(out, "spc", clamp_i64(round_points_x(*s.spacing, 100), -400000, 400000));

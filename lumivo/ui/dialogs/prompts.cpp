@@ -78,7 +78,7 @@ void changed_on_disk_dialog(DialogUi& ui, AppDialog::ChangedOnDisk& d) {
     lumivo_edit::save_document(app, app, false, true, then);
   } else if (pressed == 1u || (!pressed && ui.enter)) {
     ui.close();
-    lumivo_edit::save_document(app, app, true, false, then);
+    lumivo_edit::save_copy_of_changed(app, app, then);
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }
