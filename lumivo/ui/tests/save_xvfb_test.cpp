@@ -406,6 +406,7 @@ TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
   ASSERT_TRUE(s.keys({"ctrl+s"}));
   // Typed while the file is written: it stays for the next save.
   ASSERT_TRUE(s.keys({"ctrl+shift+m"}));
+  s.shot("save_big_deck_saving.png");  // the title row says "Wird gesichert …"
   const auto deadline = gui::testing::deadline_in(600);
   int answered = 0;
   while (slide_parts_in(file) != kSlides + 1 && std::chrono::steady_clock::now() < deadline) {
