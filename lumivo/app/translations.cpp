@@ -238,6 +238,7 @@ constexpr TranslationRow kRows[] = {
     {"Textformate wie Kapitälchen oder doppelte Unterstreichung", "text formats such as small capitals or double underlines",
      "küçük büyük harf veya çift alt çizgi gibi metin biçimleri", "formaty tekstu, takie jak kapitaliki lub podwójne podkreślenie"},
     {"Musterfüllungen", "pattern fills", "desen dolguları", "wypełnienia deseniem"},
+    {"digitale Signaturen", "digital signatures", "dijital imzalar", "podpisy cyfrowe"},
     {"an Formen gebundene Verbinder", "connectors attached to shapes", "şekillere bağlı bağlayıcılar",
      "łączniki przyłączone do kształtów"},
     {"Dafür reicht der Arbeitsspeicher nicht.", "There is not enough memory for this.", "Bunun için yeterli bellek yok.",

@@ -62,6 +62,9 @@ Para Para::props() const {
   p.number_start = number_start;
   p.bullet_color = bullet_color;
   p.bullet_size = bullet_size;
+  p.tabs = tabs;
+  p.run_defaults = run_defaults;
+  p.bullet_follows = bullet_follows;
   return p;
 }
 

@@ -79,23 +79,39 @@ std::optional<std::string> add_media_part(PackageParts& parts, const lumivo_mode
   return part;
 }
 
-std::size_t RelList::add(std::string rel_type, std::string_view target, bool external) {
+std::string RelList::key_of(const Rel& rel) {
   // Neither a type nor a target holds a line feed unescaped in the key.
-  std::string key(1, external ? 'e' : 'i');
-  key += rel_type;
+  std::string key(1, rel.external ? 'e' : 'i');
+  key += rel.rel_type;
   key += '\n';
-  key += target;
-  auto [it, added] = index_.try_emplace(std::move(key), list_.size());
-  if (added) list_.push_back({std::move(rel_type), std::string(target), external});
+  key += rel.target;
+  return key;
+}
+
+std::size_t RelList::add(std::string rel_type, std::string_view target, bool external) {
+  Rel rel{std::move(rel_type), std::string(target), external, {}};
+  auto [it, added] = index_.try_emplace(key_of(rel), list_.size());
+  if (!added) return it->second;
+  // The entry's place gives its id, unless a relationship kept as read has it.
+  for (std::size_t k = list_.size() + 1;; ++k) {
+    rel.id = "rId";
+    append_uint(rel.id, k);
+    if (ids_.insert(rel.id).second) break;
+  }
+  list_.push_back(std::move(rel));
   return it->second;
+}
+
+bool RelList::keep(Rel rel) {
+  if (rel.id.empty() || !ids_.insert(rel.id).second) return false;
+  index_.try_emplace(key_of(rel), list_.size());
+  list_.push_back(std::move(rel));
+  return true;
 }
 
 std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external) {
   std::string full = type.starts_with("http") ? std::string(type) : std::string(kRelTypePrefix) + std::string(type);
-  const std::size_t n = rels.add(std::move(full), target, external);
-  std::string id = "rId";
-  append_uint(id, n + 1);
-  return id;
+  return rels.id(rels.add(std::move(full), target, external));
 }
 
 std::string add_hyperlink_rel(RelList& rels, std::string_view url) {
@@ -114,8 +130,8 @@ std::string pptx_rels_xml(const RelList& rels) {
   out += kXmlDeclaration;
   out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (size_t i = 0; i < rels.size(); ++i) {
-    out += "<Relationship Id=\"rId";
-    append_uint(out, i + 1);
+    out += "<Relationship Id=\"";
+    pptx_escape_attr(rels[i].id, out);
     out += "\" Type=\"";
     out += rels[i].rel_type;
     out += "\" Target=\"";

@@ -56,11 +56,12 @@ struct Rel {
   std::string rel_type;  // full type URI
   std::string target;
   bool external = false;
+  std::string id;  // "rId{n}" for one we number
 };
 
-// The relationships of one part in their order (rId n is entry n, 1-based),
-// with an index of them: a part with thousands (the presentation's slides)
-// finds an equal one without comparing it with every other.
+// The relationships of one part in their order, with an index of them and
+// of their ids: a part with thousands (the presentation's slides) finds an
+// equal one and a free id without comparing with every other.
 class RelList {
  public:
   std::size_t size() const { return list_.size(); }
@@ -69,15 +70,24 @@ class RelList {
   auto begin() const { return list_.begin(); }
   auto end() const { return list_.end(); }
 
-  // The 0-based index of the relationship, added unless an equal one is listed.
+  // The 0-based index of the relationship, added unless an equal one is
+  // listed; a new one is "rId{n}", n its place or the next number free.
   std::size_t add(std::string rel_type, std::string_view target, bool external);
+  // A relationship kept as read, under its own id; false (and nothing
+  // added) when that id is taken.
+  bool keep(Rel rel);
+  // The id of entry n.
+  const std::string& id(std::size_t n) const { return list_[n].id; }
 
  private:
+  static std::string key_of(const Rel& rel);
   std::vector<Rel> list_;
   std::unordered_map<std::string, std::size_t> index_;  // external flag, type, target
+  std::unordered_set<std::string> ids_;
 };
 
-// "rId{n}" of the relationship, adding it unless an equal one is listed.
+// "rId{n}" of the relationship, adding it unless an equal one is listed
+// (n its place, or the next number no relationship kept as read has).
 // A type without "http" in front is a standard office relationship type.
 std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external = false);
 // An external hyperlink; spaces in the URL become %20.

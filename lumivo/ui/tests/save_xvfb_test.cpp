@@ -2,8 +2,9 @@
 // presentation another program replaced after it was opened (each answer of
 // the question, and the leftover of a killed save removed), a file named on
 // the command line whose name is not UTF-8, a deck too large to read,
-// PowerPoint decks with what the program keeps or names, and a deck of
-// twenty thousand slides that saves while the window answers.
+// PowerPoint decks with what the program keeps or names, their design among
+// it, and a deck of twenty thousand slides that saves while the window
+// answers.
 // Screenshots are kept under build/test/artefacts/lumivo_ui/.
 
 #include <gtest/gtest.h>
@@ -19,6 +20,8 @@
 #include "lumivo/pptx/tests/simple_deck.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/platform/tests/census.hpp"
 #include "shared/platform/zip.hpp"
 // Last: Xlib's macros would break the headers above.
 #include "shared/gui/tests/xvfb_ping.hpp"
@@ -424,6 +427,56 @@ TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
   EXPECT_TRUE(gui::testing::wait_until([&] { return slide_parts_in(file) == kSlides + 2; }, 600))
       << "the second save did not write the slide added during the first";
   EXPECT_TRUE(s.title_lacks("(bearbeitet)", 60)) << s.title();
+}
+
+// A deck whose master and layout hold the date, footer and slide-number
+// placeholders with their fields names nothing on opening, so Ctrl+S after
+// an edit writes over it: the file keeps every element and character it
+// held, and LibreOffice finds the master's footer places where they were.
+TEST_F(LumivoSaves, CtrlSKeepsTheFooterPlacesOfMasterAndLayout) {
+  const fs::path file = s.docs() / "Fusszeilen.pptx";
+  const std::string original =
+      gui::testing::read_all(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/census/footer-placeholders.pptx");
+  ASSERT_FALSE(original.empty());
+  ASSERT_TRUE(platform::replace_file(file, original));
+  ASSERT_TRUE(start(file, "Fusszeilen")) << "no window; errors:\n" << s.errors();
+  add_slide("Fusszeilen");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(file) == 2; }, 90)) << "not saved";
+  EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
+
+  namespace census = platform::testing::census;
+  const std::string saved = gui::testing::read_all(file);
+  const auto bytes = [](const std::string& b) { return std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()); };
+  auto before = census::count(bytes(original)), after = census::count(bytes(saved));
+  ASSERT_TRUE(before && after);
+  for (const auto& lost : census::shortfalls(*before, *after)) ADD_FAILURE() << lost;
+
+  if (!gui::testing::on_path("soffice")) GTEST_SKIP() << "no LibreOffice here";
+  const fs::path out = s.docs() / "libreoffice";
+  fs::create_directories(out);
+  platform::RunOptions o;
+  o.time_limit = std::chrono::minutes(3);
+  auto run = platform::run_program({"soffice", "-env:UserInstallation=file://" + (out / "profile").string(), "--headless",
+                                    "--convert-to", "odp", "--outdir", out.string(), file.string()},
+                                   o);
+  ASSERT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().message);
+  const std::string odp = gui::testing::read_all(out / "Fusszeilen.odp");
+  auto zip = platform::zip::Reader::open_memory(bytes(odp));
+  ASSERT_TRUE(zip);
+  auto styles = zip->read(std::string_view("styles.xml"));
+  ASSERT_TRUE(styles);
+  const std::string xml(styles->begin(), styles->end());
+  // The master's date and slide number, 17.5 cm down the page as the file placed them.
+  for (const char* place : {"date-time", "footer", "page-number"}) {
+    const std::string frame = std::string("presentation:class=\"") + place + "\"";
+    bool found = false;
+    for (size_t at = xml.find(frame); at != std::string::npos && !found; at = xml.find(frame, at + 1)) {
+      const size_t open = xml.rfind("<draw:frame", at);
+      found = xml.substr(open, xml.find('>', at) - open).find("svg:y=\"17.5cm\"") != std::string::npos;
+    }
+    EXPECT_TRUE(found) << place << " not where the master placed it";
+  }
 }
 
 }  // namespace

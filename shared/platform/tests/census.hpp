@@ -52,6 +52,9 @@ enum class Skip {
   // are empty themselves (attributes aside).
   Empty,
   TextOrEmpty,  // its own text, and the element itself when it holds nothing
+  // The element where it holds elements and none of them counts (an
+  // extension around an ignored id); one that holds none counts.
+  Wrapper,
 };
 
 struct Ignored {
@@ -164,7 +167,9 @@ inline std::string qualified(const xml::Node& node) {
 }
 
 // Code points of UTF-8 text; a byte that starts no sequence counts as itself.
-inline void count_characters(std::string_view text, std::map<char32_t, long>& into, bool x_escapes = false) {
+// Gives how many it counted.
+inline long count_characters(std::string_view text, std::map<char32_t, long>& into, bool x_escapes = false) {
+  long counted = 0;
   for (std::size_t i = 0; i < text.size();) {
     const auto b = static_cast<unsigned char>(text[i]);
     const std::size_t n = b < 0x80 ? 1 : (b >> 5) == 6 ? 2 : (b >> 4) == 14 ? 3 : (b >> 3) == 30 ? 4 : 1;
@@ -179,7 +184,9 @@ inline void count_characters(std::string_view text, std::map<char32_t, long>& in
     }
     if (c == ' ' || c == '\t' || c == '\n' || c == '\r') continue;
     ++into[c];
+    ++counted;
   }
+  return counted;
 }
 
 // Whether an element holds no text and no element but empty ones that are
@@ -275,18 +282,32 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
     counts.part_of_group.try_emplace(group, part);
     auto& elements = counts.elements[group];
     const bool once = options.distinct_texts.contains(group);
-    // Depth-first without recursion: markup may nest deeply.
-    std::vector<std::pair<xml::Node, bool>> stack;  // node, its own text counted
-    stack.emplace_back(doc->root(), true);
+    // Depth-first without recursion: markup may nest deeply. A wrapper is
+    // decided when its subtree is done: counted when anything inside was.
+    struct Step {
+      xml::Node node;
+      bool text_counted;    // the node's own text counts
+      std::string wrapper;  // set: the end of this wrapper's subtree
+      long before = 0;      // what had been counted when it began
+    };
+    long counted_so_far = 0;
+    std::vector<Step> stack;
+    stack.push_back({doc->root(), true, {}, 0});
     while (!stack.empty()) {
-      auto [node, text_counted] = stack.back();
+      Step step = std::move(stack.back());
       stack.pop_back();
+      if (!step.wrapper.empty()) {
+        if (counted_so_far > step.before) ++elements[step.wrapper], ++counted_so_far;
+        continue;
+      }
+      const xml::Node node = step.node;
+      const bool text_counted = step.text_counted;
       if (node.is_text()) {
         if (!text_counted) continue;
         if (once) {
           if (!distinct[group].insert(std::string(node.text_view())).second) continue;
         }
-        detail::count_characters(node.text_view(), counts.characters, options.x_escapes);
+        counted_so_far += detail::count_characters(node.text_view(), counts.characters, options.x_escapes);
         continue;
       }
       const std::string name = detail::qualified(node);
@@ -302,7 +323,7 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
           inner.pop_back();
           if (n.is_text()) {
             if (!once || distinct[group].insert(std::string(n.text_view())).second)
-              detail::count_characters(n.text_view(), counts.characters, options.x_escapes);
+              counted_so_far += detail::count_characters(n.text_view(), counts.characters, options.x_escapes);
             continue;
           }
           for (auto c = n.first_child(); c; c = c.next_sibling()) inner.push_back(c);
@@ -311,11 +332,15 @@ inline Result<Counts> count(std::span<const std::uint8_t> package, const Options
       }
       bool counted = !listed || how == Skip::Text;
       if (listed && (how == Skip::Empty || how == Skip::TextOrEmpty)) counted = !detail::empty(node, skips);
-      if (counted) ++elements[name];
+      if (listed && how == Skip::Wrapper) {
+        if (node.first_child()) stack.push_back({node, true, name, counted_so_far});
+        else counted = true;
+      }
+      if (counted) ++elements[name], ++counted_so_far;
       const bool own_text = !listed || (how != Skip::Text && how != Skip::TextOrEmpty);
-      std::vector<std::pair<xml::Node, bool>> children;
-      for (auto c = node.first_child(); c; c = c.next_sibling()) children.emplace_back(c, own_text);
-      stack.insert(stack.end(), children.rbegin(), children.rend());
+      std::vector<Step> children;
+      for (auto c = node.first_child(); c; c = c.next_sibling()) children.push_back({c, own_text, {}, 0});
+      for (auto it = children.rbegin(); it != children.rend(); ++it) stack.push_back(std::move(*it));
     }
   }
   return counts;

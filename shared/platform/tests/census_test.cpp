@@ -119,6 +119,29 @@ TEST(Census, MarkupAndEmptyElementsAsListed) {
             (std::vector<std::string>{"word/document.xml: w:b 1 -> 0", "word/document.xml: w:rPr 1 -> 0"}));
 }
 
+TEST(Census, AWrapperCountsWhereWhatItHoldsCounts) {
+  const auto ext = [](std::string_view inner) {
+    return body(kTransitional, "<w:p><w:extLst><w:ext uri=\"{1}\">" + std::string(inner) + "</w:ext></w:extLst>"
+                               "<w:ext/><w:r><w:t>Text</w:t></w:r></w:p>");
+  };
+  const auto bare = body(kTransitional, "<w:p><w:ext/><w:r><w:t>Text</w:t></w:r></w:p>");
+  const Options options{.ignored = {{"w:extLst", Skip::Wrapper, "extension list"},
+                                    {"w:ext", Skip::Wrapper, "extension"},
+                                    {"w:id", Skip::Subtree, "an id"}}};
+  // Around an ignored id the wrappers carry nothing; an empty one (an
+  // extent of the same name) is counted.
+  EXPECT_TRUE(compare(package({{"word/document.xml", ext("<w:id/>")}}), package({{"word/document.xml", bare}}), options)
+                  .empty());
+  EXPECT_EQ(compare(package({{"word/document.xml", ext("<w:id/>")}}),
+                    package({{"word/document.xml", body(kTransitional, "<w:p><w:r><w:t>Text</w:t></w:r></w:p>")}}),
+                    options),
+            std::vector<std::string>{"word/document.xml: w:ext 1 -> 0"});
+  // Around what counts they count too.
+  EXPECT_EQ(compare(package({{"word/document.xml", ext("<w:kept/>")}}), package({{"word/document.xml", bare}}), options),
+            (std::vector<std::string>{"word/document.xml: w:ext 2 -> 1", "word/document.xml: w:extLst 1 -> 0",
+                                      "word/document.xml: w:kept 1 -> 0"}));
+}
+
 TEST(Census, CountsASharedStringTableOncePerText) {
   const std::string sst = "<x:sst xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
                           "<x:si><x:t>Summe</x:t></x:si><x:si><x:t>Summe</x:t></x:si></x:sst>";
