@@ -17,6 +17,7 @@
 #include <string>
 
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
 #include "lumivo/pptx/tests/simple_deck.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/process.hpp"
@@ -166,6 +167,19 @@ void growth_bench(benchmark::State& state, lm::Deck (*make)(int)) {
 void BM_ExportSimpleSlides(benchmark::State& state) { growth_bench(state, lumivo_pptx::test::simple_slides_deck); }
 BENCHMARK(BM_ExportSimpleSlides)->ArgName("slides")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
     ->Iterations(2)->Complexity(benchmark::oN);
+
+// The simple deck as opening its file gives it, what was read kept for
+// the save: the save of a deck a user opened.
+lm::Deck read_back(int slides) {
+  auto bytes = lumivo_pptx::export_pptx(lumivo_pptx::test::simple_slides_deck(slides));
+  if (!bytes) return {};
+  auto opened = lumivo_pptx::import_pptx(*bytes);
+  return opened ? std::move(opened->deck) : lm::Deck{};
+}
+
+void BM_ExportSimpleSlidesAsRead(benchmark::State& state) { growth_bench(state, read_back); }
+BENCHMARK(BM_ExportSimpleSlidesAsRead)->ArgName("slides")->Arg(1000)->Arg(5000)->Arg(20000)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->Complexity(benchmark::oN);
 
 void BM_ExportLinksOnOneSlide(benchmark::State& state) { growth_bench(state, many_links); }
 BENCHMARK(BM_ExportLinksOnOneSlide)->ArgName("links")->Arg(1000)->Arg(5000)->Arg(20000)

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -167,47 +168,31 @@ bool replace_selection(std::string& text, TextEditState& st, std::string insert,
   return true;
 }
 
-std::string clean_insert(std::string_view s, bool multiline) {
-  std::string out;
-  // What is dropped or changed is ASCII: well-formed text (a paste of
-  // megabytes) is filtered byte by byte.
-  if (platform::is_valid_utf8(s)) {
-    out.reserve(s.size());
-    for (std::size_t i = 0; i < s.size(); ++i) {
-      char c = s[i];
-      if (c == '\r') {
-        if (i + 1 < s.size() && s[i + 1] == '\n') continue;
-        c = '\n';
-      }
-      if (c == '\n') {
-        out += multiline ? '\n' : ' ';
-        continue;
-      }
-      if ((static_cast<unsigned char>(c) < 0x20 && c != '\t') || c == 0x7F) continue;  // controls never enter a field
-      out += c;
-    }
-    return out;
-  }
-  std::u32string cps = utf8_to_u32(s);
-  std::u32string keep;
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    char32_t c = cps[i];
+// Controls never enter a field; CR LF and a lone CR are line breaks, which
+// a field of one line takes as spaces.
+template <class Out>
+Out without_controls(std::basic_string_view<typename Out::value_type> s, bool multiline) {
+  Out out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = s[i];
     if (c == '\r') {
-      if (i + 1 < cps.size() && cps[i + 1] == '\n') continue;
+      if (i + 1 < s.size() && s[i + 1] == '\n') continue;
       c = '\n';
     }
-    if (c == '\n') {
-      keep.push_back(multiline ? U'\n' : U' ');
-      continue;
-    }
-    if (c == '\t') {
-      keep.push_back(c);
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F) continue;  // controls never enter a field
-    keep.push_back(c);
+    if (c == '\n') c = multiline ? '\n' : ' ';
+    else if ((static_cast<std::uint32_t>(c) < 0x20 && c != '\t') || c == 0x7F) continue;
+    out += c;
   }
-  return u32_to_utf8(keep);
+  return out;
+}
+
+std::string clean_insert(std::string_view s, bool multiline) {
+  // What is dropped or changed is ASCII: well-formed text (a paste of
+  // megabytes) is filtered byte by byte.
+  if (platform::is_valid_utf8(s)) return without_controls<std::string>(s, multiline);
+  const std::u32string cps = utf8_to_u32(s);
+  return u32_to_utf8(without_controls<std::u32string>(cps, multiline));
 }
 
 // Start and end of the line (or row) that holds `i`.

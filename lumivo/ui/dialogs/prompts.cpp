@@ -49,12 +49,12 @@ void save_changes_dialog(DialogUi& ui, AppDialog::UnsavedChanges& d) {
     if (app.doc.cloud_link && cloud_prompts().has_account(app) && cloud_prompts().save_before(app, then)) {
       ui.close();
     } else if (lumivo_edit::save_document(app, app, false, false, then)) {
-      // The command runs once the file is written (the file changed on
-      // disk: that question goes on with it).
+      // The command runs once the file is written.
       ui.close();
     }
     // A cancelled or failed save keeps the question open (a failure's own
-    // message, when the save showed one, comes first).
+    // message, when the save showed one, comes first); where the file
+    // changed on disk, that question takes the command over.
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }

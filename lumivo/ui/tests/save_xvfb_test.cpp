@@ -406,10 +406,18 @@ TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
   gui::testing::Answering answering(probe);
   ASSERT_TRUE(answering.measure_control(window)) << "the window at rest is the control";
 
+  // The title row's right half, where "Bearbeitet" stands beside the name.
+  const gui::testing::Area a = s.window_area();
+  const gui::testing::Area state{(a.x0 + a.x1) / 2, a.y0, a.x1, a.y0 + 28};
+  const Picture edited = s.shot("save_big_deck_edited.png");
+
   ASSERT_TRUE(s.keys({"ctrl+s"}));
   // Typed while the file is written: it stays for the next save.
   ASSERT_TRUE(s.keys({"ctrl+shift+m"}));
-  s.shot("save_big_deck_saving.png");  // the title row says "Wird gesichert …"
+  const Picture saving = s.shot_until(
+      "save_big_deck_saving.png", [&](const Picture& p) { return gui::testing::count_changed(edited, p, state) > 40; },
+      60);
+  EXPECT_GT(gui::testing::count_changed(edited, saving, state), 40) << "the title row does not say that it saves";
   const auto deadline = gui::testing::deadline_in(600);
   int answered = 0;
   while (slide_parts_in(file) != kSlides + 1 && std::chrono::steady_clock::now() < deadline) {
