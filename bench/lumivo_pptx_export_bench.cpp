@@ -2,7 +2,9 @@
 // built in the model, written as packages; and LibreOffice converting the
 // same packages to pptx in the same run. Time per export, and the peak
 // memory of the export measured in a child process of its own (the deck
-// itself counted apart), as counters.
+// itself counted apart), as counters. Decks of 1,000 to 20,000 simple
+// slides, and one slide with as many links, show that the export grows with
+// what the deck holds (the complexity line).
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -15,6 +17,8 @@
 #include <string>
 
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/tests/simple_deck.hpp"
 #include "lumivo/pptx/write/export.hpp"
 #include "shared/platform/process.hpp"
 #include "bench/soffice_peer.hpp"
@@ -135,6 +139,51 @@ BENCHMARK(BM_Export500Slides)->Unit(benchmark::kMillisecond);
 
 void BM_Export300MBMedia(benchmark::State& state) { export_bench(state, much_media); }
 BENCHMARK(BM_Export300MBMedia)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// One slide with `n` shapes, each linking to a page of its own: `n`
+// relationships in one part.
+lm::Deck many_links(int n) {
+  lm::Deck deck = lm::new_deck("Talvo", "Bench", "2026-01-01T00:00:00Z");
+  deck.slides.clear();
+  lm::Slide& s = deck.slides[deck.insert_slide(deck.layouts[6].id, 0)];
+  for (int i = 0; i < n; ++i) {
+    lm::Shape box = deck.new_text_box({36, 18, 600, 40}, "Seite " + std::to_string(i));
+    box.link = "https://example.org/seite/" + std::to_string(i);
+    s.shapes.push_back(std::move(box));
+  }
+  return deck;
+}
+
+void growth_bench(benchmark::State& state, lm::Deck (*make)(int)) {
+  const lm::Deck d = make(static_cast<int>(state.range(0)));
+  for (auto _ : state) {
+    auto r = lumivo_pptx::export_pptx(d);
+    if (!r) state.SkipWithError("the export failed");
+    benchmark::DoNotOptimize(r);
+  }
+  state.SetComplexityN(state.range(0));
+}
+
+void BM_ExportSimpleSlides(benchmark::State& state) { growth_bench(state, lumivo_pptx::test::simple_slides_deck); }
+BENCHMARK(BM_ExportSimpleSlides)->ArgName("slides")->Arg(1000)->Arg(5000)->Arg(20000)->Unit(benchmark::kMillisecond)
+    ->Iterations(2)->Complexity(benchmark::oN);
+
+// The simple deck as opening its file gives it, what was read kept for
+// the save: the save of a deck a user opened.
+lm::Deck read_back(int slides) {
+  auto bytes = lumivo_pptx::export_pptx(lumivo_pptx::test::simple_slides_deck(slides));
+  if (!bytes) return {};
+  auto opened = lumivo_pptx::import_pptx(*bytes);
+  return opened ? std::move(opened->deck) : lm::Deck{};
+}
+
+void BM_ExportSimpleSlidesAsRead(benchmark::State& state) { growth_bench(state, read_back); }
+BENCHMARK(BM_ExportSimpleSlidesAsRead)->ArgName("slides")->Arg(1000)->Arg(5000)->Arg(20000)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->Complexity(benchmark::oN);
+
+void BM_ExportLinksOnOneSlide(benchmark::State& state) { growth_bench(state, many_links); }
+BENCHMARK(BM_ExportLinksOnOneSlide)->ArgName("links")->Arg(1000)->Arg(5000)->Arg(20000)
+    ->Unit(benchmark::kMillisecond)->Iterations(2)->Complexity(benchmark::oN);
 
 // LibreOffice on our package of the same deck: one headless conversion to
 // pptx per iteration; its peak memory is the largest child's.

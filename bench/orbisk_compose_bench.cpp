@@ -2,11 +2,14 @@
 // text, a headless frame of the working window with the compose card when
 // nothing changed, and one when a character is typed into the body. The
 // last case is compared with the same body in a field laid out as one text
-// (no line styler), the cost the line-by-line layout avoids; and typing at
-// the end of a body of 900 KB with one of 1 KB.
+// (no line styler), the cost the line-by-line layout avoids; typing at
+// the end of a body of 900 KB with one of 1 KB; and a paste of 1 to 5 MB
+// into an empty body, the frames from Ctrl+V until the text is in.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <imgui.h>
@@ -120,6 +123,29 @@ void BM_ComposeFrameTypingAtTheEnd(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ComposeFrameTypingAtTheEnd)->Arg(1'000)->Arg(900'000)->Unit(benchmark::kMillisecond);
+
+// Ctrl+V of `range(0)` KB into the empty body: the frames until it holds
+// the text, the longest of them apart.
+void BM_ComposePaste(benchmark::State& state) {
+  const std::string text = long_body(std::size_t(state.range(0)) << 10);
+  double longest = 0;
+  for (auto _ : state) {
+    Window w(0, 0);
+    w.ctx->copy_text(text);
+    const auto start = std::chrono::steady_clock::now();
+    w.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::V, gui::Modifiers::from_keys(false, true, false));
+    for (int i = 0; i < 100 && w.client->compose->draft.text.size() < text.size(); ++i) {
+      const auto t = std::chrono::steady_clock::now();
+      w.frame();
+      longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t).count());
+    }
+    w.frame();
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_ComposePaste)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(2048)->Arg(5120)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(2);
 
 // The same body in a field that lays the whole text out on every change.
 struct Plain : gui::App {

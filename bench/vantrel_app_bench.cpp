@@ -1,14 +1,18 @@
-// Vantrel's shell: a window from nothing to its first headless frame, and
-// the command search the title row runs on every keystroke.
+// Vantrel's shell: a window from nothing to its first headless frame, the
+// command search the title row runs on every keystroke, the frames of a
+// long paragraph, a key typed into one of 0 to 10 MB once it is laid out
+// (the same at every length), and a paste of up to 2 MB of lines.
 
 #include <benchmark/benchmark.h>
 #include <stdlib.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "bench/median.hpp"
 #include "shared/gui/context.hpp"
 #include "shared/gui/headless.hpp"
+#include "shared/gui/tests/lines_of_text.hpp"
 #include "shared/platform/files.hpp"
 #include "vantrel/app/command_table.hpp"
 #include "vantrel/app/doc_app.hpp"
@@ -71,6 +75,43 @@ double ms(std::chrono::steady_clock::time_point since) {
   return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - since).count();
 }
 
+// A headless window of 1320 x 900 on `mode`; frame() runs one frame of it
+// and says how long it took.
+struct Window {
+  explicit Window(vantrel_app::StartMode mode) {
+    quiet_environment();
+    (void)vantrel_app::await_document_fonts();
+    gui::Options o;
+    o.headless = true;
+    o.root.inner_size = gui::Vec2{1320, 900};
+    ctx = std::move(*gui::Context::create(o));
+    app = vantrel_app::DocApp::create(*ctx, std::move(mode), vantrel_app::AppServices{});
+    w.app = app.get();
+  }
+  ~Window() {
+    app.reset();
+    ctx.reset();
+  }
+  double frame() {
+    const auto t = std::chrono::steady_clock::now();
+    ctx->request_repaint_of(gui::kRootViewport);
+    ctx->run_once(w, false);
+    return ms(t);
+  }
+  std::unique_ptr<gui::Context> ctx;
+  OneWindow w;
+  std::unique_ptr<vantrel_app::DocApp> app;
+};
+
+// A text file of `text` in a temporary folder.
+struct TextFile {
+  explicit TextFile(const std::string& text) : folder(std::move(*platform::make_temp_folder("vantrel-bench-"))) {
+    (void)platform::replace_file(path, text, {.sync = false});
+  }
+  platform::TempFolder folder;
+  std::filesystem::path path = folder.path() / "text.txt";
+};
+
 struct Frames {
   double worst_ms = 0, first_ms = 0, key_ms = 0;
 };
@@ -79,36 +120,18 @@ struct Frames {
 // frames, the first frame from the start, and the frames that show a key
 // typed at the document's start.
 Frames frames_of(const std::string& text) {
-  quiet_environment();
-  auto folder = platform::make_temp_folder("vantrel-bench-frames-");
-  const std::filesystem::path file = folder->path() / "text.txt";
-  (void)platform::replace_file(file, text, {.sync = false});
-  (void)vantrel_app::await_document_fonts();
+  const TextFile file(text);
   Frames out;
-  gui::Options o;
-  o.headless = true;
-  o.root.inner_size = gui::Vec2{1320, 900};
-  auto ctx = gui::Context::create(o);
-  OneWindow w;
   const auto started = std::chrono::steady_clock::now();
-  auto app = vantrel_app::DocApp::create(**ctx, {vantrel_app::StartMode::Path{file}}, vantrel_app::AppServices{});
-  w.app = app.get();
+  Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 200; ++i) {
-    const auto t = std::chrono::steady_clock::now();
-    (*ctx)->request_repaint_of(gui::kRootViewport);
-    (*ctx)->run_once(w, false);
-    out.worst_ms = std::max(out.worst_ms, ms(t));
+    out.worst_ms = std::max(out.worst_ms, win.frame());
     if (i == 0) out.first_ms = ms(started);
   }
   const auto t = std::chrono::steady_clock::now();
-  (*ctx)->headless_backend()->type_text(gui::kRootViewport, "N");
-  for (int i = 0; i < 2; ++i) {
-    (*ctx)->request_repaint_of(gui::kRootViewport);
-    (*ctx)->run_once(w, false);
-  }
+  win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
+  for (int i = 0; i < 2; ++i) win.frame();
   out.key_ms = ms(t);
-  app.reset();
-  ctx->reset();
   return out;
 }
 
@@ -126,6 +149,49 @@ void BM_LongLineFrames(benchmark::State& state) {
   report(state, f);
 }
 BENCHMARK(BM_LongLineFrames)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(4096)->Arg(10240)->Unit(benchmark::kMillisecond)->Iterations(1);
+
+// A key typed at the start of a paragraph of `range(0)` MB of words (0: a
+// short one) once the window has laid it out whole: the frame that takes
+// the key and shows it (the time), and the frame after it, which goes on
+// with the pages the key moved (a counter).
+void BM_KeyInLongParagraph(benchmark::State& state) {
+  const TextFile file(words_line(std::max<std::size_t>(std::size_t(state.range(0)) << 20, 200)) + "\n");
+  Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
+  for (int i = 0; i < 100000; ++i) {
+    win.frame();
+    const auto& pages = win.app->layout_cache.pages;
+    if (i > 10 && pages && pages->complete) break;
+  }
+  double after = 0;
+  for (auto _ : state) {
+    win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
+    state.SetIterationTime(win.frame() / 1000);
+    after += win.frame();
+  }
+  state.counters["next_frame_ms"] = after / double(state.iterations());
+}
+BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Ctrl+V of `range(0)` KB of lines into a blank document: the frames from
+// the key until the pages show it, the longest of them apart.
+void BM_PasteLines(benchmark::State& state) {
+  const std::string text = gui::testing::lines_of_text(std::size_t(state.range(0)) << 10);
+  double longest = 0;
+  for (auto _ : state) {
+    Window win(vantrel_app::StartMode{vantrel_app::StartMode::Blank{}});
+    for (int i = 0; i < 20; ++i) win.frame();
+    win.ctx->copy_text(text);
+    const auto start = std::chrono::steady_clock::now();
+    win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::V, gui::Modifiers::from_keys(false, true, false));
+    for (int i = 0; i < 200 && win.app->editor.document.body.size() < 10; ++i) longest = std::max(longest, win.frame());
+    for (int i = 0; i < 3; ++i) longest = std::max(longest, win.frame());
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_PasteLines)->ArgName("KB")->Arg(1)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(2);
 
 // A letter with `range(0)` combining accents on it, then a word.
 void BM_CombiningMarksFrames(benchmark::State& state) {

@@ -14,8 +14,10 @@
 # - A window test runs the program (under the sanitizers), its X server and
 #   the screenshot tools; the longest of them take two processors, as does
 #   the free-form one, whose program tessellates on two workers, those
-#   that run two programs at once (on one file, clipboard or folder), and
-#   the one that has LibreOffice read what the program saved.
+#   that run two programs at once (on one file, clipboard or folder), the
+#   one that has LibreOffice read what the program saved, and the save of
+#   twenty thousand slides, whose program packs them on a thread beside its
+#   window while the test asks it.
 set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus TIMEOUT 1800"
   "^CorpusPages\\. PROCESSORS 4"
@@ -25,6 +27,7 @@ set(quenloft_test_weights
   "^Points/FreeformXvfb\\. PROCESSORS 2"
   "^OrbiskReadingOnXvfb\\.TwoWindows PROCESSORS 2"
   "^((Lumivo|Tabrix|Vantrel)Saves\\.ACopyOf|LumivoClipboardXvfb\\.ASlideFromADarkDeck) PROCESSORS 2"
+  "^LumivoSaves\\.ADeckOfTwentyThousandSlides PROCESSORS 2"
   "^LumivoSaves\\.CtrlSKeepsTheFooterPlacesOfMasterAndLayout$ PROCESSORS 2"
 )
 

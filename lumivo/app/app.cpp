@@ -54,6 +54,7 @@ std::unique_ptr<App> App::make(gui::Context& ctx, const std::vector<std::filesys
       c->request_repaint();
   });
   apply_ui_theme(ctx);
+  ctx.set_paste_forms(paste_forms());
   app->prefs = load_prefs(data_dir);
   app->recent_as_read = app->prefs.recent;
   const auto& lang = app->prefs.lang;
@@ -99,7 +100,6 @@ void App::queue_open_file(gui::Context& c, const std::string& path) {
 
 void App::raw_input_hook(gui::RawInput& raw) {
   take_menu_commands(raw);
-  lumivo_edit::note_paste_keys(raw.events, paste_keys);
 }
 
 void App::take_menu_commands(gui::RawInput& raw) {
@@ -175,23 +175,40 @@ double App::toast_elapsed() {
   return std::max(0.0, ctx->input_time() - *toast->shown);
 }
 
-std::optional<std::string> App::read_clipboard_text() {
-  // A paste key press carries the clipboard text it was made with.
+const gui::PasteEvent* App::frame_paste() const {
   if (frame_)
     for (const gui::Event& ev : frame_->input().events)
-      if (const auto* paste = std::get_if<gui::PasteEvent>(&ev)) return paste->text;
-  return lumivo_app::clipboard_text(*ctx);
+      if (const auto* paste = std::get_if<gui::PasteEvent>(&ev)) return paste;
+  return nullptr;
+}
+
+bool App::paste_ready() {
+  if (frame_paste()) return true;
+  // A paste from a menu or a button: the clipboard is read off this thread
+  // and comes back as the paste of a later frame.
+  ctx->request_paste(viewport());
+  return false;
+}
+
+std::optional<std::string> App::read_clipboard_text() {
+  const gui::PasteEvent* paste = frame_paste();
+  if (!paste || paste->text.empty()) return std::nullopt;
+  return paste->text;
 }
 
 void App::copy_text(std::string_view text) { ctx->copy_text(text); }
 
 std::optional<lumivo_edit::ClipboardPicture> App::clipboard_image_png() {
-  auto picture = lumivo_app::clipboard_image_png();
+  const gui::PasteEvent* paste = frame_paste();
+  auto picture = paste ? lumivo_app::pasted_picture(*paste) : std::nullopt;
   if (!picture) return std::nullopt;
   return lumivo_edit::ClipboardPicture{std::move(picture->png), picture->width, picture->height};
 }
 
-std::vector<std::filesystem::path> App::clipboard_files() { return lumivo_app::clipboard_files(); }
+std::vector<std::filesystem::path> App::clipboard_files() {
+  const gui::PasteEvent* paste = frame_paste();
+  return paste ? lumivo_app::pasted_files(*paste) : std::vector<std::filesystem::path>{};
+}
 
 std::optional<std::filesystem::path> App::picture_file_dialog() {
   std::string failure;
@@ -233,6 +250,35 @@ std::expected<lumivo_edit::ImportedDeck, std::string> App::open_pptx_file(std::s
 
 std::expected<std::vector<std::uint8_t>, std::string> App::pptx_bytes(const lumivo_model::Deck& deck) {
   return lumivo_app::pptx_bytes(deck);
+}
+
+std::optional<lumivo_edit::SaveOutcome> App::start_save(lumivo_edit::SaveJob job) {
+  auto [sender, receiver] = platform::make_channel<lumivo_edit::SaveOutcome>();
+  // The language is the window's, read here; the thread touches nothing of it.
+  auto thread = platform::start_thread(
+      {.name = "lumivo-save"},
+      [job = std::move(job), writers = save_writers(std::string(text_language_tag(current_language_byte()))),
+       sender = std::move(sender), waker = ctx->waker(), id = viewport()]() mutable {
+        sender.send(lumivo_edit::write_save_job(job, writers));
+        waker.request_repaint_of(id);
+      });
+  if (!thread) {
+    logger()->warn("lumivo: no thread for the save: {}", thread.error().message);
+    return lumivo_edit::SaveOutcome(std::unexpect, thread.error().message);
+  }
+  save_thread = SaveThread{std::move(receiver), std::move(*thread)};
+  return std::nullopt;
+}
+
+void App::poll_save() {
+  if (!save_thread) return;
+  auto outcome = save_thread->outcome.try_recv();
+  if (!outcome && outcome.error() == platform::RecvError::Empty) return;
+  save_thread.reset();
+  lumivo_edit::save_finished(
+      *this, *this,
+      outcome ? std::move(*outcome)
+              : lumivo_edit::SaveOutcome(std::unexpect, "Die Präsentation konnte nicht gesichert werden."));
 }
 
 void App::save_prefs() {

@@ -39,6 +39,8 @@
 #include "lumivo/edit/shortcuts.hpp"
 #include "lumivo/edit/state.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/platform/channel.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-menue/menu_bar.hpp"
 
@@ -121,6 +123,10 @@ class App : public lumivo_edit::EditState,
                                           platform::FileStamp* stamp = nullptr) override;
   std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(std::span<const std::uint8_t> bytes) override;
   std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) override;
+  // Writes the file on a thread of its own; poll_save ends the save.
+  std::optional<lumivo_edit::SaveOutcome> start_save(lumivo_edit::SaveJob job) override;
+  // Once the save thread has answered: the save ends in the window.
+  void poll_save();
   void export_pdf(bool notes) override { export_pdf_file(notes); }
   void export_pptx() override { export_pptx_file(); }
   void save_prefs() override;
@@ -136,6 +142,7 @@ class App : public lumivo_edit::EditState,
     return dialog || start_design || cloud.docs.open_dialog || cloud.docs.conflict || cloud.docs.share;
   }
   bool open_assistant() override;
+  bool paste_ready() override;
   std::optional<std::string> read_clipboard_text() override;
   void copy_text(std::string_view text) override;
   std::optional<lumivo_edit::ClipboardPicture> clipboard_image_png() override;
@@ -199,7 +206,6 @@ class App : public lumivo_edit::EditState,
   std::uint64_t menu_hash = 0;                    // of the last built menu model
   std::string last_title;                         // the title last sent to the window
   std::vector<std::uint64_t> navigator_state;     // collapsed sections by first slide id
-  lumivo_edit::PasteKeys paste_keys;              // the V key across frames, for Ctrl+V
   std::size_t ribbon_tab = 0;
   // The PDF writer and the font catalogue it and the painter need; without
   // them the PDF export reports that no PDF could be made.
@@ -234,6 +240,13 @@ class App : public lumivo_edit::EditState,
   // Session, assistant and update check; empty until start_cloud.
   lumivo_cloud::CloudState cloud;
 
+  // The save being written: its thread and where its outcome comes.
+  struct SaveThread {
+    platform::Receiver<lumivo_edit::SaveOutcome> outcome;
+    platform::Thread thread;  // joined before the receiver goes
+  };
+  std::optional<SaveThread> save_thread;
+
   // Counts of this window's frames and of commands run (for tests).
   std::uint64_t frames = 0;
 
@@ -246,6 +259,8 @@ class App : public lumivo_edit::EditState,
   void toast_widget(gui::Frame& frame);
 
   gui::ViewportId viewport() const;
+  // The frame's first paste event; none without one.
+  const gui::PasteEvent* frame_paste() const;
   gui::Frame* frame_ = nullptr;  // while update runs
   gui::ViewportId viewport_ = gui::kRootViewport;
 };

@@ -169,6 +169,21 @@ std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_mo
   return std::move(*bytes);
 }
 
+lumivo_edit::SaveWriters save_writers(std::string text_lang) {
+  return {[lang = std::move(text_lang)](const lumivo_model::Deck& deck)
+              -> std::expected<std::vector<std::uint8_t>, std::string> {
+            auto bytes = lumivo_pptx::export_pptx(deck, lang);
+            if (!bytes) {
+              logger()->warn("lumivo: the PowerPoint package was not made: {}", bytes.error().detail);
+              return std::unexpected(bytes.error().text());  // German: the window translates it
+            }
+            return std::move(*bytes);
+          },
+          [](const fs::path& target, std::span<const std::uint8_t> bytes, platform::FileStamp* stamp) {
+            return write_file_bytes(target, bytes, stamp);
+          }};
+}
+
 std::expected<std::vector<std::uint8_t>, std::string> deck_pdf_bytes(const lumivo_model::Deck& deck,
                                                                      const lumivo_model::FontCatalog* catalog,
                                                                      bool notes, const PdfExport& writer) {
@@ -199,12 +214,6 @@ std::expected<fs::path, std::string> print_via_pdf(std::span<const std::uint8_t>
   return path;
 }
 
-std::optional<std::string> clipboard_text(gui::Context& ctx) {
-  std::string text = ctx.clipboard_text();
-  if (text.empty()) return std::nullopt;
-  return text;
-}
-
 std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes) {
   auto image = platform::picture::decode(bytes);
   if (!image) return std::nullopt;
@@ -217,10 +226,17 @@ std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std
   return ClipboardPicture{std::move(*png), image->width, image->height};
 }
 
-std::optional<ClipboardPicture> clipboard_image_png() {
-  static constexpr std::string_view kTypes[] = {"image/png", "image/jpeg", "image/gif", "image/bmp", "image/webp",
-                                                "image/tiff"};
-  auto data = gui::read_clipboard_data(kTypes, kMaxClipboardBytes);
+constexpr std::string_view kPictureTypes[] = {"image/png", "image/jpeg", "image/gif", "image/bmp", "image/webp",
+                                              "image/tiff"};
+constexpr std::string_view kFileListTypes[] = {"text/uri-list", "x-special/gnome-copied-files"};
+
+std::vector<gui::PasteForm> paste_forms() {
+  return {{{std::begin(kPictureTypes), std::end(kPictureTypes)}, kMaxClipboardBytes},
+          {{std::begin(kFileListTypes), std::end(kFileListTypes)}, 1u << 20}};
+}
+
+std::optional<ClipboardPicture> pasted_picture(const gui::PasteEvent& paste) {
+  const gui::ClipboardData* data = paste.form(kPictureTypes);
   if (!data) return std::nullopt;
   return clipboard_picture_from_bytes(
       std::span(reinterpret_cast<const std::uint8_t*>(data->bytes.data()), data->bytes.size()));
@@ -265,9 +281,8 @@ std::vector<fs::path> local_files_of_uri_list(std::string_view text) {
   return out;
 }
 
-std::vector<fs::path> clipboard_files() {
-  static constexpr std::string_view kTypes[] = {"text/uri-list", "x-special/gnome-copied-files"};
-  auto data = gui::read_clipboard_data(kTypes, 1u << 20);
+std::vector<fs::path> pasted_files(const gui::PasteEvent& paste) {
+  const gui::ClipboardData* data = paste.form(kFileListTypes);
   if (!data) return {};
   std::string_view text = data->bytes;
   // GNOME's list starts with the action, "copy" or "cut", on a line of its own.

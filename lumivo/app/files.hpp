@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "lumivo/edit/host.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/model/deck.hpp"
 #include "lumivo/model/fonts.hpp"
 #include "lumivo/pptx/read/import.hpp"
@@ -64,6 +65,9 @@ std::expected<lumivo_edit::ImportedDeck, std::string> open_pptx_file(
 std::vector<std::string> lost_content_lines(const lumivo_pptx::LostList& lost);
 // The deck as a PowerPoint package; the user text when none could be made.
 std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck);
+// The writers of a save on its own thread: PowerPoint with text in
+// `text_lang`, its failure in German; the file as write_file_bytes writes it.
+lumivo_edit::SaveWriters save_writers(std::string text_lang);
 
 // A PDF writer: (deck, fonts, notes pages, fallback: text as outlines and
 // every picture decoded) → bytes, or none on failure.
@@ -84,23 +88,22 @@ std::expected<std::filesystem::path, std::string> print_via_pdf(std::span<const 
 // The picture chooser ("Bild einfügen", filter "Bilder").
 std::optional<std::filesystem::path> picture_file_dialog(std::string* failure);
 
-// The system clipboard's text; none when it holds none.
-std::optional<std::string> clipboard_text(gui::Context& ctx);
-
 struct ClipboardPicture {
   std::vector<std::uint8_t> png;
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-// The clipboard's picture as PNG (read from the X selection, decoded within the
-// picture limits, encoded again); none for no picture or a damaged one.
-std::optional<ClipboardPicture> clipboard_image_png();
-// The same for picture bytes already read (what the clipboard reader uses).
+// What a paste reads besides the text: a picture (its first offered type)
+// and the files a file manager copied (text/uri-list, or GNOME's
+// x-special/gnome-copied-files).
+std::vector<gui::PasteForm> paste_forms();
+// The paste's picture as PNG (decoded within the picture limits, encoded
+// again); none for no picture or a damaged one.
+std::optional<ClipboardPicture> pasted_picture(const gui::PasteEvent& paste);
+// The same for picture bytes already read.
 std::optional<ClipboardPicture> clipboard_picture_from_bytes(std::span<const std::uint8_t> bytes);
-
-// The local files a file manager put on the clipboard (text/uri-list, or
-// GNOME's x-special/gnome-copied-files), in their order; empty for none.
-std::vector<std::filesystem::path> clipboard_files();
+// The local files of the paste, in their order; empty for none.
+std::vector<std::filesystem::path> pasted_files(const gui::PasteEvent& paste);
 // The local files of a uri-list text: file:// addresses of this machine,
 // percent-decoded; comments, other schemes and other hosts are left out.
 std::vector<std::filesystem::path> local_files_of_uri_list(std::string_view text);

@@ -65,6 +65,7 @@ void App::update(gui::Frame& f) {
     for (auto& path : pending_open_files().take_all()) pending.push_back(Command::path(code::kOpenPath, path));
 
   poll_fonts();
+  poll_save();
   lumivo_edit::normalize_state(*this);
   // Commands queued from here on run in the next frame.
   for (const Command& c : std::exchange(pending, {})) run_command(c);
@@ -127,7 +128,6 @@ void App::update(gui::Frame& f) {
     sc.text_editing = text_edit.has_value();
     sc.altgr_text = altgr_text;
     sc.text_focus = ImGui::GetIO().WantTextInput || gui::any_text_input_has_focus(f.context());
-    sc.bare_paste_release = paste_keys.bare_release;
     for (const Command& c : lumivo_edit::take_shortcut_commands(f.input(), sc)) run_command(c);
   }
 

@@ -342,6 +342,7 @@ constexpr TranslationRow kRows[] = {
     {"Nicht gesichert", "Not saved", "Kaydedilmedi", "Nie zapisano"},
     {"In Talvo gesichert", "Saved to Talvo", "Talvo'ya kaydedildi", "Zapisano w Talvo"},
     {"Bearbeitet", "Edited", "Düzenlendi", "Edytowano"},
+    {"Wird gesichert …", "Saving…", "Kaydediliyor…", "Zapisywanie…"},
     {"Bearbeitet, nicht in Talvo gesichert", "Edited, not saved to Talvo", "Düzenlendi, Talvo'ya kaydedilmedi", "Edytowano, nie zapisano w Talvo"},
     {"Animieren …", "Animate…", "Canlandır…", "Animuj…"},
     {"Formatieren …", "Format…", "Biçimlendir…", "Formatuj…"},

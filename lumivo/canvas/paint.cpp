@@ -252,6 +252,9 @@ TextLayout layout_at(const SlidePaint& paint, const lm::TextBody& body, float wi
   params.slide_number = paint.slide_number;
   params.prompt = prompt;
   params.scale = scale;
+  // A text runs past the slide's foot where it runs on: what lies further
+  // below its top than the slide is high is not on the slide.
+  params.laid_height = std::max(paint.deck.height, 1.0f) * scale;
   return layout_text_body(paint.ctx, paint.host, body, inner * scale, params);
 }
 

@@ -127,6 +127,13 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   std::uint64_t pos = 0;
   std::vector<std::pair<std::uint8_t, lm::ListCount>> counters;
   out.paras.reserve(body.paras.size());
+  // The row of the paragraphs past what shows, by their mark's style.
+  // Its letters' width: what those laid out took on average.
+  struct Estimate {
+    std::optional<lm::RunStyle> style;
+    float spacing = 1, row = 0, advance = 0, width = 0;
+    std::uint64_t chars = 0;
+  } estimate;
 
   for (std::size_t i = 0; i < body.paras.size(); ++i) {
     const lm::Para& para = body.paras[i];
@@ -136,6 +143,37 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     const float indent = std::max(finite_or(para.indent, 0.0f), -std::max(margin, 0.0f));
     const float w = std::max(wrap_width - margin * s, 1.0f);
     const float k = para.line_spacing >= 0.1f ? finite_or(para.line_spacing, 1.0f) : 0.1f;
+    const auto format = [&](const lm::RunStyle& st) { return run_text_format(host, ctx, st, theme, s, f, k); };
+
+    // Past what can show, a paragraph stands as the rows its letters about
+    // fill, with no text laid out: a body of megabytes costs what shows.
+    if (y > params.laid_height) {
+      if (!estimate.style || !(*estimate.style == para.end) || estimate.spacing != k) {
+        const gui::TextFormat fmt = format(para.end);
+        gui::LayoutJob one;
+        one.default_format = fmt;
+        one.append("n", fmt);
+        const auto g = lay_out(ctx, one);
+        estimate.style = para.end;
+        estimate.spacing = k;
+        estimate.row = g->size.y;
+        if (estimate.chars == 0) estimate.advance = g->size.x;
+      }
+      if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
+      ParaLayout pl;
+      pl.len = para.char_len();
+      const float rows = body.wrap ? std::max(1.0f, std::ceil(float(pl.len) * estimate.advance / w)) : 1.0f;
+      auto rough = std::make_shared<gui::Galley>();
+      rough->size = {0, rows * estimate.row};
+      pl.text = std::move(rough);
+      pl.x = margin * s;
+      pl.y = y;
+      pl.start = pos;
+      pos += pl.len + 1;
+      y += pl.text->size.y + finite_or(para.space_after, 0.0f) * s;
+      out.paras.push_back(std::move(pl));
+      continue;
+    }
 
     gui::LayoutJob job;
     job.wrap_width = body.wrap ? w : std::numeric_limits<float>::infinity();
@@ -148,7 +186,6 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       case lm::Align::Right: job.align = gui::Align::Right; break;
       case lm::Align::Justify: job.align = gui::Align::Justify; break;
     }
-    const auto format = [&](const lm::RunStyle& st) { return run_text_format(host, ctx, st, theme, s, f, k); };
     if (prompt_mode && i == 0) {
       gui::TextFormat fmt = format(para.end);
       fade_prompt(fmt);
@@ -209,6 +246,11 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
           labelled ? std::max(0.0f, first + pl.bullet->size.x + blank) : first;
     }
     pl.text = lay_out(ctx, job);
+    for (const gui::GalleyRow& row : pl.text->rows) {
+      estimate.width += row.rect.width();
+      estimate.chars += row.char_end - row.char_start;
+    }
+    if (estimate.chars > 0) estimate.advance = estimate.width / float(estimate.chars);
 
     pl.x = margin * s + (para.align == lm::Align::Center ? w / 2 : para.align == lm::Align::Right ? w : 0.0f);
     pl.y = y;

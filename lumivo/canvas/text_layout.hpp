@@ -12,6 +12,7 @@
 // within its model length.
 
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -32,6 +33,9 @@ struct TextLayoutParams {
   std::uint64_t slide_number = 1;             // shown by "‹#›" runs
   std::optional<std::string> prompt;          // shown while no run has text
   float scale = 1;                            // pixels per point
+  // Paragraphs that start further down (pixels) cannot show: they are
+  // counted, not laid out, their heights estimated from their length.
+  float laid_height = std::numeric_limits<float>::infinity();
 };
 
 struct ParaLayout {

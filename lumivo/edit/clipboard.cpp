@@ -468,7 +468,7 @@ std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<Shape> shapes,
 }
 
 void paste(EditState& s, EditHost& host) {
-  if (s.doc.deck.slides.empty()) return;
+  if (s.doc.deck.slides.empty() || !host.paste_ready()) return;
   if (s.text_edit) {
     if (auto text = plain_clipboard_text(host.read_clipboard_text())) type_text(s, *text);
     return;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -31,6 +32,16 @@ struct ImportedDeck {
   lumivo_model::Deck deck;
   std::vector<std::string> lost_content;
 };
+
+// A save's file: the deck as it was when the save began, shared with no
+// one who changes it.
+struct SaveJob {
+  std::shared_ptr<const lumivo_model::Deck> deck;
+  std::filesystem::path target;
+  bool as_pptx = false;
+};
+// The written file's stamp, or the user text why it was not written.
+using SaveOutcome = std::expected<platform::FileStamp, std::string>;
 
 class EditHost {
  public:
@@ -65,6 +76,10 @@ class EditHost {
   // A PowerPoint package of the deck, or the user text why none could be
   // made.
   virtual std::expected<std::vector<std::uint8_t>, std::string> pptx_bytes(const lumivo_model::Deck& deck) = 0;
+  // Makes the job's bytes and writes its file. A window with a thread for
+  // it writes there and hands the outcome to save_finished in a later frame
+  // (none now); the default writes here and returns it.
+  virtual std::optional<SaveOutcome> start_save(SaveJob job);
   // The export commands with their own dialogs and notices.
   virtual void export_pdf(bool notes) = 0;
   virtual void export_pptx() = 0;
@@ -86,14 +101,17 @@ class EditHost {
   virtual bool open_assistant() = 0;
 
   // ---- clipboard, pictures, language (the defaults have none of them)
-  // The text of the frame's first paste event, else the system clipboard's
-  // text; none when the clipboard holds no text.
+  // Whether what a paste reads is there now. A host that reads the
+  // clipboard off its thread starts that and answers false: the paste
+  // comes again once the clipboard is read.
+  virtual bool paste_ready() { return true; }
+  // The paste's text; none when the clipboard holds no text.
   virtual std::optional<std::string> read_clipboard_text() { return std::nullopt; }
   // Plain text onto the system clipboard.
   virtual void copy_text(std::string_view) {}
-  // A picture on the system clipboard, as PNG.
+  // The paste's picture, as PNG.
   virtual std::optional<ClipboardPicture> clipboard_image_png() { return std::nullopt; }
-  // The local files a file manager copied, in their order.
+  // The local files a file manager copied for the paste, in their order.
   virtual std::vector<std::filesystem::path> clipboard_files() { return {}; }
   // The picture chooser ("Bild einfügen", filter "Bilder"); none when cancelled.
   virtual std::optional<std::filesystem::path> picture_file_dialog() { return std::nullopt; }

@@ -202,9 +202,11 @@ void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_na
 namespace {
 
 // Writes the document to the chosen path (a PowerPoint show or template
-// name becomes .pptx). `as_copy`: the original stays another's, and the
-// notice says so.
-bool save_to(EditState& s, EditHost& host, const fs::path& chosen, bool overwrite_changed, bool as_copy) {
+// name becomes .pptx): the checks here, the file on the host's save thread
+// where it has one. `as_copy`: the original stays another's, and the notice
+// says so. `then` runs once the file is written.
+bool save_to(EditState& s, EditHost& host, const fs::path& chosen, bool overwrite_changed, bool as_copy,
+             std::optional<Command> then) {
   const auto [target, as_pptx] = pptx_save_target(chosen);
   const std::string heading(host.translate("Die Präsentation konnte nicht gesichert werden."));
   if (target != chosen) {
@@ -224,50 +226,35 @@ bool save_to(EditState& s, EditHost& host, const fs::path& chosen, bool overwrit
   if (!overwrite_changed && s.doc.file_path && s.doc.disk_stamp && same_file_path(*s.doc.file_path, target) &&
       platform::changed_since(target, *s.doc.disk_stamp)) {
     logger()->info("lumivo: {} changed on disk since it was read", path_text(target));
-    s.dialog = AppDialog{AppDialog::ChangedOnDisk{}};
+    s.dialog = AppDialog{AppDialog::ChangedOnDisk{std::move(then)}};
     return false;
   }
 
   s.doc.deck.props.modified = utc_timestamp_now();
-  std::vector<std::uint8_t> bytes;
-  if (as_pptx) {
-    auto pptx = host.pptx_bytes(s.doc.deck);
-    if (!pptx) {
-      message(s, heading, std::move(pptx.error()));
-      return false;
-    }
-    bytes = std::move(*pptx);
-  } else {
-    auto native = lumivo_model::save_native(s.doc.deck);
-    if (!native) {
-      message(s, heading, native.error().message);
-      return false;
-    }
-    bytes = std::move(*native);
-  }
-  platform::FileStamp stamp;
-  if (auto written = host.write_file_bytes(target, bytes, &stamp); !written) {
-    message(s, heading, written.error().message);
-    return false;
-  }
+  // The file is made from a copy: the window goes on with the deck while a
+  // large one is packed and written, and what is edited meanwhile stays for
+  // the next save.
+  SaveJob job{std::make_shared<const lumivo_model::Deck>(s.doc.deck), target, as_pptx};
+  s.doc.saving = SaveInFlight{s.doc.revision, target, as_pptx, as_copy, std::move(then)};
+  if (auto outcome = host.start_save(std::move(job))) return save_finished(s, host, std::move(*outcome));
+  host.request_repaint();
+  return true;
+}
 
-  s.doc.file_path = target;
-  s.doc.folder = target.parent_path();
-  s.doc.disk_stamp = stamp;
-  s.doc.is_pptx = as_pptx;
-  s.doc.dirty = false;
-  clear_cloud_link(s.doc);
-  s.held_command.reset();
-  if (as_copy)
-    report_saved_as_copy(s, host, file_name_text(target), false);
-  else
-    host.show_toast("Gesichert");
+// One file at a time: a save asked for while one runs follows it.
+bool follow_running_save(EditState& s, bool save_as, std::optional<Command>& then) {
+  if (!s.doc.saving) return false;
+  SaveInFlight& running = *s.doc.saving;
+  running.again = true;
+  running.again_as = running.again_as || save_as;
+  if (then) running.then = std::move(then);
   return true;
 }
 
 }  // namespace
 
-bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed) {
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed, std::optional<Command> then) {
+  if (follow_running_save(s, save_as, then)) return true;
   const bool was_protected = source_protected(s.doc);
   fs::path chosen;
   if (!save_as && s.doc.file_path && !was_protected) {
@@ -277,10 +264,11 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
     if (!picked) return false;
     chosen = absolute_path(*picked);
   }
-  return save_to(s, host, chosen, overwrite_changed, was_protected);
+  return save_to(s, host, chosen, overwrite_changed, was_protected, std::move(then));
 }
 
-bool save_copy_of_changed(EditState& s, EditHost& host) {
+bool save_copy_of_changed(EditState& s, EditHost& host, std::optional<Command> then) {
+  if (follow_running_save(s, true, then)) return true;
   const std::string name = copy_title(s, host);
   auto picked = host.save_file_dialog(name, document_folder(s.doc), s.doc.is_pptx);
   if (!picked) return false;
@@ -294,7 +282,61 @@ bool save_copy_of_changed(EditState& s, EditHost& host) {
                  {file_name_text(*s.doc.file_path), name + (s.doc.is_pptx ? ".pptx" : ".lumivo")}));
     return false;
   }
-  return save_to(s, host, chosen, false, true);
+  return save_to(s, host, chosen, false, true, std::move(then));
+}
+
+bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome) {
+  if (!s.doc.saving) return false;  // the document it wrote was replaced
+  SaveInFlight run = std::move(*s.doc.saving);
+  s.doc.saving.reset();
+  if (!outcome) {
+    s.held_command.reset();
+    message(s, std::string(host.translate("Die Präsentation konnte nicht gesichert werden.")),
+            std::string(host.translate(outcome.error())));
+    return false;
+  }
+  s.doc.file_path = run.target;
+  s.doc.folder = run.target.parent_path();
+  s.doc.disk_stamp = *outcome;
+  s.doc.is_pptx = run.as_pptx;
+  // An edit made while the file was written waits for the next save.
+  s.doc.dirty = s.doc.revision != run.revision;
+  clear_cloud_link(s.doc);
+  s.held_command.reset();
+  if (run.as_copy)
+    report_saved_as_copy(s, host, file_name_text(run.target), false);
+  else
+    host.show_toast("Gesichert");
+  if (run.again && (run.again_as || s.doc.dirty)) {
+    save_document(s, host, run.again_as, false, std::move(run.then));
+  } else if (run.then) {
+    s.pending.push_back(std::move(*run.then));
+  }
+  host.request_repaint();
+  return true;
+}
+
+SaveOutcome write_save_job(const SaveJob& job, const SaveWriters& writers) {
+  std::vector<std::uint8_t> bytes;
+  if (job.as_pptx) {
+    auto pptx = writers.pptx(*job.deck);
+    if (!pptx) return std::unexpected(std::move(pptx.error()));
+    bytes = std::move(*pptx);
+  } else {
+    auto native = lumivo_model::save_native(*job.deck);
+    if (!native) return std::unexpected(native.error().message);
+    bytes = std::move(*native);
+  }
+  platform::FileStamp stamp;
+  if (auto written = writers.file(job.target, bytes, &stamp); !written)
+    return std::unexpected(written.error().message);
+  return stamp;
+}
+
+std::optional<SaveOutcome> EditHost::start_save(SaveJob job) {
+  return write_save_job(job, {[this](const lumivo_model::Deck& deck) { return pptx_bytes(deck); },
+                              [this](const fs::path& target, std::span<const std::uint8_t> bytes,
+                                     platform::FileStamp* stamp) { return write_file_bytes(target, bytes, stamp); }});
 }
 
 void new_presentation(EditState& s, EditHost& host, const std::string& design) {

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -42,15 +43,33 @@ bool open_document(EditState& s, EditHost& host, const std::filesystem::path& pa
                    std::span<const std::uint8_t> bytes);
 
 // Save (to the document's file when it has one it may overwrite) or save as
-// (always asks). True when the file was written. A save over the
-// document's file after another program changed it opens the question
-// whether to overwrite that version (ChangedOnDisk) instead, unless
-// `overwrite_changed` says the user chose to.
-bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed = false);
+// (always asks). True when the file was written or is being written (the
+// host's start_save); `then` runs once it is. A save over the document's
+// file after another program changed it opens the question whether to
+// overwrite that version (ChangedOnDisk, with `then`) instead, unless
+// `overwrite_changed` says the user chose to. While a save runs, another
+// follows it.
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed = false,
+                   std::optional<Command> then = std::nullopt);
+// The end of the document's running save: the file is the document's now,
+// clean unless it was edited meanwhile, or the message says why it was not
+// written. True when it was.
+bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome);
+// What makes and writes a save's file; the program's run on its save thread.
+struct SaveWriters {
+  std::function<std::expected<std::vector<std::uint8_t>, std::string>(const lumivo_model::Deck&)> pptx;
+  std::function<platform::Result<void>(const std::filesystem::path&, std::span<const std::uint8_t>,
+                                       platform::FileStamp*)>
+      file;
+};
+// A save job's bytes (PowerPoint by `writers.pptx`, else native) written by
+// `writers.file`.
+SaveOutcome write_save_job(const SaveJob& job, const SaveWriters& writers);
 // "Kopie sichern …" after another program changed the document's file: the
 // dialog proposes "{} (Kopie)", and that very file is refused with a
-// message. True when the copy was written; it is the document's file then.
-bool save_copy_of_changed(EditState& s, EditHost& host);
+// message. True when the copy is written or being written; it is the
+// document's file then, and `then` runs.
+bool save_copy_of_changed(EditState& s, EditHost& host, std::optional<Command> then = std::nullopt);
 
 // True, with a message, when `target` is the document's own source file and
 // that file must not be overwritten (it lost content when read, or it is a

@@ -151,27 +151,7 @@ std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutCon
       out.push_back(Command::plain(code::kPaste));
     }
   }
-  if (context.bare_paste_release) out.push_back(Command::plain(code::kPaste));
   return out;
-}
-
-void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys) {
-  keys.bare_release = false;
-  for (const gui::Event& e : events) {
-    if (std::holds_alternative<gui::PasteEvent>(e)) {
-      keys.paste_pending = true;
-      continue;
-    }
-    const auto* k = std::get_if<gui::KeyEvent>(&e);
-    if (!k) continue;
-    if (k->key != Key::V) {
-      if (k->pressed) keys.paste_pending = false;
-      continue;
-    }
-    if (!k->pressed && !keys.v_down && !keys.paste_pending) keys.bare_release = true;
-    keys.v_down = k->pressed;
-    keys.paste_pending = false;
-  }
 }
 
 }  // namespace lumivo_edit

@@ -32,8 +32,6 @@ struct ShortcutContext {
   bool text_focus = false;    // a widget other than the canvas has the keyboard focus
   // has_altgr_text of the frame's input before anything took its text.
   bool altgr_text = false;
-  // note_paste_keys found a release of V that was Ctrl+V in this frame.
-  bool bare_paste_release = false;
 };
 
 // Whether a key press of this frame with Alt held made a character other
@@ -45,19 +43,6 @@ bool has_altgr_text(const gui::Input& input);
 // the order found.
 std::vector<Command> take_shortcut_commands(gui::Input& input, const ShortcutContext& context);
 
-// Ctrl+V with no text on the clipboard gives no paste event and no key press,
-// only the key's release (a person who lets go of Ctrl first releases V
-// without it). What the window remembers of V across frames.
-struct PasteKeys {
-  bool v_down = false;         // V went down as a key, not as the paste shortcut
-  bool paste_pending = false;  // a paste event came, its key not yet released
-  bool bare_release = false;   // in this frame's events: such a release of V
-};
-// Looks at a frame's events before anything takes them: `bare_release` is
-// set when V is let go after neither its press nor a paste event. The
-// shortcut step then pastes what else the clipboard holds (a picture)
-// without reading it for text again; text fields are left alone, which an
-// empty paste event would clear.
-void note_paste_keys(std::span<const gui::Event> events, PasteKeys& keys);
+
 
 }  // namespace lumivo_edit

@@ -47,6 +47,20 @@ struct CloudLink {
 // The window's monotonic clock (steady_clock, replaced in tests).
 using MonotonicClock = std::function<std::chrono::steady_clock::time_point()>;
 
+// A save whose file is being written off the window's thread: what it was
+// started with, and what was asked while it ran.
+struct SaveInFlight {
+  std::uint64_t revision = 0;  // of the deck being written
+  std::filesystem::path target;
+  bool as_pptx = false;
+  bool as_copy = false;         // the original stays another's: the notice says so
+  std::optional<Command> then;  // runs once the file is written
+  // Saving was asked again meanwhile (with "as": under a new name); it
+  // starts once this one has ended.
+  bool again = false;
+  bool again_as = false;
+};
+
 // The document part of the window, replaced as a whole when a presentation
 // is created or opened.
 struct Document {
@@ -78,6 +92,9 @@ struct Document {
   double last_edit_seconds = 0;     // seconds_since_start of the last edit
   bool is_pptx = false;             // file_path is a PowerPoint file
   bool dirty = false;
+  // A save of this document that is under way; its answer is dropped when
+  // the document was replaced before it came.
+  std::optional<SaveInFlight> saving;
 };
 
 // The canvas's view.

@@ -119,9 +119,12 @@ std::string TextBody::plain_text() const {
 
 std::string TextBody::text_range(size_t a, size_t b) const {
   if (b <= a) return {};
-  const std::u32string all = utf8_decode(plain_text());
-  if (a >= all.size()) return {};
-  return utf8_encode(std::u32string_view(all).substr(a, b - a));
+  // Cut at the characters' bytes: a copy of megabytes decodes nothing.
+  const std::string all = platform::valid_utf8(plain_text());
+  const std::size_t from = platform::byte_offset_of_char(all, a);
+  if (from >= all.size()) return {};
+  const std::size_t to = from + platform::byte_offset_of_char(std::string_view(all).substr(from), b - a);
+  return all.substr(from, to - from);
 }
 
 namespace {

@@ -507,29 +507,32 @@ namespace {
 // Bytes of a clipboard's HTML read for a paste.
 constexpr std::size_t kMaxPastedHtml = std::size_t(8) << 20;
 
-// Ctrl+V of a clipboard without plain text (a page or a mail copied as HTML
-// only) gives no paste event, only the key's release: the HTML's text goes
-// to the field that has the keys as a paste, or a toast says that there is
-// no text to paste.
+// A paste of a clipboard without plain text (a page or a mail copied as
+// HTML only) brings the page alone: its text goes to the field that has the
+// keys. Ctrl+V of a clipboard with neither gives no paste event, only the
+// key's release: a toast says that there is no text to paste, as it does
+// for a page without text.
 void paste_html_as_text(oa::ClientState& c, gui::Frame& frame, const HtmlToText& html_text, bool under_dialog) {
   gui::Context& ctx = frame.context();
+  // Pastes read the page with the text, off the window's thread.
+  if (html_text) ctx.set_paste_forms({{{"text/html"}, kMaxPastedHtml}});
   std::vector<gui::Event>& events = frame.input().events;
   gui::PasteKeys& keys = ctx.store().get_or_default<gui::PasteKeys>(
       gui::Id::from_text("compose-paste-keys").with(frame.viewport_id().value));
-  const std::optional<std::size_t> at = keys.note(events);
-  if (!at || under_dialog || !gui::any_text_input_has_focus(ctx)) return;
-  std::string text;
-  if (html_text) {
-    static constexpr std::string_view kTypes[] = {"text/html"};
-    if (auto data = gui::read_clipboard_data(kTypes, kMaxPastedHtml))
-      text = html_text(gui::sanitize_utf8(data->bytes, kMaxPastedHtml));
+  const bool nothing = keys.note(events).has_value();
+  if (under_dialog || !gui::any_text_input_has_focus(ctx)) return;
+  static constexpr std::string_view kHtml[] = {"text/html"};
+  bool no_text = nothing;
+  for (gui::Event& e : events) {
+    auto* paste = std::get_if<gui::PasteEvent>(&e);
+    if (!paste || !paste->text.empty()) continue;
+    if (const gui::ClipboardData* html = paste->form(kHtml); html && html_text)
+      paste->text = html_text(gui::sanitize_utf8(html->bytes, kMaxPastedHtml));
+    no_text = no_text || paste->text.empty();
   }
-  if (text.empty()) {
+  if (no_text)
     c.show_toast(c.lang().text("Die Zwischenablage enthält keinen Text zum Einfügen.",
                                "The clipboard holds no text to paste."));
-    return;
-  }
-  events.insert(events.begin() + std::ptrdiff_t(*at), gui::PasteEvent{std::move(text)});
 }
 
 }  // namespace

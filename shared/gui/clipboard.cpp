@@ -175,15 +175,16 @@ std::string latin1_to_utf8(std::string_view s) {
 
 }  // namespace
 
-std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_view> types, std::size_t max_bytes,
-                                                 std::chrono::milliseconds limit) {
-  Reading r(limit, nullptr);
-  if (!r.open()) return std::nullopt;
-  const auto offered = r.offered();
-  if (!offered) return std::nullopt;
-  for (std::string_view wanted : types) {
+namespace {
+
+// The first of `types` the owner offers, read; none when it offers none of
+// them or the reading of that one fails.
+template <class Types>
+std::optional<ClipboardData> first_offered(Reading& r, const std::vector<Atom>& offered, const Types& types,
+                                           std::size_t max_bytes) {
+  for (const auto& wanted : types) {
     const Atom atom = r.atom(wanted);
-    if (std::find(offered->begin(), offered->end(), atom) == offered->end()) continue;
+    if (std::find(offered.begin(), offered.end(), atom) == offered.end()) continue;
     auto data = r.convert(atom, max_bytes);
     if (!data) return std::nullopt;
     return ClipboardData{std::string(wanted), std::move(data->second)};
@@ -191,10 +192,23 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
   return std::nullopt;
 }
 
-std::optional<std::string> read_clipboard_text(std::size_t max_bytes, std::chrono::milliseconds limit,
-                                               const std::atomic<bool>* stop) {
-  Reading r(limit, stop);
+}  // namespace
+
+std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_view> types, std::size_t max_bytes,
+                                                 std::chrono::milliseconds limit) {
+  Reading r(limit, nullptr);
   if (!r.open()) return std::nullopt;
+  const auto offered = r.offered();
+  if (!offered) return std::nullopt;
+  return first_offered(r, *offered, types, max_bytes);
+}
+
+namespace {
+
+// The text of an open reading whose owner offers `offered` (none: it does
+// not say).
+std::optional<std::string> text_of(Reading& r, const std::optional<std::vector<Atom>>& offered, std::size_t max_bytes,
+                                   const std::atomic<bool>* stop) {
   // UTF-8 first; Latin-1 from owners that offer nothing else.
   struct Form {
     std::string_view name;
@@ -202,7 +216,6 @@ std::optional<std::string> read_clipboard_text(std::size_t max_bytes, std::chron
   };
   static constexpr Form kForms[] = {
       {"UTF8_STRING", false}, {"text/plain;charset=utf-8", false}, {"STRING", true}, {"text/plain", false}};
-  const auto offered = r.offered();
   for (const Form& form : kForms) {
     const Atom atom = form.name == "STRING" ? XA_STRING : r.atom(form.name);
     // An owner that does not list its forms is asked for UTF-8 and Latin-1.
@@ -217,6 +230,30 @@ std::optional<std::string> read_clipboard_text(std::size_t max_bytes, std::chron
     return sanitize_utf8(form.latin1 ? latin1_to_utf8(data->second) : data->second, max_bytes);
   }
   return std::nullopt;
+}
+
+}  // namespace
+
+std::optional<std::string> read_clipboard_text(std::size_t max_bytes, std::chrono::milliseconds limit,
+                                               const std::atomic<bool>* stop) {
+  Reading r(limit, stop);
+  if (!r.open()) return std::nullopt;
+  return text_of(r, r.offered(), max_bytes, stop);
+}
+
+PasteContents read_clipboard_paste(std::size_t max_text, std::span<const PasteForm> forms,
+                                   std::chrono::milliseconds limit, const std::atomic<bool>* stop) {
+  PasteContents out;
+  Reading r(limit, stop);
+  if (!r.open()) return out;
+  const auto offered = r.offered();
+  out.text = text_of(r, offered, max_text, stop).value_or(std::string());
+  if (!offered) return out;
+  for (const PasteForm& form : forms) {
+    if (stop && stop->load()) break;
+    if (auto data = first_offered(r, *offered, form.types, form.max_bytes)) out.forms.push_back(std::move(*data));
+  }
+  return out;
 }
 
 }  // namespace gui

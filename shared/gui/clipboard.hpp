@@ -15,12 +15,26 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "shared/gui/input.hpp"
 
 namespace gui {
 
-struct ClipboardData {
-  std::string type;   // the MIME type that was read
-  std::string bytes;
+// Besides its text, a paste may want another form of the clipboard: the
+// first of `types` (in this order of preference) that it offers, up to
+// `max_bytes`.
+struct PasteForm {
+  std::vector<std::string> types;
+  std::size_t max_bytes = 0;
+  friend bool operator==(const PasteForm&, const PasteForm&) = default;
+};
+
+// What one reading for a paste found: the text (as read_clipboard_text
+// gives it, empty without) and the wanted forms offered, in their order.
+struct PasteContents {
+  std::string text;
+  std::vector<ClipboardData> forms;
 };
 
 // The first of `types` (in this order of preference) that the clipboard
@@ -37,5 +51,13 @@ std::optional<ClipboardData> read_clipboard_data(std::span<const std::string_vie
 std::optional<std::string> read_clipboard_text(std::size_t max_bytes,
                                                std::chrono::milliseconds limit = std::chrono::seconds(3),
                                                const std::atomic<bool>* stop = nullptr);
+
+// The text and the `forms` of the clipboard in one reading, each as the
+// functions above read them; a form whose owner stops sending or that is
+// larger than its `max_bytes` is left out. Meant for a thread of its own:
+// it ends early once `stop` is set.
+PasteContents read_clipboard_paste(std::size_t max_text, std::span<const PasteForm> forms,
+                                   std::chrono::milliseconds limit = std::chrono::seconds(3),
+                                   const std::atomic<bool>* stop = nullptr);
 
 }  // namespace gui

@@ -506,7 +506,7 @@ bool Context::run_once(App& app, bool wait) {
         // text comes in pieces, and what is typed meanwhile waits behind it.
         auto hub = hub_;
         const ViewportId id = vp->id;
-        vp->pastes.push_back({backend_->read_clipboard_text([hub, id] { hub->request(id, 0); }), arrived, {}, {}});
+        vp->pastes.push_back({backend_->read_clipboard(paste_forms_, [hub, id] { hub->request(id, 0); }), arrived, {}, {}});
         break;
       }
       case detail::BackendEvent::Kind::CloseRequested:
@@ -590,15 +590,15 @@ bool Context::run_once(App& app, bool wait) {
 }
 
 // The pastes whose text has come join the queue, the input that waited
-// behind each after it; a paste without text is no event, as with the key
-// of a clipboard that holds none.
+// behind each after it; a paste with neither text nor a form asked for is
+// no event, as with the key of a clipboard that holds none.
 void Context::land_pastes(Viewport& vp) {
   while (!vp.pastes.empty() && vp.pastes.front().read->done()) {
     Viewport::Paste paste = std::move(vp.pastes.front());
     vp.pastes.pop_front();
-    std::string text = paste.read->text();
-    if (!text.empty()) {
-      vp.pending.events.push_back(PasteEvent{std::move(text)});
+    PasteContents contents = paste.read->take();
+    if (!contents.text.empty() || !contents.forms.empty()) {
+      vp.pending.events.push_back(PasteEvent{std::move(contents.text), std::move(contents.forms)});
       vp.pending_arrived.push_back(paste.asked);
     }
     vp.pending_arrived.resize(vp.pending.events.size(), paste.asked);
@@ -944,6 +944,15 @@ std::vector<ViewportId> Context::viewport_ids() const {
 ViewportId Context::current_viewport() const { return current_ ? current_->id : ViewportId{}; }
 
 std::string Context::clipboard_text() { return backend_->clipboard_text(); }
+
+void Context::request_paste(ViewportId id) {
+  Viewport* vp = find(id);
+  if (!vp) return;
+  auto hub = hub_;
+  vp->pastes.push_back({backend_->read_clipboard(paste_forms_, [hub, id] { hub->request(id, 0); }), backend_->now(), {}, {}});
+  // A reading done at once lands before the next frame.
+  hub_->request(id, 0);
+}
 void Context::copy_text(std::string_view text) { backend_->set_clipboard_text(text); }
 void Context::copy_html(std::string_view html, std::string_view text) { backend_->set_clipboard_html(html, text); }
 

@@ -32,6 +32,7 @@
 #include <vector>
 
 #include "shared/gui/accessibility.hpp"
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/input.hpp"
 #include "shared/gui/store.hpp"
 #include "shared/gui/texture.hpp"
@@ -217,7 +218,17 @@ class Context {
 
   // --- shared resources ---
   IdStore& store() { return store_; }
+  // The clipboard's text, read on this thread: a clipboard whose owner is
+  // slow holds the caller. Pastes read off it (request_paste).
   std::string clipboard_text();
+  // A paste asked for by the program (a menu's or a button's Paste): the
+  // clipboard is read off this thread, and its PasteEvent joins the
+  // window's input in a later frame, as Ctrl+V's does; what comes meanwhile
+  // waits behind it.
+  void request_paste(ViewportId id);
+  // The forms besides the text that every paste reads (in this order), for
+  // programs that paste pictures, pages or files.
+  void set_paste_forms(std::vector<PasteForm> forms) { paste_forms_ = std::move(forms); }
   void copy_text(std::string_view text);
   // Puts an HTML page and its plain text on the clipboard together (text
   // alone where the window system cannot offer HTML).
@@ -277,6 +288,7 @@ class Context {
   std::shared_ptr<detail::TextureQueue> texture_queue_;
   std::vector<Deferred> opens_;  // deferred windows asked for outside a root frame
   std::string clipboard_cache_;  // keeps ImGui's clipboard pointer valid
+  std::vector<PasteForm> paste_forms_;
   detail::Viewport* current_ = nullptr;
   std::uint64_t pass_nr_ = 0;
   bool quitting_ = false;

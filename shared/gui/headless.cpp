@@ -63,7 +63,7 @@ void HeadlessBackend::press_key(ViewportId id, Key key, Modifiers m) {
 
 struct HeadlessBackend::HeldRead {
   std::mutex mutex;
-  std::string text;
+  PasteContents contents;
   bool done = false;
   std::function<void()> on_done;
 };
@@ -73,36 +73,55 @@ struct HeadlessRead final : detail::ClipboardRead {
   std::shared_ptr<void> keep;
   std::mutex* mutex = nullptr;
   bool* is_done = nullptr;
-  std::string* value = nullptr;
+  PasteContents* value = nullptr;
   bool done() const override {
     std::lock_guard lock(*mutex);
     return *is_done;
   }
-  std::string text() override {
+  PasteContents take() override {
     std::lock_guard lock(*mutex);
     return std::move(*value);
   }
 };
 }  // namespace
 
-std::unique_ptr<detail::ClipboardRead> HeadlessBackend::read_clipboard_text(std::function<void()> done) {
+std::unique_ptr<detail::ClipboardRead> HeadlessBackend::read_clipboard(std::vector<PasteForm> forms,
+                                                                       std::function<void()> done) {
   std::lock_guard lock(mutex_);
-  std::string text = clipboard_;
+  PasteContents contents{clipboard_, {}};
   if (!asked_texts_.empty()) {
-    text = std::move(asked_texts_.front());
+    contents.text = std::move(asked_texts_.front());
     asked_texts_.pop_front();
   }
-  if (!hold_reads_) return std::make_unique<detail::ClipboardReadDone>(std::move(text));
+  for (const PasteForm& form : forms) {
+    const auto offered = [&](const std::string& type) -> const std::string* {
+      if (type == "text/html" && !clipboard_html_.empty()) return &clipboard_html_;
+      for (const ClipboardData& f : offered_forms_)
+        if (f.type == type) return &f.bytes;
+      return nullptr;
+    };
+    for (const std::string& type : form.types)
+      if (const std::string* bytes = offered(type)) {
+        if (bytes->size() <= form.max_bytes) contents.forms.push_back({type, *bytes});
+        break;
+      }
+  }
+  if (!hold_reads_) return std::make_unique<detail::ClipboardReadDone>(std::move(contents));
   auto held = std::make_shared<HeldRead>();
-  held->text = std::move(text);
+  held->contents = std::move(contents);
   held->on_done = std::move(done);
   held_reads_.push_back(held);
   auto read = std::make_unique<HeadlessRead>();
   read->mutex = &held->mutex;
   read->is_done = &held->done;
-  read->value = &held->text;
+  read->value = &held->contents;
   read->keep = std::move(held);
   return read;
+}
+
+void HeadlessBackend::offer_clipboard_form(std::string type, std::string bytes) {
+  std::lock_guard lock(mutex_);
+  offered_forms_.push_back({std::move(type), std::move(bytes)});
 }
 
 void HeadlessBackend::hold_clipboard_reads(bool hold) {
@@ -288,12 +307,14 @@ void HeadlessBackend::set_clipboard_text(std::string_view text) {
   std::lock_guard lock(mutex_);
   clipboard_ = std::string(text);
   clipboard_html_.clear();
+  offered_forms_.clear();
 }
 
 void HeadlessBackend::set_clipboard_html(std::string_view html, std::string_view text) {
   std::lock_guard lock(mutex_);
   clipboard_ = std::string(text);
   clipboard_html_ = std::string(html);
+  offered_forms_.clear();
 }
 
 std::string HeadlessBackend::clipboard_html() const {

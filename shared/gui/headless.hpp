@@ -43,6 +43,11 @@ class HeadlessBackend final : public detail::Backend {
   // a large text from another program takes its time; letting go ends them
   // with the text each one was asked for.
   void hold_clipboard_reads(bool hold);
+  // Test seam: another form on the clipboard beside its text (a picture, a
+  // file list), as another program offers it, until the next copy; a
+  // paste that asks for its type reads it. The HTML of copy_html is offered
+  // as "text/html".
+  void offer_clipboard_form(std::string type, std::string bytes);
 
   // --- the fake clock: test seam for time ---
   void set_time(double t) { time_.store(t); }
@@ -91,7 +96,8 @@ class HeadlessBackend final : public detail::Backend {
   void wake() override;
   double now() const override { return time_.load(); }
   std::string clipboard_text() override;
-  std::unique_ptr<detail::ClipboardRead> read_clipboard_text(std::function<void()> done) override;
+  std::unique_ptr<detail::ClipboardRead> read_clipboard(std::vector<PasteForm> forms,
+                                                        std::function<void()> done) override;
   void set_clipboard_text(std::string_view text) override;
   void set_clipboard_html(std::string_view html, std::string_view text) override;
   // Test seam: the HTML of the last copy_html, empty after a plain-text copy,
@@ -119,6 +125,7 @@ class HeadlessBackend final : public detail::Backend {
   std::string clipboard_;
   std::string clipboard_html_;
   struct HeldRead;
+  std::vector<ClipboardData> offered_forms_;
   std::deque<std::string> asked_texts_;  // the clipboard at each paste key's press
   bool hold_reads_ = false;
   std::vector<std::shared_ptr<HeldRead>> held_reads_;

@@ -1,4 +1,6 @@
 #include "shared/gui/input.hpp"
+
+#include <algorithm>
 #include "shared/gui/input_queue.hpp"
 
 #include <array>
@@ -93,6 +95,12 @@ void key_events(const KeyEvent& key, const std::function<std::string()>& clipboa
     }
   }
   out.push_back(key);
+}
+
+const ClipboardData* PasteEvent::form(std::span<const std::string_view> types) const {
+  for (const ClipboardData& f : forms)
+    if (std::find(types.begin(), types.end(), f.type) != types.end()) return &f;
+  return nullptr;
 }
 
 std::optional<std::size_t> PasteKeys::note(const std::vector<Event>& events) {

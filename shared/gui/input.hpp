@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -96,8 +97,20 @@ struct ImeEvent {
 };
 struct CopyEvent {};
 struct CutEvent {};
+// A form of the clipboard as read: its MIME type and its bytes.
+struct ClipboardData {
+  std::string type;
+  std::string bytes;
+};
 struct PasteEvent {
   std::string text;
+  // The other forms the window reads with a paste (Context::set_paste_forms)
+  // that the clipboard offered, in the order they were asked for. A paste
+  // without text comes when one of them was there (a picture, a page).
+  std::vector<ClipboardData> forms;
+
+  // The first form of one of `types`; none when the paste has none of them.
+  const ClipboardData* form(std::span<const std::string_view> types) const;
 };
 struct PointerMovedEvent {
   Vec2 pos;

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -16,6 +17,7 @@
 #include "shared/gui/focus.hpp"
 #include "shared/gui/input_queue.hpp"
 #include "shared/gui/text_draw.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace gui {
 
@@ -166,28 +168,31 @@ bool replace_selection(std::string& text, TextEditState& st, std::string insert,
   return true;
 }
 
-std::string clean_insert(std::string_view s, bool multiline) {
-  std::string out;
-  std::u32string cps = utf8_to_u32(s);
-  std::u32string keep;
-  for (std::size_t i = 0; i < cps.size(); ++i) {
-    char32_t c = cps[i];
+// Controls never enter a field; CR LF and a lone CR are line breaks, which
+// a field of one line takes as spaces.
+template <class Out>
+Out without_controls(std::basic_string_view<typename Out::value_type> s, bool multiline) {
+  Out out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto c = s[i];
     if (c == '\r') {
-      if (i + 1 < cps.size() && cps[i + 1] == '\n') continue;
+      if (i + 1 < s.size() && s[i + 1] == '\n') continue;
       c = '\n';
     }
-    if (c == '\n') {
-      keep.push_back(multiline ? U'\n' : U' ');
-      continue;
-    }
-    if (c == '\t') {
-      keep.push_back(c);
-      continue;
-    }
-    if (c < 0x20 || c == 0x7F) continue;  // controls never enter a field
-    keep.push_back(c);
+    if (c == '\n') c = multiline ? '\n' : ' ';
+    else if ((static_cast<std::uint32_t>(c) < 0x20 && c != '\t') || c == 0x7F) continue;
+    out += c;
   }
-  return u32_to_utf8(keep);
+  return out;
+}
+
+std::string clean_insert(std::string_view s, bool multiline) {
+  // What is dropped or changed is ASCII: well-formed text (a paste of
+  // megabytes) is filtered byte by byte.
+  if (platform::is_valid_utf8(s)) return without_controls<std::string>(s, multiline);
+  const std::u32string cps = utf8_to_u32(s);
+  return u32_to_utf8(without_controls<std::u32string>(cps, multiline));
 }
 
 // Start and end of the line (or row) that holds `i`.
@@ -230,7 +235,8 @@ EditOutcome apply_edit_event(std::string& text, TextEditState& st, const Event& 
   }
   if (auto* p = std::get_if<PasteEvent>(&event)) {
     out.used = true;
-    out.changed = replace_selection(text, st, clean_insert(p->text, o.multiline), o, false);
+    // A paste of a picture or a page alone leaves the field as it is.
+    if (!p->text.empty()) out.changed = replace_selection(text, st, clean_insert(p->text, o.multiline), o, false);
     return out;
   }
   if (auto* ime = std::get_if<ImeEvent>(&event)) {
@@ -562,15 +568,25 @@ namespace {
 // the lines are stacked into one galley. An edit lays out again only the
 // lines it touched and puts them into the stacked galley in place of the
 // old ones, moving the rows after them; typing in a long text costs its
-// line and what follows it, not the whole text.
+// line and what follows it, not the whole text. Of an edit of many lines (a
+// paste of megabytes) only those around the caret are laid out at once; the
+// others stand as one empty row each until later frames lay them out, a
+// few at a time and nearest the caret first, so a paste costs what it shows.
 struct LineLayouts {
   float width = -1;
   TextFormat format;
   std::string text;                                  // what `whole` shows
   std::vector<std::size_t> starts;                   // each line's first byte in `text`
   std::vector<std::shared_ptr<const Galley>> lines;  // each line's layout
+  std::vector<bool> pending;                         // a line that stands as an empty row so far
+  std::size_t pending_count = 0;
+  float row_height = 0;                              // of an empty row, once known
   std::shared_ptr<Galley> whole;
 };
+
+// Bytes of lines laid out in one frame where an edit or the lines still to
+// come hold more.
+constexpr std::size_t kLinesBytesPerFrame = 48u << 10;
 
 // Row `row` of a line moved down by `dy` and on by `chars` characters.
 GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
@@ -633,6 +649,23 @@ std::shared_ptr<const Galley> lay_out_line(FontSystem& fonts, std::string_view l
   return std::make_shared<Galley>(layout(fonts, job));
 }
 
+// A line not laid out yet: one empty row as high as an empty line, its
+// caret positions at the row's start.
+std::shared_ptr<const Galley> waiting_line(std::string_view line, float row_height) {
+  auto g = std::make_shared<Galley>();
+  g->char_count = utf8_length(line);
+  GalleyRow row;
+  row.rect = {{0, 0}, {0, row_height}};
+  row.baseline = row_height * 0.8f;
+  row.char_end = g->char_count;
+  row.carets.assign(g->char_count + 1, 0.f);
+  g->rows.push_back(std::move(row));
+  g->caret_stop.assign(g->char_count + 1, true);
+  g->size = {0, row_height};
+  g->text = std::string(line);
+  return g;
+}
+
 // How many bytes `a` and `b` share at their starts (or ends), at most
 // `limit`: whole blocks compared as memory first.
 std::size_t same_bytes(std::string_view a, std::string_view b, std::size_t limit, bool from_end) {
@@ -654,18 +687,139 @@ std::vector<std::size_t> line_starts(std::string_view text, std::size_t offset =
   return out;
 }
 
+// Puts `laid` (with its waiting flags) into the stacked galley in place of
+// the cache's lines [first, last] (none when `first` is past them), moving
+// the rows, marks and caret stops after them; `starts` are the new lines'
+// first bytes. Returns the change of height and where the lines begin.
+struct Spliced {
+  float y = 0, dy = 0;
+};
+Spliced splice_lines(LineLayouts& cache, std::size_t first, std::size_t last,
+                     const std::vector<std::shared_ptr<const Galley>>& laid, const std::vector<bool>& waiting,
+                     const std::vector<std::size_t>& starts) {
+  const std::size_t old_lines = cache.lines.size();
+  std::size_t row_at = 0, deco_at = 0, chars_at = 0, old_rows = 0, old_decos = 0, old_chars = 0;
+  float y = 0, old_height = 0;
+  for (std::size_t i = 0; i < first && i < old_lines; ++i) {
+    row_at += cache.lines[i]->rows.size();
+    deco_at += cache.lines[i]->decorations.size();
+    chars_at += cache.lines[i]->char_count + 1;
+    y += cache.lines[i]->size.y;
+  }
+  for (std::size_t i = first; i <= last && i < old_lines; ++i) {
+    old_rows += cache.lines[i]->rows.size();
+    old_decos += cache.lines[i]->decorations.size();
+    old_chars += cache.lines[i]->char_count + 1;
+    old_height += cache.lines[i]->size.y;
+  }
+  const bool at_end = last + 1 >= old_lines;
+  Stack now = stack(laid, 0, laid.size(), y, chars_at, at_end);
+
+  Galley& g = *cache.whole;
+  const float dy = now.height - old_height;
+  const std::ptrdiff_t dchars = std::ptrdiff_t(now.chars) - std::ptrdiff_t(old_chars);
+  for (std::size_t r = row_at + old_rows; r < g.rows.size(); ++r)
+    g.rows[r] = moved_row(std::move(g.rows[r]), dy, std::size_t(dchars));
+  for (std::size_t d = deco_at + old_decos; d < g.decorations.size(); ++d) {
+    g.decorations[d].rect.min.y += dy;
+    g.decorations[d].rect.max.y += dy;
+  }
+  g.rows.erase(g.rows.begin() + std::ptrdiff_t(row_at), g.rows.begin() + std::ptrdiff_t(row_at + old_rows));
+  g.rows.insert(g.rows.begin() + std::ptrdiff_t(row_at), std::make_move_iterator(now.rows.begin()),
+                std::make_move_iterator(now.rows.end()));
+  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(deco_at),
+                      g.decorations.begin() + std::ptrdiff_t(deco_at + old_decos));
+  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(deco_at), now.decorations.begin(),
+                       now.decorations.end());
+  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(chars_at),
+                     g.caret_stop.begin() + std::ptrdiff_t(std::min(chars_at + old_chars, g.caret_stop.size())));
+  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(chars_at), now.stops.begin(), now.stops.end());
+  g.char_count = g.caret_stop.empty() ? 0 : g.caret_stop.size() - 1;
+  g.size.y += dy;
+
+  const std::size_t end = std::min(last + 1, old_lines);
+  for (std::size_t i = first; i < end; ++i) cache.pending_count -= cache.pending[i] ? 1 : 0;
+  for (bool w : waiting) cache.pending_count += w ? 1 : 0;
+  cache.lines.erase(cache.lines.begin() + std::ptrdiff_t(first), cache.lines.begin() + std::ptrdiff_t(end));
+  cache.lines.insert(cache.lines.begin() + std::ptrdiff_t(first), laid.begin(), laid.end());
+  cache.pending.erase(cache.pending.begin() + std::ptrdiff_t(first), cache.pending.begin() + std::ptrdiff_t(end));
+  cache.pending.insert(cache.pending.begin() + std::ptrdiff_t(first), waiting.begin(), waiting.end());
+  cache.starts.erase(cache.starts.begin() + std::ptrdiff_t(first), cache.starts.begin() + std::ptrdiff_t(end));
+  cache.starts.insert(cache.starts.begin() + std::ptrdiff_t(first), starts.begin(), starts.end());
+  float widest = 0;
+  for (const auto& l : cache.lines) widest = std::max(widest, l->size.x);
+  g.size.x = widest;
+  return {y, dy};
+}
+
+// The line that holds character `index` of the stacked text.
+std::size_t line_of_char(const LineLayouts& cache, std::size_t index) {
+  std::size_t chars = 0;
+  for (std::size_t i = 0; i < cache.lines.size(); ++i) {
+    chars += cache.lines[i]->char_count + 1;
+    if (index < chars) return i;
+  }
+  return cache.lines.empty() ? 0 : cache.lines.size() - 1;
+}
+
+// Lays out waiting lines around the caret's line, as many as one frame
+// takes: the view keeps its place over lines above it that grow.
+void lay_out_waiting(LineLayouts& cache, FontSystem& fonts, const TextInputOptions& o, float wrap,
+                     std::size_t caret, float& scroll_y) {
+  const std::size_t n = cache.lines.size();
+  const std::size_t at = std::min(line_of_char(cache, caret), n - 1);
+  // The waiting line nearest the caret, then its waiting neighbours.
+  std::size_t seed = n;
+  for (std::size_t d = 0; d < n && seed == n; ++d) {
+    if (at >= d && cache.pending[at - d]) seed = at - d;
+    else if (at + d < n && cache.pending[at + d]) seed = at + d;
+  }
+  if (seed == n) return;
+  const auto bytes_of = [&](std::size_t i) {
+    return (i + 1 < n ? cache.starts[i + 1] : cache.text.size() + 1) - cache.starts[i];
+  };
+  std::size_t a = seed, b = seed + 1, bytes = bytes_of(seed);
+  for (bool grew = true; grew && bytes < kLinesBytesPerFrame;) {
+    grew = false;
+    if (b < n && cache.pending[b]) {
+      bytes += bytes_of(b++);
+      grew = true;
+    }
+    if (a > 0 && cache.pending[a - 1] && bytes < kLinesBytesPerFrame) {
+      bytes += bytes_of(--a);
+      grew = true;
+    }
+  }
+  std::vector<std::shared_ptr<const Galley>> laid;
+  std::vector<std::size_t> starts(cache.starts.begin() + std::ptrdiff_t(a), cache.starts.begin() + std::ptrdiff_t(b));
+  for (std::size_t i = a; i < b; ++i) {
+    const std::size_t end = i + 1 < n ? cache.starts[i + 1] - 1 : cache.text.size();
+    laid.push_back(lay_out_line(fonts, std::string_view(cache.text).substr(cache.starts[i], end - cache.starts[i]), o,
+                                wrap));
+  }
+  const Spliced done = splice_lines(cache, a, b - 1, laid, std::vector<bool>(laid.size(), false), starts);
+  if (done.y < scroll_y) scroll_y += done.dy;
+}
+
 std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& fonts, const std::string& text,
-                                              const TextInputOptions& o, float wrap) {
+                                              const TextInputOptions& o, float wrap, std::size_t caret,
+                                              float& scroll_y) {
   LineLayouts& cache = ctx.store().get_or_default<LineLayouts>(fid.with("lines"));
   if (cache.width != wrap || !(cache.format == o.format)) {
     cache = LineLayouts{};
     cache.width = wrap;
     cache.format = o.format;
   }
-  if (cache.whole && cache.text == text) return cache.whole;
+  const bool same = cache.whole && cache.text == text;
+  if (same && cache.pending_count == 0) return cache.whole;
   // A galley handed out before and still held elsewhere is not changed under
   // its holder.
   if (cache.whole && cache.whole.use_count() > 1) cache.whole = std::make_shared<Galley>(*cache.whole);
+  if (same) {
+    lay_out_waiting(cache, fonts, o, wrap, caret, scroll_y);
+    if (cache.pending_count > 0) ctx.request_repaint();
+    return cache.whole;
+  }
 
   // The bytes the edit left alone at the start and at the end, and the lines
   // it touched: from the line of the first changed byte to the line of the
@@ -688,77 +842,44 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
   const std::size_t old_to = cache.whole && last + 1 < old_lines ? cache.starts[last + 1] - 1 : old.size();
   const std::size_t to = std::size_t(std::ptrdiff_t(old_to) + shift);
 
-  // The touched lines laid out again, an unchanged one taken as it was.
-  std::unordered_map<std::string_view, std::shared_ptr<const Galley>> before;
+  // The touched lines laid out again, an unchanged one taken as it was; of
+  // many, those beyond a frame's share around the edit's end (where the
+  // caret goes) wait.
+  struct Kept {
+    std::shared_ptr<const Galley> galley;
+    bool waiting = false;
+  };
+  std::unordered_map<std::string_view, Kept> before;
   for (std::size_t i = first; cache.whole && i <= last; ++i) {
     const std::size_t a = cache.starts[i], b = i + 1 < old_lines ? cache.starts[i + 1] - 1 : old.size();
-    before.emplace(std::string_view(old).substr(a, b - a), cache.lines[i]);
+    before.emplace(std::string_view(old).substr(a, b - a), Kept{cache.lines[i], cache.pending[i]});
   }
   const std::string_view region = std::string_view(text).substr(from, to - from);
   std::vector<std::size_t> starts = line_starts(region, from);
+  const bool many = region.size() > kLinesBytesPerFrame;
+  if (many && cache.row_height <= 0) cache.row_height = lay_out_line(fonts, "", o, wrap)->size.y;
   std::vector<std::shared_ptr<const Galley>> laid;
+  std::vector<bool> waiting;
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const std::size_t b = i + 1 < starts.size() ? starts[i + 1] - 1 : to;
     const std::string_view line = std::string_view(text).substr(starts[i], b - starts[i]);
-    auto kept = before.find(line);
-    laid.push_back(kept != before.end() ? kept->second : lay_out_line(fonts, line, o, wrap));
+    if (auto kept = before.find(line); kept != before.end()) {
+      laid.push_back(kept->second.galley);
+      waiting.push_back(kept->second.waiting);
+      continue;
+    }
+    const bool now = !many || i == 0 || to - starts[i] <= kLinesBytesPerFrame;
+    laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : waiting_line(line, cache.row_height));
+    waiting.push_back(!now);
   }
 
-  // Where the touched lines lie in the stacked galley.
-  std::size_t row_at = 0, deco_at = 0, chars_at = 0, old_rows = 0, old_decos = 0, old_chars = 0;
-  float y = 0, old_height = 0;
-  for (std::size_t i = 0; i < first && cache.whole; ++i) {
-    row_at += cache.lines[i]->rows.size();
-    deco_at += cache.lines[i]->decorations.size();
-    chars_at += cache.lines[i]->char_count + 1;
-    y += cache.lines[i]->size.y;
-  }
-  for (std::size_t i = first; cache.whole && i <= last; ++i) {
-    old_rows += cache.lines[i]->rows.size();
-    old_decos += cache.lines[i]->decorations.size();
-    old_chars += cache.lines[i]->char_count + 1;
-    old_height += cache.lines[i]->size.y;
-  }
-  const bool at_end = !cache.whole || last + 1 == old_lines;
-  Stack now = stack(laid, 0, laid.size(), y, chars_at, at_end);
-
-  if (!cache.whole) cache.whole = std::make_shared<Galley>();
-  Galley& g = *cache.whole;
-  const float dy = now.height - old_height;
-  const std::ptrdiff_t dchars = std::ptrdiff_t(now.chars) - std::ptrdiff_t(old_chars);
-  // The rows, marks and caret stops after the touched lines move along.
-  for (std::size_t r = row_at + old_rows; r < g.rows.size(); ++r)
-    g.rows[r] = moved_row(std::move(g.rows[r]), dy, std::size_t(dchars));
-  for (std::size_t d = deco_at + old_decos; d < g.decorations.size(); ++d) {
-    g.decorations[d].rect.min.y += dy;
-    g.decorations[d].rect.max.y += dy;
-  }
-  g.rows.erase(g.rows.begin() + std::ptrdiff_t(row_at), g.rows.begin() + std::ptrdiff_t(row_at + old_rows));
-  g.rows.insert(g.rows.begin() + std::ptrdiff_t(row_at), std::make_move_iterator(now.rows.begin()),
-                std::make_move_iterator(now.rows.end()));
-  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(deco_at),
-                      g.decorations.begin() + std::ptrdiff_t(deco_at + old_decos));
-  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(deco_at), now.decorations.begin(),
-                       now.decorations.end());
-  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(chars_at),
-                     g.caret_stop.begin() + std::ptrdiff_t(std::min(chars_at + old_chars, g.caret_stop.size())));
-  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(chars_at), now.stops.begin(), now.stops.end());
-  g.text.replace(from, old_to - from, region);
-  g.char_count = g.caret_stop.empty() ? 0 : g.caret_stop.size() - 1;
-  g.size.y += dy;
-
-  cache.lines.erase(cache.lines.begin() + std::ptrdiff_t(first),
-                    cache.lines.begin() + std::ptrdiff_t(std::min(last + 1, cache.lines.size())));
-  cache.lines.insert(cache.lines.begin() + std::ptrdiff_t(first), laid.begin(), laid.end());
   for (std::size_t i = last + 1; i < cache.starts.size(); ++i)
     cache.starts[i] = std::size_t(std::ptrdiff_t(cache.starts[i]) + shift);
-  cache.starts.erase(cache.starts.begin() + std::ptrdiff_t(first),
-                     cache.starts.begin() + std::ptrdiff_t(std::min(last + 1, cache.starts.size())));
-  cache.starts.insert(cache.starts.begin() + std::ptrdiff_t(first), starts.begin(), starts.end());
-  float widest = 0;
-  for (const auto& l : cache.lines) widest = std::max(widest, l->size.x);
-  g.size.x = widest;
+  if (!cache.whole) cache.whole = std::make_shared<Galley>();
+  splice_lines(cache, first, cache.lines.empty() ? 0 : last, laid, waiting, starts);
+  cache.whole->text.replace(from, old_to - from, region);
   cache.text.replace(from, old_to - from, region);
+  if (cache.pending_count > 0) ctx.request_repaint();
   return cache.whole;
 }
 
@@ -986,7 +1107,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
   };
   std::shared_ptr<const Galley> laid;
   auto lay_out_text = [&]() -> std::shared_ptr<const Galley> {
-    if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width());
+    if (by_lines) return layout_by_lines(ctx, fid, engine.fonts, text, o, inner.width(), st.cursor, st.scroll_y);
     in_parts = !o.edit.multiline && !o.edit.password && text.size() >= kKeptLayoutBytes;
     if (!in_parts) st.part_first = st.part_end = 0;
     const std::size_t was_first = st.part_first;

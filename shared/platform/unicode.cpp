@@ -3,6 +3,7 @@
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdint>
 #include <cstring>
@@ -120,12 +121,35 @@ bool is_code_point(char32_t c) { return c <= 0x10FFFF; }
 std::string to_lower(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToLower); }
 std::string to_upper(std::string_view utf8) { return map_case(utf8, ucasemap_utf8ToUpper); }
 
+std::u32string to_lower_char(char32_t c) {
+  if (!is_code_point(c)) return {};
+  return decode_utf8_lossy(to_lower(encode_utf8(c)));
+}
+
+std::u32string to_upper_char(char32_t c) {
+  if (!is_code_point(c)) return {};
+  return decode_utf8_lossy(to_upper(encode_utf8(c)));
+}
+
+std::u32string to_title_char(char32_t c) {
+  std::u32string up = to_upper_char(c);
+  if (up.size() <= 1) return up;
+  std::u32string out(1, up[0]);
+  for (std::size_t i = 1; i < up.size(); ++i) out += to_lower_char(up[i]);
+  return out;
+}
+
 // ---------------------------------------------------------------------------
 // Properties
 
 bool is_white_space(char32_t c) { return is_code_point(c) && u_isUWhiteSpace(static_cast<UChar32>(c)); }
 bool is_alphabetic(char32_t c) { return is_code_point(c) && u_isUAlphabetic(static_cast<UChar32>(c)); }
 bool is_lowercase(char32_t c) { return is_code_point(c) && u_isULowercase(static_cast<UChar32>(c)); }
+
+bool is_numeric(char32_t c) {
+  const GeneralCategory g = general_category(c);
+  return g == GeneralCategory::Nd || g == GeneralCategory::Nl || g == GeneralCategory::No;
+}
 
 GeneralCategory general_category(char32_t c) {
   using G = GeneralCategory;
@@ -315,17 +339,35 @@ std::size_t char_count(std::string_view utf8) {
 }
 
 std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
   std::size_t i = 0;
-  for (std::size_t k = 0, size = utf8.size(); k < index && i < size; ++k)
-    i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
+  for (std::size_t k = 0, size = utf8.size(); k < index && i < size;) {
+    // An ASCII stretch is as many characters as bytes.
+    const std::size_t ascii = std::min(ascii_end(utf8.data(), i, size) - i, index - k);
+    if (ascii > 0) {
+      i += ascii;
+      k += ascii;
+      continue;
+    }
+    i += decode_at(utf8, i).length;
+    ++k;
+  }
   return i;
 }
 
 std::size_t char_index_of_byte(std::string_view utf8, std::size_t offset) {
   const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t end = std::min(offset, utf8.size());
   std::size_t i = 0, index = 0;
   while (i < utf8.size()) {
+    if (bytes[i] < 0x80) {
+      // ASCII up to the offset: each byte ends a character there.
+      const std::size_t ascii = ascii_end(utf8.data(), i, end);
+      if (ascii > i) {
+        index += ascii - i;
+        i = ascii;
+        continue;
+      }
+    }
     std::size_t next = i + (bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length);
     if (next > offset) break;
     i = next;

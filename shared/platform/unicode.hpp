@@ -19,12 +19,22 @@ namespace platform {
 std::string to_lower(std::string_view utf8);
 std::string to_upper(std::string_view utf8);
 
+// The full mappings of one character, which may be several ("ß" upper-cases
+// to "SS"); empty for a value that is not a code point. The title case of a
+// character is the first of its upper mapping with the rest lower-cased:
+// "ß" gives "Ss", the ligature "ﬁ" gives "Fi".
+std::u32string to_lower_char(char32_t c);
+std::u32string to_upper_char(char32_t c);
+std::u32string to_title_char(char32_t c);
+
 // ---------------------------------------------------------------------------
 // Properties of one code point (false for values that are not code points)
 
 bool is_white_space(char32_t c);  // White_Space
 bool is_alphabetic(char32_t c);   // Alphabetic
 bool is_lowercase(char32_t c);    // Lowercase
+bool is_numeric(char32_t c);      // general category Nd, Nl or No
+inline bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
 
 // The general category, by its two-letter Unicode name.
 enum class GeneralCategory {
@@ -98,6 +108,8 @@ std::string_view trim_white_space_end(std::string_view utf8);
 // Positions in scalar values
 
 // How many scalar values `utf8` holds (as decode_utf8_lossy would give).
+// These three step over ASCII eight bytes at a time: a paragraph of
+// megabytes is counted at every caret move.
 std::size_t char_count(std::string_view utf8);
 
 // The byte offset where scalar value number `index` starts; the length of the

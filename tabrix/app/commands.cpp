@@ -97,23 +97,18 @@ void SheetApp::copy_effective_area(gui::Context& ctx, bool cut) {
 
 void SheetApp::request_paste(gui::Context& ctx, PasteMode mode) {
   pending_paste = std::make_pair(mode, ctx.input_time());
-  // The clipboard text arrives as a paste event of the next frame, as if the
-  // paste key had been pressed.
-  std::string text = gui::sanitize_utf8(ctx.clipboard_text(), std::size_t(64) << 20);
-  if (text.empty()) text = clipboard_paste_text();
-  if (text.empty()) return;
-  deferred_events.push_back(gui::PasteEvent{std::move(text)});
-  ctx.request_repaint();
+  // The clipboard is read off the window's thread: its text arrives as a
+  // paste event of a later frame, as if the paste key had been pressed.
+  ctx.request_paste(ctx.current_viewport().value ? ctx.current_viewport() : gui::kRootViewport);
 }
 
-std::string SheetApp::clipboard_paste_text() {
-  // Text the toolkit could not read (too large for one answer) comes first.
-  static constexpr std::string_view kTypes[] = {"UTF8_STRING", "text/plain;charset=utf-8", "text/html"};
-  constexpr std::size_t kMaxBytes = std::size_t(64) << 20;
-  std::string text;
-  if (auto data = gui::read_clipboard_data(kTypes, kMaxBytes))
-    text = data->type == "text/html" ? tabrix_kern::html_clip_text(data->bytes, std::size_t(16) << 20)
-                                     : gui::sanitize_utf8(data->bytes, kMaxBytes);
+std::string SheetApp::paste_text(const gui::PasteEvent& paste) {
+  constexpr std::string_view kHtml[] = {"text/html"};
+  std::string text = paste.text;
+  // A table copied as a page alone.
+  if (text.empty())
+    if (const gui::ClipboardData* html = paste.form(kHtml))
+      text = tabrix_kern::html_clip_text(html->bytes, std::size_t(16) << 20);
   if (text.empty()) notice = std::string(translate_ui("Die Zwischenablage enthält keinen Text zum Einfügen."));
   return text;
 }

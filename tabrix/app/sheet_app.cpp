@@ -84,6 +84,8 @@ std::string_view update_user_agent() { return kUserAgent; }
 std::unique_ptr<SheetApp> SheetApp::init(gui::Context& ctx, SheetDoc doc) {
   install_interface_fonts(ctx);
   install_styles(ctx);
+  // A table copied as a page alone is pasted as the text of its cells.
+  ctx.set_paste_forms({{{"text/html"}, std::size_t(64) << 20}});
   auto app = std::make_unique<SheetApp>(std::move(doc));
   app->view_mode = opens_in_sheet_view(app->doc.workbook) ? ViewMode::Sheet : ViewMode::Grid;
   // A file named on the command line tells what it could not keep, as one opened later does.
@@ -136,13 +138,10 @@ void SheetApp::raw_input_hook(gui::RawInput& raw) {
     std::vector<gui::Event> held = std::exchange(deferred_events, {});
     raw.events.insert(raw.events.begin(), std::make_move_iterator(held.begin()), std::make_move_iterator(held.end()));
   }
-  // Ctrl+V of a clipboard whose text the toolkit did not get (a table
-  // copied as HTML only) brings no paste, only the key's release: that
-  // becomes the paste, so a frame that hands it back hands back the paste.
-  if (const auto at = paste_keys.note(raw.events)) {
-    if (std::string text = clipboard_paste_text(); !text.empty())
-      raw.events[*at] = gui::PasteEvent{std::move(text)};
-  }
+  // Ctrl+V of a clipboard that holds nothing to paste brings no paste,
+  // only the key's release: the window says so.
+  if (paste_keys.note(raw.events))
+    notice = std::string(translate_ui("Die Zwischenablage enthält keinen Text zum Einfügen."));
 }
 
 void SheetApp::set_language(Language language) {

@@ -220,10 +220,9 @@ struct SheetApp {
   // Puts the events held back in the previous frame in front of this frame's.
   void raw_input_hook(gui::RawInput& raw);
   gui::PasteKeys paste_keys;  // Ctrl+V across frames, for a clipboard without text
-  // For a paste the toolkit found no text for: the clipboard's text read
-  // apart, or else the text of its HTML (html_clip_text); empty, with a
-  // notice that there is nothing to paste, when it holds neither.
-  std::string clipboard_paste_text();
+  // A paste's text, or else the text of its HTML (html_clip_text); empty,
+  // with a notice that there is nothing to paste, when it holds neither.
+  std::string paste_text(const gui::PasteEvent& paste);
   // Switches the interface language at once (session, share dialog, repaint).
   void set_language(Language language);
 

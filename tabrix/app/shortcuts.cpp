@@ -425,7 +425,8 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
     } else if (std::holds_alternative<gui::CutEvent>(e)) {
       copy_selection(ctx, true);
     } else if (const auto* p = std::get_if<gui::PasteEvent>(&e)) {
-      if (!cell_edit.open()) within_memory([&] { paste(*this, frame, p->text); });
+      if (!cell_edit.open())
+        if (std::string text = paste_text(*p); !text.empty()) within_memory([&] { paste(*this, frame, text); });
     } else if (const auto* t = std::get_if<gui::TextEvent>(&e)) {
       if (ran_fixed) {
         // The shortcut's own text: it must not reach the field the

@@ -20,6 +20,7 @@
 #include "vantrel/doc/markdown.hpp"
 #include "vantrel/doc/templates.hpp"
 #include "vantrel/layout/page_layout.hpp"
+#include "vantrel/layout/view.hpp"
 #include "vantrel/ui/edit_dialogs.hpp"
 
 namespace vantrel_app {
@@ -334,7 +335,10 @@ void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
   } else if (id == "app.settings") {
     app.settings_open = true;
   } else if (id == "edit.paste") {
-    if (!ed.paste_from_clipboard()) app.show_notice(ctx, tr("The clipboard holds nothing that can be pasted here."));
+    // Read off the window's thread; the paste comes as Ctrl+V's does.
+    ctx.request_paste(ctx.current_viewport().value ? ctx.current_viewport() : gui::kRootViewport);
+  } else if (id == vantrel_layout::kNothingToPaste) {
+    app.show_notice(ctx, tr("The clipboard holds nothing that can be pasted here."));
   } else {
     ed.run_command(id);
   }

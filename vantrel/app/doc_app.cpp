@@ -19,6 +19,7 @@
 #include "vantrel/app/assistant.hpp"
 #include "vantrel/app/cloud_host.hpp"
 #include "vantrel/app/texts.hpp"
+#include "vantrel/doc/html.hpp"
 #include "vantrel/doc/language.hpp"
 #include "vantrel/doc/load_save.hpp"
 #include "vantrel/doc/templates.hpp"
@@ -238,6 +239,8 @@ void DocApp::replace_document(vd::Document doc, std::optional<fs::path> path) {
 
 std::unique_ptr<DocApp> DocApp::create(gui::Context& ctx, StartMode mode, AppServices services) {
   auto app = std::make_unique<DocApp>();
+  // A page copied in a browser comes with its formatting.
+  ctx.set_paste_forms({{{"text/html"}, vantrel_doc::kMaxHtmlImportBytes}});
   app->services = std::move(services);
   app->fonts = &document_fonts();
   vantrel_layout::install_document_fonts(ctx, *app->fonts);
@@ -455,10 +458,6 @@ void DocApp::update(gui::Frame& frame) {
   await_whole_document(frame);
   for (auto& p : std::exchange(queued_files, {})) open_path(ctx, p);
   for (const auto& p : frame.input().dropped_files) open_path(ctx, p);
-  // The menu bar's Paste arrives without text: it is the system clipboard's.
-  for (auto& e : frame.input().events)
-    if (auto* paste = std::get_if<gui::PasteEvent>(&e); paste && paste->text.empty())
-      paste->text = gui::sanitize_utf8(ctx.clipboard_text(), 16u << 20);
   handle_messages(frame);
   main_ui(frame);
   // The icon of the About window and the account page, shrunk from its
@@ -482,10 +481,10 @@ void DocApp::queue_open_file(gui::Context& ctx, const std::string& path) {
 
 void DocApp::raw_input_hook(gui::RawInput& raw) {
   for (auto& id : menu_state.handle_commands(raw)) menu_commands.push_back(std::move(id));
-  // Ctrl+V with no text on the clipboard gives no paste event and no key
-  // press, only the key's release, whose modifiers may be gone by then: a
-  // release of V that follows neither its press nor a paste event is that
-  // paste, of what else the clipboard may hold (a page without text, say).
+  // Ctrl+V of a clipboard that holds nothing to paste gives no paste event
+  // and no key press, only the key's release, whose modifiers may be gone
+  // by then: a release of V that follows neither its press nor a paste
+  // event is that paste, empty, for the notice that says so.
   for (std::size_t i = 0; i < raw.events.size(); ++i) {
     const gui::Event& e = raw.events[i];
     if (std::holds_alternative<gui::PasteEvent>(e)) {

@@ -284,7 +284,14 @@ void DocApp::main_ui(gui::Frame& frame) {
         });
   }
 
-  ensure_layout(ctx, true);
+  // The pages still being counted go on in frames without typing: a key
+  // shows before the count takes the frame's time.
+  const bool typing = std::any_of(frame.input().events.begin(), frame.input().events.end(), [](const gui::Event& e) {
+    const auto* k = std::get_if<gui::KeyEvent>(&e);
+    return (k && k->pressed) || std::holds_alternative<gui::TextEvent>(e) ||
+           std::holds_alternative<gui::PasteEvent>(e) || std::holds_alternative<gui::ImeEvent>(e);
+  });
+  ensure_layout(ctx, !typing);
   for (const auto& id : std::exchange(pending_commands, {})) dispatch_command(*this, ctx, id);
   if (!layout_current()) ensure_layout(ctx);
 

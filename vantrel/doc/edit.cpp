@@ -4,15 +4,14 @@
 #include <utility>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 
 namespace vantrel_doc {
 
-using detail::decode_utf8;
+using platform::decode_utf8_lossy;
 
 namespace {
 
-bool is_word_char(char32_t c) { return detail::is_alphanumeric(c) || c == U'-' || c == U'_'; }
+bool is_word_char(char32_t c) { return platform::is_alphanumeric(c) || c == U'-' || c == U'_'; }
 
 bool is_heading_style(ParagraphStyle s) {
   return s == ParagraphStyle::Title || s == ParagraphStyle::Subtitle || s == ParagraphStyle::Heading1 ||
@@ -20,7 +19,7 @@ bool is_heading_style(ParagraphStyle s) {
 }
 
 std::u32string folded(std::string_view text, bool match_case) {
-  std::u32string cs = decode_utf8(text);
+  std::u32string cs = decode_utf8_lossy(text);
   if (match_case) return cs;
   for (char32_t& c : cs) {
     if (c < 0x80) {
@@ -28,7 +27,7 @@ std::u32string folded(std::string_view text, bool match_case) {
     } else {
       // The first character of the full mapping keeps offsets aligned with
       // the paragraph's own text.
-      auto m = detail::to_lower(c);
+      auto m = platform::to_lower_char(c);
       if (!m.empty()) c = m.front();
     }
   }
@@ -67,10 +66,27 @@ DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::str
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
   DocPos at = clamp_pos(doc, para, offset);
   Paragraph& p = doc.body[at.para];
-  std::size_t i = p.split_at(at.offset);
   // Text from outside (clipboard, assistant) may be damaged; runs hold valid UTF-8 only.
   std::string valid = platform::valid_utf8(text);
-  const std::size_t count = detail::char_count(valid);
+  const std::size_t count = platform::char_count(valid);
+  // Into a run of its own format the text goes as it is: a key typed into a
+  // paragraph of megabytes does not cut its run in two and join it again.
+  std::size_t start = 0;
+  for (std::size_t r = 0; r < p.runs.size(); ++r) {
+    TextRun& run = p.runs[r];
+    const bool last = r + 1 == p.runs.size();
+    const std::size_t len = last ? 0 : run.char_len();
+    if (!last && at.offset >= start + len) {
+      start += len;
+      continue;
+    }
+    if (!run.picture && !run.field && run.format == format && !run.text.empty()) {
+      run.text.insert(platform::byte_offset_of_char(run.text, at.offset - start), valid);
+      return {at.para, at.offset + count};
+    }
+    break;
+  }
+  std::size_t i = p.split_at(at.offset);
   p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), TextRun::make(std::move(valid), format));
   p.normalize_runs();
   return {at.para, at.offset + count};
@@ -218,18 +234,19 @@ std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::si
                                         std::size_t offset) {
   if (paragraphs.empty()) return {};
   para = std::min(para, paragraphs.size() - 1);
-  const std::string text = paragraphs[para].text();
-  offset = std::min(offset, detail::char_count(text));
+  const Paragraph& p = paragraphs[para];
+  const std::size_t len = p.char_len();
+  offset = std::min(offset, len);
   // The characters around the offset, more of them while the word goes on
   // past them: the formatting buttons ask for the word at the caret every
-  // frame, in paragraphs of any length.
+  // frame, in paragraphs of any length, whose text is not copied whole.
   for (std::size_t reach = 64;; reach *= 4) {
     const std::size_t first = offset > reach ? offset - reach : 0;
-    const std::size_t from = detail::byte_offset(text, first);
-    const std::size_t to = from + detail::byte_offset(std::string_view(text).substr(from), offset - first + reach);
-    const std::u32string cs = decode_utf8(std::string_view(text).substr(from, to - from));
+    const std::size_t last = std::min(len, offset + reach);
+    const std::u32string cs = decode_utf8_lossy(p.text_between(first, last));
     const std::size_t n = cs.size(), at_end = first + n;
-    const bool whole = from == 0 && to == text.size();
+    const bool whole = first == 0 && last == len;
+    const bool from = first > 0, to_end = last == len;
     const std::size_t o = std::min(offset, at_end) - first;
     bool at = o < n && is_word_char(cs[o]);
     bool before = o > 0 && is_word_char(cs[o - 1]);
@@ -238,10 +255,10 @@ std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::si
       while (start > 0 && is_word_char(cs[start - 1])) --start;
       std::size_t end = o;
       while (end < n && is_word_char(cs[end])) ++end;
-      if (!whole && ((start == 0 && from > 0) || (end == n && to < text.size()))) continue;
+      if (!whole && ((start == 0 && from) || (end == n && !to_end))) continue;
       return {{para, first + start}, {para, first + end}};
     }
-    if (!whole && o == n && to < text.size()) continue;
+    if (!whole && o == n && !to_end) continue;
     return {{para, first + o}, {para, first + std::min(o + 1, n)}};
   }
 }
@@ -249,14 +266,14 @@ std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::si
 DocPos word_boundary(const ParagraphList& paragraphs, std::size_t para, std::size_t offset, bool forward) {
   if (paragraphs.empty()) return {};
   para = std::min(para, paragraphs.size() - 1);
-  std::u32string cs = decode_utf8(paragraphs[para].text());
+  std::u32string cs = decode_utf8_lossy(paragraphs[para].text());
   const std::size_t n = cs.size();
   offset = std::min(offset, n);
   if (forward) {
     if (offset < n) {
       std::size_t i = offset;
-      while (i < n && !detail::is_alphanumeric(cs[i])) ++i;
-      while (i < n && detail::is_alphanumeric(cs[i])) ++i;
+      while (i < n && !platform::is_alphanumeric(cs[i])) ++i;
+      while (i < n && platform::is_alphanumeric(cs[i])) ++i;
       return {para, i};
     }
     if (para + 1 < paragraphs.size()) return {para + 1, 0};
@@ -264,8 +281,8 @@ DocPos word_boundary(const ParagraphList& paragraphs, std::size_t para, std::siz
   }
   if (offset > 0) {
     std::size_t i = offset;
-    while (i > 0 && !detail::is_alphanumeric(cs[i - 1])) --i;
-    while (i > 0 && detail::is_alphanumeric(cs[i - 1])) --i;
+    while (i > 0 && !platform::is_alphanumeric(cs[i - 1])) --i;
+    while (i > 0 && platform::is_alphanumeric(cs[i - 1])) --i;
     return {para, i};
   }
   if (para > 0) return {para - 1, paragraphs[para - 1].char_len()};
@@ -297,11 +314,11 @@ std::string plain_text_range(const ParagraphList& paragraphs, DocPos s, DocPos e
   if (paragraphs.empty() || e < s) return out;
   e.para = std::min(e.para, paragraphs.size() - 1);
   for (std::size_t p = s.para; p <= e.para; ++p) {
-    std::u32string cs = decode_utf8(paragraphs[p].text());
+    std::u32string cs = decode_utf8_lossy(paragraphs[p].text());
     std::size_t from = p == s.para ? std::min(s.offset, cs.size()) : 0;
     std::size_t to = p == e.para ? std::min(e.offset, cs.size()) : cs.size();
     for (std::size_t i = from; i < to; ++i) {
-      if (cs[i] != 0xFFFC) detail::append_utf8(out, cs[i]);
+      if (cs[i] != 0xFFFC) platform::append_utf8(out, cs[i]);
     }
     if (p != e.para) out.push_back('\n');
   }

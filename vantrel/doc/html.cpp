@@ -11,7 +11,6 @@
 #include <vector>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/language.hpp"
 
@@ -35,10 +34,10 @@ std::string number_text(float v) {
 // declaration, quote its way out or load a URL.
 std::string css_font_name(std::string_view name) {
   std::string out;
-  for (char32_t c : detail::decode_utf8(name)) {
-    if (detail::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.') detail::append_utf8(out, c);
+  for (char32_t c : platform::decode_utf8_lossy(name)) {
+    if (platform::is_alphanumeric(c) || c == U' ' || c == U'-' || c == U'_' || c == U'.') platform::append_utf8(out, c);
   }
-  return std::string(detail::trim_white(out));
+  return std::string(platform::trim_white_space(out));
 }
 
 std::string_view element_of(const Paragraph& p) {
@@ -241,7 +240,7 @@ std::optional<std::string> walk_tree(const GumboNode* root) {
 
 bool safe_link_target(std::string_view target) {
   if (target.starts_with('#')) return true;
-  std::string lower = detail::lower_text(detail::trim_white(target));
+  std::string lower = platform::to_lower(platform::trim_white_space(target));
   return lower.starts_with("http://") || lower.starts_with("https://") || lower.starts_with("mailto:");
 }
 
@@ -421,7 +420,7 @@ std::string import_html(std::string_view html, std::size_t max_bytes) {
     }
     text = std::move(plain);
   }
-  return std::string(detail::trim_white(text));
+  return std::string(platform::trim_white_space(text));
 }
 
 }  // namespace vantrel_doc
@@ -539,7 +538,7 @@ HtmlPageFacts html_page_facts(std::string_view html) {
                name == "blockquote" || name == "pre" || name == "hr") {
       count(note_kind::kFormatting);
     } else if (name == "style") {
-      if (detail::trim_white(raw_content("style")) != own_style) count(note_kind::kFormatting);
+      if (platform::trim_white_space(raw_content("style")) != own_style) count(note_kind::kFormatting);
       continue;
     } else if (name == "script") {
       raw_content("script");
@@ -551,7 +550,7 @@ HtmlPageFacts html_page_facts(std::string_view html) {
       count(note_kind::kEmbedded);
     } else if (name == "title" && !have_title) {
       have_title = true;
-      facts.title = std::string(detail::trim_white(decode_common_entities(raw_content("title"))));
+      facts.title = std::string(platform::trim_white_space(decode_common_entities(raw_content("title"))));
       continue;
     } else if (name == "html" && !have_language) {
       have_language = true;

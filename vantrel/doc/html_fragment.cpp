@@ -18,7 +18,6 @@
 #include <vector>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/html.hpp"
 
 namespace vantrel_doc {
@@ -45,12 +44,12 @@ std::string from_utf16(std::string_view bytes, bool little) {
     if (u >= 0xD800 && u < 0xDC00 && i + 3 < bytes.size()) {
       const char16_t low = unit(i + 2);
       if (low >= 0xDC00 && low < 0xE000) {
-        detail::append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
+        platform::append_utf8(out, 0x10000 + ((char32_t(u) - 0xD800) << 10) + (low - 0xDC00));
         i += 2;
         continue;
       }
     }
-    detail::append_utf8(out, u >= 0xD800 && u < 0xE000 ? U'\uFFFD' : char32_t(u));
+    platform::append_utf8(out, u >= 0xD800 && u < 0xE000 ? U'\uFFFD' : char32_t(u));
   }
   return out;
 }
@@ -167,13 +166,13 @@ class Builder {
     // A run of blanks is one space, in the format of the text it ends;
     // blanks at a paragraph's start and end are none.
     std::string piece;
-    for (char32_t ch : detail::decode_utf8(s)) {
+    for (char32_t ch : platform::decode_utf8_lossy(s)) {
       if (ch == U' ' || ch == U'\t' || ch == U'\n' || ch == U'\r' || ch == U'\f') {
         if ((piece.empty() ? ends_in_text() : piece.back() != ' ')) piece.push_back(' ');
         continue;
       }
       // A no-break space is a blank the page keeps.
-      detail::append_utf8(piece, ch == U'\u00A0' ? U' ' : ch);
+      platform::append_utf8(piece, ch == U'\u00A0' ? U' ' : ch);
     }
     if (!piece.empty()) put(piece, c);
   }

@@ -5,7 +5,7 @@
 #include <map>
 #include <set>
 
-#include "vantrel/doc/detail/unicode.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace vantrel_doc {
 
@@ -19,7 +19,7 @@ void check_paragraphs(const ParagraphList& list, std::string_view name, std::vec
       const TextRun& r = p.runs[k];
       if (r.picture && r.text != kObjectReplacement)
         out.push_back(fmt::format("{} paragraph {} run {}: picture text is not U+FFFC", name, i, k));
-      if (detail::encode_utf8(detail::decode_utf8(r.text)) != r.text)
+      if (platform::encode_utf8(platform::decode_utf8_lossy(r.text)) != r.text)
         out.push_back(fmt::format("{} paragraph {} run {}: text is not valid UTF-8", name, i, k));
     }
   }

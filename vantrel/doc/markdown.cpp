@@ -8,7 +8,6 @@
 #include <set>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/range_edit.hpp"
@@ -24,7 +23,7 @@ std::size_t leading_white_bytes(std::string_view s) {
   std::size_t bytes = 0;
   while (bytes < s.size()) {
     const auto [c, n] = platform::next_scalar(s, bytes);
-    if (n == 0 || !detail::is_white_space(c)) break;
+    if (n == 0 || !platform::is_white_space(c)) break;
     bytes += n;
   }
   return bytes;
@@ -51,19 +50,19 @@ bool closes_fence(std::string_view line, std::pair<char, std::size_t> open) {
   while (at < line.size() && at < 3 && line[at] == ' ') ++at;
   std::size_t n = 0;
   while (at + n < line.size() && line[at + n] == open.first) ++n;
-  return n >= open.second && detail::trim_white(line.substr(at + n)).empty();
+  return n >= open.second && platform::trim_white_space(line.substr(at + n)).empty();
 }
 
 // The row under a pipe table's header: cells of hyphens with optional
 // colons, between pipes.
 bool is_delimiter_row(std::string_view line) {
-  std::string_view t = detail::trim_white(line);
+  std::string_view t = platform::trim_white_space(line);
   if (t.find('|') == std::string_view::npos || t.find('-') == std::string_view::npos) return false;
   if (t.starts_with('|')) t.remove_prefix(1);
   if (t.ends_with('|')) t.remove_suffix(1);
   while (true) {
     const std::size_t bar = t.find('|');
-    std::string_view cell = detail::trim_white(t.substr(0, bar));
+    std::string_view cell = platform::trim_white_space(t.substr(0, bar));
     if (cell.starts_with(':')) cell.remove_prefix(1);
     if (cell.ends_with(':')) cell.remove_suffix(1);
     if (cell.empty() || cell.find_first_not_of('-') != std::string_view::npos) return false;
@@ -210,7 +209,7 @@ std::string inline_text(const Paragraph& p, bool in_table, const LinkTargets& ta
     if (r.format.link && (!target.starts_with('#') || targets.contains(target.substr(1))))
       t = fmt::format("[{}]({})", t, target);
     std::string_view m = r.format.bold && r.format.italic ? "***" : r.format.bold ? "**" : r.format.italic ? "*" : "";
-    if (!detail::trim_white(t).empty()) {
+    if (!platform::trim_white_space(t).empty()) {
       out += m;
       out += t;
       out += m;
@@ -298,7 +297,7 @@ Document import_markdown(std::string_view input) {
     std::string_view next = rest.substr(0, rest.find('\n'));
     if (next.ends_with('\r')) next.remove_suffix(1);
 
-    const bool blank = detail::trim_white(line).empty();
+    const bool blank = platform::trim_white_space(line).empty();
     bool kept = true, opens = false;
     if (fence) {
       if (closes_fence(line, *fence)) fence.reset();
@@ -322,7 +321,7 @@ Document import_markdown(std::string_view input) {
     }
     if (blank) after_blank = true;
 
-    std::string_view t = detail::trim_white_end(line);
+    std::string_view t = platform::trim_white_space_end(line);
     std::size_t lead = leading_white_bytes(t);
     t.remove_prefix(lead);
     if (!t.empty()) {

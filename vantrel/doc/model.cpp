@@ -2,15 +2,16 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <map>
 
-#include "vantrel/doc/detail/unicode.hpp"
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/siphash.hpp"
 #include "vantrel/doc/symbol_fonts.hpp"
 
 namespace vantrel_doc {
 
-using detail::char_count;
+using platform::char_count;
 
 namespace {
 constexpr std::size_t kMaxGridColumns = 4096;
@@ -246,12 +247,14 @@ std::string Paragraph::text_between(std::size_t from, std::size_t to) const {
   std::size_t start = 0;  // the characters before run r
   for (const auto& r : runs) {
     if (start >= to) break;
-    const std::size_t n = r.char_len();
+    // The last run is not counted: a few characters of a paragraph of
+    // megabytes cost what lies before them.
+    const std::size_t n = &r == &runs.back() ? std::numeric_limits<std::size_t>::max() - start : r.char_len();
     if (start + n > from) {
       const std::string_view t = r.text;
       const std::size_t skip = from > start ? from - start : 0;
-      const std::size_t a = skip > 0 ? detail::byte_offset(t, skip) : 0;
-      const std::size_t b = to < start + n ? a + detail::byte_offset(t.substr(a), to - start - skip) : t.size();
+      const std::size_t a = skip > 0 ? platform::byte_offset_of_char(t, skip) : 0;
+      const std::size_t b = to < start + n ? a + platform::byte_offset_of_char(t.substr(a), to - start - skip) : t.size();
       out.append(t.substr(a, b - a));
     }
     start += n;
@@ -276,7 +279,7 @@ std::size_t Paragraph::split_at(std::size_t offset) {
     if (start == offset) return i;
     std::size_t len = runs[i].char_len();
     if (start < offset && offset < start + len) {
-      std::size_t cut = detail::byte_offset(runs[i].text, offset - start);
+      std::size_t cut = platform::byte_offset_of_char(runs[i].text, offset - start);
       TextRun tail = runs[i];
       tail.text = runs[i].text.substr(cut);
       runs[i].text.resize(cut);
@@ -451,8 +454,8 @@ DocPos Document::end_pos() const {
 }
 
 std::optional<ParagraphStyle> style_from_name(std::string_view name) {
-  std::string lower = detail::lower_text(name);
-  std::string_view n = detail::trim_white(lower);
+  std::string lower = platform::to_lower(name);
+  std::string_view n = platform::trim_white_space(lower);
   struct Entry {
     std::string_view name;
     ParagraphStyle style;

@@ -5,13 +5,12 @@
 #include <cstring>
 
 #include "shared/platform/unicode.hpp"
-#include "vantrel/doc/detail/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
 
 namespace vantrel_doc {
 
-using detail::is_alphanumeric;
-using detail::is_white_space;
+using platform::is_alphanumeric;
+using platform::is_white_space;
 
 namespace {
 
@@ -25,7 +24,7 @@ void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std:
   ep = std::min(ep, paragraphs.size() - 1);
   for (std::size_t p = sp; p <= ep; ++p) {
     const Paragraph& cp = std::as_const(paragraphs)[p];
-    std::u32string chars = detail::decode_utf8(cp.text());
+    std::u32string chars = platform::decode_utf8_lossy(cp.text());
     std::size_t from = p == sp ? std::min(so, chars.size()) : 0;
     std::size_t to = p == ep ? std::min(eo, chars.size()) : chars.size();
     if (from >= to) continue;
@@ -46,22 +45,22 @@ void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std:
       TextRun& run = para.runs[i];
       if (run.picture || run.field) continue;
       std::string out;
-      for (char32_t ch : detail::decode_utf8(run.text)) {
+      for (char32_t ch : platform::decode_utf8_lossy(run.text)) {
         const bool alnum = is_alphanumeric(ch);
         std::u32string mapped;
         switch (mode) {
           case CaseMode::Sentence:
-            mapped = sentence_start && alnum ? detail::to_title(ch) : detail::to_lower(ch);
+            mapped = sentence_start && alnum ? platform::to_title_char(ch) : platform::to_lower_char(ch);
             break;
-          case CaseMode::Lower: mapped = detail::to_lower(ch); break;
-          case CaseMode::Upper: mapped = detail::to_upper(ch); break;
-          case CaseMode::Title: mapped = word_start ? detail::to_title(ch) : detail::to_lower(ch); break;
+          case CaseMode::Lower: mapped = platform::to_lower_char(ch); break;
+          case CaseMode::Upper: mapped = platform::to_upper_char(ch); break;
+          case CaseMode::Title: mapped = word_start ? platform::to_title_char(ch) : platform::to_lower_char(ch); break;
           case CaseMode::Toggle:
-            mapped = detail::is_lowercase(ch) ? detail::to_upper(ch) : detail::to_lower(ch);
+            mapped = platform::is_lowercase(ch) ? platform::to_upper_char(ch) : platform::to_lower_char(ch);
             break;
         }
         if (mapped.empty()) mapped.push_back(ch);
-        for (char32_t m : mapped) detail::append_utf8(out, m);
+        for (char32_t m : mapped) platform::append_utf8(out, m);
         if (alnum) {
           word_start = sentence_start = false;
         } else if (is_sentence_end(ch)) {
@@ -100,22 +99,40 @@ DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size
   return {at.para, at.offset + 1};
 }
 
+namespace {
+
+// The lines of `text` into `doc` from `pos` on, each after the first in a
+// paragraph split off the one before.
+DocPos insert_lines(Document& doc, DocPos pos, std::string_view text, const RunFormat& format, bool split_first) {
+  for (bool first = true;; first = false) {
+    const std::size_t nl = text.find('\n');
+    std::string_view line = text.substr(0, nl);
+    if (!first || split_first) pos = split_paragraph(doc, pos.para, pos.offset);
+    while (line.ends_with('\r')) line.remove_suffix(1);
+    if (!line.empty()) pos = insert_text(doc, pos.para, pos.offset, line, format);
+    if (nl == std::string_view::npos) return pos;
+    text.remove_prefix(nl + 1);
+  }
+}
+
+}  // namespace
+
 DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
                          const RunFormat& format) {
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
-  DocPos pos = clamp_pos(doc, para, offset);
-  bool first = true;
-  while (true) {
-    std::size_t nl = text.find('\n');
-    std::string_view line = text.substr(0, nl);
-    if (!first) pos = split_paragraph(doc, pos.para, pos.offset);
-    first = false;
-    while (line.ends_with('\r')) line.remove_suffix(1);
-    if (!line.empty()) pos = insert_text(doc, pos.para, pos.offset, line, format);
-    if (nl == std::string_view::npos) break;
-    text.remove_prefix(nl + 1);
-  }
-  return pos;
+  const DocPos pos = clamp_pos(doc, para, offset);
+  const std::size_t nl = text.find('\n');
+  if (nl == std::string_view::npos) return insert_lines(doc, pos, text, format, false);
+  DocPos after = insert_lines(doc, pos, text.substr(0, nl), format, false);
+  // The lines after the first are made from the paragraph's second half in
+  // a list of their own and put in place at once: a paste of many lines
+  // costs them, not as many moves of the paragraphs after them.
+  after = split_paragraph(doc, after.para, after.offset);
+  Document lines;
+  lines.body = ParagraphList{std::as_const(doc.body)[after.para]};
+  const DocPos end = insert_lines(lines, {0, 0}, text.substr(nl + 1), format, false);
+  doc.body.share(after.para, after.para + 1, lines.body, 0, lines.body.size());
+  return {after.para + end.para, end.offset};
 }
 
 void Document::set_page_numbers(std::uint8_t setting) {
@@ -167,12 +184,14 @@ std::size_t count_newlines(std::string_view t) {
 
 }  // namespace
 
-// The runs one after the other, as the paragraph's text, without joining them.
-std::size_t count_words(const Paragraph& p) {
+namespace {
+
+// Words as count_words counts them: pieces between blanks that hold a
+// letter or a digit, over texts fed one after the other.
+struct WordCount {
   std::size_t words = 0;
   bool in_piece = false, has_alnum = false;
-  for (const TextRun& r : p.runs) {
-    const std::string_view text = r.text;
+  void feed(std::string_view text) {
     const auto* bytes = reinterpret_cast<const unsigned char*>(text.data());
     for (std::size_t i = 0, size = text.size(); i < size;) {
       Kind k;
@@ -192,8 +211,58 @@ std::size_t count_words(const Paragraph& p) {
       }
     }
   }
-  if (in_piece && has_alnum) ++words;
-  return words;
+  std::size_t total() const { return words + (in_piece && has_alnum ? 1 : 0); }
+};
+
+std::size_t words_in(std::string_view text) {
+  WordCount c;
+  c.feed(text);
+  return c.total();
+}
+
+constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
+
+// Characters as count_chars counts them: line breaks and objects aside.
+std::size_t chars_in(std::string_view t) {
+  std::size_t skipped = count_newlines(t);
+  for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
+    ++skipped;
+  return platform::char_count(t) - skipped;
+}
+
+bool ascii_blank(char c) { return c == ' ' || (c >= 0x09 && c <= 0x0D); }
+
+}  // namespace
+
+// The runs one after the other, as the paragraph's text, without joining them.
+std::size_t count_words(const Paragraph& p) {
+  WordCount c;
+  for (const TextRun& r : p.runs) c.feed(r.text);
+  return c.total();
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Paragraph& before,
+                                                                     std::pair<std::size_t, std::size_t> counts,
+                                                                     const Paragraph& after) {
+  const auto plain = [](const Paragraph& p) { return p.runs.size() == 1 && !p.runs[0].picture && !p.runs[0].field; };
+  if (!plain(before) || !plain(after)) return std::nullopt;
+  const std::string_view a = before.runs[0].text, b = after.runs[0].text;
+  const std::size_t shorter = std::min(a.size(), b.size());
+  std::size_t front = 0;
+  while (front + 64 <= shorter && std::memcmp(a.data() + front, b.data() + front, 64) == 0) front += 64;
+  while (front < shorter && a[front] == b[front]) ++front;
+  std::size_t back = 0;
+  while (back + 64 <= shorter - front && std::memcmp(a.end() - back - 64, b.end() - back - 64, 64) == 0) back += 64;
+  while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  // Out to a blank on either side, which no word reaches across.
+  std::size_t from = front;
+  while (from > 0 && !ascii_blank(a[from - 1])) --from;
+  if (from > 0) --from;
+  std::size_t to_a = a.size() - back;
+  while (to_a < a.size() && !ascii_blank(a[to_a])) ++to_a;
+  const std::size_t to_b = to_a + b.size() - a.size();
+  const std::string_view was = a.substr(from, to_a - from), now = b.substr(from, to_b - from);
+  return std::pair{counts.first - words_in(was) + words_in(now), counts.second - chars_in(was) + chars_in(now)};
 }
 
 std::size_t count_words(const ParagraphList& paragraphs) {
@@ -204,14 +273,7 @@ std::size_t count_words(const ParagraphList& paragraphs) {
 
 std::size_t count_chars(const Paragraph& p) {
   std::size_t n = 0;
-  constexpr std::string_view kObject = "\xEF\xBF\xBC";  // U+FFFC
-  for (const TextRun& r : p.runs) {
-    const std::string_view t = r.text;
-    std::size_t skipped = count_newlines(t);
-    for (std::size_t at = t.find(kObject); at != std::string_view::npos; at = t.find(kObject, at + kObject.size()))
-      ++skipped;
-    n += detail::char_count(t) - skipped;
-  }
+  for (const TextRun& r : p.runs) n += chars_in(r.text);
   return n;
 }
 

@@ -3,8 +3,11 @@
 // replace all, pictures and multi-line text as runs, the page-number footer,
 // and the word and character statistics.
 
+#include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <string_view>
+#include <utility>
 
 #include "vantrel/doc/model.hpp"
 
@@ -47,5 +50,12 @@ std::size_t count_words(const Paragraph& p);
 // Characters of all runs except LINE FEED and pictures.
 std::size_t count_chars(const ParagraphList& paragraphs);
 std::size_t count_chars(const Paragraph& p);
+// The words and characters of `after`, counted as above, from `counts`,
+// those of `before`, where the two differ in one stretch: only the text
+// between the blanks around it is counted again (a key typed into a
+// paragraph of megabytes). None where either is not one plain run.
+std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Paragraph& before,
+                                                                     std::pair<std::size_t, std::size_t> counts,
+                                                                     const Paragraph& after);
 
 }  // namespace vantrel_doc

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/edit.hpp"
@@ -40,12 +41,15 @@ bool range_has_attribute(const Document& doc, DocPos start, DocPos end, const Fo
   std::size_t last = std::min(end.para, doc.body.size() - 1);
   for (std::size_t i = start.para; i <= last; ++i) {
     const Paragraph& p = doc.body[i];
-    std::size_t len = p.char_len();
-    std::size_t a = i == start.para ? start.offset : 0, b = i == end.para ? end.offset : len;
+    const std::size_t a = i == start.para ? start.offset : 0;
+    const std::size_t b = i == end.para ? end.offset : std::numeric_limits<std::size_t>::max();
+    // Runs are counted only up to the range's end, and the last one not at
+    // all: a word in a paragraph of megabytes costs the runs before it.
     std::size_t rs = 0;
-    for (const auto& run : p.runs) {
-      std::size_t re = rs + run.char_len();
-      if (rs < b && re > a && !test(run.format)) return false;
+    for (std::size_t r = 0; r < p.runs.size() && rs < b; ++r) {
+      const auto& run = p.runs[r];
+      const std::size_t re = r + 1 < p.runs.size() ? rs + run.char_len() : std::numeric_limits<std::size_t>::max();
+      if (re > a && !test(run.format)) return false;
       rs = re;
     }
   }

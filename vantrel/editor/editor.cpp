@@ -160,27 +160,34 @@ std::pair<std::size_t, std::size_t> Editor::statistics() const {
   StatisticsCache& c = statistics_;
   if (c.made_for == std::pair{revision, story}) return c.totals;
   const ParagraphList& body = story == Story::Body ? document.body : story == Story::Header ? document.header : document.footer;
-  // Bounded by count and by the bytes of the texts: each key typed into a
-  // paragraph of megabytes makes another text.
-  constexpr std::size_t kMaxBytes = 64u << 20;
-  if (c.per_text.size() > 4 * body.size() + 1024 || c.bytes > kMaxBytes) {
-    c.per_text.clear();
-    c.bytes = 0;
+  if (!c.made_for || c.made_for->second != story) c = StatisticsCache{};
+  // The paragraphs [front, end) are new since the last count.
+  const std::size_t front = body.shared_front(c.counted);
+  const std::size_t back = body.shared_back(c.counted, front);
+  const std::size_t old_end = c.counted.size() - back, new_end = body.size() - back;
+  std::vector<std::pair<std::size_t, std::size_t>> now;
+  now.reserve(new_end - front);
+  for (std::size_t k = front; k < new_end; ++k) {
+    const Paragraph& p = body[k];
+    std::optional<std::pair<std::size_t, std::size_t>> counts;
+    if (old_end - front == new_end - front)
+      counts = vantrel_doc::counts_after_edit(std::as_const(c.counted)[k], c.per_para[k], p);
+    if (!counts) counts = std::pair{vantrel_doc::count_words(p), vantrel_doc::count_chars(p)};
+    now.push_back(*counts);
   }
-  std::pair<std::size_t, std::size_t> totals{0, 0};
-  for (const Paragraph& p : body) {
-    std::string text = p.text();
-    auto it = c.per_text.find(text);
-    if (it == c.per_text.end()) {
-      c.bytes += text.size();
-      it = c.per_text.emplace(std::move(text), std::pair{vantrel_doc::count_words(p), vantrel_doc::count_chars(p)}).first;
-    }
-    totals.first += it->second.first;
-    totals.second += it->second.second;
+  for (std::size_t k = front; k < old_end; ++k) {
+    c.totals.first -= c.per_para[k].first;
+    c.totals.second -= c.per_para[k].second;
   }
-  c.totals = totals;
+  for (const auto& n : now) {
+    c.totals.first += n.first;
+    c.totals.second += n.second;
+  }
+  c.per_para.erase(c.per_para.begin() + std::ptrdiff_t(front), c.per_para.begin() + std::ptrdiff_t(old_end));
+  c.per_para.insert(c.per_para.begin() + std::ptrdiff_t(front), now.begin(), now.end());
+  c.counted.share(front, old_end, body, front, new_end);
   c.made_for = std::pair{revision, story};
-  return totals;
+  return c.totals;
 }
 
 std::optional<Paragraph> toc_entry(const Paragraph& p, const std::vector<std::size_t>& pages, std::size_t index,

@@ -260,18 +260,19 @@ struct Editor {
   // Counts per paragraph text, so a keystroke recounts one paragraph only,
   // and the totals of the revision they were made for.
   // A copied editor starts without counts: its document may go another way.
+  // The story last counted, its paragraphs shared with it, and their counts:
+  // a change counts only the paragraphs it wrote, and in a long one only
+  // the words around the change.
   struct StatisticsCache {
-    std::unordered_map<std::string, std::pair<std::size_t, std::size_t>> per_text;
-    std::size_t bytes = 0;  // of the texts kept
+    vantrel_doc::ParagraphList counted;
+    std::vector<std::pair<std::size_t, std::size_t>> per_para;
     std::optional<std::pair<std::uint64_t, Story>> made_for;
     std::pair<std::size_t, std::size_t> totals;
     StatisticsCache() = default;
     StatisticsCache(const StatisticsCache&) {}
     StatisticsCache(StatisticsCache&&) = default;
     StatisticsCache& operator=(const StatisticsCache&) {
-      per_text.clear();
-      bytes = 0;
-      made_for.reset();
+      *this = StatisticsCache{};
       return *this;
     }
     StatisticsCache& operator=(StatisticsCache&&) = default;

@@ -162,9 +162,13 @@ void Editor::type_text(std::string_view text) {
   record_step(vantrel_doc::kStepTyping);
   delete_selection();
   DocPos h = selection.head;
-  std::u32string before = platform::decode_utf8_lossy(document.body[h.para].text());
+  // The character before the caret alone: a paragraph of megabytes is not
+  // decoded for each key.
   std::optional<char32_t> prev;
-  if (h.offset > 0 && h.offset <= before.size()) prev = before[h.offset - 1];
+  if (h.offset > 0)
+    if (const std::u32string c = platform::decode_utf8_lossy(std::as_const(document.body)[h.para].text_between(h.offset - 1, h.offset));
+        !c.empty())
+      prev = c.front();
   std::string insert;
   for (char32_t c : platform::decode_utf8_lossy(text)) {
     if (smart_quotes && (c == U'"' || c == U'\'')) c = smart_quote(*this, c == U'"', prev);
@@ -178,8 +182,8 @@ void Editor::type_text(std::string_view text) {
   selection = {at, at};
   goal_x.reset();
   const Paragraph& p = document.body[at.para];
-  if (insert == " " && auto_lists && !p.list && !p.cell) {
-    std::string head = platform::encode_utf8(platform::decode_utf8_lossy(p.text()).substr(0, at.offset));
+  if (insert == " " && auto_lists && !p.list && !p.cell && at.offset <= 3) {
+    std::string head = p.text_between(0, at.offset);
     std::optional<vantrel_doc::ListKind> kind;
     if (head == "* " || head == "- ") kind = vantrel_doc::ListKind::Bullet;
     if (head == "1. " || head == "1) ") kind = vantrel_doc::ListKind::Numbered;

@@ -528,8 +528,10 @@ class BodyFlow {
   std::optional<std::size_t> met;
   std::size_t met_start = 0;
   // A layout within a budget: where it stopped, and the rows of a long
-  // paragraph to grow on from an earlier stop.
+  // paragraph to grow on from an earlier stop. The budget stops it only
+  // before paragraphs ahead of `budget_end`.
   const LayoutBudget* budget = nullptr;
+  std::size_t budget_end = std::numeric_limits<std::size_t>::max();
   std::optional<Stop> stopped;
   std::optional<GrowingRows> growing;
   // An edit's rows that stopped short of the paragraph's end (edited_lines),
@@ -669,7 +671,7 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
   float& pending_after = st.pending_after;
   for (std::size_t i = from; i < to;) {
     // Each call lays out one paragraph at least, so that layouts move on.
-    if (budget && i > from && budget->spent(cursor.page)) {
+    if (budget && i > from && i < budget_end && budget->spent(cursor.page)) {
       stopped = Stop{i, st, std::nullopt};
       return;
     }
@@ -731,8 +733,10 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     const float right = right_indent(p) * scale;
     float width = column_w - indent * scale - right;
     std::optional<GrowingRows> unfinished;
-    LaidLines lines = before_this && budget ? grown_lines(i, p, width, indent * scale, lead * scale, unfinished)
-                                            : lines_of(i, p, width, indent * scale, lead * scale);
+    // A relayout takes a long paragraph's rows from before where it can.
+    LaidLines lines = before_this && budget && !this->before
+                          ? grown_lines(i, p, width, indent * scale, lead * scale, unfinished)
+                          : lines_of(i, p, width, indent * scale, lead * scale);
     if (!unfinished && edit_unfinished && before_this) unfinished = std::exchange(edit_unfinished, std::nullopt);
     const bool first_row_fits =
         lines.galley->rows.empty() ||
@@ -963,8 +967,15 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
   flow.before_body = &m.doc.body;
   flow.before_starts = &m.starts;
   // Within a budget, an edit that moves every row after it lays out those
-  // near it now and the rest later.
-  if (budget) flow.edit_reach = kEditReach;
+  // near it now and the rest later; so does one that wrote more paragraphs
+  // than the budget's pages hold (a paste of megabytes), from its own page.
+  LayoutBudget near;
+  if (budget) {
+    flow.edit_reach = kEditReach;
+    near = {start.state.cursor.page + budget->pages, budget->until};
+    flow.budget = &near;
+    flow.budget_end = changed_end;
+  }
   flow.same_front = front;
   flow.changed_end = changed_end;
   flow.shift = shift;

@@ -11,7 +11,6 @@
 #include <cmath>
 #include <new>
 
-#include "shared/gui/clipboard.hpp"
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/process.hpp"
@@ -27,22 +26,19 @@ using vantrel_editor::EditKey;
 
 constexpr float kGap = 24;
 
-// The system clipboard through the toolkit.
+// The system clipboard through the toolkit: copies go to it; a paste reads
+// it off the window's thread and comes as a paste event with its page.
 class ToolkitClipboard final : public vantrel_editor::Clipboard {
  public:
   explicit ToolkitClipboard(gui::Context& ctx) : ctx_(ctx) {}
   void set_html(std::string_view html, std::string_view text) override { ctx_.copy_html(html, text); }
-  std::optional<std::string> text() override { return ctx_.clipboard_text(); }
-  std::optional<std::string> html() override {
-    static constexpr std::string_view kTypes[] = {"text/html"};
-    auto data = gui::read_clipboard_data(kTypes, vantrel_doc::kMaxHtmlImportBytes);
-    if (!data) return std::nullopt;
-    return std::move(data->bytes);
-  }
+  std::optional<std::string> text() override { return std::nullopt; }
 
  private:
   gui::Context& ctx_;
 };
+
+constexpr std::string_view kHtml[] = {"text/html"};
 
 std::optional<EditKey> edit_key(gui::Key k) {
   switch (k) {
@@ -113,10 +109,10 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
           } else if constexpr (std::is_same_v<T, gui::CutEvent>) {
             editor.cut();
           } else if constexpr (std::is_same_v<T, gui::PasteEvent>) {
-            // Without text the clipboard may still hold a page; the shell
-            // pastes that or says that there is nothing to paste.
-            if (e.text.empty()) view.commands.emplace_back("edit.paste");
-            else editor.paste(e.text, editor.clipboard->html());
+            // Text, a page or both; the shell says so when neither is there.
+            const gui::ClipboardData* html = e.form(kHtml);
+            if (!editor.paste(e.text, html ? std::optional<std::string_view>(html->bytes) : std::nullopt))
+              view.commands.emplace_back(kNothingToPaste);
           } else if constexpr (std::is_same_v<T, gui::TextEvent>) {
             if (!e.text.empty()) editor.type_text(e.text);
           } else if constexpr (std::is_same_v<T, gui::KeyEvent>) {

@@ -56,6 +56,10 @@ struct PictureTextures {
   std::uint64_t paint = 0;
 };
 
+// The command a paste that brought nothing the editor takes leaves for the
+// shell, which says so.
+inline constexpr std::string_view kNothingToPaste = "edit.nothing_to_paste";
+
 struct PageViewState {
   std::optional<PictureDrag> picture_drag;
   std::vector<std::string> commands;  // queued for the application's dispatcher

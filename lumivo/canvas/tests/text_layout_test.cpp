@@ -47,6 +47,34 @@ class CanvasTextLayout : public CanvasTest {
   }
 };
 
+// A body of thousands of lines (a paste of megabytes) laid out for a slide
+// lays out the paragraphs that can show and counts the rest: their rows
+// are estimated from their length, near what laying them out gives, and
+// the positions of the characters stay where they are.
+TEST_F(CanvasTextLayout, ParagraphsPastWhatShowsAreCountedNotLaidOut) {
+  std::vector<lm::Para> paras;
+  for (int i = 0; i < 3000; ++i)
+    paras.push_back(para("Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß, und noch mehr"));
+  const lm::TextBody body = body_of(std::move(paras));
+  const TextLayout whole = lay(body, 300);
+  TextLayoutParams p;
+  p.theme = &deck.theme;
+  p.laid_height = 1000;
+  const TextLayout shown = layout_text_body(*ctx, host, body, 300, p);
+  ASSERT_EQ(shown.paras.size(), whole.paras.size());
+  std::size_t laid = 0;
+  for (std::size_t i = 0; i < shown.paras.size(); ++i) {
+    laid += shown.paras[i].text->rows.empty() ? 0 : 1;
+    EXPECT_EQ(shown.paras[i].start, whole.paras[i].start);
+    EXPECT_EQ(shown.paras[i].len, whole.paras[i].len);
+  }
+  EXPECT_GT(laid, 5u);
+  EXPECT_LT(laid, 100u) << "only what reaches down to 1000 pixels";
+  for (std::size_t i = 0; i < laid; ++i) EXPECT_EQ(shown.paras[i].text, whole.paras[i].text) << "the shown part as laid out";
+  EXPECT_NEAR(shown.height, whole.height, whole.height * 0.25f) << "the estimate is near";
+  EXPECT_EQ(caret_index_at(shown, {5, 5}), caret_index_at(whole, {5, 5}));
+}
+
 TEST_F(CanvasTextLayout, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {
   lm::RunStyle mark = style(20);
   mark.color = lm::Color::rgb(100, 50, 200);

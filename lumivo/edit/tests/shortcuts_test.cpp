@@ -138,45 +138,20 @@ TEST(LumivoShortcuts, ClipboardEvents) {
   EXPECT_EQ(got[2].code, code::kPaste);
 }
 
-// Ctrl+V with a picture (no text) on the clipboard: only a release of V is
-// left of the shortcut, with Ctrl or without it when Ctrl was let go first.
-TEST(LumivoShortcuts, AReleaseOfVWithoutItsPressIsAPaste) {
-  const auto key = [](bool pressed, bool ctrl) {
-    gui::KeyEvent k;
-    k.key = Key::V;
-    k.pressed = pressed;
-    k.modifiers = gui::Modifiers::from_keys(false, ctrl, false);
-    return gui::Event{k};
-  };
-  struct Row {
-    std::vector<gui::Event> events;
-    bool bare;
-    const char* why;
-  } rows[] = {
-      {{key(false, false)}, true, "the press was the swallowed shortcut"},
-      {{key(false, true)}, true, "Ctrl still held"},
-      {{key(true, true), key(false, true)}, false, "a typed Ctrl+V key, not the paste"},
-      {{key(true, false), key(false, false)}, false, "a typed v"},
-      {{gui::PasteEvent{"x"}, key(false, false)}, false, "the paste event came for it"},
-  };
-  for (const auto& row : rows) {
-    PasteKeys keys;
-    note_paste_keys(row.events, keys);
-    EXPECT_EQ(keys.bare_release, row.bare) << row.why;
-  }
-  // The press may come a frame before its release.
-  PasteKeys keys;
-  note_paste_keys(std::vector{key(true, false)}, keys);
-  note_paste_keys(std::vector{key(false, false)}, keys);
-  EXPECT_FALSE(keys.bare_release);
-
-  ShortcutContext released;
-  released.bare_paste_release = true;
-  const auto got = take({}, released);
+// Ctrl+V with a picture (no text) on the clipboard: the paste brings the
+// picture alone; the release of V pastes nothing more.
+TEST(LumivoShortcuts, APasteWithoutTextIsAPaste) {
+  gui::KeyEvent release;
+  release.key = Key::V;
+  release.pressed = false;
+  gui::PasteEvent picture;
+  picture.forms.push_back({"image/png", "\x89PNG"});
+  const auto got = take({picture, release}, {});
   ASSERT_EQ(got.size(), 1u);
   EXPECT_EQ(got[0].code, code::kPaste);
-  released.text_focus = true;
-  EXPECT_TRUE(take({}, released).empty()) << "a text field's Ctrl+V is its own";
+  ShortcutContext field;
+  field.text_focus = true;
+  EXPECT_TRUE(take({picture, release}, field).empty()) << "a text field's Ctrl+V is its own";
 }
 
 }  // namespace

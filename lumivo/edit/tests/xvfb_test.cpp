@@ -367,4 +367,13 @@ TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   screenshot_until("11_eingefuegt_in_stuecken.png", [](const Picture&) { return true; });
 }
 
+// Ctrl+V on the slide while the clipboard's owner starts sending in pieces
+// and stops: the window answers all the while, as at rest.
+TEST_F(LumivoEditXvfb, AClipboardOwnerThatStopsSendingDoesNotHoldTheWindow) {
+  ASSERT_GT(start({"--neu", "Talvo"}), 0);
+  const std::string w = wait_for_window("Ohne Titel");
+  ASSERT_FALSE(w.empty());
+  check_owner_that_stops(x.display, w);
+}
+
 }  // namespace

@@ -40,10 +40,10 @@ std::string relative_target(std::string_view from, std::string_view to) {
   return out;
 }
 
-std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
-                           const std::unordered_map<uint64_t, std::string>& slide_parts, std::string_view notes_master,
-                           const std::unordered_map<std::string, std::string>* renamed) {
-  std::vector<Rel> out;
+RelList kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
+                  const std::unordered_map<uint64_t, std::string>& slide_parts, std::string_view notes_master,
+                  const std::unordered_map<std::string, std::string>* renamed) {
+  RelList out;
   for (const auto& r : part.rels) {
     Rel rel{r.type, {}, false, r.id};
     switch (r.to) {
@@ -67,7 +67,7 @@ std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view 
         break;
       }
     }
-    out.push_back(std::move(rel));
+    out.keep(std::move(rel));
   }
   return out;
 }
@@ -150,9 +150,7 @@ void prepare_kept_elements(const lumivo_model::Slide& slide, PartWriter& w, std:
     const auto renamed = e.parts.empty() ? std::unordered_map<std::string, std::string>{}
                                          : write_kept_object(e.parts, w.parts);
     lumivo_model::KeptPart holder{std::string(slide_part), {}, {}, nullptr, e.rels};
-    for (auto& rel : kept_rels(holder, slide_part, slide_parts, {}, &renamed))
-      if (std::none_of(w.rels.begin(), w.rels.end(), [&](const Rel& r) { return r.id == rel.id; }))
-        w.rels.push_back(std::move(rel));
+    for (const auto& rel : kept_rels(holder, slide_part, slide_parts, {}, &renamed)) w.rels.keep(rel);
     if (e.shape_id) w.reserved_ids.insert(e.shape_id);
   }
 }

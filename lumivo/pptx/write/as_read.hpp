@@ -33,10 +33,9 @@ std::string relative_target(std::string_view from, std::string_view to);
 // A kept part's relationships: parts of the design by their names, slides by
 // `slide_parts` (model id -> part name; a slide no longer there gives the
 // first), `notes_master` for a notes master a kept notes page names.
-std::vector<Rel> kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
-                           const std::unordered_map<uint64_t, std::string>& slide_parts,
-                           std::string_view notes_master = {},
-                           const std::unordered_map<std::string, std::string>* renamed = nullptr);
+RelList kept_rels(const lumivo_model::KeptPart& part, std::string_view written_as,
+                  const std::unordered_map<uint64_t, std::string>& slide_parts, std::string_view notes_master = {},
+                  const std::unordered_map<std::string, std::string>* renamed = nullptr);
 
 // The parts an object points to, written under new names where theirs are
 // taken (the first under `first` when given); gives each part's name as

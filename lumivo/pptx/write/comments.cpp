@@ -119,7 +119,7 @@ std::pair<size_t, uint32_t> write_pptx_comment(CommentAuthors& authors, std::str
   return {a, i};
 }
 
-void write_pptx_comment_part(CommentAuthors& authors, PackageParts& parts, std::vector<Rel>& slide_rels,
+void write_pptx_comment_part(CommentAuthors& authors, PackageParts& parts, RelList& slide_rels,
                              const std::vector<lumivo_model::Comment>& comments, size_t number) {
   std::string out;
   out.reserve(512 + comments.size() * 400);

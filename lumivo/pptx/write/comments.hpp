@@ -16,7 +16,7 @@
 namespace lumivo_pptx {
 
 struct PackageParts;
-struct Rel;
+class RelList;
 
 inline constexpr std::string_view kDoneExtensionUri = "{6A1C3E52-9B7D-4F0A-8E21-5D4C7B9A2F13}";
 inline constexpr std::string_view kDoneNamespace = "https://morvane.com/lumivo/2026";
@@ -38,7 +38,7 @@ std::pair<size_t, uint32_t> write_pptx_comment(CommentAuthors& authors, std::str
                                                std::string_view extension);
 // The comment part of slide `number` (1-based), registered with its
 // "comments" relationship on the slide's list.
-void write_pptx_comment_part(CommentAuthors& authors, PackageParts& parts, std::vector<Rel>& slide_rels,
+void write_pptx_comment_part(CommentAuthors& authors, PackageParts& parts, RelList& slide_rels,
                              const std::vector<lumivo_model::Comment>& comments, size_t number);
 // YYYY-MM-DDTHH:MM:SSZ of a date text such as "2026-03-05" or
 // "2026-03-05 14:07:09"; none when the text does not read as a date.

@@ -273,7 +273,7 @@ std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_mo
                                                                  std::string_view text_lang) {
   PackageParts parts;
   if (!text_lang.empty()) parts.text_lang = std::string(text_lang);
-  std::vector<Rel> pres_rels;
+  RelList pres_rels;
   PresentationLinks links;
   const std::string pres = "ppt/presentation.xml";
 
@@ -393,7 +393,7 @@ std::expected<std::vector<uint8_t>, PptxExportError> export_pptx(const lumivo_mo
                    core_xml(deck));
   add_package_part(parts, "docProps/app.xml", office_type("extended-properties+xml"), app_xml(deck));
 
-  std::vector<Rel> package_rels;
+  RelList package_rels;
   add_rel(package_rels, "officeDocument", "ppt/presentation.xml");
   add_rel(package_rels, "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
           "docProps/core.xml");

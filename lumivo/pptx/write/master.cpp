@@ -118,7 +118,7 @@ std::string pptx_master_xml(float width, float height, const std::vector<std::st
 
 void write_pptx_layouts_and_master(const lumivo_model::Deck& deck, const std::vector<lumivo_model::Layout>& layouts,
                                    PackageParts& parts) {
-  std::vector<Rel> master_rels;
+  RelList master_rels;
   std::vector<std::string> layout_ids;
   for (size_t i = 0; i < layouts.size(); ++i) {
     const auto& layout = layouts[i];

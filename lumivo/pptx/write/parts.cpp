@@ -1,7 +1,5 @@
 #include "lumivo/pptx/write/parts.hpp"
 
-#include <algorithm>
-
 #include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 
@@ -81,32 +79,42 @@ std::optional<std::string> add_media_part(PackageParts& parts, const lumivo_mode
   return part;
 }
 
-std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_view target, bool external) {
-  std::string full = type.starts_with("http") ? std::string(type) : std::string(kRelTypePrefix) + std::string(type);
-  size_t n = 0;
-  for (; n < rels.size(); ++n) {
-    const Rel& r = rels[n];
-    if (r.rel_type == full && r.target == target && r.external == external) return rel_id(rels, n);
-  }
+std::string RelList::key_of(const Rel& rel) {
+  // Neither a type nor a target holds a line feed unescaped in the key.
+  std::string key(1, rel.external ? 'e' : 'i');
+  key += rel.rel_type;
+  key += '\n';
+  key += rel.target;
+  return key;
+}
+
+std::size_t RelList::add(std::string rel_type, std::string_view target, bool external) {
+  Rel rel{std::move(rel_type), std::string(target), external, {}};
+  auto [it, added] = index_.try_emplace(key_of(rel), list_.size());
+  if (!added) return it->second;
   // The entry's place gives its id, unless a relationship kept as read has it.
-  std::string id;
-  for (size_t k = n + 1;; ++k) {
-    id = "rId";
-    append_uint(id, k);
-    if (std::none_of(rels.begin(), rels.end(), [&](const Rel& r) { return r.id == id; })) break;
+  for (std::size_t k = list_.size() + 1;; ++k) {
+    rel.id = "rId";
+    append_uint(rel.id, k);
+    if (ids_.insert(rel.id).second) break;
   }
-  rels.push_back({std::move(full), std::string(target), external, id});
-  return id;
+  list_.push_back(std::move(rel));
+  return it->second;
 }
 
-std::string rel_id(const std::vector<Rel>& rels, size_t n) {
-  if (!rels[n].id.empty()) return rels[n].id;
-  std::string id = "rId";
-  append_uint(id, n + 1);
-  return id;
+bool RelList::keep(Rel rel) {
+  if (rel.id.empty() || !ids_.insert(rel.id).second) return false;
+  index_.try_emplace(key_of(rel), list_.size());
+  list_.push_back(std::move(rel));
+  return true;
 }
 
-std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url) {
+std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external) {
+  std::string full = type.starts_with("http") ? std::string(type) : std::string(kRelTypePrefix) + std::string(type);
+  return rels.id(rels.add(std::move(full), target, external));
+}
+
+std::string add_hyperlink_rel(RelList& rels, std::string_view url) {
   std::string target;
   target.reserve(url.size());
   for (char c : url) {
@@ -116,19 +124,14 @@ std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url) {
   return add_rel(rels, "hyperlink", target, true);
 }
 
-std::string pptx_rels_xml(const std::vector<Rel>& rels) {
+std::string pptx_rels_xml(const RelList& rels) {
   std::string out;
   out.reserve(160 + rels.size() * 160);
   out += kXmlDeclaration;
   out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (size_t i = 0; i < rels.size(); ++i) {
     out += "<Relationship Id=\"";
-    if (rels[i].id.empty()) {
-      out += "rId";
-      append_uint(out, i + 1);
-    } else {
-      pptx_escape_attr(rels[i].id, out);
-    }
+    pptx_escape_attr(rels[i].id, out);
     out += "\" Type=\"";
     out += rels[i].rel_type;
     out += "\" Target=\"";

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -55,19 +56,44 @@ struct Rel {
   std::string rel_type;  // full type URI
   std::string target;
   bool external = false;
-  std::string id;  // "" for "rId{n}", n its place in the list
+  std::string id;  // "rId{n}" for one we number
+};
+
+// The relationships of one part in their order, with an index of them and
+// of their ids: a part with thousands (the presentation's slides) finds an
+// equal one and a free id without comparing with every other.
+class RelList {
+ public:
+  std::size_t size() const { return list_.size(); }
+  bool empty() const { return list_.empty(); }
+  const Rel& operator[](std::size_t i) const { return list_[i]; }
+  auto begin() const { return list_.begin(); }
+  auto end() const { return list_.end(); }
+
+  // The 0-based index of the relationship, added unless an equal one is
+  // listed; a new one is "rId{n}", n its place or the next number free.
+  std::size_t add(std::string rel_type, std::string_view target, bool external);
+  // A relationship kept as read, under its own id; false (and nothing
+  // added) when that id is taken.
+  bool keep(Rel rel);
+  // The id of entry n.
+  const std::string& id(std::size_t n) const { return list_[n].id; }
+
+ private:
+  static std::string key_of(const Rel& rel);
+  std::vector<Rel> list_;
+  std::unordered_map<std::string, std::size_t> index_;  // external flag, type, target
+  std::unordered_set<std::string> ids_;
 };
 
 // "rId{n}" of the relationship, adding it unless an equal one is listed
 // (n its place, or the next number no relationship kept as read has).
 // A type without "http" in front is a standard office relationship type.
-std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_view target, bool external = false);
-// The id of entry n.
-std::string rel_id(const std::vector<Rel>& rels, size_t n);
+std::string add_rel(RelList& rels, std::string_view type, std::string_view target, bool external = false);
 // An external hyperlink; spaces in the URL become %20.
-std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url);
+std::string add_hyperlink_rel(RelList& rels, std::string_view url);
 // The text of a .rels part.
-std::string pptx_rels_xml(const std::vector<Rel>& rels);
+std::string pptx_rels_xml(const RelList& rels);
 // "dir/_rels/file.rels" of a part name.
 std::string rels_name_of(std::string_view part_name);
 

@@ -18,7 +18,7 @@
 namespace lumivo_pptx {
 
 struct PartWriter {
-  std::vector<Rel> rels;          // rId n is entry n, 1-based
+  RelList rels;
   std::string slide_number_text;  // "‹#›" in a layout, the slide's number in a slide
   const lumivo_model::Deck& deck;
   PackageParts& parts;

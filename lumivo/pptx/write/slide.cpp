@@ -203,7 +203,7 @@ void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide&
     add_rel(w.rels, "notesSlide", relative_target(name, notes_name));
   } else if (slide_has_notes(slide)) {
     add_package_part(parts, notes_name, office_type("presentationml.notesSlide+xml"), pptx_notes_slide_xml(slide.notes));
-    std::vector<Rel> notes_rels;
+    RelList notes_rels;
     add_rel(notes_rels, "notesMaster", relative_target(notes_name, notes_master));
     add_rel(notes_rels, "slide", relative_target(notes_name, name));
     parts.add_file(rels_name_of(notes_name), pptx_rels_xml(notes_rels));
@@ -233,7 +233,7 @@ void write_pptx_notes_master(const lumivo_model::Deck& deck, PackageParts& parts
     theme += ".xml";
   }
   add_package_part(parts, theme, office_type("theme+xml"), write_pptx_theme(deck.theme));
-  std::vector<Rel> rels;
+  RelList rels;
   add_rel(rels, "theme", relative_target(name, theme));
   parts.add_file(rels_name_of(name), pptx_rels_xml(rels));
 }

@@ -48,15 +48,13 @@ void save_changes_dialog(DialogUi& ui, AppDialog::UnsavedChanges& d) {
     // as it is until then.
     if (app.doc.cloud_link && cloud_prompts().has_account(app) && cloud_prompts().save_before(app, then)) {
       ui.close();
-    } else if (lumivo_edit::save_document(app, app, false)) {
-      ui.emit(then);
+    } else if (lumivo_edit::save_document(app, app, false, false, then)) {
+      // The command runs once the file is written.
       ui.close();
-    } else if (app.dialog) {
-      // The file changed on disk: that question goes on with the command.
-      if (auto* changed = std::get_if<AppDialog::ChangedOnDisk>(&app.dialog->v)) changed->then = then;
     }
     // A cancelled or failed save keeps the question open (a failure's own
-    // message, when the save showed one, comes first).
+    // message, when the save showed one, comes first); where the file
+    // changed on disk, that question takes the command over.
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }
@@ -73,18 +71,17 @@ void changed_on_disk_dialog(DialogUi& ui, AppDialog::ChangedOnDisk& d) {
   const auto pressed = button_row(ui, left, right);
   const std::optional<Command> then = d.then;
   // A copy keeps both versions, so it is what Enter does. The question
-  // closes with any answer; a failed save shows its own message.
-  bool saved = false;
+  // closes with any answer; a failed save shows its own message, a save
+  // runs `then` once its file is written.
   if (pressed == 0u) {
     ui.close();
-    saved = lumivo_edit::save_document(app, app, false, true);
+    lumivo_edit::save_document(app, app, false, true, then);
   } else if (pressed == 1u || (!pressed && ui.enter)) {
     ui.close();
-    saved = lumivo_edit::save_copy_of_changed(app, app);
+    lumivo_edit::save_copy_of_changed(app, app, then);
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }
-  if (saved && then) ui.emit(*then);
 }
 
 void save_location_dialog(DialogUi& ui, AppDialog::SaveLocation&) {

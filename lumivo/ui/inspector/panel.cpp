@@ -24,11 +24,9 @@ using lumivo_edit::InspectorTab;
 
 void format_tab(Ctx& x) {
   auto& app = x.app;
-  std::vector<lm::Shape> shapes;
-  for (const lm::Shape* s : lumivo_edit::selected_shapes(app)) shapes.push_back(*s);
-  if (shapes.empty()) return inspector::slide_page(x);
-  const lm::Shape first = shapes.front();
-  const FormatPages pages = format_pages(first);
+  const std::vector<const lm::Shape*> selected = lumivo_edit::selected_shapes(app);
+  if (selected.empty()) return inspector::slide_page(x);
+  const FormatPages pages = format_pages(*selected.front());
   auto& store = x.f.context().store();
   std::size_t& page = store.get_or_default<std::size_t>(gui::Id::from_text("inspector-sub-" + std::string(pages.key)));
   page = std::min(page, pages.pages.size() - 1);
@@ -41,9 +39,14 @@ void format_tab(Ctx& x) {
   const bool cell_edit = editing && app.text_edit->target.cell();
   if (chosen == "Tabelle" && cell_edit) chosen = "Text";
   if (pages.key == "shape" && editing && chosen == "Stil") chosen = "Text";
-  if (chosen == "Text")
-    inspector::text_page(x);
-  else if (chosen == "Stil")
+  if (chosen == "Text") return inspector::text_page(x);
+  // The other pages draw from copies of the shapes, which their controls
+  // change while they draw (a text of megabytes is not copied for the text
+  // page).
+  std::vector<lm::Shape> shapes;
+  for (const lm::Shape* s : selected) shapes.push_back(*s);
+  const lm::Shape& first = shapes.front();
+  if (chosen == "Stil")
     inspector::style_page(x, first);
   else if (chosen == "Anordnen")
     inspector::arrange_page(x, shapes);

@@ -12,6 +12,7 @@
 
 #include <map>
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 #include "lumivo/app/start.hpp"
 #include "lumivo/app/tests/fake_dialogs.hpp"
@@ -253,6 +254,13 @@ TEST(LumivoSavePrompt, NichtSichernClosesWithoutSaving) {
   EXPECT_TRUE(std::filesystem::exists(w.settings_file()));
 }
 
+// The window's frames until it closes: a save writes its file on a thread
+// of its own, and the command that waits for it (closing) runs once it is
+// written. False when it is still open after a minute (on a quiet machine).
+bool closed_after_its_save(DeckWindow& w) {
+  return platform::testing::wait_until([&] { return !w.frames(1); }, 60);
+}
+
 TEST(LumivoSavePrompt, SichernWritesTheFileThenCloses) {
   lumivo_app::test::FakeDialogs dialogs;
   DeckWindow w;
@@ -262,9 +270,7 @@ TEST(LumivoSavePrompt, SichernWritesTheFileThenCloses) {
   w.hb->push_close_request(gui::kRootViewport);
   w.frames(2);
   ASSERT_TRUE(w.press_button("Sichern"));
-  bool alive = true;
-  for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
-  EXPECT_FALSE(alive) << "saved, then closed";
+  EXPECT_TRUE(closed_after_its_save(w)) << "saved, then closed";
   EXPECT_TRUE(std::filesystem::exists(target));
 }
 
@@ -333,9 +339,11 @@ TEST(LumivoSavePrompt, AFileChangedOnDiskIsOverwrittenCopiedOrLeftAsTheAnswerSay
     EXPECT_EQ(*platform::read_file(file, 1 << 20), "von außen") << "nothing written before the answer";
 
     ASSERT_TRUE(w.press_button(c.button));
-    bool alive = true;
-    for (int i = 0; i < 6 && alive; ++i) alive = w.frames(1);
-    EXPECT_EQ(alive, !c.closes);
+    if (c.closes) {
+      EXPECT_TRUE(closed_after_its_save(w));
+    } else {
+      EXPECT_TRUE(w.frames(6)) << "the window stays";
+    }
     EXPECT_EQ(*platform::read_file(file, 1 << 20) != "von außen", c.overwritten);
     EXPECT_EQ(std::filesystem::exists(copy), c.copied);
   }

@@ -1,9 +1,10 @@
 // Lumivo's files on a real X server under openbox, driven with xdotool: a
 // presentation another program replaced after it was opened (each answer of
 // the question, and the leftover of a killed save removed), a file named on
-// the command line whose name is not UTF-8, a deck too large to read, and
+// the command line whose name is not UTF-8, a deck too large to read,
 // PowerPoint decks with what the program keeps or names, their design among
-// it.
+// it, and a deck of twenty thousand slides that saves while the window
+// answers.
 // Screenshots are kept under build/test/artefacts/lumivo_ui/.
 
 #include <gtest/gtest.h>
@@ -16,10 +17,14 @@
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
+#include "lumivo/pptx/tests/simple_deck.hpp"
+#include "lumivo/pptx/write/export.hpp"
 #include "lumivo/ui/widgets.hpp"
 #include "shared/platform/process.hpp"
 #include "shared/platform/tests/census.hpp"
 #include "shared/platform/zip.hpp"
+// Last: Xlib's macros would break the headers above.
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -365,6 +370,71 @@ TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) 
     EXPECT_TRUE(s.keys({"ctrl+w"}));
     EXPECT_TRUE(gui::testing::wait_until([&] { return !s.alive(); }, 60)) << "the window closed";
   }
+}
+
+// The slide parts of a PowerPoint file; 0 when it cannot be read.
+std::size_t slide_parts_in(const fs::path& file) {
+  const std::string bytes = gui::testing::read_all(file);
+  auto zip = platform::zip::Reader::open_memory(
+      std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+  if (!zip) return 0;
+  std::size_t n = 0;
+  for (const auto& e : zip->entries())
+    n += e.name.starts_with("ppt/slides/slide") && e.name.ends_with(".xml") ? 1 : 0;
+  return n;
+}
+
+// Ctrl+S on a deck of 20,000 slides: the window answers as it does at rest
+// all the while the file is written, a slide added meanwhile stays for the
+// next save, which writes it too.
+TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
+  constexpr std::size_t kSlides = 20000;
+  const fs::path file = s.docs() / "Gross.pptx";
+  {
+    auto bytes = lumivo_pptx::export_pptx(lumivo_pptx::test::simple_slides_deck(int(kSlides)));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(file, std::string(bytes->begin(), bytes->end())));
+  }
+  ASSERT_TRUE(start(file, "Gross")) << "no window; errors:\n" << s.errors();
+  std::string display;
+  for (const auto& e : s.env())
+    if (e.starts_with("DISPLAY=")) display = e.substr(8);
+  gui::testing::PingProbe probe(display);
+  ASSERT_TRUE(probe.ok());
+  const Window window = std::stoul(s.window());
+  add_slide("Gross");
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(window)) << "the window at rest is the control";
+
+  // The title row's right half, where "Bearbeitet" stands beside the name.
+  const gui::testing::Area a = s.window_area();
+  const gui::testing::Area state{(a.x0 + a.x1) / 2, a.y0, a.x1, a.y0 + 28};
+  const Picture edited = s.shot("save_big_deck_edited.png");
+
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  // Typed while the file is written: it stays for the next save.
+  ASSERT_TRUE(s.keys({"ctrl+shift+m"}));
+  const Picture saving = s.shot_until(
+      "save_big_deck_saving.png", [&](const Picture& p) { return gui::testing::count_changed(edited, p, state) > 40; },
+      60);
+  EXPECT_GT(gui::testing::count_changed(edited, saving, state), 40) << "the title row does not say that it saves";
+  const auto deadline = gui::testing::deadline_in(600);
+  int answered = 0;
+  while (slide_parts_in(file) != kSlides + 1 && std::chrono::steady_clock::now() < deadline) {
+    ASSERT_TRUE(answering.answers(window, 2.0)) << answering.said() << " after " << answered << " answers";
+    ++answered;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
+  ASSERT_EQ(slide_parts_in(file), kSlides + 1) << "the save did not end; errors:\n" << s.errors();
+  std::printf("[ %zu slides ] %d answers while the file was written\n", kSlides, answered);
+  EXPECT_GT(answered, 0) << "the file was written before the window was asked";
+  EXPECT_TRUE(s.title_has("Gross (bearbeitet)", 30)) << "the slide added while saving is kept: " << s.title();
+  EXPECT_TRUE(answering.answers(window, 2.0)) << answering.said();
+
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  EXPECT_TRUE(gui::testing::wait_until([&] { return slide_parts_in(file) == kSlides + 2; }, 600))
+      << "the second save did not write the slide added during the first";
+  EXPECT_TRUE(s.title_lacks("(bearbeitet)", 60)) << s.title();
 }
 
 // A deck whose master and layout hold the date, footer and slide-number

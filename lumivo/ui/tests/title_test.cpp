@@ -29,6 +29,8 @@ TEST(LumivoTitle, SaveStateTable) {
       {{true, true, false, false, true, false}, "Bearbeitet"},
       {{true, true, false, false, true, true}, "Bearbeitet, nicht in Talvo gesichert"},
       {{true, true, false, false, false, false}, "Bearbeitet, nicht in Talvo gesichert"},
+      {{false, true, false, false, false, false, true}, "Wird gesichert …"},
+      {{false, false, false, false, false, false, true}, "Wird gesichert …"},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(save_state_text(cases[i].in), cases[i].text) << i;
 }

@@ -26,6 +26,7 @@ constexpr float kTitleRow = 28;
 }  // namespace
 
 std::optional<std::string_view> save_state_text(const SaveStateInput& in) {
+  if (in.saving) return "Wird gesichert …";
   if (!in.cloud_link) return in.dirty ? std::optional<std::string_view>("Bearbeitet") : std::nullopt;
   if (in.transfer) return "Wird in Talvo gesichert …";
   if (in.save_failed) return in.dirty ? "Nicht gesichert" : "In Talvo gesichert";
@@ -84,12 +85,13 @@ void title_name(lumivo_app::App& app, gui::Frame& f, const gui::Rect& row, float
   const auto& d = app.doc;
   const SaveStateInput in{d.cloud_link.has_value(), d.dirty,
                           d.upload_running,         d.cloud_save_outcome.has_value(),
-                          app.prefs.autosave,       d.cloud_owner.has_value()};
+                          app.prefs.autosave,       d.cloud_owner.has_value(),
+                          d.saving.has_value()};
   const std::string name = lumivo_edit::document_title(app, app);
   gui::TextFormat name_fmt = text_format(app.palette.text(), 13, true);
   name_fmt.family = "ui-semibold";
   const float w = text_size(f, name, name_fmt).x;
-  const float x = title_name_x(row.center().x, w, d.dirty || d.cloud_link.has_value(), menu_right);
+  const float x = title_name_x(row.center().x, w, save_state_text(in).has_value(), menu_right);
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(ImVec2(menu_right, row.min.y), ImVec2(std::max(menu_right, right), row.max.y), true);
   const float y = row.center().y;

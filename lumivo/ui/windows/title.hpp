@@ -22,6 +22,7 @@ struct SaveStateInput {
   bool save_failed = false;  // the last save to Talvo failed
   bool autosave = false;
   bool shared_owner = false; // someone else's shared file
+  bool saving = false;       // its file is being written
 };
 // The German text after the name, or none.
 std::optional<std::string_view> save_state_text(const SaveStateInput& in);

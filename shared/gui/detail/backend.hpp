@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "shared/gui/clipboard.hpp"
 #include "shared/gui/input.hpp"
 #include "shared/gui/texture.hpp"
 #include "shared/gui/viewport.hpp"
@@ -30,25 +31,26 @@ struct BackendEvent {
   std::string path;  // FileDropped
 };
 
-// A reading of the clipboard's text, which may go on off the interface
+// A reading of the clipboard for a paste, which may go on off the interface
 // thread; ending it stops a reading under way.
 class ClipboardRead {
  public:
   virtual ~ClipboardRead() = default;
   virtual bool done() const = 0;
-  // Once done: the text, empty when the clipboard held none.
-  virtual std::string text() = 0;
+  // Once done: the text (empty when the clipboard held none) and the other
+  // forms asked for that it offered.
+  virtual PasteContents take() = 0;
 };
 
 // A reading that was done at once.
 class ClipboardReadDone final : public ClipboardRead {
  public:
-  explicit ClipboardReadDone(std::string text) : text_(std::move(text)) {}
+  explicit ClipboardReadDone(PasteContents contents) : contents_(std::move(contents)) {}
   bool done() const override { return true; }
-  std::string text() override { return std::move(text_); }
+  PasteContents take() override { return std::move(contents_); }
 
  private:
-  std::string text_;
+  PasteContents contents_;
 };
 
 class Backend {
@@ -89,12 +91,14 @@ class Backend {
 
   // The clipboard's text, read on the calling thread.
   virtual std::string clipboard_text() = 0;
-  // Starts reading it; `done` runs, on any thread, once the reading is done
-  // (not when it is ended before). Read at once unless a backend can do
+  // Starts reading it for a paste, with the other `forms` the program
+  // wants; `done` runs, on any thread, once the reading is done (not when
+  // it is ended before). The text alone, at once, unless a backend can do
   // better.
-  virtual std::unique_ptr<ClipboardRead> read_clipboard_text(std::function<void()> done) {
+  virtual std::unique_ptr<ClipboardRead> read_clipboard(std::vector<PasteForm> forms, std::function<void()> done) {
+    (void)forms;
     (void)done;
-    return std::make_unique<ClipboardReadDone>(clipboard_text());
+    return std::make_unique<ClipboardReadDone>(PasteContents{clipboard_text(), {}});
   }
   virtual void set_clipboard_text(std::string_view text) = 0;
   // HTML with its plain-text alternative in one ownership; backends that

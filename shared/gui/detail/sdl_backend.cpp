@@ -503,21 +503,24 @@ class SdlBackend final : public Backend {
     SDL_free(t);
     return s;
   }
-  std::unique_ptr<ClipboardRead> read_clipboard_text(std::function<void()> done) override {
-    if (!reads_x11()) return std::make_unique<ClipboardReadDone>(clipboard_text());
+  std::unique_ptr<ClipboardRead> read_clipboard(std::vector<PasteForm> forms, std::function<void()> done) override {
+    // What SDL holds is our own text: nothing to wait for.
+    if (!reads_x11()) return std::make_unique<ClipboardReadDone>(PasteContents{clipboard_text(), {}});
     auto read = std::make_unique<ThreadRead>();
     auto shared = read->shared;
-    auto thread = platform::start_thread({.name = "clipboard"}, [shared, done = std::move(done)] {
-      std::string text = gui::read_clipboard_text(kMaxClipboardBytes, std::chrono::seconds(3), &shared->stop)
-                             .value_or(std::string());
-      {
-        std::lock_guard lock(shared->mutex);
-        shared->text = std::move(text);
-      }
-      shared->done = true;
-      if (!shared->stop.load() && done) done();
-    });
-    if (!thread) return std::make_unique<ClipboardReadDone>(clipboard_text());
+    auto thread = platform::start_thread(
+        {.name = "clipboard"}, [shared, forms = std::move(forms), done = std::move(done)] {
+          PasteContents contents =
+              gui::read_clipboard_paste(kMaxClipboardBytes, forms, std::chrono::seconds(3), &shared->stop);
+          {
+            std::lock_guard lock(shared->mutex);
+            shared->contents = std::move(contents);
+          }
+          shared->done = true;
+          if (!shared->stop.load() && done) done();
+        });
+    // Without a thread the paste gets nothing rather than the window waiting.
+    if (!thread) return std::make_unique<ClipboardReadDone>(PasteContents{});
     read->thread = std::move(*thread);
     return read;
   }
@@ -577,7 +580,7 @@ class SdlBackend final : public Backend {
   struct ThreadRead final : ClipboardRead {
     struct Shared {
       std::mutex mutex;
-      std::string text;
+      PasteContents contents;
       std::atomic<bool> done{false};
       std::atomic<bool> stop{false};
     };
@@ -588,9 +591,9 @@ class SdlBackend final : public Backend {
       if (thread.joinable()) thread.join();
     }
     bool done() const override { return shared->done.load(); }
-    std::string text() override {
+    PasteContents take() override {
       std::lock_guard lock(shared->mutex);
-      return std::move(shared->text);
+      return std::move(shared->contents);
     }
   };
 

@@ -2,9 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
+#include <optional>
 #include <thread>
+#include <vector>
 
+#include "shared/gui/tests/xvfb_outside.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 
@@ -108,6 +112,34 @@ TEST_F(GuiClipboardXvfb, ReadsTextOfAnySize) {
     EXPECT_TRUE(*got == r.want) << r.form;
     before = r.want;
   }
+}
+
+// A paste's reading: the text and the forms asked for in one, the first
+// type offered of each; an owner that stops sending in the middle of a
+// form leaves it out, and a reading that is stopped ends at once.
+TEST_F(GuiClipboardXvfb, APasteReadsItsTextAndFormsInOneReading) {
+  const std::vector<PasteForm> forms = {{{"image/png", "image/jpeg"}, 1u << 20}, {{"text/uri-list"}, 1u << 10}};
+  offer(x, dir, "\x89PNG\r\n\x1a\n-klein", "image/png");
+  const auto got = fresh([&] { return read_clipboard_paste(1u << 20, forms, std::chrono::seconds(10)); },
+                         [](const PasteContents& c) { return c.forms.empty(); });
+  EXPECT_EQ(got.text, "") << "xclip offers the picture alone";
+  ASSERT_EQ(got.forms.size(), 1u);
+  EXPECT_EQ(got.forms[0].type, "image/png");
+  EXPECT_EQ(got.forms[0].bytes, "\x89PNG\r\n\x1a\n-klein");
+
+  PiecewiseClipboard stopping(x.display, std::string(200u << 10, 'p'), 16u << 10, "image/png");
+  ASSERT_TRUE(stopping.owns());
+  stopping.send_slowly(true);
+  std::atomic<bool> stop{false};
+  std::optional<PasteContents> read;
+  std::thread reader([&] { read = read_clipboard_paste(1u << 20, forms, std::chrono::seconds(60), &stop); });
+  ASSERT_TRUE(stopping.wait_until_reading(60));
+  const auto asked = std::chrono::steady_clock::now();
+  stop = true;
+  reader.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - asked, std::chrono::seconds(30)) << "a stopped reading ends";
+  ASSERT_TRUE(read);
+  EXPECT_TRUE(read->forms.empty()) << "the picture its owner did not finish stays out";
 }
 
 }  // namespace

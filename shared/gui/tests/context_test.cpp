@@ -519,6 +519,57 @@ TEST(Context, APasteBeingReadKeepsItsPlaceAmongTheKeysAfterIt) {
   hb = nullptr;
 }
 
+// The forms a program pastes besides text come with the paste, of each the
+// first type offered (a picture, a file list); a paste of a picture alone
+// has no text. A form larger than its cap stays out.
+TEST(Context, APasteBringsTheFormsTheProgramReads) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<PasteEvent> pastes;
+  app.on_update = [&](Frame& f) {
+    for (const Event& e : f.input().events)
+      if (auto* p = std::get_if<PasteEvent>(&e)) pastes.push_back(*p);
+  };
+  ctx->set_paste_forms({{{"image/png", "image/bmp"}, 32}, {{"text/uri-list"}, 4}});
+  ctx->run_once(app, false);
+  ctx->copy_text("");
+  hb->offer_clipboard_form("image/bmp", "BM-Bild");
+  hb->offer_clipboard_form("image/png", "PNG-Bild");
+  hb->offer_clipboard_form("text/uri-list", "file:///a");
+  hb->press_key(kRootViewport, Key::V, Modifiers::from_keys(false, true, false));
+  for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
+  ASSERT_EQ(pastes.size(), 1u) << "a paste without text, for its forms";
+  EXPECT_EQ(pastes[0].text, "");
+  ASSERT_EQ(pastes[0].forms.size(), 1u) << "the list over its cap stays out";
+  constexpr std::string_view kPictures[] = {"image/bmp", "image/png"};
+  ASSERT_NE(pastes[0].form(kPictures), nullptr);
+  EXPECT_EQ(pastes[0].form(kPictures)->bytes, "PNG-Bild") << "the first of its form's types, not of the lookup's";
+}
+
+// The program's own Paste (a menu's) reads off the window's thread too and
+// keeps its place: what comes after it waits behind it, then follows.
+TEST(Context, AProgramsPasteKeepsItsPlaceAmongTheInputAfterIt) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  std::vector<std::string> seen;
+  bool asked = false;
+  app.on_update = [&](Frame& f) {
+    note_keys(f.input(), seen);
+    if (!std::exchange(asked, true)) f.context().request_paste(f.viewport_id());
+  };
+  ctx->copy_text("aus dem Menü");
+  hb->hold_clipboard_reads(true);
+  ctx->run_once(app, false);
+  hb->type_text(kRootViewport, "x");
+  for (int i = 0; i < 6; ++i) ctx->run_once(app, false);
+  EXPECT_TRUE(seen.empty()) << "the text typed after the paste waits for it";
+  hb->hold_clipboard_reads(false);
+  for (int i = 0; i < 6; ++i) ctx->run_once(app, false);
+  EXPECT_EQ(seen, (std::vector<std::string>{"paste aus dem Menü", "text x"}));
+}
+
 TEST(Context, CommandsToAWindowShownInThisPassWaitForItToOpen) {
   auto ctx = make_headless();
   TestApp app;

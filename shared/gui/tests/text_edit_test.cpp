@@ -317,6 +317,39 @@ TEST(TextInput, EditsAcrossLinesKeepTheLineLayoutInStep) {
   }
 }
 
+// A paste of thousands of lines lays out at once only those near the caret
+// (the paste's end), the others in later frames; once they are in, moves
+// over the rows go as in the field laid out as one text.
+TEST(TextInput, APasteOfManyLinesLaysOutTheLinesAtTheCaretFirst) {
+  Options o;
+  o.headless = true;
+  auto ctx = std::move(*Context::create(o));
+  auto* hb = ctx->headless_backend();
+  TwoFields app;
+  ctx->run_once(app, false);
+  std::string lines;
+  for (int i = 0; i < 4000; ++i) lines += "Zeile " + std::to_string(i) + " mit etwas Text, der umbricht\n";
+  for (float dx : {0.f, 390.f}) {
+    hb->click(kRootViewport, {60 + dx, 38});
+    for (int i = 0; i < 2; ++i) ctx->run_once(app, false);
+    app.styled_lines = 0;
+    hb->push(kRootViewport, PasteEvent{lines});
+    ctx->run_once(app, false);
+  }
+  EXPECT_EQ(app.plain, app.styled);
+  EXPECT_LT(app.styled_lines, 2000) << "the frame of the paste lays out the lines near the caret only";
+  for (int i = 0; i < 200 && app.styled_lines < 4000; ++i) ctx->run_once(app, false);
+  EXPECT_GE(app.styled_lines, 4000) << "later frames lay out the rest";
+  for (float dx : {0.f, 390.f}) {
+    hb->click(kRootViewport, {60 + dx, 38});
+    for (int i = 0; i < 2; ++i) ctx->run_once(app, false);
+    for (int k = 0; k < 30; ++k) hb->press_key(kRootViewport, Key::ArrowDown);
+    hb->press_key(kRootViewport, Key::End);
+    for (int i = 0; i < 40; ++i) ctx->run_once(app, false);
+  }
+  EXPECT_EQ(app.a.cursor, app.b.cursor);
+}
+
 TEST(TextInput, ProgramSelectionAndForgettingTheHistory) {
   Options o;
   o.headless = true;

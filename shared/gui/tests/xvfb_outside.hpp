@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "shared/gui/tests/lines_of_text.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_processes.hpp"
@@ -258,32 +259,29 @@ class PiecewiseClipboard {
   std::thread thread_;
 };
 
-// A text of `bytes` bytes in lines, with German letters, for pastes that
-// must arrive whole.
-inline std::string lines_of_text(std::size_t bytes) {
-  std::string out;
-  for (int i = 0; out.size() < bytes; ++i) out += "Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß\n";
-  out.resize(bytes - 1);
-  out += '\n';
-  return out;
-}
-
 // What a paste of a large text from another program did.
 struct PieceRound {
   bool reading = false;   // the program was reading it
   bool answered = false;  // the window answered meanwhile
   std::string said;       // the answering's numbers
+  // The window answered each ask while it took the text in, from its last
+  // piece on, as a control does (the answering's `inserting_floor`).
+  bool answered_inserting = false;
+  std::string said_inserting;
   std::optional<std::string> copied;  // the field's text as its copy put it on the clipboard
 };
 
 // Ctrl+V into the field that has the keys in `window`, with `text` on the
 // clipboard of an owner that sends it in pieces, slowly while the window is
 // asked whether it answers (`answering` holds its control); `typed` follows
-// the Ctrl+V at once and must land after the paste. Then `copy_keys` copy
-// the field's text, which xclip reads back.
+// the Ctrl+V at once and must land after the paste. Once the last piece is
+// sent the window is asked again, ten times a fifth of a second apart, as it
+// takes the text in (within `inserting_floor` seconds on a quiet machine).
+// Then `copy_keys` copy the field's text, which xclip reads back.
 inline PieceRound paste_in_pieces(const std::string& display, const std::string& window, const std::string& text,
                                   const std::string& typed, Answering& answering,
-                                  const std::vector<std::string>& copy_keys = {"ctrl+a", "ctrl+c"}) {
+                                  const std::vector<std::string>& copy_keys = {"ctrl+a", "ctrl+c"},
+                                  double inserting_floor = 0.5) {
   const std::vector<std::string> env = {"DISPLAY=" + display};
   PieceRound round;
   const Window w = std::stoul(window);
@@ -303,6 +301,12 @@ inline PieceRound paste_in_pieces(const std::string& display, const std::string&
       const auto sent = deadline_in(120);
       while (owner.completed() == 0 && std::chrono::steady_clock::now() < sent)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
+      round.answered_inserting = owner.completed() > 0;
+      for (int i = 0; i < 10 && round.answered_inserting; ++i) {
+        round.answered_inserting = answering.answers(w, inserting_floor);
+        round.said_inserting = answering.said();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+      }
     }
     if (!wait_until_answering(display, w)) return round;
     keys_fast(copy_keys, env);

@@ -2,8 +2,9 @@
 // Checks that a program survives what the desktop does behind its back: its
 // file dialog's helper ended from outside, its clipboard window destroyed by
 // another client, clipboard requests whose windows are gone before the
-// answer, a large text pasted from another program. Each program's window tests run them with a row of its own (the
-// program, a real document, its keys). Header-only, with gtest; the test
+// answer, a large text pasted from another program, an owner that stops
+// sending in the middle of one. Each program's window tests run them with
+// a row of its own (the program, a real document, its keys). Header-only, with gtest; the test
 // links dep::x11 and platform.
 
 #include <gtest/gtest.h>
@@ -382,10 +383,10 @@ inline void check_print_while_the_viewer_stays_open(const OutsideCase& c) {
 
 // Another program's text of two megabytes, sent in pieces, pasted with
 // Ctrl+V into the field that has the keys in `window`, and "xyz" typed right
-// after: the program reads the pieces while the window answers as it does
-// at rest (the control, measured first), and the field then holds every
-// byte with "xyz" behind it (its line breaks as spaces in a field of one
-// line).
+// after: the program reads the pieces and then takes the text in while
+// the window answers as it does at rest (the control, measured first), and
+// the field then holds every byte with "xyz" behind it (its line breaks as
+// spaces in a field of one line).
 inline void check_paste_in_pieces(const std::string& display, const std::string& window, bool one_line = false) {
   PingProbe probe(display);
   ASSERT_TRUE(probe.ok());
@@ -397,9 +398,40 @@ inline void check_paste_in_pieces(const std::string& display, const std::string&
   const PieceRound round = paste_in_pieces(display, window, text, "xyz", answering);
   EXPECT_TRUE(round.reading) << "the program did not read the pieces";
   EXPECT_TRUE(round.answered) << round.said;
+  EXPECT_TRUE(round.answered_inserting) << "while the text went in: " << round.said_inserting;
   ASSERT_TRUE(round.copied) << "no copy of the field's text";
   EXPECT_EQ(round.copied->size(), want.size());
   EXPECT_TRUE(*round.copied == want) << "the field holds other text than was pasted and typed";
+}
+
+// Ctrl+V (or `paste_keys`) into the window while the clipboard's owner
+// starts sending a text in pieces and then stops: the window answers as it
+// does at rest all the while, through the time a reader waits for a piece
+// and past it, and again once the owner has gone.
+inline void check_owner_that_stops(const std::string& display, const std::string& window,
+                                   const std::vector<std::string>& paste_keys = {"ctrl+v"}) {
+  PingProbe probe(display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  const Window w = std::stoul(window);
+  ASSERT_TRUE(answering.measure_control(w)) << "the window at rest is the control";
+  const std::vector<std::string> env = {"DISPLAY=" + display};
+  {
+    // Three pieces: the owner sends two and keeps the last.
+    PiecewiseClipboard owner(display, lines_of_text(40'000));
+    ASSERT_TRUE(owner.owns());
+    owner.send_slowly(true);
+    ASSERT_TRUE(keys_fast(paste_keys, env));
+    ASSERT_TRUE(owner.wait_until_reading(120)) << "the program did not start reading";
+    // A reader waits some seconds for a piece: the asks run on past that,
+    // and past a second reading of as long.
+    const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(9);
+    for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
+      ASSERT_TRUE(answering.answers(w, 0.5)) << "ask " << i << " after the owner stopped: " << answering.said();
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  }
+  EXPECT_TRUE(answering.answers(w, 0.5)) << "once the owner has gone: " << answering.said();
 }
 
 }  // namespace gui::testing

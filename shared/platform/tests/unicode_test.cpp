@@ -1,6 +1,8 @@
 #include "shared/platform/unicode.hpp"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 // Expected values come from Python's str.lower/str.upper, bytes.decode with
 // "replace" and unicodedata.category (tests/tools/unicode_expectations.py).
@@ -252,6 +254,65 @@ TEST(Unicode, CharIndexAndByteOffset) {
   EXPECT_EQ(platform::byte_offset_of_char("\xE2\x82x\xFF", 1), 2u);
   EXPECT_EQ(platform::byte_offset_of_char("\xE2\x82x\xFF", 3), 4u);
   EXPECT_EQ(platform::char_count(""), 0u);
+}
+
+// ASCII is stepped over eight bytes at a time: stretches of every length
+// around other characters and broken bytes give what decoding one character
+// after the other gives.
+TEST(Unicode, PositionsAcrossAsciiStretches) {
+  for (const std::string_view other : {"\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82"}) {
+    for (std::size_t run = 0; run <= 19; ++run) {
+      const std::string text = std::string(run, 'a') + std::string(other) + std::string(run / 2 + 9, 'b') +
+                               std::string(other) + std::string(run, 'c');
+      const std::u32string chars = platform::decode_utf8_lossy(text);
+      SCOPED_TRACE(text);
+      ASSERT_EQ(platform::char_count(text), chars.size());
+      std::vector<std::size_t> starts;
+      for (std::size_t i = 0; i < text.size();) {
+        starts.push_back(i);
+        const std::size_t n = platform::utf8_sequence_length(text, i);
+        // A broken sequence decodes as one character of its maximal part.
+        std::size_t k = n ? n : 1;
+        if (!n && static_cast<unsigned char>(text[i]) == 0xE2) k = 2;
+        i += k;
+      }
+      ASSERT_EQ(starts.size(), chars.size());
+      for (std::size_t k = 0; k < starts.size(); ++k) {
+        EXPECT_EQ(platform::byte_offset_of_char(text, k), starts[k]) << k;
+        EXPECT_EQ(platform::char_index_of_byte(text, starts[k]), k) << k;
+        if (k + 1 < starts.size() && starts[k + 1] > starts[k] + 1) {
+          EXPECT_EQ(platform::char_index_of_byte(text, starts[k] + 1), k) << "inside character " << k;
+        }
+      }
+      EXPECT_EQ(platform::byte_offset_of_char(text, chars.size()), text.size());
+      EXPECT_EQ(platform::char_index_of_byte(text, text.size()), chars.size());
+    }
+  }
+}
+
+TEST(Unicode, OneCharacterCaseAndNumbers) {
+  struct Row {
+    char32_t c;
+    std::u32string upper, lower, title;
+  } rows[] = {
+      {U'a', U"A", U"a", U"A"},
+      {U'\u00DF', U"SS", U"\u00DF", U"Ss"},  // ß
+      {U'\uFB01', U"FI", U"\uFB01", U"Fi"},  // the ligature fi
+      {U'\u00C4', U"\u00C4", U"\u00E4", U"\u00C4"},
+      {U'1', U"1", U"1", U"1"},
+      {char32_t(0x110000), U"", U"", U""},  // no code point
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(platform::to_upper_char(r.c), r.upper) << std::uint32_t(r.c);
+    EXPECT_EQ(platform::to_lower_char(r.c), r.lower) << std::uint32_t(r.c);
+    EXPECT_EQ(platform::to_title_char(r.c), r.title) << std::uint32_t(r.c);
+  }
+  EXPECT_TRUE(platform::is_numeric(U'7'));
+  EXPECT_TRUE(platform::is_numeric(U'\u2163')) << "Roman numeral four, Nl";
+  EXPECT_TRUE(platform::is_numeric(U'\u00BD')) << "one half, No";
+  EXPECT_FALSE(platform::is_numeric(U'x'));
+  EXPECT_TRUE(platform::is_alphanumeric(U'x'));
+  EXPECT_FALSE(platform::is_alphanumeric(U'-'));
 }
 
 }  // namespace

@@ -282,6 +282,13 @@ TEST_F(TabrixUser, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   shot("stuecke-eingefuegt.png");
 }
 
+// Ctrl+V while the clipboard's owner starts sending in pieces and stops:
+// the window answers all the while, as at rest.
+TEST_F(TabrixUser, AClipboardOwnerThatStopsSendingDoesNotHoldTheWindow) {
+  start({}, "Ohne Titel");
+  gui::testing::check_owner_that_stops(x.display, window);
+}
+
 // On a German keyboard: Ctrl+; (the date) is Ctrl+Shift+comma and
 // Ctrl+Shift+; (the time, Ctrl+":") is Ctrl+Shift+period; Ctrl+#, Ctrl+ß,
 // Ctrl+ü and Ctrl+. type nothing into a cell, while AltGr+Q types "@".

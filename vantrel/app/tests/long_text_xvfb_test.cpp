@@ -5,6 +5,8 @@
 // words, in a text file, Markdown and Word; a letter under a hundred
 // thousand accents) shows at once, answers while its pages are counted and
 // takes a key as the short one does. The typed key is in the saved file.
+// Keys typed one after the other into a paragraph of ten megabytes leave
+// the window answering as a short document's does.
 
 #include <fstream>
 
@@ -304,6 +306,36 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
       EXPECT_EQ(back.substr(0, 7), "Nlorem ") << back.substr(0, 20);
     }
   }
+}
+
+// Keys typed one after the other into a paragraph of ten megabytes, once its
+// pages are counted and while the keys move them again: after each key the
+// window answers as the short document's window does at rest, and every
+// key reaches the saved file.
+TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
+  window_manager();
+  const fs::path short_file = write("kurz.txt", "Eine kurze Zeile.\n");
+  const Shown control = open_and_time(short_file, title_of(short_file));
+  ASSERT_GT(control.seconds, 0);
+  gui::testing::PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  gui::testing::Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(control.window))) << "the short document at rest";
+  const std::string text = words_line(10u << 20) + "\n";
+  const fs::path file = write("zeile10.txt", text);
+  const Shown shown = open_and_time(file, title_of(file));
+  ASSERT_GT(shown.seconds, 0) << "the first page shows";
+  const Window w = std::stoul(shown.window);
+  // The pages are counted: the window answers at rest.
+  ASSERT_TRUE(gui::testing::wait_until([&] { return answering.answers(w, 0.5); }, 600)) << answering.said();
+  for (const char* key : {"A", "b", "c", "space", "D", "e", "f", "space", "G", "h"}) {
+    xdotool({"key", key});
+    EXPECT_TRUE(answering.answers(w, 0.5)) << "after " << key << ": " << answering.said();
+  }
+  const fs::path saved = home / "docs" / "zeile10-getippt.txt";
+  ASSERT_TRUE(save_as(saved));
+  const std::string back = test::read_text(saved);
+  EXPECT_EQ(back.substr(0, 12), "Abc Def Ghlo") << back.substr(0, 20);
 }
 
 }  // namespace

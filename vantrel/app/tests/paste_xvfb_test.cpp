@@ -133,5 +133,15 @@ TEST_F(PasteWindow, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   shot("paste_in_pieces.png");
 }
 
+// Ctrl+V while the clipboard's owner starts sending in pieces and stops:
+// the window answers all the while, as at rest.
+TEST_F(PasteWindow, AClipboardOwnerThatStopsSendingDoesNotHoldTheWindow) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string w = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(w.empty());
+  gui::testing::check_owner_that_stops(x.display, w);
+}
+
 }  // namespace
 }  // namespace vantrel_app

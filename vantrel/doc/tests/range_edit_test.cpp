@@ -138,5 +138,35 @@ TEST(RangeEdit, CountChars) {
   EXPECT_EQ(count_chars(list), 5u);
 }
 
+// The counts after an edit of one stretch, from the counts before: as a
+// count of the whole paragraph gives them, where the edit joins or splits
+// words, reaches a text's ends or touches letters of other scripts.
+TEST(RangeEdit, CountsAfterAnEditAreThoseOfTheWholeParagraph) {
+  const std::string base = "Ein langer Absatz, mit Wörtern und Zahlen 42 und\nZeilen\xC2\xA0" "fast ohne Ende.";
+  struct Row {
+    const char* why;
+    std::string after;
+  } rows[] = {
+      {"a letter at the start", "N" + base},
+      {"a letter at the end", base + "x"},
+      {"a word in the middle", base.substr(0, 10) + " neu" + base.substr(10)},
+      {"two words joined", base.substr(0, 3) + base.substr(4)},
+      {"a word split", base.substr(0, 6) + " " + base.substr(6)},
+      {"a blank of another script", base.substr(0, 20) + "\xE3\x80\x80" + base.substr(20)},
+      {"a line break removed", base.substr(0, base.find('\n')) + base.substr(base.find('\n') + 1)},
+      {"all gone", ""},
+  };
+  const Paragraph before = para(base);
+  const std::pair<std::size_t, std::size_t> counts{count_words(before), count_chars(before)};
+  for (const Row& r : rows) {
+    const Paragraph after = para(r.after);
+    const auto got = counts_after_edit(before, counts, after);
+    ASSERT_TRUE(got) << r.why;
+    EXPECT_EQ(got->first, count_words(after)) << r.why;
+    EXPECT_EQ(got->second, count_chars(after)) << r.why;
+  }
+  EXPECT_FALSE(counts_after_edit(before, counts, para({picture_run()}))) << "not one plain run";
+}
+
 }  // namespace
 }  // namespace vantrel_doc

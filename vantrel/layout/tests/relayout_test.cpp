@@ -316,6 +316,36 @@ TEST(Relayout, ALayoutWithinABudgetGoesOnToTheWholeLayout) {
   }
 }
 
+// An edit that writes pages of paragraphs (a paste of megabytes) lays out,
+// within a budget, the pages from its own on as far as the budget's count;
+// the rest follows as for a layout being made, and the end equals a layout
+// made at once. An edit of one paragraph is laid out whole as before.
+TEST(Relayout, APasteOfManyPagesLaysOutItsFirstPagesAndTheRestLater) {
+  auto& f = fonts();
+  Document doc = book();
+  const float scale = 4.f / 3;
+  LayoutCache cache;
+  PageLayout l = layout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache);
+  ASSERT_TRUE(l.complete);
+  const std::size_t pages_before = l.page_count;
+  std::vector<Paragraph> pasted;
+  for (int i = 0; i < 3000; ++i) pasted.push_back(para("Zeile " + std::to_string(i) + " " + words(12, i)));
+  doc.body.insert(3, std::move(pasted));
+  const LayoutBudget first{.pages = 2, .until = {}};
+  relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, &first);
+  EXPECT_FALSE(l.complete) << "the pages past the budget's come later";
+  EXPECT_LT(l.page_count, pages_before + 6) << "a few pages past the paste's start, not all of it";
+  const LayoutBudget more{.pages = 0, .until = {}};
+  for (int calls = 0; !l.complete && calls < 10'000; ++calls)
+    continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, more);
+  ASSERT_TRUE(l.complete);
+  expect_same(l, layout_document(f.system, f.set, doc, scale, Story::Body, 0));
+  type(doc, 5, " und mehr");
+  relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, &first);
+  EXPECT_TRUE(l.complete) << "a word typed is laid out at once";
+  expect_same(l, layout_document(f.system, f.set, doc, scale, Story::Body, 0), 0.02f);
+}
+
 // A document edited while its pages are still being counted is laid out
 // anew within the budget; what it shows is the edited text.
 TEST(Relayout, AnIncompleteLayoutOfAnEditedDocumentStartsAgain) {

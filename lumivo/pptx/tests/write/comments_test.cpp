@@ -45,7 +45,7 @@ TEST(PptxWriteComments, Initials) {
 TEST(PptxWriteComments, RepliesAreThreadedToTheirComment) {
   CommentAuthors authors;
   PackageParts parts;
-  std::vector<Rel> rels;
+  RelList rels;
   lm::Comment done{"Anna", "Bitte <pr\xC3\xBC" "fen>", 10.3f, -2, "2026-03-05", {}, true};
   done.replies = {{"Bob", "Ja", "2026-03-06 08:00:00"}, {"Anna", "Danke", "kaputt"}};
   write_pptx_comment_part(authors, parts, rels, {done}, 2);

@@ -60,7 +60,7 @@ TEST(PptxWriteParts, OneMediaPartPerItemSharingTheDecksBytes) {
 }
 
 TEST(PptxWriteParts, RelationshipsAreNumberedAndShared) {
-  std::vector<Rel> rels;
+  RelList rels;
   EXPECT_EQ(add_rel(rels, "image", "../media/a.png"), "rId1");
   EXPECT_EQ(add_rel(rels, "image", "../media/b.png"), "rId2");
   EXPECT_EQ(add_rel(rels, "image", "../media/a.png"), "rId1");
@@ -79,6 +79,24 @@ TEST(PptxWriteParts, RelationshipsAreNumberedAndShared) {
                                "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"></Relationships>");
   EXPECT_EQ(rels_name_of("ppt/slides/slide3.xml"), "ppt/slides/_rels/slide3.xml.rels");
   EXPECT_EQ(rels_name_of("x.xml"), "_rels/x.xml.rels");
+}
+
+// Relationships kept as read hold their ids: a new one takes the next
+// number none of them has, one equal to a kept one is that one, and a kept
+// one whose id is taken is left out.
+TEST(PptxWriteParts, NewRelationshipsNumberAroundKeptOnes) {
+  RelList rels;
+  const std::string image = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/image";
+  EXPECT_TRUE(rels.keep({image, "../media/a.png", false, "rId2"}));
+  EXPECT_TRUE(rels.keep({image, "../media/b.png", false, "rId3"}));
+  EXPECT_FALSE(rels.keep({image, "../media/c.png", false, "rId3"}));
+  EXPECT_EQ(add_rel(rels, "image", "../media/d.png"), "rId4") << "rId3 is its place, but kept";
+  EXPECT_EQ(add_rel(rels, "image", "../media/a.png"), "rId2");
+  EXPECT_EQ(add_rel(rels, "image", "../media/e.png"), "rId5");
+  ASSERT_EQ(rels.size(), 4u);
+  const std::string xml = pptx_rels_xml(rels);
+  EXPECT_NE(xml.find("Id=\"rId2\" Type=\"" + image + "\" Target=\"../media/a.png\""), std::string::npos) << xml;
+  EXPECT_EQ(xml.find("c.png"), std::string::npos) << xml;
 }
 
 }  // namespace
