@@ -630,7 +630,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   const double now = backend_->now();
   double arrived = now;
   {
-    const std::size_t n = frame_batch_size(vp.pending.events);
+    const std::size_t n = frame_batch_size(vp.pending.events, vp.presses_counted);
     auto& q = vp.pending.events;
     raw.events.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + std::ptrdiff_t(n)));
     q.erase(q.begin(), q.begin() + std::ptrdiff_t(n));
@@ -678,6 +678,10 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   if (!backend_->is_headless()) hide_implicit_window();
   ImGui::Render();
   vp.draw_data = ImGui::GetDrawData();
+  // ImGui's own text fields (a drag value typed into) read a key once a frame.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const bool imgui_typing = g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+  vp.presses_counted = !vp.input.keys_read_once() && !imgui_typing;
   if (root) save_memory(false);
 
   if (vp.pointer_inside || backend_->is_headless())

@@ -21,6 +21,8 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
+// Last: Xlib's macros would meet the names above.
+#include "shared/gui/tests/xvfb_frames.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -348,6 +350,59 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   for (std::size_t i = 0; i < saved.slides.size(); ++i)
     if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
   EXPECT_EQ(with_word, std::vector<std::size_t>{10}) << "ten Page Down presses went ten slides on";
+}
+
+// 100 Page Down presses 10 ms apart while the program is held, as a busy
+// machine holds it: once it runs again every press goes a slide on, and
+// the deck stands still as soon after the release as after a single press
+// (the control, measured before and after in the same run).
+TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck(120);
+  write_deck(deck_file(), deck);
+  const std::string settings = write_prefs("hundred", test::look_prefs("de", false));
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "hundred", "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  std::string before;
+  const auto at = placed(window, before);
+  ASSERT_TRUE(at);
+  const auto slide = slide_on_screen(settings, *at, deck.width);
+  ASSERT_TRUE(slide) << "no slide in the window";
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  // The pointer over the slide: the keys are the canvas's.
+  ASSERT_TRUE(move_to((*slide)(deck.width / 2, deck.height - 20)));
+  answering(window);
+  gt::FrameWatch frames(x.display, std::stoul(window));
+  if (!frames.ok()) GTEST_SKIP() << "the X server has no damage extension";
+  auto held = [&](int presses) {
+    std::vector<std::string> args{"key", "--delay", "10"};
+    for (int i = 0; i < presses; ++i) args.push_back("Next");
+    return frames.settling_after_hold(last_pid, [&] { return xdo(args); });
+  };
+  const auto first = held(1);
+  const auto hundred = held(100);
+  const auto last = held(1);
+  ASSERT_TRUE(first && hundred && last) << "the window did not come to rest";
+  const double control = std::max(*first, *last);
+  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
+                                     << " ms";
+
+  const lm::Shape* title = placeholder(deck.slides[102], lm::PhKind::Title);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
+    for (const auto& s : d.slides)
+      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
+    return false;
+  });
+  std::vector<std::size_t> with_word;
+  for (std::size_t i = 0; i < saved.slides.size(); ++i)
+    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
+  EXPECT_EQ(with_word, std::vector<std::size_t>{102}) << "102 presses went 102 slides on";
 }
 
 // A click into the empty title starts its editing with a blinking caret.

@@ -74,6 +74,9 @@ struct Viewport {
   std::uint64_t shown_by_frame = 0;  // the parent's frame that last showed it
   std::uint64_t frame_nr = 0;
   bool close_next = false;           // a close request waits for the next frame
+  // No reader of the last frame asked only whether a key was pressed: the
+  // next frame may take several presses of one key.
+  bool presses_counted = false;
   bool imgui_started = false;
   bool pointer_inside = false;
   Rect available;

@@ -18,6 +18,7 @@
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 // Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_frames.hpp"
 #include "shared/gui/tests/xvfb_outside_checks.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
@@ -498,6 +499,35 @@ TEST_F(TabrixUser, KeysHeldBackWithAClickLandInTheCellsTheyWereTypedIn) {
   keys({"Return"});
   save_and_wait(dir / "neu.xlsx");
   EXPECT_EQ(cells(dir / "neu.xlsx", "A1 C3 A2 B3"), "['Abc', 'Def', None, None]\n");
+}
+
+// 100 Page Down presses 10 ms apart while the program is held, as a busy
+// machine holds it: once it runs again every press moves the cursor, and
+// the sheet stands still as soon after the release as after a single
+// press (the control, measured before and after in the same run).
+TEST_F(TabrixUser, PageDownPressesThatWaitedAllMoveAndStopAtOnce) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  gui::testing::FrameWatch frames(x.display, std::stoul(window));
+  if (!frames.ok()) GTEST_SKIP() << "the X server has no damage extension";
+  auto held = [&](int presses) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "10"};
+    for (int i = 0; i < presses; ++i) argv.push_back("Next");
+    return frames.settling_after_hold(pid, [&] { return run(argv).has_value(); });
+  };
+  const auto before = held(1);
+  const auto hundred = held(100);
+  const auto after = held(1);
+  ASSERT_TRUE(before && hundred && after) << "the window did not come to rest";
+  const double control = std::max(*before, *after);
+  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
+                                     << " ms";
+  // 102 pages of 25 rows down from A1.
+  type("Ziel");
+  keys({"Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A2551 A2526 A2576"), "['Ziel', None, None]\n");
 }
 
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
