@@ -352,6 +352,43 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   EXPECT_EQ(with_word, std::vector<std::size_t>{10}) << "ten Page Down presses went ten slides on";
 }
 
+// Alt chords that no command takes type nothing, on a German keyboard:
+// Alt+D in the title adds no "d", AltGr+Q types "@", and Alt+Q opens the
+// command search with nothing in it, so the words typed there find "Neue
+// Folie".
+TEST_F(LumivoTypingXvfb, AltChordsTypeNothingWhileAltGrTypes) {
+  namespace lm = lumivo_model;
+  if (!gt::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  const lm::Deck deck = title_and_body_deck();
+  write_deck(deck_file(), deck);
+  const std::string settings = write_prefs("alt", test::look_prefs("de", false));
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "alt", "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  ASSERT_TRUE(tool({"setxkbmap", "de"}));
+  std::string before;
+  const auto at = placed(window, before);
+  ASSERT_TRUE(at);
+  const auto slide = slide_on_screen(settings, *at, deck.width);
+  ASSERT_TRUE(slide) << "no slide in the window";
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"a", "alt+d", "ISO_Level3_Shift+q", "b"}, 60));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"Escape", "Escape", "alt+q"}, 100));
+  answering(window);
+  ASSERT_TRUE(to_window(window, {"type", "--delay", "60", "neue folie"}));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"Return"}, 100));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) { return d.slides.size() == 2; });
+  ASSERT_EQ(saved.slides.size(), 2u) << "the command search found no new slide";
+  EXPECT_EQ(text_of(placeholder(saved.slides[0], lm::PhKind::Title)), "a@b");
+}
+
 // 100 Page Down presses 10 ms apart while the program is held, as a busy
 // machine holds it: once it runs again every press goes a slide on, and
 // the deck stands still as soon after the release as after a single press

@@ -530,6 +530,21 @@ TEST_F(TabrixUser, PageDownPressesThatWaitedAllMoveAndStopAtOnce) {
   EXPECT_EQ(cells(dir / "neu.xlsx", "A2551 A2526 A2576"), "['Ziel', None, None]\n");
 }
 
+// Alt chords that no command takes type nothing, on a German keyboard:
+// Alt+0 and Alt+D on a cell leave it empty and open no editor, Alt+D in
+// the editor adds no "d"; AltGr+Q still types "@".
+TEST_F(TabrixUser, AltChordsTypeNothingWhileAltGrTypes) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({}, "Ohne Titel");
+  ASSERT_TRUE(run({"setxkbmap", "de"}));
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "alt+0", "alt+d"});
+  type("ok");
+  keys({"alt+d", "Return", "alt+0", "ISO_Level3_Shift+q", "Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 A2 A3"), "['ok', '@', None]\n");
+}
+
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the
 // format side panel opens and the value stays 1.5, for a number from the
 // file and for one the user typed as 2,5.
