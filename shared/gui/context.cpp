@@ -687,7 +687,20 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   if (vp.pointer_inside || backend_->is_headless())
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
   ImDrawData* over = finish_caret(vp, vp.draw_data);
-  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept);
+  detail::FrameChange change;
+  if (backend_->draws_parts() && vp.draw_data) {
+    FramePrint print = frame_print(*vp.draw_data, [this](std::uintptr_t t) {
+      const auto it = texture_versions_.find(t);
+      return it == texture_versions_.end() ? std::uint64_t(0) : it->second;
+    });
+    if (vp.print) {
+      change.whole = false;
+      change.areas = changed_areas(*vp.print, print);
+    }
+    vp.print = std::move(print);
+  }
+  if (vp.caret && vp.caret->kept) change.over_area = vp.caret->area;
+  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept, change);
   backend_->set_hit_zones(vp.id, vp.zones);
   backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;
@@ -962,6 +975,7 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   auto entry = std::make_shared<detail::TextureEntry>();
   entry->id = backend_->create_texture(width, height, rgba.data(), options);
+  ++texture_versions_[entry->id];  // a new texture may take a freed one's name
   entry->width = width;
   entry->height = height;
   entry->options = options;
@@ -978,6 +992,7 @@ platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, 
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   backend_->update_texture(tex.id(), x, y, width, height, rgba.data());
+  ++texture_versions_[tex.id()];
   return {};
 }
 

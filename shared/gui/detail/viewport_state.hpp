@@ -15,6 +15,7 @@
 
 #include "shared/gui/accessibility.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/damage.hpp"
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/input.hpp"
 #include "shared/gui/viewport.hpp"
@@ -87,6 +88,7 @@ struct Viewport {
   AccessRecorder access;
   AccessRecorder last_access;
   ImDrawData* draw_data = nullptr;
+  std::optional<FramePrint> print;  // of the last frame drawn, for what the next one changes
 };
 
 // When each window wants its next frame, on the input clock. Shared with
