@@ -13,7 +13,8 @@ void BM_LumivoFrames(benchmark::State& state) {
   lumivo_bench::HeadlessWindow<> w("lumivo-frame-cost-");
   auto& deck = w.r.app->doc.deck;
   while (deck.slides.size() < std::size_t(state.range(0))) deck.insert_slide(deck.layouts[1].id, deck.slides.size());
-  bench::measure_moves(state, *w.ctx, w.r, gui::Key::PageDown, gui::Key::PageUp);
+  bench::measure_moves(state, *w.ctx, w.r, gui::Key::PageDown, gui::Key::PageUp,
+                       [&] { return std::uint64_t(w.r.app->current_slide); });
 }
 BENCHMARK(BM_LumivoFrames)->ArgName("slides")->Arg(3)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond);
 

@@ -28,8 +28,10 @@ void BM_TabrixFrames(benchmark::State& state) {
   auto painters = std::make_shared<const tabrix_app::SheetPainters>(tabrix_main::program_painters());
   auto window = std::make_unique<tabrix_app::SheetWindow>();
   window->app = tabrix_app::SheetApp::create(*ctx, tabrix_app::SheetDoc(std::move(wb)), {}, painters);
+  tabrix_app::SheetApp& app = *window->app;
   talvo_fenster::Host<tabrix_app::SheetWindow> host(*ctx, std::move(window), o.root);
-  bench::measure_moves(state, *ctx, host, gui::Key::PageDown, gui::Key::PageUp);
+  bench::measure_moves(state, *ctx, host, gui::Key::PageDown, gui::Key::PageUp,
+                       [&] { return std::uint64_t(app.doc.selection.cursor_row); });
 }
 BENCHMARK(BM_TabrixFrames)->ArgName("rows")->Arg(1)->Arg(1'000'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 
