@@ -389,6 +389,56 @@ TEST_F(LumivoTypingXvfb, AltChordsTypeNothingWhileAltGrTypes) {
   EXPECT_EQ(text_of(placeholder(saved.slides[0], lm::PhKind::Title)), "a@b");
 }
 
+// Frames are drawn in parts (what changed since the last one) and, to
+// compare, whole (QUENLOFT_PARTIAL_FRAMES=0): after the same typing into
+// the title and the body, Escape and going a slide on and back, the window
+// shows the same pixels.
+TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck(3);
+  write_deck(deck_file(), deck);
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
+  ASSERT_TRUE(title && body);
+  auto drive = [&](const std::string& run) {
+    const std::string settings = write_prefs(run, test::look_prefs("de", false));
+    const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+    EXPECT_FALSE(window.empty()) << "no window";
+    std::string before;
+    const auto at = placed(window, before);
+    const auto slide = at ? slide_on_screen(settings, *at, deck.width) : std::nullopt;
+    EXPECT_TRUE(slide) << "no slide in the window";
+    if (window.empty() || !slide) return gt::Picture{};
+    const auto centre = [&](const lm::Shape& s) { return (*slide)(s.frame.x + s.frame.w / 2, s.frame.y + s.frame.h / 2); };
+    EXPECT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+    EXPECT_TRUE(move_to(centre(*title)) && xdo({"click", "1"}));
+    answering(window);
+    EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Umsatz"}));
+    EXPECT_TRUE(keys(window, {"Escape", "Escape"}, 100));
+    answering(window);
+    EXPECT_TRUE(move_to(centre(*body)) && xdo({"click", "1"}));
+    answering(window);
+    EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Norden"}));
+    EXPECT_TRUE(keys(window, {"Escape", "Escape", "Next", "Prior"}, 150));
+    answering(window);
+    const gt::Picture shot = screenshot_until(run + ".png", [](const gt::Picture&) { return true; }, *at);
+    // Edited: it would ask before it ends.
+    ::kill(last_pid, SIGKILL);
+    gt::wait_for(last_pid, 30);
+    last_pid = 0;
+    return shot;
+  };
+  const gt::Picture parts = drive("teile");
+  extra_env = {"QUENLOFT_PARTIAL_FRAMES=0"};
+  const gt::Picture whole = drive("ganz");
+  ASSERT_FALSE(parts.empty() || whole.empty());
+  // The software renderer rounds a few blended edge pixels one level apart
+  // in the window's own framebuffer; a part not drawn again would differ
+  // by far more.
+  EXPECT_EQ(gt::count_changed(parts, whole, {0, 0, parts.width, parts.height}, 2), 0) << "pixels that differ";
+  EXPECT_GT(gt::count_ink(parts, {0, 0, parts.width, parts.height}), 1000) << "nothing drawn";
+}
+
 // 100 Page Down presses 10 ms apart while the program is held, as a busy
 // machine holds it: once it runs again every press goes a slide on, and
 // the deck stands still as soon after the release as after a single press
