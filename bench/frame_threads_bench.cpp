@@ -4,22 +4,26 @@
 // in Tabrix (a sheet of one cell, and of 100,000 filled rows) and Lumivo (3
 // and 300 slides), each press taken and its frames drawn before the next.
 // Both ways in the same run: only what changed drawn again, and every frame
-// whole (QUENLOFT_PARTIAL_FRAMES=0). Counters: ui_ms and raster_ms per press,
-// and the same with _whole. Skips without Xvfb or xdotool.
+// whole (QUENLOFT_PARTIAL_FRAMES=0); and, when TABRIX_BASELINE_PROGRAM or
+// LUMIVO_BASELINE_PROGRAM names another build's program (an older one), that
+// program too. Counters: ui_ms and raster_ms per press, the same with _whole
+// and _baseline. Skips without Xvfb or xdotool.
 
 #include <benchmark/benchmark.h>
 
 #include <dirent.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "shared/gui/tests/xvfb_drive.hpp"
+#include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
 // Last: Xlib's macros would break the headers above.
@@ -38,20 +42,6 @@ struct ThreadSeconds {
   double ui = 0, raster = 0;
 };
 
-double task_seconds(const fs::path& stat_file) {
-  std::ifstream in(stat_file);
-  std::string stat;
-  std::getline(in, stat);
-  const auto close = stat.rfind(')');
-  if (close == std::string::npos) return 0;
-  std::istringstream fields(stat.substr(close + 2));
-  std::string field;
-  double ticks = 0;
-  for (int i = 3; i <= 15 && fields >> field; ++i)
-    if (i == 14 || i == 15) ticks += std::stod(field);
-  return ticks / double(::sysconf(_SC_CLK_TCK));
-}
-
 ThreadSeconds thread_seconds(pid_t pid) {
   ThreadSeconds out;
   const fs::path tasks = "/proc/" + std::to_string(pid) + "/task";
@@ -61,9 +51,9 @@ ThreadSeconds thread_seconds(pid_t pid) {
     std::string name;
     std::getline(comm, name);
     if (t.path().filename() == std::to_string(pid))
-      out.ui += task_seconds(t.path() / "stat");
+      out.ui += gt::stat_seconds(t.path() / "stat").value_or(0);
     else if (name.rfind("llvmpipe", 0) == 0)
-      out.raster += task_seconds(t.path() / "stat");
+      out.raster += gt::stat_seconds(t.path() / "stat").value_or(0);
   }
   return out;
 }
@@ -103,8 +93,9 @@ PressCost press_cost(const std::vector<std::string>& argv, const std::string& ti
   return {(after.ui - before.ui) * 1000 / kPresses, (after.raster - before.raster) * 1000 / kPresses};
 }
 
-void report(benchmark::State& state, const PressCost& partial, const PressCost& whole) {
-  if (partial.ui_ms < 0 || whole.ui_ms < 0) {
+void report(benchmark::State& state, const PressCost& partial, const PressCost& whole,
+            const std::optional<PressCost>& baseline) {
+  if (partial.ui_ms < 0 || whole.ui_ms < 0 || (baseline && baseline->ui_ms < 0)) {
     state.SkipWithError("the program did not answer");
     return;
   }
@@ -113,6 +104,31 @@ void report(benchmark::State& state, const PressCost& partial, const PressCost& 
   state.counters["raster_ms"] = partial.raster_ms;
   state.counters["ui_ms_whole"] = whole.ui_ms;
   state.counters["raster_ms_whole"] = whole.raster_ms;
+  if (baseline) {
+    state.counters["ui_ms_baseline"] = baseline->ui_ms;
+    state.counters["raster_ms_baseline"] = baseline->raster_ms;
+  }
+}
+
+// Another build's program to compare with, from the environment.
+std::optional<std::string> baseline_program(const char* variable) {
+  const char* v = std::getenv(variable);
+  if (!v || !*v) return std::nullopt;
+  return std::string(v);
+}
+
+// `program` on `file` both ways, and the program `baseline_variable` names.
+void measure(benchmark::State& state, const std::string& program, const char* baseline_variable, const fs::path& file,
+             const std::string& title, const fs::path& dir) {
+  PressCost partial, whole;
+  std::optional<PressCost> baseline;
+  const auto older = baseline_program(baseline_variable);
+  for (auto _ : state) {
+    partial = press_cost({program, file.string()}, title, dir, true);
+    whole = press_cost({program, file.string()}, title, dir, false);
+    if (older) baseline = press_cost({*older, file.string()}, title, dir, true);
+  }
+  report(state, partial, whole, baseline);
 }
 
 bool tools_present(benchmark::State& state) {
@@ -133,12 +149,7 @@ void BM_TabrixPageDownThreads(benchmark::State& state) {
     std::ofstream out(file);
     for (long r = 0; r < state.range(0); ++r) out << (r * 37) % 1000 << ";" << r << "\n";
   }
-  PressCost partial, whole;
-  for (auto _ : state) {
-    partial = press_cost({TABRIX_PROGRAM, file.string()}, "Zeilen.csv", folder->path(), true);
-    whole = press_cost({TABRIX_PROGRAM, file.string()}, "Zeilen.csv", folder->path(), false);
-  }
-  report(state, partial, whole);
+  measure(state, TABRIX_PROGRAM, "TABRIX_BASELINE_PROGRAM", file, "Zeilen.csv", folder->path());
 }
 BENCHMARK(BM_TabrixPageDownThreads)->ArgName("rows")->Arg(1)->Arg(100'000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 
@@ -152,12 +163,7 @@ void BM_LumivoPageDownThreads(benchmark::State& state) {
   auto bytes = lumivo_model::save_native(deck);
   if (!bytes || !platform::replace_file(file, std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())))
     return state.SkipWithError("the deck was not written");
-  PressCost partial, whole;
-  for (auto _ : state) {
-    partial = press_cost({LUMIVO_PROGRAM, file.string()}, "Folien.*", folder->path(), true);
-    whole = press_cost({LUMIVO_PROGRAM, file.string()}, "Folien.*", folder->path(), false);
-  }
-  report(state, partial, whole);
+  measure(state, LUMIVO_PROGRAM, "LUMIVO_BASELINE_PROGRAM", file, "Folien.*", folder->path());
 }
 BENCHMARK(BM_LumivoPageDownThreads)->ArgName("slides")->Arg(3)->Arg(300)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(1);
 

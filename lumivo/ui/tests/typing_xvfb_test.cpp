@@ -158,6 +158,9 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
     }
     return last;
   }
+
+  lumivo_model::Deck title_the_slide_shown(const std::string& window, const SlideOnScreen& slide,
+                                           const lumivo_model::Slide& like, std::vector<std::size_t>& titled);
 };
 
 // A slide of the layout with a title and a body, as the first of `count`.
@@ -176,6 +179,31 @@ const lumivo_model::Shape* placeholder(const lumivo_model::Slide& slide, lumivo_
 }
 
 std::string text_of(const lumivo_model::Shape* s) { return s && s->text ? s->text->plain_text() : "(none)"; }
+
+// "Ziel" typed into the title of the slide shown (laid out as `like`),
+// then saved: the deck read back, and in `titled` the slides whose title
+// reads "Ziel".
+lumivo_model::Deck LumivoTypingXvfb::title_the_slide_shown(const std::string& window, const SlideOnScreen& slide,
+                                                           const lumivo_model::Slide& like,
+                                                           std::vector<std::size_t>& titled) {
+  namespace lm = lumivo_model;
+  const lm::Shape* title = placeholder(like, lm::PhKind::Title);
+  EXPECT_TRUE(title);
+  if (!title) return {};
+  EXPECT_TRUE(move_to(slide(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
+    for (const auto& s : d.slides)
+      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
+    return false;
+  });
+  for (std::size_t i = 0; i < saved.slides.size(); ++i)
+    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") titled.push_back(i);
+  return saved;
+}
 
 TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) {
   const std::string window = start("de");
@@ -326,19 +354,8 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
     return xdo(args);
   }));
   answering(window);
-  const lm::Shape* title = placeholder(deck.slides[10], lm::PhKind::Title);
-  ASSERT_TRUE(title);
-  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
-              xdo({"click", "1"}));
-  answering(window);
-  ASSERT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
-  answering(window);
-
-  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
-    for (const auto& s : d.slides)
-      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
-    return false;
-  });
+  std::vector<std::size_t> with_word;
+  const lm::Deck saved = title_the_slide_shown(window, *slide, deck.slides[10], with_word);
   ASSERT_EQ(saved.slides.size(), deck.slides.size());
   const lm::Shape* m = saved.slides[0].find_shape(marker.id);
   ASSERT_TRUE(m);
@@ -346,9 +363,6 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   EXPECT_NEAR(m->frame.y, f.y, 1);
   EXPECT_NEAR(m->frame.w, f.w - 60, 4) << "resized from the corner (guides may pull a few points)";
   EXPECT_NEAR(m->frame.h, f.h - 40, 4);
-  std::vector<std::size_t> with_word;
-  for (std::size_t i = 0; i < saved.slides.size(); ++i)
-    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
   EXPECT_EQ(with_word, std::vector<std::size_t>{10}) << "ten Page Down presses went ten slides on";
 }
 
@@ -474,21 +488,8 @@ TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
   EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
                                      << " ms";
 
-  const lm::Shape* title = placeholder(deck.slides[102], lm::PhKind::Title);
-  ASSERT_TRUE(title);
-  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
-              xdo({"click", "1"}));
-  answering(window);
-  ASSERT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
-  answering(window);
-  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
-    for (const auto& s : d.slides)
-      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
-    return false;
-  });
   std::vector<std::size_t> with_word;
-  for (std::size_t i = 0; i < saved.slides.size(); ++i)
-    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
+  title_the_slide_shown(window, *slide, deck.slides[102], with_word);
   EXPECT_EQ(with_word, std::vector<std::size_t>{102}) << "102 presses went 102 slides on";
 }
 
