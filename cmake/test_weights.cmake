@@ -13,7 +13,9 @@
 #   time.
 # - A window test runs the program (under the sanitizers), its X server and
 #   the screenshot tools; the longest of them take two processors, as does
-#   the free-form one, whose program tessellates on two workers.
+#   the free-form one, whose program tessellates on two workers, those
+#   that run two programs at once (on one file, clipboard or folder), and
+#   the one that has LibreOffice read what the program saved.
 set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus TIMEOUT 1800"
   "^CorpusPages\\. PROCESSORS 4"
@@ -21,6 +23,9 @@ set(quenloft_test_weights
   "Monkey\\.RandomInput PROCESSORS 2"
   "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|LumivoMenuLooksXvfb|DialogXvfb)\\. PROCESSORS 2"
   "^Points/FreeformXvfb\\. PROCESSORS 2"
+  "^OrbiskReadingOnXvfb\\.TwoWindows PROCESSORS 2"
+  "^((Lumivo|Tabrix|Vantrel)Saves\\.ACopyOf|LumivoClipboardXvfb\\.ASlideFromADarkDeck) PROCESSORS 2"
+  "^LumivoSaves\\.CtrlSKeepsTheFooterPlacesOfMasterAndLayout$ PROCESSORS 2"
 )
 
 foreach(quenloft_test IN LISTS quenloft_tests)

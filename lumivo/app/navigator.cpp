@@ -182,6 +182,39 @@ std::vector<NavRow> navigator_rows(const App& app, float thumb_h) {
   return rows;
 }
 
+// The current slide stays in view: once it changes (a click, Page Down, a
+// new slide) the list scrolls as far as it takes to show it whole; scrolling
+// by hand afterwards is left alone. Rows are in the list's own coordinates,
+// `top` is the list's top on the screen and `view_min`, `view_max` the part
+// of the screen it is seen in.
+void keep_current_in_view(App& app, gui::Frame& f, const std::vector<NavRow>& rows, std::size_t current, float top,
+                          float view_min, float view_max) {
+  const auto& slides = app.doc.deck.slides;
+  if (current >= slides.size()) return;
+  const gui::Id shown_id = gui::Id::from_text("nav-shown").with(f.viewport_id().value);
+  auto& store = f.context().store();
+  if (const auto* shown = store.get<std::uint64_t>(shown_id); shown && *shown == slides[current].id) return;
+  const auto row = std::ranges::find_if(
+      rows, [&](const NavRow& r) { return r.kind == NavRow::Kind::Slide && r.index == current; });
+  float delta = 0;
+  if (row != rows.end()) {
+    if (top + row->y < view_min)
+      delta = top + row->y - view_min;
+    else if (top + row->y + row->height > view_max)
+      delta = std::min(top + row->y + row->height - view_max, top + row->y - view_min);
+  }
+  // Before the list has been measured it cannot scroll yet: the next frame
+  // tries again.
+  if (delta > 0 && ImGui::GetScrollMaxY() <= 0) {
+    app.request_repaint();
+    return;
+  }
+  store.insert<std::uint64_t>(shown_id, slides[current].id);
+  if (delta == 0) return;
+  ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() + delta, 0.0f, ImGui::GetScrollMaxY()));
+  app.request_repaint();
+}
+
 void outline_view(App& app, gui::Frame& f, float width) {
   if (!menu_hooks().outline_row) return;
   for (std::size_t i = 0; i < app.doc.deck.slides.size(); ++i) {
@@ -226,6 +259,7 @@ void navigator_panel(App& app, gui::Frame& f) {
           const float view_min = ImGui::GetWindowPos().y, view_max = view_min + ImGui::GetWindowHeight();
           const std::vector<NavRow> rows = navigator_rows(app, thumb_h);
           const std::size_t current = lumivo_edit::current_slide_index(app);
+          keep_current_in_view(app, f, rows, current, top.y, view_min, view_max);
           // Only rows inside the visible part get items and paint.
           auto first = std::ranges::lower_bound(rows, view_min - top.y, {}, [](const NavRow& r) { return r.y + r.height; });
           for (auto it = first; it != rows.end() && top.y + it->y < view_max; ++it) {

@@ -25,7 +25,7 @@ ImVec2 im(gui::Vec2 v) { return {v.x, v.y}; }
 
 // What the chooser's content reports.
 struct ChooserResult {
-  std::optional<std::size_t> clicked;
+  std::optional<std::size_t> clicked;  // clicked, or reached with the arrow keys
   bool create = false;
   bool close = false;
 };
@@ -56,6 +56,22 @@ ChooserResult design_chooser(App& app, gui::Frame& f) {
     f.access().record(gui::Role::Button, name, true, thumb);
     if (r.clicked || r.double_clicked) out.clicked = i;
     if (r.double_clicked) out.create = true;
+  }
+
+  // The arrow keys move the choice through the grid, four to a row, one
+  // press after the other as they came.
+  if (app.start_design && !previews.empty()) {
+    const std::size_t last = previews.size() - 1;
+    std::size_t at = std::min(*app.start_design, last);
+    for (const gui::Event& e : f.input().events) {
+      const auto* key = std::get_if<gui::KeyEvent>(&e);
+      if (!key || !key->pressed) continue;
+      if (key->key == gui::Key::ArrowLeft && at > 0) at -= 1;
+      if (key->key == gui::Key::ArrowRight && at < last) at += 1;
+      if (key->key == gui::Key::ArrowUp && at >= 4) at -= 4;
+      if (key->key == gui::Key::ArrowDown && at + 4 <= last) at += 4;
+    }
+    if (at != *app.start_design) out.clicked = at;
   }
 
   // How to work: the ribbon or the compact toolbar.

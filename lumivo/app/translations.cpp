@@ -238,6 +238,7 @@ constexpr TranslationRow kRows[] = {
     {"Textformate wie Kapitälchen oder doppelte Unterstreichung", "text formats such as small capitals or double underlines",
      "küçük büyük harf veya çift alt çizgi gibi metin biçimleri", "formaty tekstu, takie jak kapitaliki lub podwójne podkreślenie"},
     {"Musterfüllungen", "pattern fills", "desen dolguları", "wypełnienia deseniem"},
+    {"digitale Signaturen", "digital signatures", "dijital imzalar", "podpisy cyfrowe"},
     {"an Formen gebundene Verbinder", "connectors attached to shapes", "şekillere bağlı bağlayıcılar",
      "łączniki przyłączone do kształtów"},
     {"Dafür reicht der Arbeitsspeicher nicht.", "There is not enough memory for this.", "Bunun için yeterli bellek yok.",
@@ -323,6 +324,8 @@ constexpr TranslationRow kRows[] = {
      "The list of your presentations in Talvo could not be read.", "Talvo'daki sunularınızın listesi okunamadı.",
      "Nie udało się odczytać listy Twoich prezentacji w Talvo."},
     {"Erneut versuchen", "Try again", "Tekrar dene", "Spróbuj ponownie"},
+    {"Talvo hat unerwartet geantwortet.", "Talvo gave an unexpected answer.", "Talvo beklenmedik bir yanıt verdi.",
+     "Talvo udzieliło nieoczekiwanej odpowiedzi."},
     {"In Talvo liegt jetzt Fassung {}.", "Talvo now holds version {}.", "Talvo'da artık {} sürümü var.", "W Talvo jest teraz wersja {}."},
     {"Die Präsentation wurde inzwischen in Talvo geändert.", "The presentation has been changed in Talvo meanwhile.",
      "Sunu bu arada Talvo'da değiştirildi.", "Prezentacja została w międzyczasie zmieniona w Talvo."},
@@ -409,6 +412,12 @@ constexpr TranslationRow kRows[] = {
      "Inny program zmienił plik po otwarciu go w programie Lumivo. Zastąpienie usuwa tamtą wersję; kopia zachowuje "
      "obie."},
     {"Überschreiben", "Overwrite", "Üzerine Yaz", "Zastąp"},
+    {"„{}“ hat ein anderes Programm geändert; die Kopie wird nicht darüber gesichert. Bitte wählen Sie einen anderen "
+     "Namen, zum Beispiel „{}“.",
+     "Another program changed “{}”; the copy is not saved over it. Please choose another name, for example “{}”.",
+     "“{}” başka bir program tarafından değiştirildi; kopya onun üzerine kaydedilmez. Lütfen başka bir ad seçin, "
+     "örneğin “{}”.",
+     "Inny program zmienił plik „{}”; kopia nie zostanie na nim zapisana. Wybierz inną nazwę, na przykład „{}”."},
     {"Die Präsentation ist zu groß, um sie zu öffnen.", "The presentation is too large to open.",
      "Sunu açılamayacak kadar büyük.", "Prezentacja jest zbyt duża, aby ją otworzyć."},
     {"Kopie sichern …", "Save a Copy …", "Kopya Kaydet …", "Zapisz kopię …"},

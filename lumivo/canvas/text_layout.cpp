@@ -80,7 +80,7 @@ lm::RunStyle default_run_style(const lm::RunStyle& style) {
 
 gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lm::RunStyle& style,
                                 const lm::Theme& theme, float s, float f, float k) {
-  const lm::RunStyle st = default_run_style(style);
+  const lm::RunStyle st = default_run_style(lm::drawn_style(style));
   const float points = finite_or(*st.size, 18.0f) * f;
   const float pixels = points * s;
   const bool shifted = st.baseline && *st.baseline != 0;
@@ -96,7 +96,7 @@ gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lm::R
   out.color = text_color(st.color, theme);
   if (st.highlight) out.background = text_color(st.highlight, theme);
   const float stroke = std::max(finite_or(pixels * 0.0625f, 0.5f), 0.5f);
-  if (st.underline.value_or(false) || st.link) {
+  if (st.underline.value_or(false)) {
     out.underline = true;
     out.underline_width = stroke;
     out.underline_color = out.color;
@@ -125,7 +125,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   const bool prompt_mode = params.prompt.has_value() && !body_has_text(body);
   float y = 0;
   std::uint64_t pos = 0;
-  std::vector<std::pair<std::uint8_t, std::uint64_t>> counters;
+  std::vector<std::pair<std::uint8_t, lm::ListCount>> counters;
   out.paras.reserve(body.paras.size());
 
   for (std::size_t i = 0; i < body.paras.size(); ++i) {
@@ -179,11 +179,8 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     } else if (const auto* c = std::get_if<lm::Bullet::Char>(&para.bullet.v)) {
       label = platform::encode_utf8(c->ch);
     } else if (const auto* n = std::get_if<lm::Bullet::Number>(&para.bullet.v)) {
-      if (!counters.empty() && counters.back().first == level)
-        ++counters.back().second;
-      else
-        counters.emplace_back(level, 1);
-      label = lm::auto_number_label(n->scheme, lm::list_number(para, counters.back().second));
+      if (counters.empty() || counters.back().first != level) counters.emplace_back(level, lm::ListCount{});
+      label = counters.back().second.next_label(para, n->scheme);
     }
     ParaLayout pl;
     float blank = 0;

@@ -217,7 +217,7 @@ constexpr std::array<std::pair<std::string_view, ToolFn>, 19> kTools{{
 ToolOutcome ai_execute_tool(CloudHost& host, std::string_view name, const json& args) {
   for (auto [tool, fn] : kTools)
     if (tool == name) return fn(host, args);
-  return std::unexpected(fmt::format("Unbekanntes Werkzeug {}", name));
+  return std::unexpected(fmt::format(fmt::runtime(kUnknownToolText), name));
 }
 
 // ---- readers

@@ -28,6 +28,9 @@ namespace lumivo_cloud {
 
 using ToolOutcome = std::expected<std::string, std::string>;
 
+// The answer to a call of a tool that is not there, "{}" standing for its name.
+inline constexpr std::string_view kUnknownToolText = "Unbekanntes Werkzeug {}";
+
 // One tool call; the reply or the error text.
 ToolOutcome ai_execute_tool(CloudHost& host, std::string_view name, const nlohmann::json& args);
 

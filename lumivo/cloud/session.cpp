@@ -1,5 +1,6 @@
 #include "lumivo/cloud/session.hpp"
 
+#include "lumivo/cloud/executor.hpp"
 #include "lumivo/cloud/tools.hpp"
 #include "shared/platform/log.hpp"
 
@@ -40,6 +41,12 @@ void set_session_language(CloudState& cloud, std::uint8_t language) {
   if (cloud.ai) cloud.ai->language = language;
 }
 
+talvo_konto_ui::AiPanel make_ai_panel(std::shared_ptr<const talvo_konto_ui::AiBackend> backend,
+                                      std::uint8_t language) {
+  return talvo_konto_ui::AiPanel(std::string(kAppKey), ai_tool_definitions(), std::move(backend), language,
+                                 std::string(kUnknownToolText));
+}
+
 CloudState start_talvo_session(gui::Context& ctx, std::uint8_t language) {
   CloudState cloud;
   cloud.session = talvo_konto::Session::open(
@@ -55,8 +62,7 @@ CloudState start_talvo_session(gui::Context& ctx, std::uint8_t language) {
   } else {
     platform::log::get("lumivo_ui::talvo")->error("talvo: Anmeldung nicht gestartet: {}", thread.error().message);
   }
-  cloud.ai.emplace(std::string(kAppKey), ai_tool_definitions(), talvo_konto_ui::session_ai_backend(cloud.session),
-                   language);
+  cloud.ai.emplace(make_ai_panel(talvo_konto_ui::session_ai_backend(cloud.session), language));
   return cloud;
 }
 

@@ -49,6 +49,10 @@ struct CloudState {
   bool signed_in() const;
 };
 
+// The assistant panel with the presentation tools, asking through `backend`.
+talvo_konto_ui::AiPanel make_ai_panel(std::shared_ptr<const talvo_konto_ui::AiBackend> backend,
+                                      std::uint8_t language);
+
 // Opens the session (no fixed server), sets its message language, asks for
 // a frame on every change, starts the account thread and builds the
 // assistant panel with the presentation tools.

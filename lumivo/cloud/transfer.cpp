@@ -34,10 +34,14 @@ std::optional<CloudFileEntry> entry_of(const HttpResponse& response) {
 TransferResult run_list(const std::shared_ptr<talvo_konto::Session>& session) {
   auto answer = accepted_file_request(*session, "GET", list_path(), {}, std::nullopt);
   if (!answer) return result::Failed{std::move(answer.error())};
-  result::Listed listed;
+  // An answer without its list says nothing about the files in Talvo: it
+  // is no empty cloud.
   const Json json = body_json(*answer);
-  if (json.is_object())
-    if (auto it = json.find("dateien"); it != json.end() && it->is_array()) listed.own = parse_cloud_file_list(*it);
+  const auto files = json.is_object() ? json.find("dateien") : json.end();
+  if (!json.is_object() || files == json.end() || !files->is_array())
+    return result::Failed{std::string(texts::kUnexpected)};
+  result::Listed listed;
+  listed.own = parse_cloud_file_list(*files);
   listed.shared = talvo_konto_ui::fetch_shared_with_me(*share_request_of(session), kAppKey);
   return listed;
 }

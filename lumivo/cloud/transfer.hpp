@@ -42,6 +42,7 @@ inline constexpr std::string_view kUnreachable = "Talvo ist nicht erreichbar.";
 inline constexpr std::string_view kOnHold = "Talvo hat Ihr Konto angehalten. Öffnen Sie Talvo, um es freizugeben.";
 inline constexpr std::string_view kCouldNot = "Talvo konnte das gerade nicht. Bitte versuchen Sie es später noch einmal.";
 inline constexpr std::string_view kNotAccepted = "Talvo hat die Präsentation nicht angenommen.";
+inline constexpr std::string_view kUnexpected = "Talvo hat unerwartet geantwortet.";
 inline constexpr std::string_view kTooLarge = "Die Präsentation in Talvo ist zu groß, um sie hier zu öffnen.";
 }  // namespace texts
 

@@ -25,6 +25,7 @@
 #include "lumivo/edit/walkers.hpp"
 #include "lumivo/model/file/payload.hpp"
 #include "lumivo/model/file/records.hpp"
+#include "lumivo/model/templates.hpp"
 #include "shared/platform/files.hpp"
 #include "shared/platform/json.hpp"
 #include "shared/platform/unicode.hpp"
@@ -160,9 +161,11 @@ std::optional<ClipboardShapes> read_clipboard_payload(std::string_view text) {
   // JSON value is a payload, read as far as it reads.
   if (text.size() > kMaxPayloadBytes || !json::Value::accept(text)) return std::nullopt;
   auto read = lumivo_model::read_clipboard_payload(text);
-  ClipboardShapes out{std::move(read.shapes), std::move(read.media), std::move(read.slides)};
+  ClipboardShapes out{std::move(read.shapes), std::move(read.media), std::move(read.slides),
+                      std::move(read.layouts)};
   lumivo_model::cap_group_depth(out.shapes);
   for (auto& slide : out.slides) lumivo_model::cap_group_depth(slide.shapes);
+  for (auto& layout : out.layouts) lumivo_model::cap_group_depth(layout.shapes);
   return out;
 }
 
@@ -400,7 +403,13 @@ void copy_slide(EditState& s, EditHost& host, std::size_t index) {
   const std::vector<std::string> texts{lumivo_model::to_json_text(slide)};
   for (const auto& [name, bytes] : deck.media)
     if (bytes && media_used_by_shapes(texts, name)) media.emplace_back(name, base64_encode(*bytes));
-  std::string payload = lumivo_model::write_clipboard_slides_payload(std::span(&slide, 1), media);
+  std::vector<lumivo_model::Layout> layouts;
+  for (const auto& l : deck.layouts)
+    if (l.id == slide.layout) {
+      layouts.push_back(l);
+      break;
+    }
+  std::string payload = lumivo_model::write_clipboard_slides_payload(std::span(&slide, 1), layouts, media);
   std::vector<std::string> parts;
   for (const Shape& shape : slide.shapes) collect_shape_texts(shape, parts);
   std::erase_if(parts, [](const std::string& t) { return platform::trim_white_space(t).empty(); });
@@ -412,6 +421,7 @@ void copy_slide(EditState& s, EditHost& host, std::size_t index) {
 }
 
 void paste_slides(EditState& s, std::vector<lumivo_model::Slide> slides,
+                  const std::vector<lumivo_model::Layout>& layouts,
                   const std::vector<std::pair<std::string, std::string>>& media) {
   if (slides.empty() || s.doc.deck.slides.empty()) return;
   push_undo_snapshot_plain(s);
@@ -420,12 +430,22 @@ void paste_slides(EditState& s, std::vector<lumivo_model::Slide> slides,
   auto& deck = s.doc.deck;
   store_pasted_media(deck, media);
   const std::size_t current = current_slide_index(s);
-  const std::uint64_t layout_here = deck.slides[current].layout;
+  const auto layout_with_id = [&](std::span<const lumivo_model::Layout> list,
+                                  std::uint64_t id) -> const lumivo_model::Layout* {
+    const auto it = std::ranges::find(list, id, &lumivo_model::Layout::id);
+    return it == list.end() ? nullptr : &*it;
+  };
+  const lumivo_model::Layout* layout_here = layout_with_id(deck.layouts, deck.slides[current].layout);
   std::size_t at = current + 1;
   for (auto& slide : slides) {
-    // From another deck: its layouts are not here.
-    if (!std::ranges::any_of(deck.layouts, [&](const auto& l) { return l.id == slide.layout; }))
-      slide.layout = layout_here;
+    // Ids are the source deck's: a layout here is known by its name, and a
+    // copy without its layout keeps one of the same id.
+    const lumivo_model::Layout* source = layout_with_id(layouts, slide.layout);
+    const lumivo_model::Layout* target =
+        source ? lumivo_model::matching_layout(deck, *source, slide.layout) : layout_with_id(deck.layouts, slide.layout);
+    if (!target) target = layout_here;
+    if (source && target) lumivo_model::restyle_placeholders(slide, *source, *target);
+    slide.layout = target ? target->id : deck.slides[current].layout;
     at = deck.insert_slide_copy(std::move(slide), at) + 1;
   }
   s.current_slide = current + 1;
@@ -464,7 +484,7 @@ void paste(EditState& s, EditHost& host) {
   if (payload) {
     if (auto read = read_clipboard_payload(*payload)) {
       if (!read->slides.empty())
-        paste_slides(s, std::move(read->slides), read->media);
+        paste_slides(s, std::move(read->slides), read->layouts, read->media);
       else
         s.selection = paste_shapes(s, std::move(read->shapes), read->media);
       return;

@@ -46,10 +46,13 @@ void paste(EditState& s, EditHost& host);
 // its shapes' texts, or "Folie n" for a slide without text.
 void copy_slide(EditState& s, EditHost& host, std::size_t index);
 
-// Inserts the slides after the current one (new ids; a layout the deck does
-// not have becomes the current slide's) and stores their media; one undo
-// step. The first of them becomes the current slide.
+// Inserts the slides after the current one (new ids) and stores their
+// media; one undo step. The first of them becomes the current slide. Each
+// takes this deck's layout of its own layout's name (or kinds of
+// placeholders), else the current slide's, and its placeholders the look
+// of that layout where they still had the look of their own.
 void paste_slides(EditState& s, std::vector<lumivo_model::Slide> slides,
+                  const std::vector<lumivo_model::Layout>& layouts,
                   const std::vector<std::pair<std::string, std::string>>& media);
 
 // Puts the payload's shapes on the current slide (new ids, 12 pt right and
@@ -62,6 +65,7 @@ struct ClipboardShapes {
   std::vector<lumivo_model::Shape> shapes;
   std::vector<std::pair<std::string, std::string>> media;  // name, base64
   std::vector<lumivo_model::Slide> slides;                 // copied slides instead of shapes
+  std::vector<lumivo_model::Layout> layouts;               // the layouts the slides were made on
 };
 // The compact payload text of shapes and their media entries.
 std::string write_clipboard_payload(const std::vector<lumivo_model::Shape>& shapes,

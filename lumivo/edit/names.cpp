@@ -26,13 +26,15 @@ std::string document_title(const EditState& s, const EditHost& host) {
   return std::string(host.translate("Ohne Titel"));
 }
 
+std::string copy_title(const EditState& s, const EditHost& host) {
+  return fill_placeholders(host.translate("{} (Kopie)"), {document_title(s, host)});
+}
+
 std::string copy_name(const EditState& s, const EditHost& host) {
   const Document& d = s.doc;
   const bool own = d.lost_content.empty() && (!d.cloud_owner || d.shared_can_edit) &&
                    (!d.cloud_save_outcome || (*d.cloud_save_outcome == 2 && !d.cloud_owner));
-  std::string title = document_title(s, host);
-  if (own) return title;
-  return fill_placeholders(host.translate("{} (Kopie)"), {title});
+  return own ? document_title(s, host) : copy_title(s, host);
 }
 
 void clear_cloud_link(Document& doc) {

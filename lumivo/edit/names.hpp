@@ -22,7 +22,9 @@ std::optional<std::string> file_stem(std::string_view path);
 // The cloud file's stem (its whole name when it has none), else the local
 // file's stem, else "Ohne Titel" translated.
 std::string document_title(const EditState& s, const EditHost& host);
-// The title, or "{} (Kopie)" for a document that is not the user's own (lost
+// "{} (Kopie)" of the title, translated.
+std::string copy_title(const EditState& s, const EditHost& host);
+// The title, or its copy_title for a document that is not the user's own (lost
 // content when read, a view-only shared file, a failed cloud save other than
 // the user's own deleted file).
 std::string copy_name(const EditState& s, const EditHost& host);

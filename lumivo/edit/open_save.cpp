@@ -199,17 +199,12 @@ void report_saved_as_copy(EditState& s, EditHost& host, std::string_view file_na
   host.show_toast_owned(fill_placeholders(templ, {std::string(file_name)}));
 }
 
-bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed) {
-  const bool was_protected = source_protected(s.doc);
-  fs::path chosen;
-  if (!save_as && s.doc.file_path && !was_protected) {
-    chosen = *s.doc.file_path;
-  } else {
-    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
-    if (!picked) return false;
-    chosen = absolute_path(*picked);
-  }
+namespace {
 
+// Writes the document to the chosen path (a PowerPoint show or template
+// name becomes .pptx). `as_copy`: the original stays another's, and the
+// notice says so.
+bool save_to(EditState& s, EditHost& host, const fs::path& chosen, bool overwrite_changed, bool as_copy) {
   const auto [target, as_pptx] = pptx_save_target(chosen);
   const std::string heading(host.translate("Die Präsentation konnte nicht gesichert werden."));
   if (target != chosen) {
@@ -263,11 +258,43 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
   s.doc.dirty = false;
   clear_cloud_link(s.doc);
   s.held_command.reset();
-  if (was_protected)
+  if (as_copy)
     report_saved_as_copy(s, host, file_name_text(target), false);
   else
     host.show_toast("Gesichert");
   return true;
+}
+
+}  // namespace
+
+bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed) {
+  const bool was_protected = source_protected(s.doc);
+  fs::path chosen;
+  if (!save_as && s.doc.file_path && !was_protected) {
+    chosen = *s.doc.file_path;
+  } else {
+    auto picked = host.save_file_dialog(copy_name(s, host), document_folder(s.doc), s.doc.is_pptx);
+    if (!picked) return false;
+    chosen = absolute_path(*picked);
+  }
+  return save_to(s, host, chosen, overwrite_changed, was_protected);
+}
+
+bool save_copy_of_changed(EditState& s, EditHost& host) {
+  const std::string name = copy_title(s, host);
+  auto picked = host.save_file_dialog(name, document_folder(s.doc), s.doc.is_pptx);
+  if (!picked) return false;
+  const fs::path chosen = absolute_path(*picked);
+  // The file on disk is the other program's version: a copy never replaces it.
+  if (s.doc.file_path && same_file_path(*s.doc.file_path, pptx_save_target(chosen).first)) {
+    message(s, std::string(host.translate("Das Original bleibt unverändert.")),
+            fill(host,
+                 "„{}“ hat ein anderes Programm geändert; die Kopie wird nicht darüber gesichert. Bitte wählen Sie "
+                 "einen anderen Namen, zum Beispiel „{}“.",
+                 {file_name_text(*s.doc.file_path), name + (s.doc.is_pptx ? ".pptx" : ".lumivo")}));
+    return false;
+  }
+  return save_to(s, host, chosen, false, true);
 }
 
 void new_presentation(EditState& s, EditHost& host, const std::string& design) {

@@ -47,6 +47,10 @@ bool open_document(EditState& s, EditHost& host, const std::filesystem::path& pa
 // whether to overwrite that version (ChangedOnDisk) instead, unless
 // `overwrite_changed` says the user chose to.
 bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_changed = false);
+// "Kopie sichern …" after another program changed the document's file: the
+// dialog proposes "{} (Kopie)", and that very file is refused with a
+// message. True when the copy was written; it is the document's file then.
+bool save_copy_of_changed(EditState& s, EditHost& host);
 
 // True, with a message, when `target` is the document's own source file and
 // that file must not be overwritten (it lost content when read, or it is a

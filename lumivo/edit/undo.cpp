@@ -14,7 +14,7 @@ using lumivo_model::Slide;
 
 // The rest of a deck is copied and compared field by field; a field added to
 // Deck must be added here too, or undo would lose it.
-static_assert(sizeof(Deck) == 432, "a new Deck field must be copied and compared by undo snapshots");
+static_assert(sizeof(Deck) == 448, "a new Deck field must be copied and compared by undo snapshots");
 
 Deck rest_of(const Deck& d) {
   Deck r;
@@ -28,6 +28,7 @@ Deck rest_of(const Deck& d) {
   r.next_id = d.next_id;
   r.media = d.media;
   r.table_styles = d.table_styles;
+  r.as_read = d.as_read;
   return r;
 }
 
@@ -36,7 +37,7 @@ Deck rest_of(const Deck& d) {
 bool same_rest(const Deck& a, const Deck& b) {
   return a.width == b.width && a.height == b.height && a.theme == b.theme && a.layouts == b.layouts &&
          a.props == b.props && a.show == b.show && a.sections == b.sections && a.next_id == b.next_id &&
-         a.media == b.media && a.table_styles == b.table_styles;
+         a.media == b.media && a.table_styles == b.table_styles && a.as_read.p == b.as_read.p;
 }
 
 void mark_change(EditState& s) {

@@ -571,6 +571,9 @@ RunStyle RunStyle::inherit(const RunStyle& own, const RunStyle& base) {
   r.lang = own.lang ? own.lang : base.lang;
   r.alt_lang = own.alt_lang ? own.alt_lang : base.alt_lang;
   r.kern = own.kern ? own.kern : base.kern;
+  r.font_ea = own.font_ea ? own.font_ea : base.font_ea;
+  r.font_cs = own.font_cs ? own.font_cs : base.font_cs;
+  r.effects = own.effects ? own.effects : base.effects;
   return r;
 }
 

@@ -4,6 +4,7 @@
 // [SECTION] basic values: Rect, Color, Theme, Fill, Line, Shadow, Adjust
 // [SECTION] text: RunStyle, Para, TextBody (operations in text.cpp)
 // [SECTION] shapes: Path, Kind, Table, Chart, Shape
+// [SECTION] kept as read: what a PowerPoint file held beyond the records
 // [SECTION] slides and deck: Layout, Slide, Deck, MediaMap
 //
 // Conventions: lengths in points (f32), origin top-left, y down; angles in
@@ -178,6 +179,9 @@ struct Line {
   Dash dash = Dash::Solid;
   Arrow head = Arrow::None;  // at the start of an open line
   Arrow tail = Arrow::None;  // at its end
+  // How the file joins the line's corners (its DrawingML a:miter or a:bevel
+  // element), written back as read; "" round, as the painters join.
+  std::string join;
   bool operator==(const Line&) const = default;
 };
 
@@ -229,6 +233,13 @@ struct RunStyle {
   // The size in points from which the file kerns the run (0: every size),
   // as read; the painters kern at every size.
   std::optional<float> kern;
+  // The fonts of East Asian and of complex-script letters (Arabic, Hebrew,
+  // Thai ...), families or theme tokens ("+mn-ea"), as read; the painters
+  // take `font` for every letter.
+  std::optional<std::string> font_ea, font_cs;
+  // The letters' shadow, glow or reflection as the file gave them (its
+  // DrawingML effect element), written back as read; not drawn.
+  std::optional<std::string> effects;
 
   // Field by field: own when set, else base.
   static RunStyle inherit(const RunStyle& own, const RunStyle& base);
@@ -294,6 +305,15 @@ struct Para {
   // text's; unset: the text's.
   std::optional<Color> bullet_color;
   std::optional<float> bullet_size;
+  // The paragraph's own tab stops as the file gave them (its DrawingML tab
+  // list), written back as read; the painters use the default stops.
+  std::string tabs;
+  // The paragraph's own default run properties as the file gave them (folded
+  // into the runs' styles), written back as read.
+  std::string run_defaults;
+  // Where the paragraph itself says its bullet follows the text's colour
+  // (1), size (2) or font (4), as read.
+  uint8_t bullet_follows = 0;
 
   size_t char_len() const;    // Unicode scalar values in its runs
   Para props() const;         // a copy without runs
@@ -323,7 +343,16 @@ struct TextBody {
   Autofit autofit = Autofit::None;
   float scale = 1.0f;
   bool vertical = false;
+  // How vertical text stands, as read ("eaVert", "wordArtVert", "vert270"
+  // ...), while `vertical` is set; "" is turned a quarter clockwise.
+  std::string vertical_kind;
   uint8_t columns = 1;
+  // The body's 3D scene and extrusion as the file gave them (DrawingML
+  // scene3d and sp3d), written back as read; drawn flat.
+  std::string depth;
+  // The body's own list style as the file gave it (folded into the
+  // paragraphs), written back as read.
+  std::string list_style;
 
   // Positions count Unicode scalar values, with one separator position
   // between paragraphs. Every operation clamps positions; none fails.
@@ -490,6 +519,9 @@ struct KindPath {
 struct KindPicture {
   std::string media;
   std::array<float, 4> crop{};  // fractions cut at left, top, right, bottom
+  // A picture the file links to outside itself: the address as written;
+  // `media` is then empty and the frame stays empty on the slide.
+  std::string link;
   bool operator==(const KindPicture&) const = default;
 };
 struct KindGroup {
@@ -514,6 +546,25 @@ struct Kind {
   bool operator==(const Kind&) const = default;
 };
 
+// A shared record that takes no part in comparing documents: it only tells
+// the writer what to write back while the model still shows what it gave,
+// and two decks that show the same are the same.
+template <class T>
+struct AsRead {
+  std::shared_ptr<const T> p;
+  explicit operator bool() const { return bool(p); }
+  const T* operator->() const { return p.get(); }
+  const T& operator*() const { return *p; }
+  bool operator==(const AsRead&) const { return true; }
+};
+
+// A chart from a file: its parts as read (the chart with its workbook,
+// styles and pictures), written back while the shape still shows what they
+// gave (the kept-as-read section below).
+struct ChartAsRead;
+struct ShapeAsRead;
+struct FillAsRead;
+
 struct Shape {
   uint64_t id = 0;
   std::string name;
@@ -533,6 +584,27 @@ struct Shape {
   bool locked = false;
   bool hidden = false;
   Adjust adjust;
+  // The shape's style references as the file gave them (DrawingML p:style:
+  // the theme's line, fill, effect and font it draws from), written back
+  // as read; the fields above hold what they gave.
+  std::string style;
+  // The shape's locks as the file gave them (a:spLocks ...), written back
+  // while `locked` still says what they said.
+  std::string locks;
+  AsRead<ChartAsRead> chart_as_read;
+  // A shape read from the fallback of markup the model cannot hold (a
+  // formula's picture): the whole markup as read, written back while the
+  // shape is as it was read; a group's children the model has no record for.
+  AsRead<ShapeAsRead> as_read;
+  // The shape's own fill element where the file's fill came from elsewhere
+  // (a gradient without stops, filled by its style), written back while
+  // `fill` is what it gave.
+  AsRead<FillAsRead> fill_as_read;
+
+  // The shape's effects as the file gave them (its DrawingML effect list:
+  // shadows, glow, soft edges, reflection), written back while `shadow`
+  // still says what they said; the painters draw the outer shadow alone.
+  std::string effects;
 
   const Kind::Geom* geom() const { return std::get_if<Kind::Geom>(&kind.v); }
   const std::vector<Shape>* children() const;
@@ -613,6 +685,91 @@ struct Comment {
   bool operator==(const Comment&) const = default;
 };
 
+// ============================================================================
+// [SECTION] kept as read
+// ============================================================================
+
+// What a PowerPoint file held beyond the records above, kept as the file
+// wrote it so that a save writes it back while the deck still shows what it
+// gave: the masters and layouts with their footer placeholders, the themes,
+// the notes pages, the animation timing. Filled by the PowerPoint reader and
+// used by its writer only; nothing here is edited, drawn or saved in the
+// native format.
+
+// A relationship of a kept part, by what it points to.
+struct KeptRel {
+  enum class To : uint8_t { Part, External, Slide };
+  std::string id;      // as read ("rId3"): the part's markup names it
+  std::string type;    // the full type
+  std::string target;  // Part: a kept part's name; External: as written
+  To to = To::Part;
+  uint64_t slide = 0;  // Slide: the model id of the slide
+  bool operator==(const KeptRel&) const = default;
+};
+
+struct KeptPart {
+  std::string name;  // "ppt/slideMasters/slideMaster1.xml"
+  std::string content_type;
+  std::string xml;
+  std::shared_ptr<const std::vector<uint8_t>> bytes;  // instead of `xml`: a picture or other file
+  std::vector<KeptRel> rels;
+  bool operator==(const KeptPart&) const = default;
+};
+
+// A chart's parts as read and what the shape showed of them.
+struct ChartAsRead {
+  std::vector<KeptPart> parts;  // the chart part first
+  Kind kind;
+  Fill fill;
+  Line line;
+};
+
+// An object of a slide that the model has no record for (a SmartArt
+// diagram, an embedded object without picture, ink, an empty footer
+// placeholder), written back where it stood.
+struct KeptElement {
+  std::string xml;                // relationships by the ids the slide gave them
+  std::vector<KeptRel> rels;      // those relationships
+  std::vector<KeptPart> parts;    // what they point to, and onwards
+  uint64_t after = 0;             // the model id of the top-level shape before it; 0 first
+  uint64_t id = 0;                // the id the reader gave it, which animations name
+  uint32_t shape_id = 0;          // its shape id as read; 0 none
+};
+
+// A shape's own fill element as read and the fill the shape showed.
+struct FillAsRead {
+  std::string xml;
+  Fill fill;
+};
+
+// A shape's whole markup as read, and the shape as it was read from it.
+struct ShapeAsRead {
+  KeptElement element;
+  std::shared_ptr<const Shape> shape;
+  // A group's children that the model has no record for (ink), in the
+  // group's coordinates as read, which are the slide's: written back while
+  // the group stands where it stood.
+  std::vector<KeptElement> children;
+  Rect frame;
+  float rot = 0;
+  bool flip_h = false, flip_v = false;
+};
+
+struct SlideAsRead {
+  // The notes page, while `notes` is still its text.
+  std::optional<KeptPart> notes;
+  std::string notes_text;
+  // The transition, while `transition` is still this.
+  std::string transition_xml;
+  std::optional<Transition> transition;
+  // The animation timing, while `anims` are still these and the shapes
+  // they name still on the slide (by the ids the file gave them).
+  std::string timing;
+  std::vector<Anim> anims;
+  std::vector<std::pair<std::string, uint64_t>> timing_shapes;  // file's shape id -> model id
+  std::vector<KeptElement> elements;
+};
+
 struct Layout {
   uint64_t id = 0;
   std::string name;
@@ -631,6 +788,7 @@ struct Slide {
   std::vector<Anim> anims;
   bool hidden = false;
   std::vector<Comment> comments;
+  AsRead<SlideAsRead> as_read;  // a PowerPoint file's slide: what it held beyond the above
 
   Shape* shape_by_id_mut(uint64_t id) { return lumivo_model::shape_by_id_mut(shapes, id); }
   const Shape* find_shape(uint64_t id) const { return lumivo_model::find_shape(shapes, id); }
@@ -686,6 +844,41 @@ struct SectionRange {
   bool operator==(const SectionRange&) const = default;
 };
 
+// The design of the file: its slide masters with their layouts and themes,
+// its notes and handout masters, and what they point to.
+struct DesignAsRead {
+  std::vector<KeptPart> parts;
+  std::vector<std::pair<std::string, std::string>> masters;  // part name, its id in the presentation
+  std::string notes_master, handout_master;                  // part names; "" none
+  std::vector<std::pair<uint64_t, std::string>> layout_parts;  // model layout id -> part name
+  std::string default_text_style;                              // the presentation's, as read
+  // What the deck showed of the design when it was read; while it still
+  // shows that, the design is written as read.
+  std::shared_ptr<const Theme> theme;
+  std::shared_ptr<const std::vector<Layout>> layouts;
+  float width = 0, height = 0;
+};
+
+// Package parts and properties the model has no records for.
+struct PackageAsRead {
+  std::optional<DesignAsRead> design;
+  std::string view_props;                    // the view settings part as read
+  std::vector<std::string> pres_props_head;  // presentation settings before the show settings
+  std::vector<std::string> pres_props_tail;  // and after them
+  std::vector<std::string> presentation_ext;  // extensions of the presentation other than sections
+  std::vector<std::string> core, app;        // document properties beyond title, author and dates
+  // The show settings, while `show` is still this.
+  std::string show_xml;
+  std::optional<ShowSetup> show;
+  // Custom document properties and custom XML items with what they point
+  // to: the package names `custom_properties`, the presentation `custom_xml`.
+  std::vector<KeptPart> custom;
+  std::string custom_properties;
+  std::vector<std::string> custom_xml;
+  // The comment authors as read, for a deck whose comments name none.
+  std::string comment_authors;
+};
+
 struct Deck {
   float width = 960;
   float height = 540;
@@ -700,6 +893,7 @@ struct Deck {
   // The file's own table style definitions (a:tblStyle elements as XML
   // text), written back as read; the program does not edit them.
   std::vector<std::string> table_styles;
+  AsRead<PackageAsRead> as_read;  // a PowerPoint file: what it held beyond the above
 
   uint64_t new_id() { return ++next_id; }
 

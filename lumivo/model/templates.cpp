@@ -343,7 +343,61 @@ void take_font_and_colour(RunStyle& style, const RunStyle& from) {
   style.color = from.color;
 }
 
+// What the design sets in a placeholder's text, taken where it is still the
+// old layout's.
+void take_design_style(RunStyle& style, const RunStyle& from, const RunStyle& to) {
+  const auto take = [](auto& field, const auto& old_value, const auto& new_value) {
+    if (field == old_value) field = new_value;
+  };
+  take(style.font, from.font, to.font);
+  take(style.size, from.size, to.size);
+  take(style.bold, from.bold, to.bold);
+  take(style.italic, from.italic, to.italic);
+  take(style.color, from.color, to.color);
+}
+
+// The kinds of a layout's placeholders in order; dates, footers and slide
+// numbers do not tell layouts apart.
+std::vector<PhKind> placeholder_kinds(const Layout& layout) {
+  std::vector<PhKind> kinds;
+  for (const Shape& s : layout.shapes)
+    if (s.placeholder && s.placeholder->kind != PhKind::Date && s.placeholder->kind != PhKind::Footer &&
+        s.placeholder->kind != PhKind::Number)
+      kinds.push_back(s.placeholder->kind == PhKind::CenterTitle ? PhKind::Title : s.placeholder->kind);
+  return kinds;
+}
+
 }  // namespace
+
+const Layout* matching_layout(const Deck& deck, const Layout& source, uint64_t id) {
+  for (const Layout& l : deck.layouts)
+    if (l.id == id && l.name == source.name) return &l;
+  for (const Layout& l : deck.layouts)
+    if (l.name == source.name) return &l;
+  const std::vector<PhKind> kinds = placeholder_kinds(source);
+  for (const Layout& l : deck.layouts)
+    if (placeholder_kinds(l) == kinds) return &l;
+  return nullptr;
+}
+
+void restyle_placeholders(Slide& slide, const Layout& from, const Layout& to) {
+  for (Shape& shape : slide.shapes) {
+    if (!shape.placeholder) continue;
+    const Shape* old_ph = match_placeholder(from, *shape.placeholder);
+    const Shape* new_ph = match_placeholder(to, *shape.placeholder);
+    if (old_ph == nullptr || new_ph == nullptr) continue;
+    if (shape.frame == old_ph->frame) shape.frame = new_ph->frame;
+    if (!shape.text || !old_ph->text || !new_ph->text || old_ph->text->paras.empty() || new_ph->text->paras.empty())
+      continue;
+    if (shape.text->anchor == old_ph->text->anchor) shape.text->anchor = new_ph->text->anchor;
+    const RunStyle& old_style = old_ph->text->paras.front().end;
+    const RunStyle& new_style = new_ph->text->paras.front().end;
+    for (Para& p : shape.text->paras) {
+      for (Run& r : p.runs) take_design_style(r.style, old_style, new_style);
+      take_design_style(p.end, old_style, new_style);
+    }
+  }
+}
 
 void Deck::apply_theme(std::string_view design) {
   const ThemeTemplate& t = theme_template_by_name(design);

@@ -41,6 +41,17 @@ Shape placeholder_shape(uint64_t& counter, PhKind kind, uint32_t idx, Rect frame
 // title slide.
 Deck new_deck(std::string_view design, std::string_view author, std::string_view timestamp);
 
+// The layout of `deck` that a slide made on `source` (a layout of this deck
+// or of another) takes: the one with the slide's layout `id` where it has
+// the source's name, else the first of that name, else the first with the
+// same kinds of placeholders; none when none matches.
+const Layout* matching_layout(const Deck& deck, const Layout& source, uint64_t id);
+// A slide moved from layout `from` to layout `to`, as a slide pasted into
+// another deck: each placeholder's frame, anchor and text style (font, size,
+// bold, italic, colour) that is still `from`'s becomes `to`'s; what the user
+// set on the slide stays.
+void restyle_placeholders(Slide& slide, const Layout& from, const Layout& to);
+
 struct CatalogueEntry {
   std::string_view preset;  // DrawingML preset name
   std::string_view name;    // default shape name

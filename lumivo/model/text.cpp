@@ -62,6 +62,9 @@ Para Para::props() const {
   p.number_start = number_start;
   p.bullet_color = bullet_color;
   p.bullet_size = bullet_size;
+  p.tabs = tabs;
+  p.run_defaults = run_defaults;
+  p.bullet_follows = bullet_follows;
   return p;
 }
 
@@ -408,6 +411,11 @@ std::string roman_numeral(uint64_t n) {
 }
 
 std::string auto_number_label(std::string_view scheme, uint64_t n) {
+  // Circled digits as the East Asian fonts have them: 1 to 50.
+  if (scheme == "circleNumDbPlain" && n >= 1 && n <= 50) {
+    const char32_t c = n <= 20 ? U'\u2460' + char32_t(n - 1) : n <= 35 ? U'\u3251' + char32_t(n - 21) : U'\u32B1' + char32_t(n - 36);
+    return platform::encode_utf8(c);
+  }
   const std::string_view head = scheme.substr(0, std::min<size_t>(7, scheme.size()));
   std::string number;
   if (head == "alphaLc" || head == "alphaUc") {
@@ -433,6 +441,23 @@ std::string auto_number_label(std::string_view scheme, uint64_t n) {
   if (scheme.ends_with("ParenR")) return number + ")";
   if (scheme.ends_with("Plain")) return number;
   return number + ".";
+}
+
+std::string ListCount::next_label(const Para& para, std::string_view para_scheme) {
+  if (count == 0 || para_scheme != scheme) {
+    scheme = std::string(para_scheme);
+    count = 0;
+  }
+  return auto_number_label(scheme, list_number(para, ++count));
+}
+
+RunStyle drawn_style(const RunStyle& style) {
+  RunStyle st = style;
+  if (st.link && !st.link->empty()) {
+    st.color = Color::theme(Slot::Link, 0, 255);
+    st.underline = true;
+  }
+  return st;
 }
 
 RunStyle bullet_style(const Para& para) {

@@ -26,6 +26,21 @@ std::string auto_number_label(std::string_view scheme, uint64_t n);
 // counted on from the paragraph's start number.
 inline uint64_t list_number(const Para& para, uint64_t n) { return n + para.number_start.value_or(1) - 1; }
 
+// One list level's running count of numbered paragraphs, as the text
+// layouts keep it: paragraphs in one scheme count on, a paragraph in
+// another scheme starts a list, and so its own count, at 1.
+struct ListCount {
+  std::string scheme;
+  uint64_t count = 0;  // 0: no list runs on at this level
+
+  // The label of the next numbered paragraph at the level.
+  std::string next_label(const Para& para, std::string_view para_scheme);
+};
+
+// The style a run is drawn in: a link in the theme's link colour and
+// underlined, as PowerPoint shows links; any other run as it is.
+RunStyle drawn_style(const RunStyle& style);
+
 // The style a paragraph's bullet or number is drawn in: its first run's (the
 // paragraph mark's without runs) in the bullet's own colour and size, and
 // without the run's link, highlight, underline and strike.

@@ -2,6 +2,7 @@
 
 #include <cairo-pdf.h>
 
+#include <chrono>
 #include <cmath>
 #include <optional>
 #include <string>
@@ -90,7 +91,7 @@ std::expected<std::vector<uint8_t>, PdfExportFailure> export_pdf(const lumivo_mo
     }
   }
 
-  auto finished = finish_pdf(std::move(bytes), links, page_h, document_info(*deck));
+  auto finished = finish_pdf(std::move(bytes), links, page_h, document_info(*deck, std::chrono::system_clock::now()));
   if (!finished) {
     platform::log::get("lumivo_pdf::export")->warn("the PDF could not be finished: {}", finished.error().detail);
     return std::unexpected(PdfExportFailure{});

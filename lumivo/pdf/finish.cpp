@@ -19,61 +19,10 @@ namespace lumivo_pdf {
 
 namespace {
 
-// Decimal digits with an optional leading plus sign.
-std::optional<int> read_number(std::string_view s) {
-  if (!s.empty() && s.front() == '+') s.remove_prefix(1);
-  if (s.empty()) return std::nullopt;
-  int v = 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return std::nullopt;
-    v = v * 10 + (c - '0');
-  }
-  return v;
-}
-
-bool char_boundary(std::string_view s, size_t i) {
-  return i >= s.size() || (static_cast<unsigned char>(s[i]) & 0xC0) != 0x80;
-}
-
 std::optional<std::string> trimmed(std::string_view text) {
   const std::string_view t = platform::trim_white_space(text);
   if (t.empty()) return std::nullopt;
   return std::string(t);
-}
-
-// Two decimal digits at `at`.
-std::optional<int> two_digits(std::string_view s, size_t at) {
-  if (at + 2 > s.size() || s[at] < '0' || s[at] > '9' || s[at + 1] < '0' || s[at + 1] > '9') return std::nullopt;
-  return (s[at] - '0') * 10 + (s[at + 1] - '0');
-}
-
-// The time of day after the date's ten bytes, as ISO 8601 writes it.
-void read_time_of_day(std::string_view s, PdfDate& d) {
-  if (s.size() < 16 || (s[10] != 'T' && s[10] != ' ') || s[13] != ':') return;
-  const auto hour = two_digits(s, 11), minute = two_digits(s, 14);
-  if (!hour || !minute || *hour > 23 || *minute > 59) return;
-  size_t at = 16;
-  int second = 0;
-  if (at < s.size() && s[at] == ':') {
-    const auto sec = two_digits(s, at + 1);
-    if (!sec || *sec > 60) return;
-    second = std::min(*sec, 59);
-    at += 3;
-    if (at < s.size() && (s[at] == '.' || s[at] == ',')) {
-      ++at;
-      while (at < s.size() && s[at] >= '0' && s[at] <= '9') ++at;
-    }
-  }
-  d.has_time = true;
-  d.hour = *hour, d.minute = *minute, d.second = second;
-  if (at < s.size() && s[at] == 'Z') {
-    d.utc_offset = 0;
-  } else if (at < s.size() && (s[at] == '+' || s[at] == '-')) {
-    const auto oh = two_digits(s, at + 1);
-    const size_t m_at = at + 3 < s.size() && s[at + 3] == ':' ? at + 4 : at + 3;
-    const auto om = two_digits(s, m_at);
-    if (oh && om && *oh <= 23 && *om <= 59) d.utc_offset = (s[at] == '-' ? -1 : 1) * (*oh * 60 + *om);
-  }
 }
 
 }  // namespace
@@ -88,26 +37,21 @@ std::string pdf_date_text(const PdfDate& d) {
   return out + fmt::format("{}{:02}'{:02}'", *d.utc_offset < 0 ? '-' : '+', off / 60, off % 60);
 }
 
-std::optional<PdfDate> date_from_created(std::string_view created) {
-  if (created.size() < 10) return std::nullopt;
-  for (size_t i : {0, 4, 5, 7, 8, 10})
-    if (!char_boundary(created, i)) return std::nullopt;
-  const auto year = read_number(created.substr(0, 4));
-  const auto month = read_number(created.substr(5, 2));
-  const auto day = read_number(created.substr(8, 2));
-  if (!year || !month || !day) return std::nullopt;
-  if (*month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
-  PdfDate d{*year, *month, *day};
-  read_time_of_day(created, d);
-  return d;
+PdfDate pdf_date_at(std::chrono::system_clock::time_point at) {
+  const auto seconds = std::chrono::floor<std::chrono::seconds>(at);
+  const auto day = std::chrono::floor<std::chrono::days>(seconds);
+  const std::chrono::year_month_day ymd{day};
+  const std::chrono::hh_mm_ss time{seconds - day};
+  return {int(ymd.year()), int(unsigned(ymd.month())), int(unsigned(ymd.day())), true, int(time.hours().count()),
+          int(time.minutes().count()), int(time.seconds().count()), 0};
 }
 
-DocumentInfo document_info(const lumivo_model::Deck& deck) {
+DocumentInfo document_info(const lumivo_model::Deck& deck, std::chrono::system_clock::time_point made) {
   DocumentInfo info;
   info.title = trimmed(deck.props.title);
   if (!info.title && !deck.slides.empty()) info.title = trimmed(deck.slides.front().title_text());
   info.author = trimmed(deck.props.author);
-  info.date = date_from_created(deck.props.created);
+  info.date = pdf_date_at(made);
   return info;
 }
 

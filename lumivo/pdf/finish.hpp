@@ -11,6 +11,7 @@
 // or a network share. Targets are written percent-encoded as UTF-8.
 
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -40,18 +41,15 @@ struct DocumentInfo {
   std::optional<PdfDate> date;  // creation and modification
 };
 
-// A calendar date from the first ten bytes of a free-text date (year in
-// bytes 1-4, month 6-7, day 9-10; what lies between is free); none unless
-// all three read and month and day are in range. A time of day follows as
-// ISO 8601 writes it ("T" or a blank, hh:mm, optionally :ss and a
-// fraction, then "Z" or an offset ±hh:mm); one out of range is left out.
-std::optional<PdfDate> date_from_created(std::string_view created);
+// The moment's date and time of day in UTC.
+PdfDate pdf_date_at(std::chrono::system_clock::time_point at);
 // The date as a PDF date string: "D:YYYYMMDD", then HHmmSS and the zone
 // ("Z" or ±HH'mm') where known.
 std::string pdf_date_text(const PdfDate& date);
 
-// Title (the deck's, else its first slide's title), author and date.
-DocumentInfo document_info(const lumivo_model::Deck& deck);
+// Title (the deck's, else its first slide's title), author, and the moment
+// the PDF was made as its date.
+DocumentInfo document_info(const lumivo_model::Deck& deck, std::chrono::system_clock::time_point made);
 
 // The URI a link target may become, percent-encoded; none for targets that
 // are not http, https or mailto.

@@ -164,7 +164,8 @@ std::vector<ShapedGlyph> TextMeasureCache::shape_right_to_left(const ResolvedFon
 // [SECTION] run styles
 // ============================================================================
 
-TextStyle resolve_text_style(const RunStyle& style, const Theme& theme, float scale, TextMeasureCache& cache) {
+TextStyle resolve_text_style(const RunStyle& own, const Theme& theme, float scale, TextMeasureCache& cache) {
+  const RunStyle style = lumivo_model::drawn_style(own);
   TextStyle t;
   const std::string family = theme.font_for(style.font ? std::string_view(*style.font) : std::string_view());
   t.font = cache.font(family, style.bold.value_or(false), style.italic.value_or(false));
@@ -459,7 +460,7 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
   if (!std::isfinite(width)) width = 0;
   const float scale = lumivo_model::stored_shrink_scale(body);
   const std::string number = std::to_string(slide_number);
-  std::array<uint64_t, 10> counters{};
+  std::array<lumivo_model::ListCount, 10> counters{};
   float cursor = 0;
 
   std::vector<TextStyle> styles;
@@ -520,18 +521,16 @@ TextLayout layout_text(const TextBody& body, float width, const Theme& theme, ui
 
     // Numbering.
     const size_t level = std::min<size_t>(p.level, 8);
-    for (size_t l = level + 1; l < counters.size(); ++l) counters[l] = 0;
+    for (size_t l = level + 1; l < counters.size(); ++l) counters[l].count = 0;
     std::u32string bullet;
     if (!items.empty()) {
       if (const auto* ch = std::get_if<lumivo_model::Bullet::Char>(&p.bullet.v)) {
-        counters[level] = 0;
+        counters[level].count = 0;
         bullet.push_back(ch->ch);
       } else if (const auto* num = std::get_if<lumivo_model::Bullet::Number>(&p.bullet.v)) {
-        ++counters[level];
-        bullet = platform::decode_utf8_lossy(
-            lumivo_model::auto_number_label(num->scheme, lumivo_model::list_number(p, counters[level])));
+        bullet = platform::decode_utf8_lossy(counters[level].next_label(p, num->scheme));
       } else {
-        counters[level] = 0;
+        counters[level].count = 0;
       }
     }
 

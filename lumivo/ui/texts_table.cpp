@@ -326,7 +326,7 @@ constexpr lumivo_app::TranslationRow kRows[] = {
     {"Rückgängig", "Undo", "Geri Al", "Cofnij"},
     {"Schrift vergrößern", "Increase Font Size", "Yazı Tipi Boyutunu Büyüt", "Zwiększ rozmiar czcionki"},
     {"Schrift verkleinern", "Decrease Font Size", "Yazı Tipi Boyutunu Küçült", "Zmniejsz rozmiar czcionki"},
-    {"Speichern unter", "Save As", "Farklı Kaydet", "Zapisz jako"},
+    {"Sichern unter", "Save As", "Farklı Kaydet", "Zapisz jako"},
     {"Stern", "Star", "Yıldız", "Gwiazda"},
     {"Säulendiagramm", "Column Chart", "Sütun Grafik", "Wykres kolumnowy"},
     {"Wiederholen", "Redo", "Yinele", "Ponów"},

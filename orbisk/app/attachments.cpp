@@ -1,14 +1,20 @@
 #include "orbisk/app/attachments.hpp"
 
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <limits>
+#include <thread>
+#include <vector>
 
 #include <fmt/format.h>
 
@@ -34,8 +40,12 @@ constexpr std::array<std::string_view, 123> kBlocked = {
     "apk", "ipa", "iso", "img", "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml", "svg", "svgz",
 };
 
+// Embeddings, overrides and isolates reorder what follows them: a name
+// could show another extension than the one it has.
+bool bidi_control(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
 bool replaced_char(char32_t c) {
-  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F)) return true;
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || bidi_control(c)) return true;
   switch (c) {
     case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|': return true;
     default: return false;
@@ -79,7 +89,10 @@ bool is_blocked_extension(std::string_view extension) {
   return std::find(kBlocked.begin(), kBlocked.end(), extension) != kBlocked.end();
 }
 
-std::string sanitize_file_name(std::string_view name) {
+namespace {
+
+// The name with its characters replaced and its ends trimmed, not yet cut.
+std::u32string safe_chars(std::string_view name) {
   std::u32string chars = platform::decode_utf8_lossy(name);
   for (char32_t& c : chars)
     if (replaced_char(c)) c = U'_';
@@ -89,21 +102,57 @@ std::string sanitize_file_name(std::string_view name) {
     before = s.size();
     s = trim_chars(trim_chars(s, is_space), is_dot);
   }
+  return std::u32string(s);
+}
+
+// At most 120 characters; a longer name loses the end of its stem, not its
+// extension, which tells the desktop what the file is.
+std::u32string cut_to_limit(std::u32string s) {
+  if (s.size() <= kMaxSafeNameChars) return s;
+  const std::size_t dot = s.rfind(U'.');
+  if (dot == std::u32string::npos || dot == 0 || s.size() - dot >= kMaxSafeNameChars)
+    return s.substr(0, kMaxSafeNameChars);
+  const std::u32string extension = s.substr(dot);
+  std::u32string_view stem = std::u32string_view(s).substr(0, kMaxSafeNameChars - extension.size());
+  while (!stem.empty() && (is_space(stem.back()) || is_dot(stem.back()))) stem.remove_suffix(1);
+  return std::u32string(stem) + extension;
+}
+
+// The lower-cased extension after the last "." of a name whose end has
+// lost its dots and blanks; empty without a dot.
+std::string extension_of(std::u32string_view s) {
+  while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.remove_suffix(1);
+  const std::size_t dot = s.rfind(U'.');
+  if (dot == std::u32string_view::npos) return {};
+  return platform::to_lower(platform::trim_white_space(platform::encode_utf8(s.substr(dot + 1))));
+}
+
+}  // namespace
+
+std::string sanitize_file_name(std::string_view name) {
+  std::u32string s = safe_chars(name);
   if (s.empty()) return "Datei";
-  if (s.size() > kMaxSafeNameChars) s = s.substr(0, kMaxSafeNameChars);
-  return platform::encode_utf8(s);
+  return platform::encode_utf8(cut_to_limit(std::move(s)));
+}
+
+std::string shown_file_name(std::string_view name) {
+  std::u32string chars = platform::decode_utf8_lossy(name);
+  for (char32_t& c : chars)
+    if (bidi_control(c)) c = U'_';
+  return platform::encode_utf8(chars);
 }
 
 std::optional<std::string> attachment_file_name(std::string_view name) {
-  std::string s = sanitize_file_name(name);
-  while (!s.empty() && (s.back() == '.' || s.back() == ' ')) s.pop_back();
-  std::string extension;
-  if (auto dot = s.rfind('.'); dot != std::string::npos)
-    extension = platform::to_lower(platform::trim_white_space(std::string_view(s).substr(dot + 1)));
-  if (is_blocked_extension(extension)) return std::nullopt;
+  // The type is judged on the whole name, before any cut could hide it.
+  const std::u32string whole = safe_chars(name);
+  if (is_blocked_extension(extension_of(whole))) return std::nullopt;
+  std::u32string s = whole.empty() ? std::u32string(U"Datei") : cut_to_limit(whole);
+  while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.pop_back();
+  // And on what is written, so that no step of ours makes a blocked name.
+  if (is_blocked_extension(extension_of(s))) return std::nullopt;
   // A name that was only dots and blanks after the cut still needs a name.
   if (s.empty()) return "Datei";
-  return s;
+  return platform::encode_utf8(s);
 }
 
 std::filesystem::path attachments_temp_dir() {
@@ -117,14 +166,140 @@ std::filesystem::path attachments_temp_dir() {
   return tmp / fmt::format("orbisk-{}", ::geteuid());
 }
 
-void remove_attachments_temp_dir() { remove_attachments_temp_dir(attachments_temp_dir()); }
+namespace {
 
-void remove_attachments_temp_dir(const std::filesystem::path& folder) {
+// What a written file's record beside its subfolder holds ("<id>.written").
+constexpr std::string_view kRecordSuffix = ".written";
+constexpr std::size_t kIdChars = 22;
+
+std::string record_of(const struct stat& st) {
+  return fmt::format("{} {} {} {} {} {} {}\n", std::uint64_t(st.st_dev), std::uint64_t(st.st_ino),
+                     std::int64_t(st.st_size), std::int64_t(st.st_mtim.tv_sec), std::int64_t(st.st_mtim.tv_nsec),
+                     std::int64_t(st.st_ctim.tv_sec), std::int64_t(st.st_ctim.tv_nsec));
+}
+
+bool is_id(std::string_view name) {
+  return name.size() == kIdChars && std::all_of(name.begin(), name.end(), [](char c) {
+           return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
+         });
+}
+
+// The names in an open folder, "." and ".." left out; at most `limit` (one
+// more tells that there are more).
+std::vector<std::string> names_in(int dir_fd, std::size_t limit) {
+  std::vector<std::string> out;
+  const int copy = ::fcntl(dir_fd, F_DUPFD_CLOEXEC, 0);
+  if (copy < 0) return out;
+  DIR* dir = ::fdopendir(copy);
+  if (!dir) {
+    ::close(copy);
+    return out;
+  }
+  ::rewinddir(dir);
+  while (const dirent* e = ::readdir(dir)) {
+    const std::string_view name = e->d_name;
+    if (name == "." || name == "..") continue;
+    out.emplace_back(name);
+    if (out.size() > limit) break;
+  }
+  ::closedir(dir);
+  return out;
+}
+
+// The record of subfolder `id`, when there is one of a sane size.
+std::optional<std::string> read_record(int base, const std::string& id) {
+  Fd fd(::openat(base, (id + std::string(kRecordSuffix)).c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+  if (fd.fd < 0) return std::nullopt;
+  char buf[256];
+  const ssize_t n = ::read(fd.fd, buf, sizeof buf);
+  if (n <= 0 || std::size_t(n) == sizeof buf) return std::nullopt;
+  return std::string(buf, std::size_t(n));
+}
+
+// Removes subfolder `id` of the open folder `base` when it is empty (a write
+// that failed) or holds nothing but the file its record describes, as it was
+// written; its record goes with it. Anything else stays as it is.
+void remove_if_unchanged(int base, const std::string& id) {
+  Fd sub(::openat(base, id.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  const std::string record_name = id + std::string(kRecordSuffix);
+  if (sub.fd < 0) {
+    if (errno == ENOENT) ::unlinkat(base, record_name.c_str(), 0);
+    return;
+  }
   struct stat st {};
-  if (::lstat(folder.c_str(), &st) != 0) return;
-  if (!S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()) return;
-  std::error_code ec;
-  std::filesystem::remove_all(folder, ec);  // removes links, never what they point to
+  if (::fstat(sub.fd, &st) != 0 || st.st_uid != ::geteuid()) return;
+  const std::vector<std::string> names = names_in(sub.fd, 1);
+  if (names.size() == 1) {
+    const auto record = read_record(base, id);
+    struct stat file {};
+    if (!record || ::fstatat(sub.fd, names[0].c_str(), &file, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(file.st_mode) ||
+        record_of(file) != *record)
+      return;
+    if (::unlinkat(sub.fd, names[0].c_str(), 0) != 0) return;
+  } else if (!names.empty()) {
+    return;
+  }
+  if (::unlinkat(base, id.c_str(), AT_REMOVEDIR) == 0) ::unlinkat(base, record_name.c_str(), 0);
+}
+
+// Opens the attachments folder (never through a link) when it is a private
+// folder of this user.
+int open_private_folder(const std::filesystem::path& folder) {
+  const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd < 0) return -1;
+  if (!check_private_folder(fd)) {
+    ::close(fd);
+    return -1;
+  }
+  return fd;
+}
+
+}  // namespace
+
+AttachmentsHold& AttachmentsHold::operator=(AttachmentsHold&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = std::exchange(other.fd_, -1);
+  }
+  return *this;
+}
+
+AttachmentsHold::~AttachmentsHold() {
+  if (fd_ >= 0) ::close(fd_);  // closing lets go of the hold
+}
+
+AttachmentsHold hold_attachments_folder(const std::filesystem::path& folder) {
+  if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) return {};
+  // Close-on-exec: a viewer started from here must not hold the folder on.
+  const int fd = open_private_folder(folder);
+  if (fd < 0) return {};
+  AttachmentsHold hold(fd);
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+    // No other process holds the folder: what is here, ended ones left.
+    for (const std::string& name : names_in(fd, std::numeric_limits<std::size_t>::max()))
+      if (is_id(name)) remove_if_unchanged(fd, name);
+  }
+  // A start that empties the folder holds it alone for that while; wait for
+  // it, but not without end.
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (::flock(fd, LOCK_SH | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > until) return {};
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  return hold;
+}
+
+void remove_written_attachments(const std::filesystem::path& folder, std::span<const std::filesystem::path> files) {
+  if (files.empty()) return;
+  const int fd = open_private_folder(folder);
+  if (fd < 0) return;
+  Fd base(fd);
+  for (const auto& file : files) {
+    const std::filesystem::path sub = file.parent_path();
+    if (sub.parent_path() != folder) continue;  // only what was written here
+    const std::string id = sub.filename().string();
+    if (is_id(id)) remove_if_unchanged(base.fd, id);
+  }
 }
 
 std::expected<std::filesystem::path, std::string> write_temp_and_open(const std::filesystem::path& folder,
@@ -156,11 +331,21 @@ std::expected<std::filesystem::path, std::string> write_temp_and_open(const std:
     }
     done += std::size_t(n);
   }
+  struct stat written {};
+  const bool stamped = ::fstat(file.fd, &written) == 0;
   if (::close(file.fd) != 0) {
     file.fd = -1;
     return std::unexpected(errno_text(errno));
   }
   file.fd = -1;
+  // What the file was once written: the removal keeps it when it changed.
+  if (stamped) {
+    const std::string record = record_of(written);
+    Fd note(::openat(base.fd, (id + std::string(kRecordSuffix)).c_str(),
+                     O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    if (note.fd >= 0 && ::write(note.fd, record.data(), record.size()) != ssize_t(record.size()))
+      ::unlinkat(base.fd, (id + std::string(kRecordSuffix)).c_str(), 0);
+  }
   return folder / id / safe;
 }
 

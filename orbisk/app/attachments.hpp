@@ -11,6 +11,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "orbisk/engine/worker.hpp"
 
@@ -21,13 +22,19 @@ inline constexpr std::size_t kMaxSafeNameChars = 120;
 // Pictures wider or higher than this are scaled down to fit.
 inline constexpr std::uint32_t kMaxPictureSide = 2048;
 
-// Control characters and / \ : * ? " < > | become "_"; white space, then
-// dots, are trimmed at both ends; at most 120 characters; "Datei" when
-// nothing is left.
+// Control characters, bidi controls and / \ : * ? " < > | become "_"; white
+// space, then dots, are trimmed at both ends; "Datei" when nothing is left.
+// At most 120 characters: a longer name is cut at the end of its stem and
+// keeps its extension.
 std::string sanitize_file_name(std::string_view name);
+
+// A name as the reading pane shows it: bidi controls become "_", so that
+// what is shown reads in the order the name is written (no hidden ".exe").
+std::string shown_file_name(std::string_view name);
 
 // The safe name to write an attachment under, or none when its type is one
 // the program never opens (executables, scripts, installers, HTML, SVG, ...).
+// The type is that of the whole name, before it is cut to the limit.
 std::optional<std::string> attachment_file_name(std::string_view name);
 
 // True when the lower-cased extension is on the blocked list.
@@ -37,14 +44,44 @@ bool is_blocked_extension(std::string_view extension);
 // else "orbisk-<uid>" in the system's temporary folder.
 std::filesystem::path attachments_temp_dir();
 
-// Removes the folder with everything in it, only when it is a real folder
-// of ours (never through a link); failures are ignored.
-void remove_attachments_temp_dir();
-void remove_attachments_temp_dir(const std::filesystem::path& folder);
+// Several Orbisk processes of one user share the folder. Each keeps a
+// shared hold on it from its start to its exit, and removes at its exit only
+// what it wrote itself; the first to start while no other holds the folder
+// removes what programs that ended without their exit left. A file is only
+// ever removed as it was written: one changed since (an opened attachment
+// the user edited and saved) or not alone in its subfolder (a program that
+// has it open keeps a lock file beside it) stays.
+class AttachmentsHold {
+ public:
+  AttachmentsHold() = default;
+  AttachmentsHold(AttachmentsHold&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  AttachmentsHold& operator=(AttachmentsHold&& other) noexcept;
+  AttachmentsHold(const AttachmentsHold&) = delete;
+  AttachmentsHold& operator=(const AttachmentsHold&) = delete;
+  ~AttachmentsHold();
+  bool held() const { return fd_ >= 0; }
+
+ private:
+  friend AttachmentsHold hold_attachments_folder(const std::filesystem::path& folder);
+  explicit AttachmentsHold(int fd) : fd_(fd) {}
+  int fd_ = -1;
+};
+
+// At the program's start: creates the folder when missing and holds it for
+// this process; when no other process holds it, first removes the leftovers
+// of ended ones. Not held (and nothing removed) when the folder is not a
+// private one of this user, or through a link.
+AttachmentsHold hold_attachments_folder(const std::filesystem::path& folder);
+
+// At the program's exit: removes the files this process wrote (the paths
+// write_temp_and_open gave) with their subfolders, each only when it is as
+// it was written; failures are ignored.
+void remove_written_attachments(const std::filesystem::path& folder, std::span<const std::filesystem::path> files);
 
 // Writes `bytes` as a new file `name` (0600) in a new subfolder (0700, named
 // by 22 random characters) of `folder`, which is created (0700) when missing
-// and must be a folder of this user that no one else may enter. Links are
+// and must be a folder of this user that no one else may enter, and notes
+// beside the subfolder what the file looked like once written. Links are
 // never followed. Gives the file's path or the failure's text.
 std::expected<std::filesystem::path, std::string> write_temp_and_open(const std::filesystem::path& folder,
                                                                       std::string_view name,

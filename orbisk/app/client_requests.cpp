@@ -37,6 +37,7 @@ void ClientState::request_message_body(const std::string& message_id) {
 void ClientState::forget_local_draft(const std::string& draft_id) {
   const auto before = local_drafts.size();
   remove_pending_by_id(local_drafts, draft_id);
+  pending_save_numbers.erase(draft_id);
   if (local_drafts.size() != before && hooks.save_local_drafts) hooks.save_local_drafts(account_text, local_drafts);
 }
 
@@ -60,7 +61,8 @@ void ClientState::open_folder(const std::string& mailbox, const std::string& fol
 void ClientState::open_thread(const std::string& mailbox, const std::string& thread_id, const std::string& folder_id) {
   auto summary = std::find_if(threads.begin(), threads.end(), [&](const auto& t) { return t.id == thread_id; });
   if (summary != threads.end() && summary->draft_id) {
-    Worker::submit_load_draft(*pool, *summary->draft_id);
+    // Text the service has not got yet is here, not there.
+    if (!open_pending_draft(*summary->draft_id)) Worker::submit_load_draft(*pool, *summary->draft_id);
     return;
   }
   OpenConversation c;
@@ -220,13 +222,59 @@ void ClientState::restore_local_drafts() {
       if (!pending) local_drafts.push_back(std::move(d));
     }
   }
-  for (const auto& d : local_drafts)
-    Worker::submit_save_draft(*pool, d, account_text, ReloadFlags{true, false, false, false});
+  for (const auto& d : local_drafts) submit_draft_save(d, account_text, ReloadFlags{true, false, false, false});
 }
 
-void ClientState::keep_draft_locally(const std::string& account, orbisk_engine::Draft draft) {
+void ClientState::draft_saved(const std::string& draft_id, std::uint64_t save_number) {
+  std::uint64_t& confirmed = confirmed_save_numbers[draft_id];
+  confirmed = std::max(confirmed, save_number);
+  // Text kept from a later save than this one is still to go.
+  if (auto p = pending_save_numbers.find(draft_id); p != pending_save_numbers.end() && p->second > save_number) return;
+  forget_local_draft(draft_id);
+}
+
+void ClientState::submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags) {
+  ++draft_saves_running[draft.id];
+  Worker::submit_save_draft(*pool, std::move(draft), account, flags, ++draft_save_counter);
+}
+
+void ClientState::resend_pending_drafts() {
+  drafts_wait_for_service = false;
+  for (const auto& d : local_drafts) {
+    if (compose && compose->draft.id == d.id) {
+      compose->changed_at = 0.0;
+      continue;
+    }
+    if (!draft_saves_running.contains(d.id)) submit_draft_save(d, account_text, ReloadFlags{true, false, false, false});
+  }
+}
+
+bool ClientState::open_pending_draft(const std::string& draft_id) {
+  auto pending = std::find_if(local_drafts.begin(), local_drafts.end(),
+                              [&](const orbisk_engine::Draft& d) { return d.id == draft_id; });
+  if (pending == local_drafts.end()) return false;
+  if (compose && compose->draft.id == draft_id) return true;  // on screen, and newer still
+  autosave_draft();
+  compose = ComposeState::create(*pending, ++compose_counter);
+  compose->touched = true;
+  compose->changed_at = 0.0;
+  return true;
+}
+
+void ClientState::keep_draft_locally(const std::string& account, orbisk_engine::Draft draft,
+                                     std::optional<std::uint64_t> save_number) {
   if (account == account_text) {
+    const std::uint64_t number = save_number.value_or(++draft_save_counter);
+    const auto newer = [&](const std::unordered_map<std::string, std::uint64_t>& numbers) {
+      auto it = numbers.find(draft.id);
+      return it != numbers.end() && it->second > number;
+    };
+    const bool pending = std::any_of(local_drafts.begin(), local_drafts.end(),
+                                     [&](const orbisk_engine::Draft& d) { return d.id == draft.id; });
+    // A late answer of an older save: the service or the pending list holds newer text.
+    if (newer(confirmed_save_numbers) || (pending && newer(pending_save_numbers))) return;
     remove_pending_by_id(local_drafts, draft.id);
+    pending_save_numbers[draft.id] = number;
     local_drafts.push_back(std::move(draft));
     if (hooks.save_local_drafts) hooks.save_local_drafts(account_text, local_drafts);
     return;

@@ -9,6 +9,7 @@
 #include "orbisk/app/client_state.hpp"
 
 #include <algorithm>
+#include <type_traits>
 #include <unordered_set>
 
 #include "orbisk/app/list_ops.hpp"
@@ -123,6 +124,9 @@ void ClientState::put_account_aside() {
 
   account_started = false;
   local_drafts.clear();
+  pending_save_numbers.clear();
+  confirmed_save_numbers.clear();
+  drafts_wait_for_service = false;
   account_text.clear();
 
   start_data.reset();
@@ -229,7 +233,24 @@ Visit(F...) -> Visit<F...>;  // clang 16 does not deduce aggregates by itself
 
 }  // namespace
 
+namespace {
+
+// The service answered a request of ours without an error.
+bool service_answered(const WorkerEvent& event) {
+  return std::visit(
+      [](const auto& e) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(e)>, ev::ImageLoaded>) return false;  // decoded here too
+        else if constexpr (requires { e.result.has_value(); }) return e.result.has_value();
+        else if constexpr (requires { e.outcome.has_value(); }) return e.outcome.has_value();
+        else return false;
+      },
+      event);
+}
+
+}  // namespace
+
 void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
+  const bool answered = service_answered(event);
   std::visit(
       Visit{
           [&](ev::StartLoaded& e) {
@@ -403,15 +424,19 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             const bool same = e.text == account_text;
             if (e.result) {
               if (!same) return;
-              forget_local_draft(e.draft.id);
+              draft_saved(e.draft.id, e.save_number);
               refresh(ReloadFlags{e.reload_start, e.reload_list, e.reload_thread, e.reload_calendar});
               return;
             }
-            if (same) show_error(e.result.error());
-            keep_draft_locally(e.text, std::move(e.draft));
+            if (same) {
+              show_error(e.result.error());
+              if (e.result.error().kind == BackendErrorKind::Unavailable) drafts_wait_for_service = true;
+            }
+            keep_draft_locally(e.text, std::move(e.draft), e.save_number);
           },
           [&](ev::DraftLoaded& e) {
             if (!e.result) return show_error(e.result.error());
+            if (open_pending_draft(e.result->id)) return;
             open_loaded_draft(std::move(*e.result));
             refresh_start();
             reload_threads(false);
@@ -442,6 +467,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
               return;
             }
             if (e.open_after) {
+              opened_attachments.emplace_back(*e.path);
               if (hooks.show_in_explorer) hooks.show_in_explorer(*e.path);
               return;
             }
@@ -458,6 +484,8 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
           [&](ev::MailboxConnected& e) { apply_mailbox_connected(e); },
       },
       event);
+  // The service is back: what it could not take before goes again.
+  if (answered && drafts_wait_for_service) resend_pending_drafts();
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------
@@ -476,7 +504,7 @@ void ClientState::shutdown() {
   }
   for (auto& waiting : std::exchange(compose_queue, {})) {
     keep_draft_locally(account, waiting.draft);
-    Worker::submit_save_draft(*pool, std::move(waiting.draft), account, ReloadFlags{});
+    submit_draft_save(std::move(waiting.draft), account, ReloadFlags{});
   }
   if (compose && compose->changed_at) {
     keep_draft_locally(account, compose->draft);
@@ -484,10 +512,11 @@ void ClientState::shutdown() {
   }
 
   for (auto& event : pool->drain_until_idle(exit_wait)) {
-    const auto settle = [&](const std::string& owner, Draft& draft, bool ok) {
-      if (!ok) return keep_draft_locally(owner, std::move(draft));
+    const auto settle = [&](const std::string& owner, Draft& draft, bool ok, std::optional<std::uint64_t> number) {
+      if (!ok) return keep_draft_locally(owner, std::move(draft), number);
       if (owner == account_text) {
-        forget_local_draft(draft.id);
+        if (number) draft_saved(draft.id, *number);
+        else forget_local_draft(draft.id);
       } else if (hooks.load_local_drafts && hooks.save_local_drafts) {
         auto kept = hooks.load_local_drafts(owner);
         const auto before = kept.size();
@@ -495,8 +524,12 @@ void ClientState::shutdown() {
         if (kept.size() != before) hooks.save_local_drafts(owner, kept);
       }
     };
-    if (auto* s = std::get_if<ev::Sent>(&event)) settle(s->account, s->draft, s->result.has_value());
-    if (auto* d = std::get_if<ev::DraftSaved>(&event)) settle(d->text, d->draft, d->result.has_value());
+    if (auto* s = std::get_if<ev::Sent>(&event)) settle(s->account, s->draft, s->result.has_value(), std::nullopt);
+    if (auto* d = std::get_if<ev::DraftSaved>(&event))
+      settle(d->text, d->draft, d->result.has_value(), d->save_number);
+    // Written, though no longer opened: removed with the rest at the exit.
+    if (auto* f = std::get_if<ev::FileWritten>(&event); f && f->open_after && f->path)
+      opened_attachments.emplace_back(*f->path);
   }
 }
 

@@ -242,6 +242,16 @@ struct ClientState {
   // Saves of a draft submitted and not answered yet, by draft id; a send or
   // delete of that draft waits for them.
   std::unordered_map<std::string, int> draft_saves_running;
+  // Draft saves are numbered as they are handed out, since their answers may
+  // come in another order. By draft id: the save whose text the pending
+  // draft holds (0: one kept before this run) and the newest save the
+  // service took; an older answer never replaces newer text.
+  std::uint64_t draft_save_counter = 0;
+  std::unordered_map<std::string, std::uint64_t> pending_save_numbers;
+  std::unordered_map<std::string, std::uint64_t> confirmed_save_numbers;
+  // A save failed with the service out of reach: the pending drafts go again
+  // with the service's next answer.
+  bool drafts_wait_for_service = false;
   std::vector<HeldSend> sends_after_save;
   std::vector<std::pair<std::string, ReloadFlags>> deletes_after_save;
 
@@ -258,6 +268,8 @@ struct ClientState {
 
   // pictures
   std::unordered_map<std::string, ImageEntry> image_cache;
+  // Attachments this process wrote to open them, removed at its exit.
+  std::vector<std::filesystem::path> opened_attachments;
 
   // clocks
   orbisk_engine::TimeMs now_ms = 0;
@@ -328,7 +340,21 @@ struct ClientState {
 
   // ---- pending drafts
   void restore_local_drafts();
-  void keep_draft_locally(const std::string& account, orbisk_engine::Draft draft);
+  // `save_number`: the save whose text `draft` is; none for the newest text
+  // there is (the form on screen, a send that failed).
+  void keep_draft_locally(const std::string& account, orbisk_engine::Draft draft,
+                          std::optional<std::uint64_t> save_number = std::nullopt);
+  // The service took save `save_number` of the draft: its pending text is
+  // forgotten unless it is newer.
+  void draft_saved(const std::string& draft_id, std::uint64_t save_number);
+  // Hands a save of `draft` to the workers under the next save number.
+  void submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags);
+  // The pending drafts go to the service again, but for one whose save is
+  // on its way or whose form is on screen (that form saves itself).
+  void resend_pending_drafts();
+  // Opens the pending draft with this id, with its unsaved text, to be saved
+  // at the next tick; false when none is pending.
+  bool open_pending_draft(const std::string& draft_id);
   void send_compose(orbisk_engine::Draft draft, std::string client_id);
 
   // ---- compose (compose_ops.cpp)

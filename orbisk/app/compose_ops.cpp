@@ -134,8 +134,7 @@ void ClientState::open_reply_draft(const Message& m, oe::ReferenceKind kind) {
 
 void ClientState::save_draft(ReloadFlags flags) {
   if (!compose) return;
-  ++draft_saves_running[compose->draft.id];
-  Worker::submit_save_draft(*pool, compose->draft, account_text, flags);
+  submit_draft_save(compose->draft, account_text, flags);
 }
 
 void ClientState::autosave_draft() {

@@ -1,4 +1,4 @@
-// The Turkish and Polish dictionaries of the mail interface: 376 entries
+// The Turkish and Polish dictionaries of the mail interface: 382 entries
 // keyed by the English text, in the same order in both, and 11 overrides
 // whose translation depends on the German text or a key word as well.
 // Translations beyond the rows fixed by the interface's own wording want a
@@ -135,6 +135,13 @@ constexpr DictionaryEntry kTurkishEntries[] = {
     {"Talvo did not accept the sign-in. Please try again.", "Talvo girişi kabul etmedi. Lütfen yeniden deneyin."},
     {"That did not work just now. Please try again later.", "Bu işlem şu anda yapılamadı. Lütfen daha sonra yeniden deneyin."},
     {"Talvo answers with {}.", "Talvo {} koduyla yanıt veriyor."},
+    {"Talvo's answer is too large.", "Talvo'nun yanıtı çok büyük."},
+    {"Talvo can only be reached over a secure connection (https).",
+     "Talvo'ya yalnızca güvenli bir bağlantı (https) üzerinden ulaşılabilir."},
+    {"The address of Talvo is not valid.", "Talvo adresi geçersiz."},
+    {"Talvo redirected to an address Orbisk does not follow.", "Talvo, Orbisk'in izlemediği bir adrese yönlendirdi."},
+    {"The connection to Talvo is not secure.", "Talvo bağlantısı güvenli değil."},
+    {"The connection to Talvo failed.", "Talvo bağlantısı kurulamadı."},
     {"conversations selected", "konuşma seçildi"},
     {"Select a conversation to read it.", "Okumak için bir konuşma seçin."},
     {"Back to the list", "Listeye dön"},
@@ -529,6 +536,13 @@ constexpr DictionaryEntry kPolishEntries[] = {
     {"Talvo did not accept the sign-in. Please try again.", "Talvo nie zaakceptował logowania. Spróbuj ponownie."},
     {"That did not work just now. Please try again later.", "To się teraz nie udało. Spróbuj ponownie później."},
     {"Talvo answers with {}.", "Talvo odpowiada kodem {}."},
+    {"Talvo's answer is too large.", "Odpowiedź Talvo jest za duża."},
+    {"Talvo can only be reached over a secure connection (https).",
+     "Talvo jest dostępny tylko przez bezpieczne połączenie (https)."},
+    {"The address of Talvo is not valid.", "Adres Talvo jest nieprawidłowy."},
+    {"Talvo redirected to an address Orbisk does not follow.", "Talvo przekierował na adres, za którym Orbisk nie podąża."},
+    {"The connection to Talvo is not secure.", "Połączenie z Talvo nie jest bezpieczne."},
+    {"The connection to Talvo failed.", "Nie udało się połączyć z Talvo."},
     {"conversations selected", "Wybrane konwersacje"},
     {"Select a conversation to read it.", "Wybierz konwersację, aby ją przeczytać."},
     {"Back to the list", "Wróć do listy"},

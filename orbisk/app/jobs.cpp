@@ -269,11 +269,13 @@ void Worker::submit_undo_send(JobPool& pool, std::string mailbox_id, std::string
   pool.submit(Job([=](MailBackend& b) -> WorkerEvent { return ev::SendUndone{b.undo_send(mailbox_id, message_id)}; }));
 }
 
-void Worker::submit_save_draft(JobPool& pool, Draft draft, std::string account_text, ReloadFlags reloads) {
+void Worker::submit_save_draft(JobPool& pool, Draft draft, std::string account_text, ReloadFlags reloads,
+                               std::uint64_t save_number) {
   pool.submit(Job(
-      [draft = std::move(draft), account = std::move(account_text), reloads](MailBackend& b) mutable -> WorkerEvent {
+      [draft = std::move(draft), account = std::move(account_text), reloads,
+       save_number](MailBackend& b) mutable -> WorkerEvent {
         auto result = b.save_draft(draft);
-        ev::DraftSaved saved{std::move(draft), std::move(account), 0, std::move(result)};
+        ev::DraftSaved saved{std::move(draft), std::move(account), 0, std::move(result), save_number};
         saved.reload_start = reloads.start_data;
         saved.reload_list = reloads.thread_list;
         saved.reload_thread = reloads.open_conversation;
@@ -283,7 +285,13 @@ void Worker::submit_save_draft(JobPool& pool, Draft draft, std::string account_t
 }
 
 void Worker::submit_load_draft(JobPool& pool, std::string draft_id) {
-  pool.submit(Job([=](MailBackend& b) -> WorkerEvent { return ev::DraftLoaded{b.load_draft(draft_id)}; }));
+  pool.submit(Job([=](MailBackend& b) -> WorkerEvent {
+    auto loaded = b.load_draft(draft_id);
+    // An answer without its id is still the draft asked for: saved again
+    // under an empty id it would land beside it.
+    if (loaded && loaded->id.empty()) loaded->id = draft_id;
+    return ev::DraftLoaded{std::move(loaded)};
+  }));
 }
 
 void Worker::submit_delete_draft(JobPool& pool, std::string draft_id, FollowUp follow_up) {

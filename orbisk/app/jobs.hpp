@@ -150,7 +150,9 @@ struct Worker {
 
   static void submit_send(JobPool& pool, Draft draft, std::string client_id, std::string account_text);
   static void submit_undo_send(JobPool& pool, std::string mailbox_id, std::string message_id);
-  static void submit_save_draft(JobPool& pool, Draft draft, std::string account_text, ReloadFlags reloads);
+  // `save_number` comes back with the answer.
+  static void submit_save_draft(JobPool& pool, Draft draft, std::string account_text, ReloadFlags reloads,
+                                std::uint64_t save_number = 0);
   static void submit_load_draft(JobPool& pool, std::string draft_id);
   static void submit_delete_draft(JobPool& pool, std::string draft_id, FollowUp follow_up);
   // `upload` is the caller's own number for this file (two files may share a

@@ -110,6 +110,14 @@ std::string transport_error_text(Lang lang, std::string_view message) {
        "That did not work just now. Please try again later."},
       {"Talvo hat die Anmeldung nicht angenommen. Bitte versuchen Sie es erneut.",
        "Talvo did not accept the sign-in. Please try again."},
+      {"Die Antwort von Talvo ist zu groß.", "Talvo's answer is too large."},
+      {"Talvo ist nur über eine sichere Verbindung (https) erreichbar.",
+       "Talvo can only be reached over a secure connection (https)."},
+      {"Die Adresse von Talvo ist ungültig.", "The address of Talvo is not valid."},
+      {"Talvo hat auf eine Adresse umgeleitet, der Orbisk nicht folgt.",
+       "Talvo redirected to an address Orbisk does not follow."},
+      {"Die Verbindung zu Talvo ist nicht sicher.", "The connection to Talvo is not secure."},
+      {"Die Verbindung zu Talvo ist fehlgeschlagen.", "The connection to Talvo failed."},
   };
   for (const auto& [german, english] : kFixed)
     if (message == german) return std::string(lang.text(german, english));

@@ -187,7 +187,7 @@ void MailApp::on_exit() {
     save_prefs(mail_data_dir(), client_->prefs);
   else if (client_->prefs.lang_chosen && client_->prefs.lang != start_language_)
     save_chosen_language(mail_data_dir(), client_->prefs.lang);
-  remove_attachments_temp_dir();
+  remove_written_attachments(attachments_temp_dir(), client_->opened_attachments);
 }
 
 gui::IconData mail_icon() {
@@ -243,7 +243,9 @@ int mail_main(const std::vector<std::string>& args, MailUi ui) {
   for (const auto& a : args)
     if (a == "--demo") demo = true;
 
-  remove_attachments_temp_dir();
+  // Held until the window is gone: meanwhile no other Orbisk's start
+  // removes what this one opened.
+  const AttachmentsHold attachments = hold_attachments_folder(attachments_temp_dir());
 
   gui::Options options;
   options.app_name = "Orbisk";

@@ -69,6 +69,9 @@ struct DraftSaved {
   std::string text;
   std::uint64_t compose_window = 0;
   BackendResult<void> result;
+  // The controller's number of this save, rising with every save it hands
+  // out: answers may come in another order than the saves went.
+  std::uint64_t save_number = 0;
   // What the controller reloads after a success, as for ActionDone.
   bool reload_start = false;
   bool reload_list = false;

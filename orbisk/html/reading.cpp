@@ -27,6 +27,7 @@
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/widgets.hpp"
 #include "shared/gui/painter.hpp"
+#include "shared/gui/text_layout.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace orbisk_html {
@@ -113,6 +114,32 @@ gui::Rect label(gui::Frame& ui, std::string_view text, ou::FontId font, Color co
   if (ImGui::IsItemVisible()) ou::paint_galley(ImGui::GetWindowDrawList(), ui.context(), *g, p);
   ui.access().record({gui::Role::Label, std::string(text), true, gui::Rect::from_min_size(p, g->size), {}});
   return gui::Rect::from_min_size(p, g->size);
+}
+
+// A label of at most `max_rows` rows, the last of them cut with "…"; the
+// whole text in the pointer's tooltip when it was cut.
+gui::Rect capped_label(gui::Frame& ui, std::string_view text, ou::FontId font, Color colour, float wrap,
+                       std::size_t max_rows) {
+  gui::Context& ctx = ui.context();
+  auto g = ou::lay_out(ctx, text, font, colour, std::max(wrap, 1.f));
+  if (g->rows.size() <= max_rows || max_rows == 0) return label(ui, text, font, colour, wrap);
+  const gui::GalleyRow& last = g->rows[max_rows - 1];
+  const float above = last.rect.min.y;
+  auto rest = ou::elided_galley(ctx, std::string_view(g->text).substr(gui::utf8_offset(g->text, last.char_start)),
+                                font, colour, wrap);
+  const gui::Vec2 p = cursor();
+  const gui::Rect r = gui::Rect::from_min_size(p, {std::max(g->size.x, 1.f), above + rest->size.y});
+  ImGui::Dummy(ImVec2(r.width(), r.height()));
+  if (ImGui::IsItemVisible()) {
+    ImDrawList* dl = ImGui::GetWindowDrawList();
+    dl->PushClipRect(ImVec2(p.x, p.y), ImVec2(r.max.x, p.y + above), true);
+    ou::paint_galley(dl, ctx, *g, p);
+    dl->PopClipRect();
+    ou::paint_galley(dl, ctx, *rest, {p.x, p.y + above});
+  }
+  if (ImGui::IsItemHovered()) ou::item_tooltip(ui, text);
+  ui.access().record({gui::Role::Label, std::string(text), true, r, {}});
+  return r;
 }
 
 // A box with a fill (and border) behind content laid out in `inner` width.
@@ -309,7 +336,9 @@ struct Pane {
     std::string subject(orbisk_engine::text::trim(conv.subject));
     if (subject.empty()) subject = lang.text("(kein Betreff)", "(no subject)");
     ImGui::SetCursorScreenPos(ImVec2(left, p.y));
-    const gui::Rect r = label(ui, subject, ou::extrabold_font(21), kText, x - left - 8);
+    // A subject of hundreds of characters would fill the pane and leave the
+    // message out of reach below it: three rows at most.
+    const gui::Rect r = capped_label(ui, subject, ou::extrabold_font(21), kText, x - left - 8, 3);
     ImGui::SetCursorScreenPos(ImVec2(p.x, std::max(r.max.y, p.y + 32)));
     ImGui::Dummy(ImVec2(width, 0));
   }
@@ -666,7 +695,8 @@ struct Pane {
     const gui::Vec2 origin = cursor();
     float x = origin.x, y = origin.y;
     for (const auto* a : shown) {
-      auto name = ou::elided_galley(ctx, a->name, ou::semibold_font(13), kText, 220);
+      const std::string shown_name = orbisk_app::shown_file_name(a->name);
+      auto name = ou::elided_galley(ctx, shown_name, ou::semibold_font(13), kText, 220);
       const std::string size_text = ou::format_byte_size(a->size, lang);
       auto size = ou::lay_out(ctx, size_text, ou::regular_font(11.5f), kMutedText);
       const float w = std::max(name->size.x, size->size.x) + 54;
@@ -675,7 +705,7 @@ struct Pane {
         y += 44 + 8;
       }
       ImGui::SetCursorScreenPos(ImVec2(x, y));
-      const std::string access = std::string(lang.text("Anhang", "Attachment")) + " " + a->name;
+      const std::string access = std::string(lang.text("Anhang", "Attachment")) + " " + shown_name;
       ImGui::PushID(a->id.c_str());
       const ou::Response r = ou::detail::add_item(ui, "##attachment", {w, 44});
       const float h = ou::hover_fraction(ctx, r.id.with("h"), r.hovered);
@@ -684,7 +714,7 @@ struct Pane {
                         im(ou::mix(kNeutralFill, ou::palette::kWhite, h)), 10);
       dl->AddRect(ImVec2(r.rect.min.x + 0.5f, r.rect.min.y + 0.5f), ImVec2(r.rect.max.x - 0.5f, r.rect.max.y - 0.5f),
                   im(ou::mix(rgb(0xe5dfd2), kHoverBorder, h)), 9.5f, 0, 1);
-      const AttachmentBadge badge = attachment_badge(a->name);
+      const AttachmentBadge badge = attachment_badge(shown_name);
       const Color bt{badge.text_color.r, badge.text_color.g, badge.text_color.b, 255};
       const Color bf{badge.fill.r, badge.fill.g, badge.fill.b, 255};
       dl->AddRectFilled(ImVec2(x + 8, y + 9), ImVec2(x + 34, y + 35), im(bf), 6);

@@ -295,6 +295,38 @@ std::string calendar_title(Lang lang, orbisk_app::CalendarView view, const oe::L
   return date_range_text(lang, first_day, orbisk_app::add_days(first_day, std::int64_t(std::max(days, 1u)) - 1));
 }
 
+namespace {
+
+// The widest title the view shows in the year of `first_day`, measured once
+// per view, language, length and year and never less than before: the
+// controls after the title keep their place while one steps through the
+// periods, so that quick clicks on "Weiter" all meet it.
+float title_slot_width(gui::Context& ctx, Lang lang, orbisk_app::CalendarView view, const oe::LocalDate& first_day,
+                       std::uint32_t days) {
+  struct Slot {
+    float width = 0;
+    std::unordered_set<std::int32_t> years;
+  };
+  Slot& slot = ctx.store().get_or_default<Slot>(gui::Id::from_text("calendar-title-slot")
+                                                    .with(lang.code())
+                                                    .with(std::uint64_t(view))
+                                                    .with(std::uint64_t(days)));
+  if (!slot.years.insert(first_day.year).second) return slot.width;
+  // Every month name and weekday, two-digit days, periods within a month
+  // and across its end.
+  for (std::uint32_t month = 1; month <= 12; ++month) {
+    for (std::uint32_t day = 22; day <= 31; ++day) {
+      const oe::LocalDate d{first_day.year, month, day};
+      if (orbisk_app::add_days(d, 0) != d) break;  // past the month's end
+      const std::string title = calendar_title(lang, view, d, d, days);
+      slot.width = std::max(slot.width, lay_out(ctx, title, extrabold_font(20), palette::kInk)->size.x);
+    }
+  }
+  return slot.width;
+}
+
+}  // namespace
+
 void calendar_top_bar_content(ClientState& c, Lang lang, const oe::LocalDate& first_day, std::uint32_t days,
                               gui::Frame& ui, const gui::Rect& content) {
   top_bar_content(ui, content,
@@ -317,7 +349,8 @@ void calendar_top_bar_items(ClientState& c, Lang lang, const oe::LocalDate& firs
   // last the title gets smaller and is cut, so that every control stays
   // whole and apart.
   const float room = area.width();
-  const float title_w = lay_out(ctx, title, extrabold_font(20), palette::kInk)->size.x;
+  const float title_w = std::max(lay_out(ctx, title, extrabold_font(20), palette::kInk)->size.x,
+                                 title_slot_width(ctx, lang, c.calendar.view, first_day, days));
   const float today_w = button_width(ctx, ButtonKind::secondary, kNoIcon, today);
   const float switch_full = fit_segments(ctx, labels, 1e6f).total;
   const float switch_min = fit_segments(ctx, labels, 0).total;
@@ -337,7 +370,7 @@ void calendar_top_bar_items(ClientState& c, Lang lang, const oe::LocalDate& firs
   const gui::Rect t = gui::Rect::from_min_size({area.min.x, cy - g->size.y / 2}, g->size);
   paint_galley(dl, ctx, *g, t.min);
   ui.access().record({gui::Role::Label, title, true, t, {}});
-  float x = t.max.x + 10;
+  float x = area.min.x + std::min(title_w, title_room) + 10;
   ImGui::SetCursorScreenPos(ImVec2(x, cy - 15));
   if (button(ui, ButtonKind::secondary, kNoIcon, today, 30).clicked) {
     c.calendar.date = orbisk_app::local_today();

@@ -64,8 +64,8 @@ std::unexpected<Error> os_failure(int err, std::string_view what, const fs::path
 }
 
 FileStamp stamp_of(const struct stat& st) {
-  return {st.st_dev, st.st_ino, st.st_size,
-          std::int64_t(st.st_mtim.tv_sec) * 1'000'000'000 + std::int64_t(st.st_mtim.tv_nsec)};
+  const auto ns = [](const struct timespec& t) { return std::int64_t(t.tv_sec) * 1'000'000'000 + t.tv_nsec; };
+  return {st.st_dev, st.st_ino, st.st_size, ns(st.st_mtim), ns(st.st_ctim)};
 }
 
 }  // namespace
@@ -78,7 +78,11 @@ std::string save_failure_sentence(const fs::path& target, int err, bool creating
   const fs::path parent = target.has_parent_path() ? target.parent_path() : fs::path(".");
   std::string folder = parent.filename().string();
   if (folder.empty() || folder == ".") folder = parent.string();
-  if (creating && (err == EACCES || err == EPERM))
+  // A folder that is there can still answer a new file with "no such file"
+  // (a system folder such as /proc does): it refuses the file.
+  struct stat st;
+  const bool folder_there = ::stat(parent.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+  if (creating && (err == EACCES || err == EPERM || ((err == ENOENT || err == ENOTDIR) && folder_there)))
     return say("Couldn't save “{}”: the folder “{}” doesn't allow new files ({}). The file was left as it was; save "
                "it in another folder.",
                name, folder, system);
@@ -193,15 +197,19 @@ bool changed_since(const fs::path& path, const FileStamp& seen) {
 }
 
 Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileStamp* stamp) {
-  auto sentence = [&] { return say("Couldn't read “{}”.", display_name(path)); };
+  // The system's reason goes with the sentence: a file that is not there
+  // reads otherwise than one the user may not read.
+  auto sentence = [&](int err) { return say("Couldn't read “{}” ({}).", display_name(path), system_reason(err)); };
+  auto failure = [&](int err, std::string_view what) { return os_failure(err, what, path, sentence(err)); };
   // O_NONBLOCK so that opening a FIFO does not hang; cleared below.
   Fd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
-  if (fd.fd < 0) return os_failure(errno, "couldn't open", path, sentence());
+  if (fd.fd < 0) return failure(errno, "couldn't open");
   struct stat st;
-  if (::fstat(fd.fd, &st) != 0) return os_failure(errno, "couldn't inspect", path, sentence());
+  if (::fstat(fd.fd, &st) != 0) return failure(errno, "couldn't inspect");
   if (!S_ISREG(st.st_mode)) {
     logger()->warn("platform: not a regular file: {}", path.string());
-    return fail(ErrorKind::Invalid, sentence());
+    return fail(ErrorKind::Invalid,
+                S_ISDIR(st.st_mode) ? sentence(EISDIR) : say("Couldn't read “{}”.", display_name(path)));
   }
   auto too_large = [&] {
     logger()->warn("platform: {} is larger than {} bytes", path.string(), max_bytes);
@@ -217,7 +225,7 @@ Result<std::string> read_file(const fs::path& path, std::size_t max_bytes, FileS
     ssize_t n = ::read(fd.fd, buf, sizeof buf);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return os_failure(errno, "couldn't read", path, sentence());
+      return failure(errno, "couldn't read");
     }
     if (n == 0) break;
     if (out.size() + static_cast<std::size_t>(n) > max_bytes) return too_large();
@@ -320,8 +328,6 @@ Result<void> replace_file_with(const fs::path& target,
     const int err = errno;
     return abandon(os_failure(err, "couldn't flush", temp, save_failure_sentence(real, err, false)).error());
   }
-  struct stat written;
-  const bool stamped = ::fstat(fd.fd, &written) == 0;
   if (::close(fd.take()) != 0) {
     int err = errno;
     ::unlink(temp.c_str());
@@ -332,8 +338,14 @@ Result<void> replace_file_with(const fs::path& target,
     ::unlink(temp.c_str());
     return os_failure(err, "couldn't move the new file over", real, save_failure_sentence(real, err, false));
   }
-  // A rename keeps the inode and the modification time.
-  if (options.stamp) *options.stamp = stamped ? stamp_of(written) : file_stamp(real).value_or(FileStamp{});
+  // Stamped after the rename, which sets the change time, through the
+  // descriptor still open: the name may already be another program's file.
+  if (options.stamp) {
+    struct stat written;
+    *options.stamp = lock_holder.fd >= 0 && ::fstat(lock_holder.fd, &written) == 0
+                         ? stamp_of(written)
+                         : file_stamp(real).value_or(FileStamp{});
+  }
   if (options.sync) {
     // The rename is only durable once the folder's entry is on disk. The new
     // content is in place already, so a failure here is logged, not reported.

@@ -26,12 +26,15 @@ namespace platform {
 
 // What tells one version of a file from the next without reading it: which
 // file it is (device and inode; a replacement through a rename is another
-// file), its size and its modification time to the nanosecond.
+// file), its size, and its modification and change times to the nanosecond.
+// A program may put the modification time back after writing in place; the
+// change time only the system sets.
 struct FileStamp {
   dev_t device = 0;
   ino_t inode = 0;
   off_t size = 0;
   std::int64_t modified_ns = 0;
+  std::int64_t changed_ns = 0;
   friend bool operator==(const FileStamp&, const FileStamp&) = default;
 };
 

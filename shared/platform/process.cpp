@@ -389,37 +389,6 @@ Result<pid_t> spawn_detached(const std::vector<std::string>& argv) {
   return pid;
 }
 
-// Runs a launcher such as xdg-open: its failure shows as a quick non-zero
-// exit; one that keeps running (a browser started in the foreground) is left
-// alone and reaped later.
-Result<void> run_launcher(const std::vector<std::string>& argv, std::string_view sentence) {
-  auto pid = spawn_detached(argv);
-  if (!pid) {
-    if (pid.error().kind == ErrorKind::NotFound) return std::unexpected(pid.error());
-    return fail(pid.error().kind, std::string(sentence));
-  }
-  Fd exit_fd(open_pidfd(*pid));
-  const auto deadline = Clock::now() + std::chrono::seconds(10);
-  while (Clock::now() < deadline) {
-    int status = 0;
-    pid_t w = ::waitpid(*pid, &status, WNOHANG);
-    if (w == *pid) {
-      if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return {};
-      logger()->warn("platform: {} ended with status {}", argv[0], status);
-      return fail(ErrorKind::Io, std::string(sentence));
-    }
-    if (w < 0 && errno != EINTR) break;
-    if (exit_fd.fd >= 0) {
-      pollfd p{exit_fd.fd, POLLIN, 0};
-      ::poll(&p, 1, 200);
-    } else {
-      std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-  }
-  reap_later(*pid, argv[0]);
-  return {};
-}
-
 }  // namespace
 
 Result<void> launch_detached(const std::vector<std::string>& argv) {
@@ -428,6 +397,21 @@ Result<void> launch_detached(const std::vector<std::string>& argv) {
   reap_later(*pid, argv[0]);
   return {};
 }
+
+namespace {
+
+// Starts a launcher such as xdg-open and goes on: xdg-open may stay until
+// the viewer or browser it started is closed, and the caller is often the
+// interface thread. Only a start that fails is reported; how it ends goes
+// to the log.
+Result<void> run_launcher(const std::vector<std::string>& argv, std::string_view sentence) {
+  auto started = launch_detached(argv);
+  if (!started && started.error().kind != ErrorKind::NotFound)
+    return fail(started.error().kind, std::string(sentence));
+  return started;
+}
+
+}  // namespace
 
 // ---------------------------------------------------------------------------
 // Opening addresses and files

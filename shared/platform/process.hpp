@@ -61,13 +61,13 @@ Result<void> check_web_address(std::string_view address);
 Result<void> check_local_file(std::string_view path);
 
 // Opens a web address in the user's browser (mail program for mailto) with
-// xdg-open, after check_web_address. Waits briefly for xdg-open so that a
-// quick refusal is reported; a launcher still running after that is left to
-// run and counts as success.
+// xdg-open, after check_web_address. Returns once xdg-open has started,
+// without waiting for it: only a start that fails is reported.
 Result<void> open_web_address(std::string_view address);
 
 // Opens a local file in the program the desktop associates with it, for the
-// places where a program opens a file on purpose.
+// places where a program opens a file on purpose. Returns once xdg-open has
+// started, as open_web_address does.
 Result<void> open_local_file(const std::filesystem::path& path);
 
 }  // namespace platform

@@ -46,6 +46,8 @@ constexpr Row kSentences[] = {
     {"The disk is full.", "Der Datenträger ist voll.", "Disk dolu.", "Dysk jest pełny."},
     {"Couldn't write the file ({}).", "Die Datei konnte nicht geschrieben werden ({}).", "Dosya yazılamadı ({}).",
      "Nie udało się zapisać pliku ({})."},
+    {"Couldn't read “{}” ({}).", "„{0}“ konnte nicht gelesen werden ({1}).", "“{0}” okunamadı ({1}).",
+     "Nie udało się odczytać „{0}” ({1})."},
     {"Couldn't read “{}”.", "„{}“ konnte nicht gelesen werden.", "“{}” okunamadı.", "Nie udało się odczytać „{}”."},
     {"“{}” is too large to open.", "„{}“ ist zu groß zum Öffnen.", "“{}” açılamayacak kadar büyük.",
      "Plik „{}” jest za duży, by go otworzyć."},

@@ -126,9 +126,10 @@ std::string tool_definition_name(const Json& definition) {
 // ------------------------------------------------------------ the panel
 
 AiPanel::AiPanel(std::string app_key, std::vector<Json> tool_definitions, std::shared_ptr<const AiBackend> ai_backend,
-                 std::uint8_t language_byte)
+                 std::uint8_t language_byte, std::string unknown_tool)
     : tools(std::move(tool_definitions)),
       app(std::move(app_key)),
+      unknown_tool_text(std::move(unknown_tool)),
       backend(std::move(ai_backend)),
       language(std::uint8_t(language_from_byte(language_byte))) {}
 
@@ -242,7 +243,10 @@ void AiPanel::take_answer(gui::Context& ctx, const Json& answer) {
     if (offered.contains(calls[i].name)) {
       pending_calls.push_back(std::move(calls[i]));
     } else {
-      refused_calls.push_back({i, ToolResult{calls[i].id, "Dieses Werkzeug gibt es hier nicht.", true}});
+      // Answered as the program answers a name it has no tool for.
+      std::string refusal = unknown_tool_text;
+      if (auto at = refusal.find("{}"); at != std::string::npos) refusal.replace(at, 2, calls[i].name);
+      refused_calls.push_back({i, ToolResult{calls[i].id, std::move(refusal), true}});
     }
   }
   if (!refused_calls.empty()) ki_log()->info("talvo ki: {} call(s) named no offered tool", refused_calls.size());
@@ -254,7 +258,10 @@ void AiPanel::continue_with_results(gui::Context& ctx, std::vector<ToolResult> r
   for (auto& [place, result] : refused_calls)
     results.insert(results.begin() + std::ptrdiff_t(std::min(place, results.size())), std::move(result));
   refused_calls.clear();
-  last_kontext = std::string(kontext);
+  // `kontext` may be last_kontext itself (refusals go back by themselves):
+  // the round takes the copy.
+  const std::string line(kontext);
+  last_kontext = line;
   for (const ToolResult& r : results) {
     if (const Json* call = find_call(messages, r.id)) {
       auto name = call->find("name");
@@ -271,7 +278,7 @@ void AiPanel::continue_with_results(gui::Context& ctx, std::vector<ToolResult> r
     messages.push_back({{"role", "tool"}, {"tool_call_id", r.id}, {"content", std::move(content)}});
   }
   if (round_count >= kRoundsWithTools) messages.push_back({{"role", "user"}, {"content", kStepLimitMessage}});
-  start_round(ctx, kontext);
+  start_round(ctx, line);
 }
 
 void AiPanel::ask(gui::Context& ctx, std::string_view question, std::string_view kontext) {
@@ -281,7 +288,10 @@ void AiPanel::ask(gui::Context& ctx, std::string_view question, std::string_view
   messages.push_back({{"role", "user"}, {"content", trimmed}});
   round_count = 0;
   refused_calls.clear();
-  last_kontext = std::string(kontext);
+  // `kontext` may be last_kontext itself (refusals go back by themselves):
+  // the round takes the copy.
+  const std::string line(kontext);
+  last_kontext = line;
   start_round(ctx, kontext);
 }
 

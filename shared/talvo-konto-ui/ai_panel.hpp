@@ -123,9 +123,11 @@ class AiPanel {
   static constexpr std::uint8_t kUnchecked = 0, kChecking = 1, kAvailable = 2, kNotAvailable = 3;
 
   // `app`: "lumivo", "vantrel" or "tabrix"; `tools`: the tool definitions,
-  // sent as they are; `language` outside 0..3 becomes German.
+  // sent as they are; `language` outside 0..3 becomes German;
+  // `unknown_tool`: the program's answer to a call of a tool it does not
+  // have, "{}" standing for the name.
   AiPanel(std::string app, std::vector<nlohmann::json> tools, std::shared_ptr<const AiBackend> backend,
-          std::uint8_t language);
+          std::uint8_t language, std::string unknown_tool = "Unbekanntes Werkzeug {}.");
 
   // ---- once per frame, before the program takes the calls and draws
   void poll(gui::Context& ctx, bool signed_in);
@@ -162,6 +164,7 @@ class AiPanel {
   std::string input;                     // the question field's text
   std::vector<ToolCall> pending_calls;
   std::string app;
+  std::string unknown_tool_text;  // "{}" stands for the tool's name
   std::shared_ptr<const AiBackend> backend;
   double last_check = -std::numeric_limits<double>::infinity();  // GUI clock of the last availability answer
   std::uint32_t round_count = 0;  // rounds started for the current question

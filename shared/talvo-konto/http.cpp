@@ -88,14 +88,14 @@ void remove_abandoned_folders(const std::filesystem::path& base) {
   }
 }
 
-// At the program's first request: what ended programs left goes, and the
-// folders of requests still running at the end go with the program.
+// At every request: what ended programs left goes (a program killed during
+// a request leaves a live token behind, which must not wait for the next
+// program's start); from the first on, the folders of requests still
+// running at the end go with the program.
 void keep_request_folders_tidy(const std::filesystem::path& base) {
   static std::once_flag once;
-  std::call_once(once, [&] {
-    std::atexit(remove_live_folders);
-    remove_abandoned_folders(base);
-  });
+  std::call_once(once, [] { std::atexit(remove_live_folders); });
+  remove_abandoned_folders(base);
 }
 
 std::string_view trim(std::string_view s) {

@@ -85,7 +85,9 @@ std::string cell_edit_text(const SheetApp& app, std::size_t sheet_index, std::ui
   }
   if (v.is_text()) {
     const std::string_view text = v.as_text();
-    const tabrix_kern::TypedInput back = tabrix_kern::parse_input(text, today_local());
+    // A text that would read as something else keeps it with a leading "'",
+    // unless the cell's Text format keeps it so already.
+    const tabrix_kern::TypedInput back = tabrix_kern::parse_input_for(sheet.style_at(row, col), text, today_local());
     const bool formula = std::holds_alternative<tabrix_kern::Formula>(back);
     const auto* typed = std::get_if<tabrix_kern::TypedValue>(&back);
     if (formula || (typed && !typed->value.is_text())) return "'" + std::string(text);

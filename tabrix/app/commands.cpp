@@ -15,6 +15,7 @@
 #include "tabrix/app/sheet_ops.hpp"
 #include "tabrix/app/style.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/dates.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/workbook/html_clip.hpp"
@@ -84,7 +85,9 @@ void SheetApp::copy_selection(gui::Context& ctx, bool cut) {
 void SheetApp::copy_effective_area(gui::Context& ctx, bool cut) {
   const Area area = effective_selection();
   const std::vector<Area> spills = doc.results.spill_areas_of(doc.active_sheet);
-  tabrix_kern::CellClip clip = tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills);
+  // A copy takes what the filter shows; a cut moves every row it empties.
+  tabrix_kern::CellClip clip =
+      tabrix_kern::copy_cells(doc.workbook, doc.active_sheet, area, doc.computed(), &spills, !cut);
   clip.cut = cut ? 1 : 0;
   ctx.copy_text(clip.text);
   clipboard = std::move(clip);
@@ -119,7 +122,11 @@ void SheetApp::commit_edit_to_selection() {
   if (!cell_edit.open()) return;
   CellEditorState was = std::exchange(cell_edit, CellEditorState{});
   const Area area = doc.selection.area();
-  const tabrix_kern::TypedInput input = tabrix_kern::parse_input(close_open_parentheses(was.text), today_local());
+  // Read as the edited cell takes it: under the Text format as typed.
+  const tabrix_kern::CellStyle& style =
+      was.sheet < doc.workbook.sheets.size() ? doc.workbook.sheets[was.sheet].style_at(was.row, was.col)
+                                             : tabrix_kern::CellStyle::default_style();
+  const tabrix_kern::TypedInput input = tabrix_kern::parse_input_for(style, close_open_parentheses(was.text), today_local());
   if (const auto* error = std::get_if<tabrix_kern::FormulaError>(&input)) {
     show_message_box(error->message, translate_ui("Die Formel enthält einen Fehler."));
     cell_edit = std::move(was);
@@ -184,7 +191,7 @@ bool run_format_command(SheetApp& app, gui::Context& ctx, std::string_view id) {
   else if (id == "format.center") doc.apply_style(set_h_align(HAlign::Center));
   else if (id == "format.right") doc.apply_style(set_h_align(HAlign::Right));
   else if (id == "format.general") doc.apply_style(set_number_format(std::nullopt));
-  else if (id == "format.date") doc.apply_style(set_number_format(default_date_format()));
+  else if (id == "format.date") doc.apply_style(set_number_format(std::string(tabrix_kern::default_date_format())));
   else if (id == "format.font_bigger") doc.apply_style(set_font_size(stepped_font_size(cursor, +1)));
   else if (id == "format.font_smaller") doc.apply_style(set_font_size(stepped_font_size(cursor, -1)));
   else if (id == "format.more_decimals" || id == "format.less_decimals") {
@@ -241,7 +248,7 @@ bool run_edit_command(SheetApp& app, gui::Context& ctx, std::string_view id, con
   else if (id == "insert.date" || id == "insert.time") {
     const auto [now, today] = now_serials();
     const std::string text = id == "insert.date"
-                                 ? tabrix_kern::format_value(tabrix_kern::Value::number(today), default_date_format()).text
+                                 ? tabrix_kern::format_value(tabrix_kern::Value::number(today), tabrix_kern::default_date_format()).text
                                  : tabrix_kern::format_value(tabrix_kern::Value::number(now), "hh:mm").text;
     app.begin_cell_edit(text, false);
   } else if (id == "insert.function") app.dialog = dialog::FunctionBrowser{};
@@ -311,6 +318,12 @@ bool run_structure_command(SheetApp& app, gui::Context& ctx, std::string_view id
     doc.edit_create_chart(chart_kind_of(id), data);
     if (!doc.sheet().charts.empty()) doc.selected_object = SelectedObject::chart(doc.sheet().charts.size() - 1);
     app.inspector_visible = true;
+    // A selection begun with Strg+click meant another area besides the one
+    // before it; the chart shows the one area that is selected.
+    if (const auto& pick = app.ctrl_pick;
+        pick && pick->sheet == doc.active_sheet && pick->row == doc.selection.anchor_row && pick->col == doc.selection.anchor_col)
+      app.notice = translate_ui_fmt("Tabrix wählt mit Strg+Klick keinen weiteren Bereich dazu: Das Diagramm zeigt nur {}.",
+                                    tabrix_kern::area_text(data));
   } else if (id == "obj.delete") {
     const SelectedObject object = std::exchange(doc.selected_object, SelectedObject::none());
     doc.edit_delete_object(object);

@@ -122,8 +122,4 @@ float stepped_font_size(const CellStyle& cursor_style, int step) {
   return std::min(96.0f, std::max(6.0f, base + float(step)));
 }
 
-std::string default_date_format() {
-  return tabrix_kern::ui_language() == tabrix_kern::UiLanguage::English ? "MM/DD/YYYY" : "DD.MM.YYYY";
-}
-
 }  // namespace tabrix_app

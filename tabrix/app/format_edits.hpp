@@ -85,8 +85,6 @@ StyleOp apply_style_patch(StylePatch patch);
 // ---- values the commands fix from the cursor cell before the edit
 // min(96, max(6, base + step)), base 12 when the cell has no size.
 float stepped_font_size(const CellStyle& cursor_style, int step);
-// "MM/DD/YYYY" under an English kernel language, else "DD.MM.YYYY".
-std::string default_date_format();
 
 // ---- number-format codes of the ribbon and inspector (the kernel's)
 using tabrix_kern::NumberFormatKind;

@@ -281,7 +281,17 @@ bool SheetApp::save(bool save_as) {
           return false;
         }
         target = workbook_save_path(*target);
-        same = same_file(*doc.path, *target);
+        // The file there is the other program's version: a copy never
+        // replaces it.
+        if (same_file(*doc.path, *target)) {
+          show_message_box(
+              translate_ui_fmt(
+                  "„{}“ hat ein anderes Programm geändert; die Kopie wird nicht darüber gesichert. Bitte wählen Sie einen anderen Namen, zum Beispiel „{}“.",
+                  document_title(), copy_file_name()),
+              translate_ui("Die Datei lässt sich nicht sichern."));
+          return false;
+        }
+        same = false;
         break;
     }
   }

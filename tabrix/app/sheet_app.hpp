@@ -141,6 +141,18 @@ struct SheetApp {
   // come yet: it is dropped when it leads the next frame's input.
   bool drop_shortcut_text = false;
   bool scroll_to_cursor = false;
+  // Whether the view shows the cursor cell, where typing, F2 and Delete act:
+  // each view sets it every frame. The sheet view clears it while no table
+  // holds the cursor (a click on blank canvas, a cursor moved out of every
+  // table), so that no key changes a cell the user cannot see.
+  bool cursor_cell_shown = true;
+  // Where a press with Strg began the selection. Tabrix selects one area at
+  // a time; a chart made from such a selection says that it shows this one.
+  struct CtrlPick {
+    std::uint64_t sheet = 0;
+    std::uint32_t row = 0, col = 0;
+  };
+  std::optional<CtrlPick> ctrl_pick;
   // Ctrl+Home: the view goes back to its first row and column, also when
   // the cursor's cell is frozen and scrolling to it would move nothing.
   bool scroll_home = false;

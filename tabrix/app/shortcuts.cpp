@@ -280,7 +280,7 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     return true;
   }
   if (key.key == Key::F2 && !shift) {
-    app.begin_cell_edit(std::nullopt, false);
+    if (app.cursor_cell_shown) app.begin_cell_edit(std::nullopt, false);
     return false;
   }
   SheetSelection& sel = doc.selection;
@@ -336,7 +336,8 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
       return false;
     case Key::Delete:
     case Key::Backspace:
-      app.run_command(ctx, doc.selected_object.kind == SelectedObject::Kind::None ? "edit.clear" : "obj.delete");
+      if (doc.selected_object.kind != SelectedObject::Kind::None) app.run_command(ctx, "obj.delete");
+      else if (app.cursor_cell_shown) app.run_command(ctx, "edit.clear");
       return false;
     case Key::Escape:
       if (doc.selected_object.kind != SelectedObject::Kind::None)
@@ -436,7 +437,7 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
       if (!printable(t->text)) continue;
       if (cell_edit.open() && opened_by_typing)
         cell_edit.text += t->text;
-      else if (!cell_edit.open() && doc.selected_object.kind == SelectedObject::Kind::None) {
+      else if (!cell_edit.open() && doc.selected_object.kind == SelectedObject::Kind::None && cursor_cell_shown) {
         begin_cell_edit(t->text, false);
         opened_by_typing = true;
       }
@@ -449,6 +450,12 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
       bool taken = false;
       ran_fixed = closed_key(*this, frame, *k, taken);
       if (taken) taken_keys.push_back(i);
+      if (gui::any_text_input_has_focus(ctx)) {
+        // The key gave a field the focus (Strg+G, Alt+Q): what follows is
+        // typed there, in the next frame, when the field takes its keys.
+        handled = i + 1;
+        break;
+      }
     }
   }
 

@@ -69,7 +69,7 @@ struct TranslationRow {
   std::string_view tr;
   std::string_view pl;
 };
-inline constexpr std::size_t kTranslationRows = 505;
+inline constexpr std::size_t kTranslationRows = 514;
 const std::array<TranslationRow, kTranslationRows>& translation_rows();
 
 }  // namespace tabrix_app

@@ -38,7 +38,8 @@ AiPanel& sheet_ai_panel(tabrix_app::SheetApp& app) {
   if (auto* held = std::any_cast<PanelHolder>(&app.ai_panel); held && *held) return **held;
   std::shared_ptr<const talvo_konto_ui::AiBackend> backend;
   if (app.cloud && app.cloud->session) backend = talvo_konto_ui::session_ai_backend(app.cloud->session);
-  auto panel = std::make_shared<AiPanel>("tabrix", ai_tool_schema(), std::move(backend), panel_language());
+  auto panel = std::make_shared<AiPanel>("tabrix", ai_tool_schema(), std::move(backend), panel_language(),
+                                         std::string(kUnknownToolText));
   app.ai_panel = panel;
   return *panel;
 }

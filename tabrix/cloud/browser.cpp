@@ -66,7 +66,13 @@ std::optional<CloudPick> cloud_file_browser(tabrix_app::SheetApp& app, gui::Fram
   std::optional<CloudPick> pick;
   cloud_section_heading(ui, c, "My files");
   if (cloud->list_error) {
+    // Why the list is missing, and a way to ask again: a list that could
+    // not be read is no empty cloud.
+    talvo_konto_ui::text_item(ui, tabrix_app::translate_ui("Die Liste Ihrer Tabellen in Talvo ließ sich nicht lesen."),
+                              {talvo_konto_ui::account_semibold_font(ctx, 12.5f), talvo_konto_ui::straight(c.text()), kWidth});
     talvo_konto_ui::text_item(ui, *cloud->list_error, {body, kErrorColour, kWidth});
+    if (talvo_konto_ui::secondary_button(ui, c, tabrix_app::translate_ui("Erneut versuchen")).clicked)
+      open_cloud_browser(app, ctx);
   } else if (cloud->own_files->empty()) {
     talvo_konto_ui::text_item(ui, tabrix_app::translate_ui("In Talvo liegen noch keine Tabellen."), {body, weak});
   } else {

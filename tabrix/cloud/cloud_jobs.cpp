@@ -56,7 +56,7 @@ std::expected<HttpResponse, std::string> authorized(Session& session, std::strin
 
 // Ids "." and ".." would survive percent-encoding and name another path.
 bool usable_id(std::string_view id) { return !id.empty() && id != "." && id != ".."; }
-constexpr std::string_view kBadIdText = "Talvo hat unerwartet geantwortet.";
+constexpr std::string_view kUnexpectedText = "Talvo hat unerwartet geantwortet.";
 
 std::string file_path(std::string_view id) { return "/api/dateien/" + talvo_konto::percent_encode(id) + "/inhalt"; }
 
@@ -70,7 +70,7 @@ CloudResult save(Session& session, job::Save& s) {
   if (!s.file_id) {
     answer = upload_new_file(session, std::move(bytes), s.name);
   } else if (!usable_id(*s.file_id)) {
-    return result::SaveFailed{tr(kBadIdText), s.doc_token, true};
+    return result::SaveFailed{tr(kUnexpectedText), s.doc_token, true};
   } else {
     auto put = authorized(session, "PUT", file_path(*s.file_id), bytes,
                           {{"Content-Type", "application/octet-stream"}, {"If-Match", "\"v" + std::to_string(s.version) + "\""}});
@@ -87,7 +87,7 @@ CloudResult save(Session& session, job::Save& s) {
   }
   if (!answer) return result::SaveFailed{answer.error(), s.doc_token};
   auto record = CloudFileRecord::from_json(*answer);
-  if (!record) return result::SaveFailed{tr("Talvo hat unerwartet geantwortet."), s.doc_token};
+  if (!record) return result::SaveFailed{tr(kUnexpectedText), s.doc_token};
   return result::Saved{*record, s.doc_token, conflict};
 }
 
@@ -138,11 +138,14 @@ std::optional<CloudResult> cloud_file_request(const std::shared_ptr<Session>& se
   if (std::holds_alternative<job::List>(job)) {
     auto answer = cloud_json_request(s, "GET", "/api/dateien?app=" + std::string(kAppKey), std::nullopt, {});
     if (!answer) return result::Failed{answer.error()};
+    // An answer without its list says nothing about the files in Talvo:
+    // it is no empty cloud.
+    const auto files = answer->is_object() ? answer->find("dateien") : answer->end();
+    if (!answer->is_object() || files == answer->end() || !files->is_array())
+      return result::Failed{tr(kUnexpectedText)};
     result::Lists lists;
-    if (answer->is_object())
-      if (auto files = answer->find("dateien"); files != answer->end() && files->is_array())
-        for (const Json& f : *files)
-          if (auto r = CloudFileRecord::from_json(f)) lists.own.push_back(std::move(*r));
+    for (const Json& f : *files)
+      if (auto r = CloudFileRecord::from_json(f)) lists.own.push_back(std::move(*r));
     const talvo_konto_ui::ShareRequest request = [&s](std::string_view method, std::string_view path,
                                                       const std::optional<Json>& body) {
       return s.cloud_request(method, path, body);
@@ -151,7 +154,7 @@ std::optional<CloudResult> cloud_file_request(const std::shared_ptr<Session>& se
     return lists;
   }
   if (auto* open = std::get_if<job::Open>(&job)) {
-    if (!usable_id(open->file.id)) return result::Failed{tr(kBadIdText)};
+    if (!usable_id(open->file.id)) return result::Failed{tr(kUnexpectedText)};
     auto answer = authorized(s, "GET", file_path(open->file.id), std::nullopt, {}, tabrix_kern::xlsx::kMaxPartBytes);
     if (!answer) return result::Failed{answer.error()};
     if (answer->status < 200 || answer->status >= 300) return result::Failed{server_error_text(answer->status, answer->body)};

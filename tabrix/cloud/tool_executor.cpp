@@ -13,6 +13,7 @@
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/numfmt/code_convert.hpp"
 #include "tabrix/kern/tools/find_replace.hpp"
+#include "tabrix/kern/workbook/area_values.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_cloud {
@@ -84,23 +85,47 @@ std::string normal_colour(std::string_view s) {
   return out;
 }
 
+// Reading lists about 2,000 cells of the first 61 columns: the cells that
+// hold a value, walked as they are stored, so that a whole column or the
+// whole sheet costs what it holds and reaches its later rows. What is left
+// out is said at the end, with the cell to read on from.
+constexpr std::size_t kReadCells = 2000;
+constexpr std::uint32_t kReadColumns = 61;
+
 ToolAnswer bereich_lesen(const SheetDoc& doc, std::size_t sheet, const Json& a, const tabrix_kern::RecalcResult& results) {
   auto area = ai_range_arg(a);
   if (!area) return std::unexpected(area.error());
-  const std::uint64_t width = std::uint64_t(area->c1) - area->c0 + 1;
-  const std::uint32_t last_row = std::uint32_t(std::min<std::uint64_t>({area->r1, area->r0 + 2000 / width, kLastRow}));
-  const std::uint32_t last_col = std::min(area->c1, area->c0 + 60);
+  const std::uint32_t last_col = std::uint32_t(std::min<std::uint64_t>(area->c1, std::uint64_t(area->c0) + kReadColumns - 1));
+  const std::vector<Area> spills = results.spill_areas_of(sheet);
   std::string out;
-  for (std::uint32_t r = area->r0; r <= last_row; ++r)
-    for (std::uint32_t c = area->c0; c <= last_col; ++c) {
-      if (!doc.workbook.sheets[sheet].cell_at(r, c)) continue;
+  std::size_t listed = 0;
+  std::optional<tabrix_kern::Pos> next;  // the first cell with a value the answer leaves out
+  bool wider = false;                    // values beyond the columns read
+  tabrix_kern::for_each_value_row(doc.workbook.sheets[sheet], *area, &spills,
+                                  [&](std::uint32_t r, const std::vector<std::uint32_t>& cols) {
+    if (next) return;
+    for (const std::uint32_t c : cols) {
+      if (c > last_col) {
+        wider = true;
+        break;
+      }
       const std::string display = tabrix_kern::cell_display_text(doc.workbook, results, sheet, r, c);
       const std::string input = tabrix_kern::cell_input_text(doc.workbook, sheet, r, c);
       if (display.empty() && input.empty()) continue;
+      if (listed == kReadCells) {
+        next = tabrix_kern::Pos{r, c};
+        return;
+      }
       out += tabrix_kern::pos_text(r, c) + ": " + display;
       if (input.starts_with("=")) out += "  (" + input + ")";
       out += "\n";
+      ++listed;
     }
+  });
+  if (next || wider) {
+    const std::string from = next ? tabrix_kern::pos_text(next->row, next->col) : tabrix_kern::pos_text(area->r0, last_col + 1);
+    return out + fmt1("… (gekürzt: weiter ab {})", from);
+  }
   if (out.empty()) return std::string("Der Bereich ist leer.");
   return out;
 }
@@ -341,7 +366,7 @@ ToolAnswer dispatch(SheetApp& app, std::string_view name, const Json& a, const t
     app.view_mode = ai_text_arg(a, "art") == "blatt" ? tabrix_app::ViewMode::Sheet : tabrix_app::ViewMode::Grid;
     return std::string("Ansicht gewechselt.");
   }
-  return std::unexpected(fmt1("Unbekanntes Werkzeug {}.", std::string(name)));
+  return std::unexpected(fmt1(kUnknownToolText, std::string(name)));
 }
 
 }  // namespace

@@ -23,6 +23,9 @@ namespace tabrix_cloud {
 
 using ToolAnswer = std::expected<std::string, std::string>;
 
+// The answer to a call of a tool that is not there, "{}" standing for its name.
+inline constexpr std::string_view kUnknownToolText = "Unbekanntes Werkzeug {}.";
+
 // One tool call; the reply, or the error text for the assistant.
 ToolAnswer ai_execute_tool(tabrix_app::SheetApp& app, std::string_view name, const nlohmann::json& args,
                            const tabrix_app::ColumnFit& fit = {});

@@ -11,6 +11,7 @@
 #include "tabrix/grid/grid_view.hpp"
 #include "tabrix/grid/shell.hpp"
 #include "tabrix/grid/theme.hpp"
+#include "tabrix/app/translate.hpp"
 
 namespace tabrix_grid {
 
@@ -47,19 +48,31 @@ void formula_bar(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   anchored_text(dl, engine, "fx", Font{13, "italic"}, pal(palette, kSecondaryText), {x0 + 119, (y0 + y1) / 2}, 1, 1);
   dl.replay(ImGui::GetWindowDrawList(), engine);
 
-  // The name box keeps its typing in the toolkit's store while it has the focus.
+  // The name box keeps its typing in the toolkit's store while it has the
+  // focus. It starts from the selection's address, selected whole, so that
+  // what is typed replaces it: the focus comes from a click into the box or
+  // from Strg+G, which gives it before the box is drawn.
   const gui::Id store_id = gui::Id::from_text("name-box");
+  bool& focused_before = ctx.store().get_or_default<bool>(gui::Id::from_text("name-box-focused"));
   const bool had_focus = gui::text_input_has_focus(ctx, "name-box");
   std::string& kept = ctx.store().get_or_default<std::string>(store_id);
-  std::string name = had_focus ? kept : name_box_text(app.doc.selection);
+  std::string name = had_focus && focused_before ? kept : name_box_text(app.doc.selection);
+  auto select_address = [&] { gui::select_text_input(ctx, "name-box", 0, gui::utf8_length(name)); };
+  if (had_focus && !focused_before) select_address();
   auto resp = editor_text_field(frame, "name-box", name, name_rect, Font{12.5f, "proportional"}, pal(palette, kText),
                                 false, 6, TextVAlign::Center);
-  if (resp.gained_focus) name = name_box_text(app.doc.selection);
+  if (resp.gained_focus && !focused_before) {
+    name = name_box_text(app.doc.selection);
+    select_address();
+  }
+  focused_before = resp.has_focus;
   kept = name;
   if (resp.lost_focus && resp.submitted) {
     GridViewState& st = grid_view_state(app);
     const bool moved = st.hooks.goto_reference ? st.hooks.goto_reference(app, name) : goto_reference(app, name);
     if (moved) app.scroll_to_cursor = true;
+    else if (name.find_first_not_of(' ') != std::string::npos)
+      app.notice = tabrix_app::translate_ui_fmt("Die Adresse „{}“ lässt sich nicht lesen. Geben Sie eine Zelle wie D5, einen Bereich wie A1:C9 oder einen Namen ein.", name);
   }
 
   // The bar editor.

@@ -181,6 +181,8 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
         c = std::min(c, kLastCol);
         if (ptr.shift) sel.cursor_row = r, sel.cursor_col = c;
         else sel = tabrix_app::SheetSelection::at(r, c);
+        if (ptr.ctrl && !ptr.shift) app.ctrl_pick = SheetApp::CtrlPick{app.doc.active_sheet, r, c};
+        else if (!ptr.shift) app.ctrl_pick.reset();
         app.doc.selected_object = SelectedObject::none();
         clear_keyboard_focus(frame);
         st.drag.kind = GridDrag::SelectCells;

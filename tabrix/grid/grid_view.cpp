@@ -35,7 +35,8 @@ GridViewState& grid_view_state(SheetApp& app) {
 
 PointerSnapshot pointer_snapshot(gui::Frame& frame) {
   const gui::Input& in = frame.input();
-  return {in.pointer, in.pointer_pressed(), in.pointer_down(), in.pointer_released_after_move(), in.modifiers.shift};
+  return {in.pointer,           in.pointer_pressed(), in.pointer_down(), in.pointer_released_after_move(),
+          in.modifiers.shift, in.modifiers.ctrl || in.modifiers.command};
 }
 
 ScrollZoom scroll_zoom_input(gui::Frame& frame) {
@@ -207,6 +208,8 @@ GridGeometry grid_geometry(SheetApp& app, const gui::Rect& panel) {
 
 void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   frame.ui();
+  // The grid scrolls to the cursor cell whatever keys act on it.
+  app.cursor_cell_shown = true;
   GridViewState& st = grid_view_state(app);
   gui::Context& ctx = frame.context();
   gui::TextEngine& engine = gui::text_engine(ctx);

@@ -78,6 +78,7 @@ struct PointerSnapshot {
   bool down = false;
   bool released_after_move = false;  // see gui::Input::pointer_released_after_move
   bool shift = false;
+  bool ctrl = false;
   // A drag follows the pointer while the button is held, and to where it
   // was let go when the last move came with the release.
   bool dragging() const { return down || released_after_move; }

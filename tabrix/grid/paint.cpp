@@ -312,7 +312,7 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
   auto border = [&](const tabrix_kern::Border& b, gui::Vec2 a, gui::Vec2 e, bool horizontal) {
     if (b.style == tabrix_kern::kNoBorder) return;
     Color c = (dark && is_darkish(b.color)) ? pal(palette, kSecondaryText) : Color::rgb(b.color);
-    switch (b.style) {
+    switch (tabrix_kern::drawn_line_style(b.style)) {
       case 1: out.line(a, e, c, 1.6f * m); break;
       case 2: out.line(a, e, c, 2.4f * m); break;
       case 3: {

@@ -252,7 +252,7 @@ struct Flip {
 
 void draw_border(ContentStream& out, const tabrix_kern::Border& border, float x1, float y1, float x2, float y2,
                  bool horizontal) {
-  switch (border.style) {
+  switch (tabrix_kern::drawn_line_style(border.style)) {
     case 0: out.line(border.color, 0.5f, "", x1, y1, x2, y2); break;
     case 1: out.line(border.color, 1.0f, "", x1, y1, x2, y2); break;
     case 2: out.line(border.color, 1.5f, "", x1, y1, x2, y2); break;

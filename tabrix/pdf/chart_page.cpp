@@ -10,6 +10,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/tools/chart_data.hpp"
 #include "tabrix/pdf/render.hpp"
 
 namespace tabrix_pdf {
@@ -35,71 +36,13 @@ std::string series_prefix() {
   }
 }
 
-struct ChartData {
-  std::vector<std::string> labels;
-  std::vector<std::optional<double>> xs;  // scatter x per category
-  std::vector<std::string> names;
-  std::vector<std::vector<std::optional<double>>> values;  // [series][category]
-};
-
-ChartData read_data(const Workbook& workbook, const RecalcResult& results, std::size_t sheet,
-                    const tabrix_kern::Chart& chart) {
-  const Area& a = chart.data;
-  const bool by_rows = chart.by_rows;
-  // (i, j): i along the categories' axis (rows unless by rows), j along the series'.
-  const std::uint64_t R = by_rows ? std::uint64_t(a.c1) - a.c0 + 1 : std::uint64_t(a.r1) - a.r0 + 1;
-  const std::uint64_t C = by_rows ? std::uint64_t(a.r1) - a.r0 + 1 : std::uint64_t(a.c1) - a.c0 + 1;
-  auto at = [&](std::uint64_t i, std::uint64_t j) -> std::pair<std::uint32_t, std::uint32_t> {
-    return by_rows ? std::pair{std::uint32_t(a.r0 + j), std::uint32_t(a.c0 + i)}
-                   : std::pair{std::uint32_t(a.r0 + i), std::uint32_t(a.c0 + j)};
-  };
-  auto value = [&](std::uint64_t i, std::uint64_t j) {
-    const auto [r, c] = at(i, j);
-    return tabrix_kern::cell_value(results, workbook, sheet, r, c);
-  };
-  auto shown = [&](std::uint64_t i, std::uint64_t j) {
-    const auto [r, c] = at(i, j);
-    const Value v = tabrix_kern::cell_value(results, workbook, sheet, r, c);
-    if (v.is_empty()) return std::string();
-    const auto& code = workbook.sheets[sheet].style_at(r, c).number_format;
-    return tabrix_kern::format_value(v, code ? std::optional<std::string_view>(code->view()) : std::nullopt).text;
-  };
-  // Bounded: a chart over whole columns reads no more than the sheet can show.
-  const std::uint64_t rows = std::min<std::uint64_t>(R, 100'000), cols = std::min<std::uint64_t>(C, 1'000);
-  bool header = false;
-  if (rows >= 2 && cols >= 2)
-    for (std::uint64_t j = 1; j < cols && !header; ++j) header = value(0, j).is_text();
-  const std::uint64_t first = header ? 1 : 0;
-  bool label_col = false;
-  if (cols >= 2) {
-    for (std::uint64_t i = first; i < rows && !label_col; ++i) label_col = value(i, 0).is_text();
-    if (!label_col) label_col = value(0, 0).is_empty() || (header && value(0, 0).is_text());
-  }
-  ChartData d;
-  for (std::uint64_t i = first; i < rows; ++i) {
-    if (label_col) {
-      d.labels.push_back(shown(i, 0));
-      const Value v = value(i, 0);
-      d.xs.push_back(v.is_number() ? std::optional<double>(v.as_number()) : std::nullopt);
-    } else {
-      d.labels.push_back(std::to_string(i - first + 1));
-      d.xs.push_back(double(i - first + 1));
-    }
-  }
-  for (std::uint64_t j = label_col ? 1 : 0; j < cols; ++j) {
-    d.names.push_back(header ? shown(0, j) : series_prefix() + " " + std::to_string(d.names.size() + 1));
-    std::vector<std::optional<double>> series;
-    for (std::uint64_t i = first; i < rows; ++i) {
-      const Value v = value(i, j);
-      series.push_back(v.is_number() ? std::optional<double>(v.as_number()) : std::nullopt);
-    }
-    d.values.push_back(std::move(series));
-  }
-  return d;
-}
-
-std::string tick_label(double tick, bool whole) {
-  return tabrix_kern::format_value(Value::number(tick), whole ? std::optional<std::string_view>("#,##0") : std::nullopt)
+// The tick label under the first value cell's format (its decimals dropped
+// on a whole step), as the sheet view labels its axis; "#,##0" for whole
+// ticks of a value without format.
+std::string tick_label(double tick, const std::optional<std::string>& code, double step, bool whole) {
+  std::optional<std::string> shown = tabrix_kern::tick_format(code, step);
+  if (!shown && whole) shown = "#,##0";
+  return tabrix_kern::format_value(Value::number(tick), shown ? std::optional<std::string_view>(*shown) : std::nullopt)
       .text;
 }
 
@@ -164,20 +107,26 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
   out.stroke_rects(kLight, 0.5f, {{bx, H - (btop + bh), bw, bh}});
   const float ix = bx + 12, iw = std::max(bw - 24, 0.0f);
   float t = btop + 10, ih = std::max(bh - 20, 0.0f);
-  const ChartData d = read_data(workbook, results, sheet, chart);
+  // The data as the sheet view reads it: the cells' display texts, the
+  // series' names from a header, the first value cell's format.
+  const tabrix_kern::ChartData d =
+      tabrix_kern::read_chart_data(chart, workbook, results, sheet, workbook.sheets[sheet].used_area(),
+                                   [](std::size_t n) { return series_prefix() + " " + std::to_string(n); });
+  std::vector<std::string> names;
+  for (const tabrix_kern::ChartSeries& s : d.series) names.push_back(s.name);
   const ChartKind kind = chart.kind;
   const bool pie = kind == ChartKind::Pie || kind == ChartKind::Donut;
 
   std::string title = chart.title;
-  if (title.empty() && d.names.size() == 1) title = d.names[0];
+  if (title.empty() && names.size() == 1) title = names[0];
   if (!title.empty()) {
     const float w = painter.width(title, true, 11);
     painter.draw(out, 2, 11, kBlack, ix + (iw - w) / 2, Y(t + 10), title);
     t += 20;
     ih -= 20;
   }
-  const std::vector<std::string>& entries = pie ? d.labels : d.names;
-  const bool legend = chart.legend && (pie || d.names.size() >= 2);
+  const std::vector<std::string>& entries = pie ? d.categories : names;
+  const bool legend = chart.legend && (pie || names.size() >= 2);
   if (legend) {
     ih -= 18;
     float total = 0;
@@ -190,12 +139,12 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
     }
   }
   bool any = false;
-  for (const auto& s : d.values)
-    for (const auto& v : s) any = any || v.has_value();
-  if (d.values.empty() || !any) return;
+  for (const auto& s : d.series)
+    for (const auto& v : s.values) any = any || v.has_value();
+  if (d.series.empty() || !any) return;
 
   if (pie) {
-    const auto& first = d.values[0];
+    const auto& first = d.series[0].values;
     double total = 0;
     for (const auto& v : first)
       if (v && *v > 0) total += *v;
@@ -219,28 +168,29 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   };
-  const std::size_t categories = d.labels.size();
+  const std::size_t categories = d.categories.size();
   if (kind == ChartKind::StackedColumn) {
     take(0);
     for (std::size_t i = 0; i < categories; ++i) {
       double pos = 0, neg = 0;
-      for (const auto& s : d.values)
-        if (i < s.size() && s[i]) (*s[i] >= 0 ? pos : neg) += *s[i];
+      for (const auto& s : d.series)
+        if (i < s.values.size() && s.values[i]) (*s.values[i] >= 0 ? pos : neg) += *s.values[i];
       take(pos);
       take(neg);
     }
   } else {
     if (kind != ChartKind::Line && kind != ChartKind::Scatter) take(0);
-    for (const auto& s : d.values)
-      for (const auto& v : s)
+    for (const auto& s : d.series)
+      for (const auto& v : s.values)
         if (v) take(*v);
   }
   const std::vector<double> ticks = axis_ticks(lo, hi);
   const bool whole = std::all_of(ticks.begin(), ticks.end(), [](double v) { return v == std::floor(v); });
   std::vector<std::string> tick_texts;
   float widest = 0;
+  const double step = ticks.size() >= 2 ? ticks[1] - ticks[0] : 1;
   for (double tick : ticks) {
-    tick_texts.push_back(tick_label(tick, whole));
+    tick_texts.push_back(tick_label(tick, d.value_format, step, whole));
     widest = std::max(widest, painter.width(tick_texts.back(), false, 7));
   }
   const bool bar = kind == ChartKind::Bar;
@@ -268,23 +218,23 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
   std::vector<double> xticks;
   if (kind == ChartKind::Scatter) {
     double xlo = std::numeric_limits<double>::infinity(), xhi = -xlo;
-    for (const auto& x : d.xs)
+    for (const auto& x : d.x_values)
       if (x && std::isfinite(*x)) xlo = std::min(xlo, *x), xhi = std::max(xhi, *x);
     if (!(xlo <= xhi)) xlo = 0, xhi = 1;
     xticks = axis_ticks(xlo, xhi);
     const bool xwhole = std::all_of(xticks.begin(), xticks.end(), [](double v) { return v == std::floor(v); });
     for (double x : xticks) {
-      const std::string label = tick_label(x, xwhole);
+      const std::string label = tick_label(x, std::nullopt, 1, xwhole);
       const float fx = float((x - xticks.front()) / (xticks.back() - xticks.front()));
       painter.draw(out, 1, 7, kGrey, px + fx * pw - painter.width(label, false, 7) / 2, Y(py + ph + 9), label);
     }
   } else if (categories > 0) {
     float space = bar ? 9 : 6;
     if (!bar)
-      for (const auto& l : d.labels) space = std::max(space, painter.width(l, false, 7) + 6);
+      for (const auto& l : d.categories) space = std::max(space, painter.width(l, false, 7) + 6);
     const std::size_t n = std::max<std::size_t>(1, std::size_t(std::ceil(space / band)));
     for (std::size_t i = 0; i < categories; i += n) {
-      const std::string& label = d.labels[i];
+      const std::string& label = d.categories[i];
       if (label.empty()) continue;
       const float lw = painter.width(label, false, 7);
       if (bar) painter.draw(out, 1, 7, kGrey, px - 4 - lw, Y(py + (float(i) + 0.5f) * band + 2.5f), label);
@@ -292,10 +242,10 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
     }
   }
 
-  const std::size_t series = d.values.size();
+  const std::size_t series = d.series.size();
   for (std::size_t kk = series; kk-- > 0;) {
     const Rgb color = kPalette[kk % 8];
-    const auto& values = d.values[kk];
+    const auto& values = d.series[kk].values;
     if (kind == ChartKind::Column || kind == ChartKind::Bar) {
       const float slot = 0.72f * band / float(series);
       for (std::size_t i = 0; i < values.size(); ++i) {
@@ -311,7 +261,8 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
         const double v = *values[i];
         double base = 0;
         for (std::size_t j = 0; j < kk; ++j)
-          if (i < d.values[j].size() && d.values[j][i] && ((*d.values[j][i] >= 0) == (v >= 0))) base += *d.values[j][i];
+          if (const auto& other = d.series[j].values; i < other.size() && other[i] && ((*other[i] >= 0) == (v >= 0)))
+            base += *other[i];
         const float a = pos_of(base), b = pos_of(base + v);
         out.fill_rect(color, px + float(i) * band + 0.2f * band, Y(std::max(a, b)), 0.6f * band, std::fabs(b - a));
       }
@@ -321,8 +272,8 @@ void render_chart(const Workbook& workbook, const RecalcResult& results, std::si
         if (!values[i]) continue;
         float x = px + (float(i) + 0.5f) * band;
         if (kind == ChartKind::Scatter) {
-          if (i >= d.xs.size() || !d.xs[i]) continue;
-          x = px + float((*d.xs[i] - xticks.front()) / (xticks.back() - xticks.front())) * pw;
+          if (i >= d.x_values.size() || !d.x_values[i]) continue;
+          x = px + float((*d.x_values[i] - xticks.front()) / (xticks.back() - xticks.front())) * pw;
         }
         points.push_back({x, Y(pos_of(*values[i]))});
       }

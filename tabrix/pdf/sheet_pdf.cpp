@@ -59,7 +59,7 @@ std::optional<Area> unite(const std::optional<Area>& a, const Area& b) {
   return a ? Area::unite(*a, b) : b;
 }
 
-bool draws_line(const tabrix_kern::Border& b) { return b.style <= 5; }
+bool draws_line(const tabrix_kern::Border& b) { return b.style <= tabrix_kern::kLastLineStyle; }
 
 // Whether a stored cell puts anything on paper: a value or formula, a fill
 // or a border. A cell whose style only makes text bold or sets a font shows

@@ -47,8 +47,8 @@ const std::array<ShortcutRow, 30> kShortcutRows = {{
     {"Bezug absolut/relativ ($)", "F4 oder ⌘T beim Bearbeiten", "F4"},
     {"Zeilenumbruch in der Zelle", "⌥↩", "Alt+Enter"},
     {"Eingabe in alle markierten Zellen", "⌃↩", "Strg+Enter"},
-    {"Heutiges Datum", "⌃;", "Strg+;"},
-    {"Aktuelle Uhrzeit", "⌃⇧;", "Strg+Umschalt+;"},
+    {"Heutiges Datum", "⌃⇧,", "Strg+Umschalt+,", true},
+    {"Aktuelle Uhrzeit", "⌃⇧.", "Strg+Umschalt+.", true},
     {"AutoSumme", "⌘⇧T", "Alt+="},
     {"Spalte markieren", "⌃Leertaste", "Strg+Leertaste"},
     {"Zeile markieren", "⇧Leertaste", "Umschalt+Leertaste"},
@@ -73,6 +73,11 @@ const std::array<ShortcutRow, 30> kShortcutRows = {{
     {"Zeilen löschen / einfügen", "⌃- / ⌃+", "Strg+- / Strg++"},
     {"Was möchten Sie tun?", "⌥Q", "Alt+Q"},
 }};
+
+std::string shortcut_label(const ShortcutRow& row, bool mac) {
+  const std::string_view label = mac ? row.mac : row.windows;
+  return tabrix_app::key_display_name(row.by_layout ? translate_ui(label) : label);
+}
 
 namespace {
 
@@ -160,8 +165,7 @@ void help_window_body(gui::Frame& frame, const gui::Rect& area, std::uint8_t& ta
   if (tab == 1) {
     std::vector<std::vector<std::string>> rows;
     for (const ShortcutRow& r : kShortcutRows)
-      rows.push_back({std::string(translate_ui(r.action)), tabrix_app::key_display_name(r.mac),
-                      tabrix_app::key_display_name(r.windows)});
+      rows.push_back({std::string(translate_ui(r.action)), shortcut_label(r, true), shortcut_label(r, false)});
     help_table_grid(frame, {"", "Mac", "Windows"}, rows);
   } else {
     std::vector<std::vector<std::string>> rows;

@@ -31,7 +31,13 @@ struct ShortcutRow {
   std::string_view action;
   std::string_view mac;
   std::string_view windows;
+  // Keys named by the character they give, which layouts place apart: the
+  // labels name the keys as a German keyboard has them and are translation
+  // keys, each language naming them as its keyboard does.
+  bool by_layout = false;
 };
+// A row's key labels as shown in the interface language.
+std::string shortcut_label(const ShortcutRow& row, bool mac);
 extern const std::array<ComparisonRow, 17> kComparisonRows;
 extern const std::array<ShortcutRow, 30> kShortcutRows;
 

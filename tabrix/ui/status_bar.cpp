@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -9,6 +10,8 @@
 #include "shared/talvo-konto-ui/language.hpp"
 #include "tabrix/app/translate.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
 #include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
 #include "tabrix/ui/look.hpp"
@@ -62,11 +65,25 @@ std::string selection_statistics(const SheetApp& app) {
   const std::size_t sheet_index = std::size_t(doc.active_sheet);
   std::vector<double> numbers;
   std::uint64_t count = 0;
+  // Rows a filter hides are not counted, as they are not shown. The figures
+  // take the format the numbers show with, the general one where their
+  // kinds differ.
+  const std::vector<std::uint32_t> filtered = doc.sheet().filtered_rows(a.r0, a.r1);
+  std::optional<std::string> code;
+  bool mixed = false;
+  auto kind_of = [](const std::optional<std::string>& c) {
+    return tabrix_kern::number_format_kind(c ? std::optional<std::string_view>(*c) : std::nullopt);
+  };
   auto take = [&](std::uint32_t r, std::uint32_t c) {
+    if (std::binary_search(filtered.begin(), filtered.end(), r)) return;
     const tabrix_kern::Value v = tabrix_kern::cell_value(computed, doc.workbook, sheet_index, r, c);
     if (v.kind() == tabrix_kern::ValueKind::Empty) return;
     ++count;
-    if (v.is_number()) numbers.push_back(v.as_number());
+    if (!v.is_number()) return;
+    std::optional<std::string> own = tabrix_kern::shown_number_format(doc.workbook, sheet_index, r, c, v);
+    if (numbers.empty()) code = std::move(own);
+    else if (!mixed && kind_of(own) != kind_of(code)) mixed = true;
+    numbers.push_back(v.as_number());
   };
   if (n > kWalkStored) {
     tabrix_kern::for_each_cell_in(doc.sheet(), a, [&](const tabrix_kern::Pos& p, const auto&) { take(p.row, p.col); });
@@ -93,11 +110,14 @@ std::string selection_statistics(const SheetApp& app) {
         hi = std::isnan(hi) ? x : std::max(hi, x);
       }
     }
-    const tabrix_kern::CellStyle& style = doc.sheet().style_at(doc.selection.cursor_row, doc.selection.cursor_col);
-    const std::optional<std::string_view> code =
-        style.number_format ? std::optional<std::string_view>(style.number_format->view()) : std::nullopt;
-    auto shown = [&](double x) { return tabrix_kern::format_value(tabrix_kern::Value::number(x), code).text; };
-    return translate_ui_fmt("Summe {}     Mittelwert {}     Min {}     Max {}     Anzahl {}", shown(sum),
+    const std::optional<std::string_view> view = code && !mixed ? std::optional<std::string_view>(*code) : std::nullopt;
+    auto shown = [&](double x) { return tabrix_kern::format_value(tabrix_kern::Value::number(x), view).text; };
+    // A sum of dates is no date: it shows as a plain number.
+    const tabrix_kern::NumberFormatKind kind = tabrix_kern::number_format_kind(view);
+    const bool dates = kind == tabrix_kern::NumberFormatKind::Date || kind == tabrix_kern::NumberFormatKind::DateTime;
+    const std::string total =
+        dates ? tabrix_kern::format_value(tabrix_kern::Value::number(sum), std::nullopt).text : shown(sum);
+    return translate_ui_fmt("Summe {}     Mittelwert {}     Min {}     Max {}     Anzahl {}", total,
                             shown(sum / double(numbers.size())), shown(lo), shown(hi), count);
   }
   if (count >= 2) return translate_ui_fmt("Anzahl {}", count);

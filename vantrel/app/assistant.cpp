@@ -13,7 +13,7 @@ std::shared_ptr<tk::AiPanel> make_ai_panel(const CloudState& cloud, std::uint8_t
   auto backend = cloud.ai_backend();
   if (!backend) return nullptr;
   return std::make_shared<tk::AiPanel>("vantrel", vantrel_cloud::text_ai_tool_definitions(), std::move(backend),
-                                       language);
+                                       language, std::string(vantrel_cloud::kUnknownToolText));
 }
 
 std::string ai_context(const DocApp& app) {

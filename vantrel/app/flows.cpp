@@ -64,9 +64,11 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
     std::error_code ec;
     target = fs::absolute(*chosen, ec);
     if (ec) target = *chosen;
-    // The original of a document that must be saved as a copy stays as it
-    // was: choosing its own path in the dialog is refused.
-    if (must_ask && app.editor.path && same_path(vd::target_path_with_extension(target), *app.editor.path)) {
+    // The original of a document that must be saved as a copy, and the
+    // file another program changed, stay as they are: choosing their own
+    // path in the dialog is refused.
+    if ((must_ask || copy_name) && app.editor.path &&
+        same_path(vd::target_path_with_extension(target), *app.editor.path)) {
       app.show_notice(ctx, std::string(tr("Could not save")) + ": " +
                                std::string(tr("The original stays unchanged; choose another name for the copy.")));
       return false;

@@ -234,6 +234,11 @@ void DocApp::main_ui(gui::Frame& frame) {
   }
 
   if (gallery_open) {
+    // The start screen has no status bar: its notices (a cloud download
+    // that failed) show in a strip of their own.
+    if (notice && vantrel_ui::notice_visible(frame.time(), notice->time))
+      gui::Panel::bottom("notice").fill(pal.bar()).inner_margin({}).exact_size(kStatusHeight).show(
+          frame, [&](const gui::Rect& r) { vantrel_ui::notice_strip(frame, r, pal, notice->text, notice->time); });
     gui::CentralPanel().fill(pal.page_area()).inner_margin({}).show(frame, [&](const gui::Rect& r) {
       gallery_panel(frame, r, *this, pal);
     });

@@ -487,7 +487,7 @@ ToolResultOr run_ai_tool(Editor& e, std::string_view name, const json& args, con
   if (name == "befehl") return command_tool(args, host);
   if (name == "kopfzeile_fusszeile") return header_footer(e, args);
   if (name == "neues_dokument") return new_document(args);
-  return std::unexpected(fmt::format("Unbekanntes Werkzeug {}.", name));
+  return std::unexpected(fmt::format(fmt::runtime(kUnknownToolText), name));
 }
 
 std::vector<talvo_konto_ui::ToolResult> carry_out_tool_calls(

@@ -38,6 +38,9 @@ inline constexpr std::size_t kReadLimitBytes = 20000;
 inline constexpr std::size_t kMaxAiTableRows = 1000;
 inline constexpr std::size_t kMaxAiTableCols = 63;
 
+// The answer to a call of a tool that is not there, "{}" standing for its name.
+inline constexpr std::string_view kUnknownToolText = "Unbekanntes Werkzeug {}.";
+
 ToolResultOr run_ai_tool(vantrel_editor::Editor& editor, std::string_view name, const nlohmann::json& args,
                          const Host& host);
 

@@ -90,6 +90,13 @@ bool is_line_element(std::string_view name) {
   return false;
 }
 
+bool is_cell_element(std::string_view name) { return name == "td" || name == "th"; }
+
+// Elements whose blanks between their children only lay out the source.
+bool is_table_part(std::string_view name) {
+  return name == "table" || name == "tbody" || name == "thead" || name == "tfoot" || name == "tr";
+}
+
 bool is_skipped_element(std::string_view name) {
   return name == "head" || name == "style" || name == "title" || name == "script";
 }
@@ -158,6 +165,8 @@ std::string scan_html(std::string_view html) {
         name.push_back(ch >= 'A' && ch <= 'Z' ? static_cast<char>(ch + 32) : ch);
       }
       if (is_line_element(name)) line_feed(out);
+      // The cells of a row stay apart, on one line.
+      if (!closing && is_cell_element(name) && !out.empty() && out.back() != '\n') out.push_back('\t');
       skip = is_skipped_element(name) && !closing;
     } else if (in_tag) {
       tag.push_back(c);
@@ -175,12 +184,14 @@ std::string_view tag_name(const GumboElement& e) {
 
 // The text of the tree, without recursion; none when the tree is deeper
 // than the walk goes (the parser adds elements the tags do not name, such
-// as tbody, so the estimate from the tags can fall short).
+// as tbody, so the estimate from the tags can fall short). The cells of a
+// table row are one line, a tab between them.
 std::optional<std::string> walk_tree(const GumboNode* root) {
   std::string out;
   struct Frame {
     const GumboNode* node;
     unsigned next_child;
+    unsigned cells = 0;  // of a row, met so far
   };
   std::vector<Frame> stack{{root, 0}};
   while (!stack.empty()) {
@@ -198,17 +209,23 @@ std::optional<std::string> walk_tree(const GumboNode* root) {
     if (children && f.next_child < children->length) {
       const auto* child = static_cast<const GumboNode*>(children->data[f.next_child++]);
       switch (child->type) {
-        case GUMBO_NODE_TEXT:
         case GUMBO_NODE_WHITESPACE:
+          if (is_table_part(name)) break;
+          out += child->v.text.text;
+          break;
+        case GUMBO_NODE_TEXT:
         case GUMBO_NODE_CDATA:
           out += child->v.text.text;
           break;
         case GUMBO_NODE_ELEMENT:
-        case GUMBO_NODE_TEMPLATE:
-          if (is_skipped_element(tag_name(child->v.element))) break;
+        case GUMBO_NODE_TEMPLATE: {
+          const std::string_view child_name = tag_name(child->v.element);
+          if (is_skipped_element(child_name)) break;
           if (stack.size() >= kMaxHtmlDepth) return std::nullopt;
+          if (name == "tr" && is_cell_element(child_name) && f.cells++ > 0) out.push_back('\t');
           stack.push_back({child, 0});
           break;
+        }
         default:
           break;
       }
@@ -249,13 +266,21 @@ std::string text_base64_encode(std::span<const std::uint8_t> bytes) {
   return out;
 }
 
-std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
-  std::string out = fmt::format("<{}{}>", element, align_attribute(p.align));
+std::string html_paragraph_body(const Paragraph& p, std::string_view element,
+                                const std::set<std::string, std::less<>>* bookmarks) {
+  const std::string_view direction = p.kept.on("bidi") ? " dir=\"rtl\"" : "";
+  std::string out = fmt::format("<{}{}{}>", element, direction, align_attribute(p.align));
+  if (bookmarks)
+    for (const SharedText& b : p.bookmarks) out += fmt::format("<a id=\"{}\"></a>", escape_xml_text(b.str()));
   for (const TextRun& r : p.runs) {
     if (r.picture) {
-      out += fmt::format("<img src=\"data:image/{};base64,{}\" width=\"{}\" height=\"{}\">", r.picture->format,
+      // What the picture shows goes with it, for those who cannot see it.
+      std::string described;
+      if (!r.picture->description.empty()) described += fmt::format(" alt=\"{}\"", escape_xml_text(r.picture->description));
+      if (!r.picture->title.empty()) described += fmt::format(" title=\"{}\"", escape_xml_text(r.picture->title));
+      out += fmt::format("<img src=\"data:image/{};base64,{}\" width=\"{}\" height=\"{}\"{}>", r.picture->format,
                          text_base64_encode(r.picture->data), css_pixels(r.picture->width),
-                         css_pixels(r.picture->height));
+                         css_pixels(r.picture->height), described);
       continue;
     }
     std::string t;
@@ -279,7 +304,10 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
     if (f.strike) t = fmt::format("<s>{}</s>", t);
     if (f.vert_align == VertAlign::Superscript) t = fmt::format("<sup>{}</sup>", t);
     if (f.vert_align == VertAlign::Subscript) t = fmt::format("<sub>{}</sub>", t);
-    if (f.link && safe_link_target(f.link->str())) t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(f.link->str()), t);
+    const std::string_view target = f.link ? std::string_view(*f.link) : std::string_view();
+    const bool lands = !bookmarks || !target.starts_with('#') || bookmarks->contains(target.substr(1));
+    if (f.link && safe_link_target(target) && lands)
+      t = fmt::format("<a href=\"{}\">{}</a>", escape_xml_text(target), t);
     out += t;
   }
   if (std::all_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return r.text.empty(); })) out += "<br>";
@@ -287,7 +315,11 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element) {
   return out;
 }
 
-std::string export_html(const Document& doc) {
+std::string export_html(const Document& whole) {
+  // A page cannot keep text hidden from its readers: it leaves it out.
+  const std::optional<Document> shown = whole.without_hidden_text();
+  const Document& doc = shown ? *shown : whole;
+  const std::set<std::string, std::less<>> bookmarks = doc.bookmark_names();
   std::string body;
   // The open lists, outermost first, each with whether an item of it is open:
   // a deeper list stands inside its item, as HTML nests lists.
@@ -323,7 +355,7 @@ std::string export_html(const Document& doc) {
         open.push_back({e});
         body += fmt::format("<{}>", e);
       }
-      std::string item = html_paragraph_body(p, "li");
+      std::string item = html_paragraph_body(p, "li", &bookmarks);
       item.resize(item.size() - std::string_view("</li>").size());
       body += item;
       open.back().item = true;
@@ -341,14 +373,14 @@ std::string export_html(const Document& doc) {
         } else if (c.col != prev->col) {
           body += "</td><td>";
         }
-        body += html_paragraph_body(paras[i], "p");
+        body += html_paragraph_body(paras[i], "p", &bookmarks);
         prev = &c;
       }
       body += "</td></tr></table>";
       --i;
       continue;
     }
-    body += html_paragraph_body(p, element_of(p));
+    body += html_paragraph_body(p, element_of(p), &bookmarks);
   }
   while (!open.empty()) {
     close_item();

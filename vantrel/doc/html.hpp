@@ -5,6 +5,7 @@
 // language, and names the rest it leaves out.
 
 #include <cstdint>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -23,8 +24,11 @@ std::string export_html(const Document& doc);
 // Link targets HTML keeps, written and read: web and mail addresses and
 // anchors in the document.
 bool safe_link_target(std::string_view target);
-// One paragraph as a complete element `element`.
-std::string html_paragraph_body(const Paragraph& p, std::string_view element);
+// One paragraph as a complete element `element`. Given the document's
+// bookmark names, its bookmarks become ids, and a link to a name not among
+// them stays text: no link on the page points nowhere.
+std::string html_paragraph_body(const Paragraph& p, std::string_view element,
+                                const std::set<std::string, std::less<>>* bookmarks = nullptr);
 // Standard padded Base64.
 std::string text_base64_encode(std::span<const std::uint8_t> bytes);
 // An upper bound of the element nesting of an HTML text, from its start

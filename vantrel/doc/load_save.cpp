@@ -62,11 +62,21 @@ constexpr std::string_view kOldWord =
     "Die Datei ist im \xC3\xA4lteren Word-Format (.doc), das Vantrel nicht liest. Speichern Sie sie in Word als .docx "
     "und \xC3\xB6" "ffnen Sie sie dann erneut.";
 
-bool old_word_file(std::string_view bytes) {
+// Whether `bytes` are a compound file whose directory names `stream`.
+bool compound_file_holds(std::string_view bytes, std::string_view stream) {
   if (!bytes.starts_with("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")) return false;
-  // The stream's name in the file's directory, in UTF-16.
-  static constexpr char kStream[] = "W\0o\0r\0d\0D\0o\0c\0u\0m\0e\0n\0t\0";
-  return bytes.find(std::string_view(kStream, sizeof kStream - 1)) != std::string_view::npos;
+  // Names stand in the directory in UTF-16.
+  std::string name;
+  for (char c : stream) name += {c, '\0'};
+  return bytes.find(name) != std::string_view::npos;
+}
+
+// A Word package protected by a password: a compound file holding the
+// encrypted package (and, at times, a stream named like Word's main one).
+bool encrypted_package(std::string_view bytes) { return compound_file_holds(bytes, "EncryptedPackage"); }
+
+bool old_word_file(std::string_view bytes) {
+  return compound_file_holds(bytes, "WordDocument") && !encrypted_package(bytes);
 }
 
 // A text or Markdown file's text in the encoding editors saved it in
@@ -163,7 +173,7 @@ std::expected<Document, std::string> read_document(const std::filesystem::path& 
     return std::unexpected(std::string(kOldWord));
   const bool other_format = format == FileFormat::None;
   if (format == FileFormat::None) {
-    format = bytes->size() >= 2 && bytes->starts_with("PK") ? FileFormat::Docx : FileFormat::Text;
+    format = bytes->starts_with("PK") || encrypted_package(*bytes) ? FileFormat::Docx : FileFormat::Text;
   }
   Document doc;
   switch (format) {
@@ -258,7 +268,12 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
   const std::filesystem::path target = target_path_with_extension(path);
   std::string bytes;
   switch (save_format(doc, target)) {
-    case FileFormat::Text: bytes = doc.plain_text(); break;
+    case FileFormat::Text: {
+      // Plain text cannot keep text hidden: it leaves it out.
+      const std::optional<Document> shown = doc.without_hidden_text();
+      bytes = (shown ? *shown : doc).plain_text();
+      break;
+    }
     case FileFormat::Markdown: bytes = export_markdown(doc); break;
     case FileFormat::Html: bytes = export_html(doc); break;
     default: {
@@ -316,6 +331,7 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   if (format != FileFormat::Text && format != FileFormat::Markdown && format != FileFormat::Html) return out;
   const bool text = format == FileFormat::Text, markdown = format == FileFormat::Markdown;
   bool pictures = false, tables = false, lists = false, numbers = false, formats = false, looks = false;
+  bool hidden = false, right_to_left = false, framed = false;
   // The bullets of their own at each level: two of them tell items apart
   // (ticked and open boxes), which the formats' plain bullets cannot.
   std::array<std::optional<std::string>, 9> bullet_at;
@@ -332,7 +348,14 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
     }
     formats |= p.style != ParagraphStyle::Normal || p.align != Alignment::Left;
     looks |= p.align != Alignment::Left;
+    right_to_left |= p.kept.on("bidi");
+    framed |= p.kept.find("pBdr") || p.kept.find("shd");
     for (const TextRun& r : p.runs) {
+      // Hidden text is left out whole, its looks with it.
+      if (hidden_text(r.format)) {
+        hidden |= !r.text.empty() || r.picture;
+        continue;
+      }
       pictures |= r.picture != nullptr;
       formats |= has_any_format(r.format);
       looks |= has_markdown_losses(r.format);
@@ -357,6 +380,9 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(bullets && !text, FormatLoss::OwnBullets);
   add(formats && text, FormatLoss::Formatting);
   add(looks && markdown, FormatLoss::CharacterLooks);
+  add(hidden, FormatLoss::HiddenText);
+  add(right_to_left && markdown, FormatLoss::Direction);  // a page writes it, plain text has no formats to lose
+  add(framed && !text, FormatLoss::ParagraphLooks);
   return out;
 }
 

@@ -82,6 +82,9 @@ enum class FormatLoss : std::uint8_t {
   OwnBullets,    // Markdown, HTML: bullets that tell items apart (a task list's boxes)
   Formatting,    // text: every format
   CharacterLooks,  // Markdown: underline, strike, colours, sizes, fonts, raised text, alignment
+  HiddenText,      // all three leave it out rather than show it
+  Direction,       // Markdown: right-to-left paragraphs
+  ParagraphLooks,  // Markdown, HTML: paragraph borders and shading
 };
 std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format);
 

@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <array>
 #include <optional>
+#include <set>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/detail/unicode.hpp"
+#include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/range_edit.hpp"
 
@@ -152,8 +154,25 @@ std::vector<TextRun> read_inline(std::string_view t, std::size_t& budget) {
 // ---------------------------------------------------------------------------
 // writing
 
-std::string inline_text(const Paragraph& p, bool in_table) {
+// The bookmarks the document's links point to, which get an anchor each:
+// Markdown has no ids of its own, and others would only clutter the text.
+using LinkTargets = std::set<std::string, std::less<>>;
+
+LinkTargets link_targets(const Document& doc) {
+  const std::set<std::string, std::less<>> names = doc.bookmark_names();
+  LinkTargets out;
+  for (const Paragraph& p : doc.body)
+    for (const TextRun& r : p.runs)
+      if (r.format.link && std::string_view(*r.format.link).starts_with('#'))
+        if (auto name = std::string_view(*r.format.link).substr(1); names.contains(name)) out.emplace(name);
+  return out;
+}
+
+std::string inline_text(const Paragraph& p, bool in_table, const LinkTargets& targets) {
   std::string out;
+  // The anchors as inline HTML, which Markdown readers pass on to the page.
+  for (const SharedText& b : p.bookmarks)
+    if (targets.contains(b.str())) out += fmt::format("<a id=\"{}\"></a>", escape_xml_text(b.str()));
   for (const TextRun& r : p.runs) {
     if (r.picture) continue;
     std::string t;
@@ -162,7 +181,10 @@ std::string inline_text(const Paragraph& p, bool in_table) {
       else if (ch == '|' && in_table) t += "\\|";
       else t.push_back(ch);
     }
-    if (r.format.link) t = fmt::format("[{}]({})", t, r.format.link->str());
+    // A link to a place the text does not hold stays text.
+    const std::string_view target = r.format.link ? std::string_view(*r.format.link) : std::string_view();
+    if (r.format.link && (!target.starts_with('#') || targets.contains(target.substr(1))))
+      t = fmt::format("[{}]({})", t, target);
     std::string_view m = r.format.bold && r.format.italic ? "***" : r.format.bold ? "**" : r.format.italic ? "*" : "";
     if (!detail::trim_white(t).empty()) {
       out += m;
@@ -191,7 +213,7 @@ std::string_view prefix_of(ParagraphStyle s) {
 // delimiter row are widened to the widest row (readers fill shorter rows
 // and drop cells beyond the header), so a table of one wide row and many
 // narrow ones writes no more cells than it has.
-void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) {
+void write_table(const ParagraphList& body, std::uint32_t id, const LinkTargets& targets, std::string& out) {
   TableGrid g = table_grid(body, id);
   std::size_t cols = 1;
   for (const auto& row : g.rows) cols = std::max(cols, row.size());
@@ -203,7 +225,7 @@ void write_table(const ParagraphList& body, std::uint32_t id, std::string& out) 
       if (c < g.rows[r].size()) {
         for (std::size_t k = 0; k < g.rows[r][c].size(); ++k) {
           if (k > 0) cell += "<br>";
-          cell += inline_text(g.rows[r][c][k], true);
+          cell += inline_text(g.rows[r][c][k], true, targets);
         }
       }
       out += " " + cell + " |";
@@ -315,7 +337,11 @@ Document import_markdown(std::string_view input) {
   return doc;
 }
 
-std::string export_markdown(const Document& doc) {
+std::string export_markdown(const Document& whole) {
+  // Markdown cannot keep text hidden from its readers: it leaves it out.
+  const std::optional<Document> shown = whole.without_hidden_text();
+  const Document& doc = shown ? *shown : whole;
+  const LinkTargets targets = link_targets(doc);
   std::string out;
   std::array<std::size_t, 9> counters{};
   // Marker widths of the latest item per level: a nested item is indented to
@@ -330,7 +356,7 @@ std::string export_markdown(const Document& doc) {
       after_list = false;
       counters.fill(0);
       std::uint32_t id = p.cell->table;
-      write_table(body, id, out);
+      write_table(body, id, targets, out);
       while (i + 1 < body.size() && body[i + 1].cell && body[i + 1].cell->table == id) ++i;
       continue;
     }
@@ -348,7 +374,7 @@ std::string export_markdown(const Document& doc) {
       if (!block_goes_on) out += "\n";
       continue;
     }
-    std::string text = inline_text(p, false);
+    std::string text = inline_text(p, false, targets);
     if (!p.list) {
       counters.fill(0);
       // A paragraph right after a list would continue its last item.

@@ -56,6 +56,15 @@ void KeptElements::set(std::string_view name, std::string markup) {
   else items_ = std::move(items);
 }
 
+bool KeptElements::on(std::string_view name) const {
+  const std::string* markup = find(name);
+  if (!markup) return false;
+  const auto at = markup->find(" w:val=\"");
+  if (at == std::string::npos) return true;
+  const std::string_view v = std::string_view(*markup).substr(at + 8, markup->find('"', at + 8) - at - 8);
+  return !(v == "0" || v == "off" || v == "none" || v == "false");
+}
+
 std::span<const KeptElements::Entry> KeptElements::entries() const {
   if (!items_) return {};
   return *items_;
@@ -441,6 +450,28 @@ std::uint32_t next_table_id(const Document& doc) {
   std::uint32_t max = 0;
   for (const auto& t : doc.tables) max = std::max(max, t.id);
   return max + 1;
+}
+
+std::set<std::string, std::less<>> Document::bookmark_names() const {
+  std::set<std::string, std::less<>> names;
+  for (const Paragraph& p : body)
+    for (const SharedText& b : p.bookmarks) names.insert(b.str());
+  return names;
+}
+
+std::optional<Document> Document::without_hidden_text() const {
+  auto hides = [](const Paragraph& p) {
+    return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return hidden_text(r.format); });
+  };
+  if (std::none_of(body.begin(), body.end(), hides)) return std::nullopt;
+  Document shown = *this;  // the paragraphs stay shared but for those changed
+  for (std::size_t i = 0; i < shown.body.size(); ++i) {
+    if (!hides(body[i])) continue;
+    Paragraph& p = shown.body[i];
+    std::erase_if(p.runs, [](const TextRun& r) { return hidden_text(r.format); });
+    p.normalize_runs();
+  }
+  return shown;
 }
 
 }  // namespace vantrel_doc

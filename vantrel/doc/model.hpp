@@ -24,6 +24,7 @@
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -72,6 +73,9 @@ class KeptElements {
   const std::string* find(std::string_view name) const;
   // Sets the entry of this name; empty markup removes it.
   void set(std::string_view name, std::string markup);
+  // Whether the on/off property kept under this name is on: kept, with no
+  // w:val or one other than "0", "off", "none" and "false".
+  bool on(std::string_view name) const;
   std::span<const Entry> entries() const;
   bool operator==(const KeptElements& o) const;
 
@@ -310,6 +314,10 @@ struct RunFormat {
   bool operator==(const RunFormat&) const = default;
 };
 
+// Text the file hides (Word's "vanish"): shown here, written back hidden,
+// and never published where no hiding is kept.
+inline bool hidden_text(const RunFormat& f) { return f.kept.on("vanish"); }
+
 inline constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC
 
 struct TextRun {
@@ -545,6 +553,12 @@ struct Document {
   Document extract_range(DocPos start, DocPos end) const;
   // The body's text, paragraphs joined by LINE FEED, pictures left out (markdown.cpp).
   std::string plain_text() const;
+  // The document without its hidden text, for the formats that cannot keep
+  // it hidden; none when the body holds none.
+  std::optional<Document> without_hidden_text() const;
+  // The names of the body's bookmarks, which its internal links ("#name")
+  // point to.
+  std::set<std::string, std::less<>> bookmark_names() const;
   static Document from_plain_text(std::string_view text);
   // 255 none, else the alignment of a page-number footer (range_edit.cpp).
   void set_page_numbers(std::uint8_t setting);

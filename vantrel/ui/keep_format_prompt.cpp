@@ -46,6 +46,9 @@ std::string loss_label(vantrel_doc::FormatLoss loss) {
     case L::OwnBullets: return std::string(tr("bullets of their own, such as the ticked and open boxes of task lists"));
     case L::Formatting: return std::string(tr("all formatting: styles, bold, italic, links and the rest"));
     case L::CharacterLooks: return std::string(tr("underline, strikethrough, colours, sizes, fonts and alignment"));
+    case L::HiddenText: return std::string(tr("hidden text"));
+    case L::Direction: return std::string(tr("the right-to-left direction of paragraphs"));
+    case L::ParagraphLooks: return std::string(tr("paragraph borders and shading"));
   }
   return {};
 }

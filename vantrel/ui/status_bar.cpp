@@ -70,6 +70,36 @@ std::string proofing_label(std::string_view language) {
   return std::string(language);
 }
 
+namespace {
+
+// A label of the bar at `x`, centred on `mid`; its rectangle.
+gui::Rect bar_label(gui::Frame& frame, float x, float mid, std::string_view text, const gui::TextFormat& f) {
+  auto g = lay_out(frame.context(), text, f);
+  const gui::Rect r = gui::Rect::from_min_size({x, mid - g->size.y / 2}, g->size);
+  draw_text(frame, *g, r.min);
+  frame.access().record(gui::Role::Label, std::string(text), true, r);
+  return r;
+}
+
+// The notice at `x` while it is visible; the width it took.
+float bar_notice(gui::Frame& frame, float x, float mid, const ChromePalette& pal, const std::string& notice,
+                 double set_at) {
+  if (!notice_visible(frame.time(), set_at)) return 0;
+  const gui::Rect r = bar_label(frame, x, mid, notice, ui_format(kLabel, pal.accent()));
+  // Another frame after half a second, so the notice goes on time.
+  frame.context().request_repaint_after(0.5);
+  return r.width();
+}
+
+}  // namespace
+
+void notice_strip(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, const std::string& notice,
+                  double set_at) {
+  frame.ui();
+  ImGui::GetWindowDrawList()->AddLine(iv(row.min), ImVec2(row.max.x, row.min.y), pal.border().to_imgui());
+  bar_notice(frame, row.min.x + 12, row.center().y, pal, notice, set_at);
+}
+
 bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, StatusBar& s) {
   frame.ui();
   gui::Context& ctx = frame.context();
@@ -77,11 +107,8 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   const gui::TextFormat secondary = ui_format(kLabel, pal.secondary());
   float x = row.min.x + 12;
   auto put = [&](std::string_view text, const gui::TextFormat& f) {
-    auto g = lay_out(ctx, text, f);
-    const gui::Rect r = gui::Rect::from_min_size({x, mid - g->size.y / 2}, g->size);
-    draw_text(frame, *g, r.min);
-    frame.access().record(gui::Role::Label, std::string(text), true, r);
-    x += g->size.x;
+    const gui::Rect r = bar_label(frame, x, mid, text, f);
+    x += r.width();
     return r;
   };
   put(page_position_text(s.page, s.pages, s.counting), secondary);
@@ -97,9 +124,7 @@ bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, Stat
   put(proofing_label(s.language), secondary);
   if (s.notice && notice_visible(frame.time(), s.notice_time)) {
     x += 14;
-    put(*s.notice, ui_format(kLabel, pal.accent()));
-    // Another frame after half a second, so the notice goes on time.
-    ctx.request_repaint_after(0.5);
+    x += bar_notice(frame, x, mid, pal, *s.notice, s.notice_time);
   }
   if (s.hover_link) {
     x += 14;

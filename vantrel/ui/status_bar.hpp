@@ -47,6 +47,11 @@ std::string link_hint_text(std::string_view address);
 // caller saves the settings).
 bool status_bar(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, StatusBar& s);
 
+// The start screen's strip in place of the status bar: the notice alone,
+// while it is visible.
+void notice_strip(gui::Frame& frame, gui::Rect row, const ChromePalette& pal, const std::string& notice,
+                  double set_at);
+
 // The banner's text and its OK, which clears the failure.
 void failure_banner(gui::Frame& frame, gui::Rect area, const ChromePalette& pal, std::optional<std::string>& failure,
                     gui::Color32 text);

@@ -35,6 +35,18 @@ TEST(LumivoAppStart, FilesAreQueuedInOrder) {
   EXPECT_TRUE(w.app->pending[1].same_as(Command::path(code::kOpenPath, "/x/b.pptx")));
 }
 
+// A file named on the command line that is not there: the message says
+// why it could not be read, in the interface's language.
+TEST(LumivoAppStart, AMissingFileGivenIsRefusedWithTheReason) {
+  Window w({"/gibt-es-nicht/fehlt.pptx"}, std::string(R"({"lang": "de"})"));
+  w.frames(3);
+  const auto* m = w.app->dialog ? std::get_if<lumivo_edit::AppDialog::Message>(&w.app->dialog->v) : nullptr;
+  ASSERT_TRUE(m) << "no message";
+  EXPECT_EQ(m->title, "Die Datei lässt sich nicht lesen.");
+  EXPECT_EQ(m->text, "„fehlt.pptx“ konnte nicht gelesen werden (Datei oder Ordner nicht gefunden).");
+  set_ui_language(kGerman);
+}
+
 TEST(LumivoAppLanguage, SetLanguageSpeaksItWritesItAndTellsTheMenuBar) {
   Window w;
   w.app->set_language(kTurkish);

@@ -152,22 +152,17 @@ TEST(LumivoCloudOpenDialog, SearchFieldInEveryLanguage) {
   set_ui_language(kGerman);
 }
 
-// A file list Talvo cannot give: the open dialog says that the list could
-// not be read and why, instead of calling the cloud empty, and "Erneut
-// versuchen" asks again, which lists the files.
+// A file list Talvo cannot give (a failed request, an answer without its
+// list): the open dialog says that the list could not be read and why,
+// instead of calling the cloud empty, and "Erneut versuchen" asks again,
+// which lists the files.
 struct LumivoCloudList : talvo_konto::test::SessionTest {};
 
 TEST_F(LumivoCloudList, AListThatFailedIsSaidAndAskedForAgain) {
-  fake.route("GET", "/api/dateien",
-             nlohmann::json::array({{{"status", 503}, {"body", R"({"error":"Talvo wird gerade gewartet."})"}},
-                                    {{"status", 200},
-                                     {"body", R"({"dateien":[{"id":"f1","name":"Quartal.pptx",
-                                                "geaendert_am":"2026-11-02T09:15:00Z","version":3}]})"}}}),
-             "app=lumivo");
-  fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
-             "app=lumivo");
   store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
-  {
+  for (const auto& row : talvo_konto::test::unreadable_lists()) {
+    SCOPED_TRACE(row.answer.dump());
+    route_file_list("lumivo", row.answer, "Quartal.pptx");
     test::Window w({}, std::nullopt, false);
     w.frames(1);
     w.app->cloud.session = open_session();
@@ -179,7 +174,7 @@ TEST_F(LumivoCloudList, AListThatFailedIsSaidAndAskedForAgain) {
     ASSERT_TRUE(frames_until([&] { return w.find(gui::Role::Button, "Erneut versuchen").has_value(); }))
         << "no way to try again";
     EXPECT_TRUE(w.find(gui::Role::Label, "Die Liste Ihrer Präsentationen in Talvo ließ sich nicht lesen."));
-    EXPECT_TRUE(w.find(gui::Role::Label, "Talvo wird gerade gewartet."));
+    EXPECT_TRUE(w.find(gui::Role::Label, row.why));
     EXPECT_FALSE(w.find(gui::Role::Label, "In Talvo liegen noch keine Präsentationen.")) << "a failure is no empty cloud";
 
     ASSERT_TRUE(w.click_on(gui::Role::Button, "Erneut versuchen"));

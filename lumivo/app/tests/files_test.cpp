@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "lumivo/app/i18n.hpp"
@@ -13,6 +14,7 @@
 #include "shared/platform/files.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/zip.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -89,11 +91,10 @@ TEST(LumivoDeckPdfBytes, FallbackRunsOnceAndFailuresHaveTheirTexts) {
 struct FakeOpener {
   platform::TempFolder folder;
   std::string old_path;
-  explicit FakeOpener(int exit_code) {
+  FakeOpener() {
     folder = std::move(*platform::make_temp_folder("lumivo-opener-"));
     const auto script = folder.path() / "xdg-open";
-    (void)platform::replace_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log().string() + "\"\nexit " +
-                                             std::to_string(exit_code) + "\n");
+    (void)platform::replace_file(script, "#!/bin/sh\nprintf '%s\\n' \"$1\" >> \"" + log().string() + "\"\n");
     ::chmod(script.c_str(), 0755);
     old_path = std::getenv("PATH") ? std::getenv("PATH") : "";
     ::setenv("PATH", (folder.path().string() + ":" + old_path).c_str(), 1);
@@ -103,7 +104,7 @@ struct FakeOpener {
 };
 
 TEST(LumivoPrintViaPdf, PrivateUniqueFileOpenedByArgv) {
-  FakeOpener opener(0);
+  FakeOpener opener;
   const std::vector<std::uint8_t> bytes{'%', 'P', 'D', 'F'};
   auto first = print_via_pdf(bytes);
   auto second = print_via_pdf(bytes);
@@ -115,13 +116,24 @@ TEST(LumivoPrintViaPdf, PrivateUniqueFileOpenedByArgv) {
   ASSERT_EQ(::stat(first->parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
   EXPECT_EQ(*platform::read_file(*first, 100), "%PDF");
-  EXPECT_EQ(*platform::read_file(opener.log(), 10000), first->string() + "\n" + second->string() + "\n");
+  // The viewers start on their own, in either order.
+  const auto opened = [&] { return platform::read_file(opener.log(), 10000).value_or(""); };
+  EXPECT_TRUE(platform::testing::wait_until([&] {
+    const auto text = opened();
+    return std::count(text.begin(), text.end(), '\n') == 2;
+  }, 60))
+      << opened();
+  EXPECT_NE(opened().find(first->string() + "\n"), std::string::npos) << opened();
+  EXPECT_NE(opened().find(second->string() + "\n"), std::string::npos) << opened();
   fs::remove_all(first->parent_path());
   fs::remove_all(second->parent_path());
 }
 
 TEST(LumivoPrintViaPdf, AFailedStartIsReported) {
-  FakeOpener opener(3);
+  FakeOpener opener;
+  // No opener anywhere on the path: it cannot be started.
+  fs::remove(opener.folder.path() / "xdg-open");
+  ::setenv("PATH", opener.folder.path().c_str(), 1);
   auto r = print_via_pdf(std::vector<std::uint8_t>{'%'});
   EXPECT_FALSE(r);
 }

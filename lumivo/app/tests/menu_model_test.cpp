@@ -3,6 +3,7 @@
 #include "lumivo/app/menu.hpp"
 #include "lumivo/app/tests/harness.hpp"
 #include "lumivo/edit/names.hpp"
+#include "lumivo/edit/palette.hpp"
 
 namespace lumivo_app {
 namespace {
@@ -70,6 +71,25 @@ TEST(LumivoMenuModel, EveryIdButNoneRunsACommandAndShortcutsAreFlagged) {
     if (i->check_mark) ++checkable;
   }
   EXPECT_EQ(checkable, 24u) << "13 view entries, 3 appearances, 4 pens and 4 single switches";
+}
+
+// "Was möchten Sie tun?" names the file commands as the menu does.
+TEST(LumivoMenuModel, TheCommandListNamesTheSavesAsTheMenuDoes) {
+  Window w;
+  const auto model = w.app->menu_model();
+  const auto entries = lumivo_edit::palette_entries();
+  for (std::string_view id : {"file.save", "file.saveas", "file.talvosave"}) {
+    SCOPED_TRACE(id);
+    const MenuItem* entry = item(model, id);
+    ASSERT_TRUE(entry);
+    const auto command = lumivo_edit::command_from_menu_id(id);
+    ASSERT_TRUE(command);
+    const auto listed = std::ranges::find(entries, *command, &lumivo_edit::PaletteEntry::command);
+    ASSERT_NE(listed, entries.end());
+    std::string label = entry->label;
+    if (label.ends_with(" …")) label.resize(label.size() - std::string_view(" …").size());
+    EXPECT_EQ(listed->label, label);
+  }
 }
 
 TEST(LumivoMenuModel, RecentFiles) {

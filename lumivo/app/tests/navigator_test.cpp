@@ -149,7 +149,8 @@ TEST(LumivoNavigator, ThumbnailsOfTallSlidesStayBesideTheScrollBar) {
     w.frames(1);
     for (int i = 1; i < slides; ++i) w.app->pending.push_back(Command::optional_index(code::kNewSlide, std::nullopt));
     w.frames(4);
-    const auto n = w.find(gui::Role::Button, "Folie 1 von " + std::to_string(slides));
+    // The new slides' last is the current one, which the list keeps in view.
+    const auto n = w.find(gui::Role::Button, "Folie " + std::to_string(slides) + " von " + std::to_string(slides));
     return n && n->rect ? n->rect->width() : 0.0f;
   };
   const float alone = thumb_width(1), many = thumb_width(12);
@@ -167,6 +168,33 @@ TEST(LumivoNavigator, OnlyVisibleThumbnailsArePainted) {
   w.frames(1);
   EXPECT_GT(w.app->thumbnails_painted, 2u);
   EXPECT_LT(w.app->thumbnails_painted, 15u) << "61 slides, a few fit in the panel";
+}
+
+// Far into a long deck, then back to its start: the list shows the current
+// slide's thumbnail whole each time (Page Down in the real window is the
+// window test's).
+TEST(LumivoNavigator, TheCurrentSlideStaysInView) {
+  Window w({}, std::nullopt, false);
+  w.frames(1);
+  for (int i = 0; i < 59; ++i) w.app->pending.push_back(Command::optional_index(code::kNewSlide, std::nullopt));
+  w.app->pending.push_back(Command::index(code::kGoToSlide, 0));
+  w.frames(3);
+  const auto list = w.find(gui::Role::Button, "Folie 1 von 60");
+  ASSERT_TRUE(list && list->rect);
+  const float top = list->rect->min.y;
+  w.app->pending.push_back(Command::index(code::kGoToSlide, 40));
+  w.frames(3);
+  ASSERT_EQ(lumivo_edit::current_slide_index(*w.app), 40u);
+  const auto far = w.find(gui::Role::Button, "Folie 41 von 60");
+  ASSERT_TRUE(far && far->rect) << "the current slide is not in the list";
+  EXPECT_GE(far->rect->min.y, top - 1);
+  EXPECT_LE(far->rect->max.y, 800);
+  EXPECT_FALSE(w.find(gui::Role::Button, "Folie 1 von 60"));
+  w.app->pending.push_back(Command::index(code::kGoToSlide, 0));
+  w.frames(3);
+  const auto back = w.find(gui::Role::Button, "Folie 1 von 60");
+  ASSERT_TRUE(back && back->rect);
+  EXPECT_NEAR(back->rect->min.y, top, 1);
 }
 
 }  // namespace

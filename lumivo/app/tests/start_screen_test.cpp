@@ -66,5 +66,32 @@ TEST(LumivoStartScreen, CreateWithoutAClickUsesThePreselectedDesignAndEscapeClos
   EXPECT_TRUE(e.app->pending.empty()) << "closing creates nothing";
 }
 
+// The arrow keys move the choice through the grid of four to a row and stop
+// at its edges; presses that come in one frame count one after the other.
+TEST(LumivoStartScreen, ArrowKeysMoveTheChoice) {
+  Window w;
+  w.frames(3);
+  ASSERT_EQ(w.app->start_design, 0u);
+  const struct {
+    std::vector<gui::Key> keys;
+    std::size_t design;
+  } steps[] = {
+      {{gui::Key::ArrowRight}, 1},
+      {{gui::Key::ArrowDown}, 5},
+      {{gui::Key::ArrowDown, gui::Key::ArrowRight}, 6},
+      {{gui::Key::ArrowUp, gui::Key::ArrowLeft, gui::Key::ArrowLeft, gui::Key::ArrowLeft}, 0},
+      {{gui::Key::ArrowLeft, gui::Key::ArrowUp}, 0},
+  };
+  for (const auto& step : steps) {
+    for (gui::Key k : step.keys) w.hb->press_key(gui::kRootViewport, k);
+    w.frames(2);
+    EXPECT_EQ(w.app->start_design, step.design);
+  }
+  w.key(gui::Key::Enter);
+  for (int i = 0; i < 4 && w.app->start_design; ++i) w.frames(1);
+  ASSERT_EQ(w.app->pending.size(), 1u);
+  EXPECT_TRUE(w.app->pending[0].same_as(Command::text(code::kNewInDesign, "Talvo")));
+}
+
 }  // namespace
 }  // namespace lumivo_app

@@ -20,6 +20,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include "lumivo/app/palette.hpp"
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
@@ -376,7 +377,10 @@ TEST_F(LumivoXvfb, NewInDesignNachtSavesANachtDeck) {
   EXPECT_NE(platform::read_file(settings(), 1 << 20)->find("\"design\": \"Nacht\""), std::string::npos);
 }
 
-TEST_F(LumivoXvfb, WithoutFilesTheDesignChooserShows) {
+// Without files the design chooser shows; its arrow keys move the choice
+// (down from "Talvo" to "Papier", left to "Nacht") and Return creates the
+// presentation in it.
+TEST_F(LumivoXvfb, WithoutFilesTheDesignChooserShowsAndItsArrowKeysChoose) {
   pid_t pid = start({});
   ASSERT_GT(pid, 0);
   std::string w = wait_for_window("Ohne Titel");
@@ -387,12 +391,58 @@ TEST_F(LumivoXvfb, WithoutFilesTheDesignChooserShows) {
     return shows_modal(p, window, {255, 255, 255}, 60000) && count_colour(p, window, {22, 27, 38}, 4) > 1000;
   };
   EXPECT_TRUE(chooser(screenshot_until("05_designauswahl.png", chooser))) << "no design chooser";
-  keys(w, "Escape");
+  keys(w, "Down");
+  keys(w, "Left");
+  keys(w, "Return");
+  auto nacht = [&](const Picture& p) { return count_colour(p, slide_area(w), {22, 27, 38}, 4) > 100000; };
+  EXPECT_TRUE(nacht(screenshot_until("05_designauswahl_pfeile.png", nacht))) << "no slide in the Nacht design";
   keys(w, "ctrl+w");
   auto rc = wait_for(pid, 60);
   ASSERT_TRUE(rc);
   EXPECT_EQ(*rc, 0);
   EXPECT_TRUE(fs::exists(settings())) << "a clean close writes the settings";
+}
+
+// A hundred Page Down presses in a deck of 120 slides: the slide pane
+// follows to slide 101 and shows its thumbnail framed in the accent, as it
+// showed the first slide's before.
+TEST_F(LumivoXvfb, TheSlidePaneFollowsPageDown) {
+  lumivo_model::Deck deck = lumivo_model::new_deck("Talvo", "Ana", "2024-03-01T09:00:00Z");
+  while (deck.slides.size() < 120) deck.insert_slide(deck.layouts[1].id, deck.slides.size());
+  const fs::path file = dir.path() / "Lang.lumivo";
+  write_deck(deck, file);
+  pid_t pid = start({file.string()});
+  ASSERT_GT(pid, 0);
+  std::string w = wait_for_window("Lang");
+  ASSERT_FALSE(w.empty());
+  const Area pane = in_window(w, 0, 170, 236, 860);  // below the ribbon
+  const gui::Color32 accent = lumivo_app::kLightPalette.accent();
+  const auto framed = [&](const Picture& p) {
+    const auto box = gui::testing::colour_box(p, pane, {accent.r, accent.g, accent.b}, 8);
+    return box.x1 > box.x0 ? box : gui::testing::Area{};
+  };
+  auto still = holds_still(in_window(w, 0, 0, 1360, 860));
+  const Picture first = screenshot_until("07_folienleiste_anfang.png", [&](const Picture& p) {
+    return still(p) && framed(p).x1 - framed(p).x0 > 100;
+  });
+  const auto start_box = framed(first);
+  ASSERT_GT(start_box.x1 - start_box.x0, 100) << "the first slide is not framed in the pane";
+
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", w}));
+  std::vector<std::string> presses{"xdotool", "key", "--delay", "5"};
+  for (int i = 0; i < 100; ++i) presses.push_back("Next");
+  ASSERT_TRUE(tool(presses));
+  answering(w);
+  // The frame moved with the slide, and the thumbnails under it changed.
+  const auto followed = [&](const Picture& p) {
+    const auto box = framed(p);
+    return box.x1 - box.x0 > 100 && box.y1 - box.y0 > 50 && count_changed(first, p, pane) > 2000;
+  };
+  auto still_after = holds_still(in_window(w, 0, 0, 1360, 860));
+  const Picture after = screenshot_until("07_folienleiste_folie_101.png",
+                                         [&](const Picture& p) { return still_after(p) && followed(p); });
+  EXPECT_TRUE(followed(after)) << "the pane does not show the current slide";
+  keys(w, "ctrl+w");
 }
 
 // The edit commands in the real window: Ctrl+A selects the slide's shapes,

@@ -101,6 +101,10 @@ TEST_F(CanvasTextLayout, NumberingCounters) {
       {"a shallower paragraph drops deeper counters",
        {{num(), 0}, {num("alphaLcParenR"), 1}, {num("alphaLcParenR"), 1}, {num(), 0}, {num("alphaLcParenR"), 1}},
        {"1.", "a)", "b)", "2.", "a)"}},
+      {"another scheme starts its own count",
+       {{num("romanUcPeriod"), 0}, {num("romanUcPeriod"), 0}, {num("alphaLcParenR"), 0}, {num("arabicParenBoth"), 0},
+        {num("circleNumDbPlain"), 0}, {num("circleNumDbPlain"), 0}},
+       {"I.", "II.", "a)", "(1)", "\u2460", "\u2461"}},
   };
   for (const Case& c : cases) {
     std::vector<lm::Para> paras;
@@ -179,7 +183,13 @@ TEST_F(CanvasTextLayout, RaisedAndLoweredTextKeepsTheRowAndUnderline) {
   }
   lm::RunStyle link = style();
   link.link = "https://example.org";
-  EXPECT_TRUE(run_text_format(host, *ctx, link, deck.theme, 1, 1, 1).underline) << "links are underlined";
+  link.color = lm::Color::theme(lm::Slot::Dk1);
+  link.underline = false;
+  const gui::TextFormat shown = run_text_format(host, *ctx, link, deck.theme, 1, 1, 1);
+  EXPECT_TRUE(shown.underline) << "links are underlined";
+  const lm::Rgba blue = lm::Color::theme(lm::Slot::Link).resolve(deck.theme);
+  EXPECT_EQ(shown.color, (gui::Color32{blue.r, blue.g, blue.b, blue.a})) << "in the theme's link colour";
+  EXPECT_EQ(shown.underline_color, shown.color);
   EXPECT_FLOAT_EQ(run_text_format(host, *ctx, style(4), deck.theme, 0.01f, 1, 1).size, 0.5f) << "at least 0.5 px";
 }
 

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "lumivo/cloud/session.hpp"
 #include "lumivo/cloud/tests/fake_window.hpp"
 #include "lumivo/cloud/tools.hpp"
 #include "lumivo/cloud/views.hpp"
@@ -20,7 +21,7 @@ namespace kt = talvo_konto_ui::test;
 struct Loop : ::testing::Test {
   std::unique_ptr<gui::Context> ctx = kt::headless_context();
   kt::ScriptedAi ai;
-  AiPanel panel{"lumivo", ai_tool_definitions(), ai.backend(), 1};
+  AiPanel panel = make_ai_panel(ai.backend(), 1);
   test::Window w{1};
 
   // Pumps until no round runs and no call waits.
@@ -67,6 +68,22 @@ TEST_F(Loop, ThreeCallsRunInOrderAndReturnAsOneBatch) {
   ASSERT_TRUE(chart);
   EXPECT_EQ(chart->kind, lumivo_model::ChartKind::Pie);
   EXPECT_EQ(w.undo_depth(), 4u) << "four changes, four steps";
+}
+
+// A call of a tool Lumivo does not have (names are exact) goes back with
+// the executor's words and the name, and changes nothing.
+TEST_F(Loop, AToolThatIsNotThereIsAnsweredWithItsName) {
+  ai.script({json::parse(R"({"aufrufe":[{"id":"a","name":"Add_slide","args":{"title":"X"}}]})"),
+             json::parse(R"({"text":"Gut."})")});
+  const std::size_t slides = w.s.doc.deck.slides.size();
+  panel.ask(*ctx, "Eine Folie", ai_context_line(w.s, w.host));
+  settle();
+  const auto bodies = ai.bodies();
+  ASSERT_EQ(bodies.size(), 2u);
+  const auto results = tool_messages(bodies[1]);
+  ASSERT_EQ(results.size(), 1u);
+  EXPECT_EQ(results[0]["content"], "Fehler: Unbekanntes Werkzeug Add_slide");
+  EXPECT_EQ(w.s.doc.deck.slides.size(), slides);
 }
 
 TEST(LumivoCloudAssistant, SuggestionsFollowTheLanguage) {

@@ -184,16 +184,15 @@ TEST_F(LumivoCloudTransfer, ListsAndDownloadsFailWithTheirTexts) {
   route("POST", "/api/dateien", Json::array({status(412, R"({"id":"n1","name":"N.pptx"})")}));
   EXPECT_EQ(std::get<result::SaveFailed>(run(job::Upload{"N.pptx", "PK", std::nullopt, 0, false})).text, texts::kCouldNot);
 
-  // An unreadable list is an empty one; the shared list is still fetched.
-  fake.reset();
-  route("GET", "/api/dateien", Json::array({ok("<html>")}), "app=lumivo");
-  route("GET", "/api/dateien/geteilt", Json::array({ok(R"({"dateien":[{"id":"s1","name":"S.pptx","besitzer":{"name":"Ben"}}]})")}),
-        "app=lumivo");
-  auto listed = std::get<result::Listed>(run(job::List{}));
-  EXPECT_TRUE(listed.own.empty());
-  ASSERT_TRUE(listed.shared.has_value());
-  ASSERT_EQ(listed.shared->size(), 1u);
-  EXPECT_EQ((*listed.shared)[0].owner, "Ben");
+  // An answer without its list is no empty cloud: it fails, and the shared
+  // list is not asked for.
+  for (const char* body : {"<html>", R"({"files":[]})", R"({"dateien":{"id":"a"}})", "[]"}) {
+    SCOPED_TRACE(body);
+    fake.reset();
+    route("GET", "/api/dateien", Json::array({ok(body)}), "app=lumivo");
+    EXPECT_EQ(std::get<result::Failed>(run(job::List{})).text, texts::kUnexpected);
+    EXPECT_EQ(file_requests().size(), 1u) << "no shared list after an unreadable own list";
+  }
 }
 
 TEST_F(LumivoCloudTransfer, DownloadsAreCapped) {

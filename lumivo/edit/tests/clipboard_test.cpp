@@ -149,10 +149,60 @@ TEST(LumivoClipboard, CopyAndPasteSlides) {
   EXPECT_EQ(pasted.shapes[0].text->plain_text(), "Titel");
   EXPECT_GT(pasted.shapes[0].id, 100u) << "fresh ids";
   EXPECT_EQ(pasted.anims.at(0).shape, pasted.shapes[0].id) << "the animation follows its shape";
-  EXPECT_EQ(pasted.layout, slides[0].layout) << "the current slide's layout for one this deck lacks";
+  EXPECT_EQ(pasted.layout, slides[0].layout) << "this deck's layout of the name, under its own id";
   EXPECT_EQ(other.s.current_slide, 1u);
   EXPECT_TRUE(other.s.selection.empty());
   EXPECT_EQ(other.s.doc.undo_stack.size(), 1u);
+}
+
+// A "Titel und Inhalt" slide of another deck, dark or of the same design,
+// pasted into a light one whose layouts have ids of their own and whose
+// current slide is a title slide: it takes the light deck's "Titel und
+// Inhalt", and its title the light design's text colour, which reads on the
+// light background; a layout the deck has under no name or kind gives the
+// current slide's.
+TEST(LumivoClipboard, ASlideFromAnotherDeckTakesThisDecksLayoutAndLook) {
+  namespace lm = lumivo_model;
+  Window other;
+  Window light;
+  auto& from = other.s.doc.deck;
+  auto& to = light.s.doc.deck;
+  const auto layout_named = [](const lm::Deck& d, std::string_view name) {
+    return std::ranges::find(d.layouts, name, &lm::Layout::name)->id;
+  };
+  for (const char* design : {"Nacht", "Klar"}) {
+    SCOPED_TRACE(design);
+    from = lm::new_deck(design, "", "");
+    from.insert_slide(layout_named(from, "Titel und Inhalt"), 1);
+    from.slides[1].shapes[0].text->set_text_keep_styles("Umsatz");
+    copy_slide(other.s, other.host, 1);
+
+    to = lm::new_deck("Talvo", "", "");
+    to.apply_theme("Klar");
+    light.s.current_slide = 0;
+    light.host.clipboard = other.host.clipboard;
+    paste(light.s, light.host);
+    ASSERT_EQ(to.slides.size(), 2u);
+    const lm::Slide& pasted = to.slides[1];
+    EXPECT_EQ(pasted.layout, layout_named(to, "Titel und Inhalt"));
+    const lm::Run& title = pasted.shapes.at(0).text->paras.at(0).runs.at(0);
+    EXPECT_EQ(title.text, "Umsatz");
+    EXPECT_EQ(title.style.color, lm::Color::theme(to.text_slot(pasted)));
+    EXPECT_NE(title.style.color->resolve(to.theme), lm::Color::theme(lm::Slot::Lt1).resolve(to.theme))
+        << "not the light background's colour";
+  }
+
+  for (auto& l : to.layouts) l.name += " (alt)";
+  light.s.current_slide = 0;
+  paste(light.s, light.host);
+  EXPECT_EQ(to.slides.at(1).layout, layout_named(to, "Titel und Inhalt (alt)")) << "by kind: a title and a body";
+
+  to.layouts.resize(1);
+  light.s.current_slide = 0;
+  paste(light.s, light.host);
+  EXPECT_EQ(to.slides.at(1).layout, to.slides[0].layout);
+  EXPECT_EQ(to.slides[1].shapes.at(0).text->paras.at(0).runs.at(0).style.color, lm::Color::theme(lm::Slot::Dk1))
+      << "the title slide's title look";
 }
 
 TEST(LumivoClipboard, NothingSelectedLeavesTheClipboardAndTheFile) {

@@ -310,6 +310,39 @@ TEST_F(LumivoFileCommands, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
   EXPECT_FALSE(s.dialog);
 }
 
+// "Kopie sichern …" after another program changed the file: the dialog
+// proposes the copy's name in the file's folder; the changed file itself,
+// under whatever spelling, is refused with a message, another name gets
+// the copy and becomes the document's file.
+TEST_F(LumivoFileCommands, ACopyOfAChangedFileIsProposedAsACopyAndNeverWrittenOverIt) {
+  const fs::path a = native_file("a.lumivo");
+  run(Command::path(code::kOpenPath, a));
+  s.doc.dirty = true;
+  ASSERT_TRUE(platform::replace_file(a, "von außen"));
+
+  host.save_answers.push_back(dir() / "." / "a.lumivo");
+  EXPECT_FALSE(save_copy_of_changed(s, host));
+  ASSERT_EQ(host.save_asked.size(), 1u);
+  EXPECT_EQ(host.save_asked[0].name, "a (Kopie)");
+  EXPECT_FALSE(host.save_asked[0].powerpoint);
+  EXPECT_EQ(host.save_asked[0].folder, dir());
+  EXPECT_EQ(dialog_title(), "Das Original bleibt unverändert.");
+  EXPECT_NE(dialog_text().find("„a.lumivo“"), std::string::npos) << dialog_text();
+  EXPECT_NE(dialog_text().find("„a (Kopie).lumivo“"), std::string::npos) << dialog_text();
+  EXPECT_EQ(*platform::read_file(a, 100), "von außen");
+  EXPECT_TRUE(s.doc.dirty);
+
+  s.dialog.reset();
+  const fs::path copy = dir() / "a (Kopie).lumivo";
+  host.save_answers.push_back(copy);
+  EXPECT_TRUE(save_copy_of_changed(s, host));
+  EXPECT_EQ(*platform::read_file(a, 100), "von außen");
+  EXPECT_TRUE(fs::exists(copy));
+  EXPECT_EQ(s.doc.file_path, copy);
+  EXPECT_FALSE(s.doc.dirty);
+  EXPECT_EQ(host.toasts.back(), "Als „a (Kopie).lumivo“ gesichert. Das Original bleibt unverändert.");
+}
+
 // A deck.json past the reader's cap is a presentation too large to open,
 // not a file that is no presentation.
 TEST_F(LumivoFileCommands, ADeckTooLargeToReadIsCalledTooLarge) {

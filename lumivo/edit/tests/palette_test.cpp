@@ -35,8 +35,8 @@ TEST(LumivoPalette, TableAndEmptyQuery) {
   EXPECT_EQ(entries[6].label, kShareLabel);
   EXPECT_EQ(entries.back().label, "Über Lumivo");
   EXPECT_EQ(command_palette_search("", german).size(), 109u);
-  EXPECT_EQ(labels(""), (std::vector<std::string>{"Neue Präsentation", "Öffnen", "Aus Talvo öffnen", "Speichern",
-                                                  "Speichern unter", "In Talvo speichern", "Teilen",
+  EXPECT_EQ(labels(""), (std::vector<std::string>{"Neue Präsentation", "Öffnen", "Aus Talvo öffnen", "Sichern",
+                                                  "Sichern unter", "In Talvo sichern", "Teilen",
                                                   "Automatisch speichern", "Als PDF exportieren"}));
 }
 
@@ -52,10 +52,11 @@ TEST(LumivoPalette, RankingGermanAndEnglish) {
       {"neue folie", false, {"Neue Folie"}, "every word must occur"},
       {"FOLIE LÖSCHEN", false, {"Folie löschen"}, "full Unicode lower case"},
       {"einfügen", false, {"Einfügen|Zwischenablage", "Tabelle einfügen", "Bilder"}, "label, then contained, then keywords"},
-      {" ", false, {"Neue Präsentation", "Aus Talvo öffnen", "Speichern unter"}, "labels with a space score 1"},
+      {" ", false, {"Neue Präsentation", "Aus Talvo öffnen", "Sichern unter"}, "labels with a space score 1"},
       {"print", true, {"Drucken", "Als PDF exportieren"}, "the English label ranks"},
       {"neue folie", true, {"Neue Folie"}, "German labels still found"},
       {"teilen", false, {"Teilen"}, "the shared account text"},
+      {"sichern", false, {"Sichern", "Sichern unter", "In Talvo sichern"}, "named as the menu names them"},
   };
   for (const auto& r : rows) {
     const auto got = labels(r.query, r.english ? PaletteTranslate(english) : PaletteTranslate(german), r.first.size());

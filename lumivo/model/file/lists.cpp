@@ -75,6 +75,7 @@ JsonRead<std::vector<T>> json_array_to_vec(JsonValue&& array) {
 
 INSTANTIATE(Shape)
 INSTANTIATE(Slide)
+INSTANTIATE(Layout)
 INSTANTIATE(Row)
 INSTANTIATE(Cell)
 INSTANTIATE(Series)

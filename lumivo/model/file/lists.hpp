@@ -7,7 +7,7 @@
 // and read it element by element; the first failing element ends the read
 // with its message, and nothing read so far is returned.
 //
-// Element types: Shape, Row, Cell, Series, Seg, Path, Run, Para, std::string,
+// Element types: Shape, Slide, Layout, Row, Cell, Series, Seg, Path, Run, Para, std::string,
 // double, float, GradientStop and MediaPair.
 
 #include <span>

@@ -17,14 +17,22 @@ std::vector<T> member_list(JsonValue& root, const char* key) {
   return std::move(*list);
 }
 
-// {"media": [...], "<key>": list_text}: the media texts, many megabytes of
-// Base64, are copied once instead of passing through a tree.
-std::string write_payload(std::string_view key, const std::string& list_text, std::span<const MediaPair> media) {
-  size_t size = list_text.size() + key.size() + 24;
+// {["layouts": layouts_text,] "media": [...], "<key>": list_text}: the media
+// texts, many megabytes of Base64, are copied once instead of passing
+// through a tree.
+std::string write_payload(std::string_view key, const std::string& list_text, std::span<const MediaPair> media,
+                          std::string_view layouts_text = {}) {
+  size_t size = list_text.size() + key.size() + layouts_text.size() + 36;
   for (const MediaPair& m : media) size += m.first.size() + m.second.size() + 8;
   std::string out;
   out.reserve(size);
-  out += "{\"media\":[";
+  out += '{';
+  if (!layouts_text.empty()) {
+    out += "\"layouts\":";
+    out += layouts_text;
+    out += ',';
+  }
+  out += "\"media\":[";
   for (size_t i = 0; i < media.size(); ++i) {
     out += i == 0 ? "[" : ",[";
     append_json_string(out, media[i].first);
@@ -47,8 +55,10 @@ std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<con
   return write_payload("shapes", platform::json::write(shapes_to_json_value(shapes)).value_or("[]"), media);
 }
 
-std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const MediaPair> media) {
-  return write_payload("slides", platform::json::write(list_to_json_array(slides)).value_or("[]"), media);
+std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const Layout> layouts,
+                                           std::span<const MediaPair> media) {
+  return write_payload("slides", platform::json::write(list_to_json_array(slides)).value_or("[]"), media,
+                       platform::json::write(list_to_json_array(layouts)).value_or("[]"));
 }
 
 ClipboardPayload read_clipboard_payload(std::string_view text) {
@@ -62,6 +72,7 @@ ClipboardPayload read_clipboard_payload(std::string_view text) {
   out.shapes = member_list<Shape>(*root, "shapes");
   out.media = member_list<MediaPair>(*root, "media");
   out.slides = member_list<Slide>(*root, "slides");
+  out.layouts = member_list<Layout>(*root, "layouts");
   return out;
 }
 

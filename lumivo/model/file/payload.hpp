@@ -4,7 +4,9 @@
 // the shapes use, as [name, Base64 data] pairs) and "shapes" (the shapes in
 // the order they were copied). Written through the tree, so "media" comes
 // before "shapes" and every object shows its keys sorted. Copied slides
-// travel the same way, under "slides" in place of "shapes".
+// travel the same way, under "slides" in place of "shapes", with the
+// layouts they were made on under "layouts" (first, by the order of keys),
+// so that a paste into another deck can find its own layout for each.
 
 #include <cstddef>
 #include <span>
@@ -26,6 +28,7 @@ struct ClipboardPayload {
   std::vector<Shape> shapes;
   std::vector<MediaPair> media;
   std::vector<Slide> slides;
+  std::vector<Layout> layouts;  // those the slides name
 };
 
 // The payload's compact text: the bytes the platform's compact writer makes
@@ -34,8 +37,9 @@ struct ClipboardPayload {
 // are copied once into an output reserved at its final size instead of
 // passing through a tree. Ill-formed UTF-8 becomes U+FFFD.
 std::string write_clipboard_payload(std::span<const Shape> shapes, std::span<const MediaPair> media);
-// The same with {"media": ..., "slides": [...]}.
-std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const MediaPair> media);
+// The same with {"layouts": [...], "media": ..., "slides": [...]}.
+std::string write_clipboard_slides_payload(std::span<const Slide> slides, std::span<const Layout> layouts,
+                                           std::span<const MediaPair> media);
 
 // The payload's lists. Text that is not JSON (ill-formed UTF-8 included),
 // nested deeper than kPayloadMaxDepth, or not an object gives two empty lists; a member that is

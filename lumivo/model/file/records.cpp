@@ -84,8 +84,9 @@ bool gradient_as_read_default(const Gradient& g) { return g.as_read.empty(); }
 RECORD(Gradient, "Gradient", req("stops", &Gradient::stops), req("angle", &Gradient::angle),
        req("radial", &Gradient::radial), def("focus", &Gradient::focus, gradient_focus_default),
        def("as_read", &Gradient::as_read, gradient_as_read_default))
+bool line_join_default(const Line& l) { return l.join.empty(); }
 RECORD(Line, "Line", opt("color", &Line::color), req("width", &Line::width), req("dash", &Line::dash),
-       req("head", &Line::head), req("tail", &Line::tail))
+       req("head", &Line::head), req("tail", &Line::tail), def("join", &Line::join, line_join_default))
 RECORD(Shadow, "Shadow", req("color", &Shadow::color), req("blur", &Shadow::blur),
        req("distance", &Shadow::distance), req("angle", &Shadow::angle))
 RECORD(Adjust, "Adjust", req("brightness", &Adjust::brightness), req("contrast", &Adjust::contrast),
@@ -117,7 +118,9 @@ RECORD(Chart, "Chart", req("kind", &Chart::kind), req("categories", &Chart::cate
        def("look", &Chart::look, &chart_look_default))
 RECORD(KindGeom, "Geom", req("preset", &KindGeom::preset), req("adj", &KindGeom::adj))
 RECORD(KindPath, "Path", req("paths", &KindPath::paths))
-RECORD(KindPicture, "Picture", req("media", &KindPicture::media), req("crop", &KindPicture::crop))
+bool picture_link_default(const KindPicture& p) { return p.link.empty(); }
+RECORD(KindPicture, "Picture", req("media", &KindPicture::media), req("crop", &KindPicture::crop),
+       def("link", &KindPicture::link, picture_link_default))
 RECORD(KindMedia, "Media", req("media", &KindMedia::media), req("mime", &KindMedia::mime),
        opt("poster", &KindMedia::poster))
 
@@ -127,38 +130,59 @@ bool shape_adjust_neutral(const Shape& s) {
   return !(s.adjust.brightness != 0 || s.adjust.contrast != 0 || s.adjust.saturation != 0 || s.adjust.grayscale);
 }
 
+bool shape_style_default(const Shape& s) { return s.style.empty(); }
+bool shape_locks_default(const Shape& s) { return s.locks.empty(); }
+bool shape_effects_default(const Shape& s) { return s.effects.empty(); }
+
 RECORD(Shape, "Shape", req("id", &Shape::id), req("name", &Shape::name), req("frame", &Shape::frame),
        req("rot", &Shape::rot), req("flip_h", &Shape::flip_h), req("flip_v", &Shape::flip_v),
        req("kind", &Shape::kind), req("fill", &Shape::fill), req("line", &Shape::line),
        opt("shadow", &Shape::shadow), req("opacity", &Shape::opacity), opt("text", &Shape::text),
        opt("placeholder", &Shape::placeholder), opt("link", &Shape::link), req("alt", &Shape::alt),
        req("locked", &Shape::locked), def("hidden", &Shape::hidden, &shape_not_hidden),
-       def("adjust", &Shape::adjust, &shape_adjust_neutral))
+       def("adjust", &Shape::adjust, &shape_adjust_neutral), def("style", &Shape::style, &shape_style_default),
+       def("locks", &Shape::locks, &shape_locks_default), def("effects", &Shape::effects, &shape_effects_default))
 bool run_lang_default(const RunStyle& s) { return !s.lang; }
 bool run_alt_lang_default(const RunStyle& s) { return !s.alt_lang; }
 bool run_kern_default(const RunStyle& s) { return !s.kern; }
+bool run_font_ea_default(const RunStyle& s) { return !s.font_ea; }
+bool run_font_cs_default(const RunStyle& s) { return !s.font_cs; }
+bool run_effects_default(const RunStyle& s) { return !s.effects; }
 RECORD(RunStyle, "RunStyle", opt("font", &RunStyle::font), opt("size", &RunStyle::size),
        opt("bold", &RunStyle::bold), opt("italic", &RunStyle::italic), opt("underline", &RunStyle::underline),
        opt("strike", &RunStyle::strike), opt("color", &RunStyle::color), opt("highlight", &RunStyle::highlight),
        opt("baseline", &RunStyle::baseline), opt("spacing", &RunStyle::spacing), opt("caps", &RunStyle::caps),
        opt("link", &RunStyle::link), def("lang", &RunStyle::lang, run_lang_default),
-       def("alt_lang", &RunStyle::alt_lang, run_alt_lang_default), def("kern", &RunStyle::kern, run_kern_default))
+       def("alt_lang", &RunStyle::alt_lang, run_alt_lang_default), def("kern", &RunStyle::kern, run_kern_default),
+       def("font_ea", &RunStyle::font_ea, run_font_ea_default), def("font_cs", &RunStyle::font_cs, run_font_cs_default),
+       def("effects", &RunStyle::effects, run_effects_default))
 bool run_field_default(const Run& r) { return r.field.empty(); }
 RECORD(Run, "Run", req("text", &Run::text), req("style", &Run::style), def("field", &Run::field, run_field_default))
 bool para_ltr(const Para& p) { return !p.rtl; }
 bool para_number_start_default(const Para& p) { return !p.number_start; }
 bool para_bullet_color_default(const Para& p) { return !p.bullet_color; }
 bool para_bullet_size_default(const Para& p) { return !p.bullet_size; }
+bool para_tabs_default(const Para& p) { return p.tabs.empty(); }
+bool para_run_defaults_default(const Para& p) { return p.run_defaults.empty(); }
+bool para_bullet_follows_default(const Para& p) { return p.bullet_follows == 0; }
 RECORD(Para, "Para", req("runs", &Para::runs), req("align", &Para::align), req("level", &Para::level),
        req("bullet", &Para::bullet), req("margin", &Para::margin), req("indent", &Para::indent),
        req("space_before", &Para::space_before), req("space_after", &Para::space_after),
        req("line_spacing", &Para::line_spacing), req("end", &Para::end), def("rtl", &Para::rtl, para_ltr),
        def("number_start", &Para::number_start, para_number_start_default),
        def("bullet_color", &Para::bullet_color, para_bullet_color_default),
-       def("bullet_size", &Para::bullet_size, para_bullet_size_default))
+       def("bullet_size", &Para::bullet_size, para_bullet_size_default), def("tabs", &Para::tabs, para_tabs_default),
+       def("run_defaults", &Para::run_defaults, para_run_defaults_default),
+       def("bullet_follows", &Para::bullet_follows, para_bullet_follows_default))
+bool body_vertical_kind_default(const TextBody& b) { return b.vertical_kind.empty(); }
+bool body_depth_default(const TextBody& b) { return b.depth.empty(); }
+bool body_list_style_default(const TextBody& b) { return b.list_style.empty(); }
 RECORD(TextBody, "TextBody", req("paras", &TextBody::paras), req("anchor", &TextBody::anchor),
        req("inset", &TextBody::inset), req("wrap", &TextBody::wrap), req("autofit", &TextBody::autofit),
-       req("scale", &TextBody::scale), req("vertical", &TextBody::vertical), req("columns", &TextBody::columns))
+       req("scale", &TextBody::scale), req("vertical", &TextBody::vertical), req("columns", &TextBody::columns),
+       def("vertical_kind", &TextBody::vertical_kind, body_vertical_kind_default),
+       def("depth", &TextBody::depth, body_depth_default),
+       def("list_style", &TextBody::list_style, body_list_style_default))
 RECORD(Transition, "Transition", req("kind", &Transition::kind), req("dir", &Transition::dir),
        req("duration", &Transition::duration), req("on_click", &Transition::on_click),
        opt("after", &Transition::after))

@@ -365,6 +365,63 @@ TEST(ApplyTheme, UnknownLayoutAndPlaceholderMatching) {
   EXPECT_EQ(p.slides[1].shapes[1].frame, p.layouts[7].shapes[2].frame);
 }
 
+// A slide made on another deck's layout finds this deck's by name, else by
+// its kinds of placeholders, never by an id that means another layout here.
+TEST(MatchingLayout, ByNameThenByPlaceholders) {
+  const Deck dark = new_deck("Nacht", "", "");
+  Deck light = new_deck("Talvo", "", "");
+  light.apply_theme("Klar");  // fresh ids, none of them the dark deck's
+  const Layout& content = layout_named(dark, "Titel und Inhalt");
+  EXPECT_EQ(matching_layout(light, content, content.id), &layout_named(light, "Titel und Inhalt"));
+  EXPECT_EQ(matching_layout(dark, content, content.id), &content);
+
+  Layout english = content;
+  english.name = "Title and Content";
+  Shape date;
+  date.placeholder = Placeholder{PhKind::Date, 10};
+  english.shapes.push_back(date);
+  EXPECT_EQ(matching_layout(light, english, english.id), &layout_named(light, "Titel und Inhalt"))
+      << "a title and one body, whatever the name";
+  english.shapes.clear();
+  Shape picture;
+  picture.placeholder = Placeholder{PhKind::Picture, 3};
+  english.shapes = {picture, picture};
+  EXPECT_EQ(matching_layout(light, english, english.id), nullptr);
+}
+
+// From a dark design into a light one: the placeholders' frames and text
+// styles that were the dark layout's become the light layout's; what the
+// user set on the slide stays.
+TEST(RestylePlaceholders, TakesTheNewLayoutsLookWhereTheOldOnesWasKept) {
+  Deck dark = new_deck("Nacht", "", "");
+  const Deck light = new_deck("Talvo", "", "");
+  const Layout& from = layout_named(dark, "Titel und Inhalt");
+  const Layout& to = layout_named(light, "Titel und Inhalt");
+  dark.insert_slide(from.id, 1);
+  Slide slide = dark.slides[1];
+  ASSERT_EQ(slide.shapes.size(), 2u);
+  Shape& title = slide.shapes[0];
+  Shape& body = slide.shapes[1];
+  title.text->set_text_keep_styles("Umsatz");
+  body.text->set_text_keep_styles("Plan");
+  body.text->replace_range(4, 4, " rot", RunStyle::body(22, Color::rgb(200, 0, 0)));
+  body.frame.x += 30;
+  ASSERT_EQ(title.text->paras[0].runs[0].style.color, theme_color(Slot::Lt1));
+
+  restyle_placeholders(slide, from, to);
+  EXPECT_EQ(title.frame, to.shapes[1].frame);
+  EXPECT_EQ(title.text->paras[0].runs[0].style, to.shapes[1].text->paras[0].end);
+  EXPECT_EQ(title.text->paras[0].end, to.shapes[1].text->paras[0].end);
+  EXPECT_EQ(title.text->paras[0].runs[0].text, "Umsatz");
+  Rect moved = from.shapes[2].frame;
+  moved.x += 30;
+  EXPECT_EQ(body.frame, moved) << "moved by the user";
+  const auto& runs = body.text->paras[0].runs;
+  ASSERT_EQ(runs.size(), 2u);
+  EXPECT_EQ(runs[0].style.color, theme_color(Slot::Dk2));
+  EXPECT_EQ(runs[1].style.color, Color::rgb(200, 0, 0)) << "coloured by the user";
+}
+
 TEST(InsertSlide, PositionsAndCopies) {
   Deck d;
   Layout l;

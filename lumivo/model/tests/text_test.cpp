@@ -367,12 +367,35 @@ TEST(Numbering, Labels) {
       {"alphaLcPeriod", 0, "."},
       {"alphaUcPlain", 18446744073709551615ULL, "18446744073709551615"},
       {"alphaLcPlain", 26 * 64, std::string(64, 'z')},
+      // Circled digits, as far as the fonts have them.
+      {"circleNumDbPlain", 1, "\u2460"},
+      {"circleNumDbPlain", 20, "\u2473"},
+      {"circleNumDbPlain", 21, "\u3251"},
+      {"circleNumDbPlain", 36, "\u32B1"},
+      {"circleNumDbPlain", 50, "\u32BF"},
+      {"circleNumDbPlain", 51, "51"},
   };
   for (const Row& r : rows) EXPECT_EQ(auto_number_label(r.scheme, r.n), r.want) << r.scheme << " " << r.n;
   EXPECT_EQ(auto_number_label("alphaLcPlain", 26 * 64 + 1), std::to_string(26 * 64 + 1));
   EXPECT_EQ(auto_number_label("romanUcPlain", 64999).substr(0, 3), "MMM");
   EXPECT_EQ(auto_number_label("romanUcPeriod", 65000), "65000.");
   EXPECT_EQ(auto_number_label("romanLcParenR", UINT64_MAX), "18446744073709551615)");
+}
+
+// A level counts its numbered paragraphs while they keep one scheme; a
+// paragraph in another scheme starts its own list at 1 (or its start).
+TEST(Numbering, ASchemeOfItsOwnStartsItsOwnCount) {
+  ListCount level;
+  Para para;
+  std::vector<std::string> labels;
+  for (const char* scheme : {"romanUcPeriod", "romanUcPeriod", "alphaLcParenR", "arabicParenBoth", "arabicParenBoth",
+                             "romanUcPeriod"})
+    labels.push_back(level.next_label(para, scheme));
+  EXPECT_EQ(labels, (std::vector<std::string>{"I.", "II.", "a)", "(1)", "(2)", "I."}));
+  para.number_start = 4;
+  EXPECT_EQ(level.next_label(para, "arabicPeriod"), "4.");
+  level.count = 0;
+  EXPECT_EQ(level.next_label(para, "arabicPeriod"), "4.") << "a level whose list ended starts again";
 }
 
 TEST(Numbering, Roman) {

@@ -11,6 +11,7 @@
 #include <sstream>
 
 #include "lumivo/canvas/tests/decks.hpp"
+#include "lumivo/pdf/finish.hpp"
 #include "lumivo/pdf/tests/pdf_fixture.hpp"
 
 namespace {
@@ -163,25 +164,55 @@ TEST(PdfExport, DocumentInformation) {
   title.placeholder = lumivo_model::Placeholder{lumivo_model::PhKind::CenterTitle, 0};
   deck.slides[0].shapes.push_back(title);
   deck.slides[0].hidden = true;  // its title still names the document
+  const auto date_now = [] {
+    return "u:" + lumivo_pdf::pdf_date_text(lumivo_pdf::pdf_date_at(std::chrono::system_clock::now()));
+  };
+  const std::string before = date_now();
   auto w = written(deck);
+  const std::string after = date_now();
   const json i = info(qpdf_json(w->file));
   EXPECT_EQ(i["/Title"], "u:Übersicht (Stand: heute)");
   EXPECT_EQ(i["/Author"], "u:Jürgen \"JJ\" Ölmann");
   EXPECT_EQ(i["/Creator"], "u:Lumivo");
   EXPECT_EQ(i["/Producer"], "u:Lumivo (Morvane)");
-  EXPECT_EQ(i["/CreationDate"], "u:D:20231105080910Z") << "with the time of day";
-  EXPECT_EQ(i["/ModDate"], "u:D:20231105080910Z");
+  // The export's moment, not the deck's: the same form, in order between
+  // the moments before and after.
+  const std::string created = i["/CreationDate"];
+  EXPECT_EQ(created.size(), before.size()) << created;
+  EXPECT_LE(before, created);
+  EXPECT_LE(created, after);
+  EXPECT_EQ(i["/ModDate"], created);
   EXPECT_FALSE(i.contains("/Subject"));
 
-  deck.props.created = "05.11.2023";
   deck.props.author = "";
   deck.slides.clear();
   const json bare = info(qpdf_json(written(deck)->file));
-  EXPECT_FALSE(bare.contains("/CreationDate"));
-  EXPECT_FALSE(bare.contains("/ModDate"));
+  EXPECT_TRUE(bare.contains("/CreationDate"));
   EXPECT_FALSE(bare.contains("/Title"));
   EXPECT_FALSE(bare.contains("/Author"));
   EXPECT_EQ(bare["/Producer"], "u:Lumivo (Morvane)");
+}
+
+// A list whose numbering scheme changes from paragraph to paragraph: each
+// scheme counts from 1, and the circled scheme is circled, as the PDF's text
+// says.
+TEST(PdfExport, EachNumberingSchemeCountsItsOwnParagraphs) {
+  PDF_REQUIRE_TOOL("pdftotext");
+  lumivo_model::Deck deck = blank_deck(1);
+  lumivo_model::Shape list = text_box(deck, {60, 60, 600, 400}, "Eins\nZwei\nDrei\nVier\nFünf\nSechs", 24, "DejaVu Sans");
+  const char* schemes[] = {"romanUcPeriod", "romanUcPeriod", "alphaLcParenR", "arabicParenBoth", "circleNumDbPlain",
+                           "circleNumDbPlain"};
+  for (size_t i = 0; i < list.text->paras.size(); ++i) {
+    list.text->paras[i].bullet = lumivo_model::Bullet{lumivo_model::Bullet::Number{schemes[i]}};
+    list.text->paras[i].margin = 40;
+    list.text->paras[i].indent = -40;
+  }
+  deck.slides[0].shapes.push_back(list);
+  auto w = written(deck);
+  std::vector<std::string> texts;
+  for (const Word& word : words(w->file)) texts.push_back(word.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"I.", "Eins", "II.", "Zwei", "a)", "Drei", "(1)", "Vier", "\u2460",
+                                             "Fünf", "\u2461", "Sechs"}));
 }
 
 TEST(PdfExport, LinkAnnotationsFollowTurnedShapesAndOnlyWebTargetsLive) {

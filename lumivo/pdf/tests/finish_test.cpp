@@ -1,4 +1,4 @@
-// The last pass: dates from free text, which link targets may become live
+// The last pass: the date of the moment, which link targets may become live
 // links and how they are written, and where a link's area lies in PDF space.
 
 #include "lumivo/pdf/finish.hpp"
@@ -9,37 +9,16 @@
 
 namespace {
 
-using lumivo_pdf::date_from_created;
+using lumivo_pdf::pdf_date_at;
 using lumivo_pdf::link_uri;
 using lumivo_pdf::PdfDate;
 
-TEST(PdfFinish, DatesFromTheCreatedText) {
-  struct Case {
-    const char* text;
-    std::optional<PdfDate> date;
-    const char* why;
-  };
-  const Case cases[] = {
-      {"2024-03-01T10:20:30Z", PdfDate{2024, 3, 1, true, 10, 20, 30, 0}, "ISO date and time in UTC"},
-      {"2024-03-01T10:20:30.125+01:30", PdfDate{2024, 3, 1, true, 10, 20, 30, 90}, "a fraction and an offset"},
-      {"2024-03-01 23:59-0500", PdfDate{2024, 3, 1, true, 23, 59, 0, -300}, "a blank, no seconds, a bare offset"},
-      {"2024-03-01T10:20:30", PdfDate{2024, 3, 1, true, 10, 20, 30, std::nullopt}, "no zone"},
-      {"2024-03-01T24:00:00Z", PdfDate{2024, 3, 1}, "an hour out of range leaves the date"},
-      {"2024-03-01T10:2", PdfDate{2024, 3, 1}, "half a time leaves the date"},
-      {"2024-03-01", PdfDate{2024, 3, 1}, "exactly ten bytes"},
-      {"1999/12/31 anything", PdfDate{1999, 12, 31}, "the bytes in between may be anything"},
-      {"+202-+1-+9", PdfDate{202, 1, 9}, "numbers may carry a plus sign"},
-      {"2024-13-01", std::nullopt, "month 13"},
-      {"2024-00-10", std::nullopt, "month 0"},
-      {"2024-02-32", std::nullopt, "day 32"},
-      {"01.03.2024", std::nullopt, "day-month-year with dots"},
-      {"2024-3-1", std::nullopt, "shorter than ten bytes"},
-      {"", std::nullopt, "empty"},
-      {"2024-03-0\xC3\xA4", std::nullopt, "a place ends inside a two-byte character"},
-      {"\xC3\xA4" "24-03-01xx", std::nullopt, "not a number"},
-      {"2024-0 -01", std::nullopt, "a blank is no digit"},
-  };
-  for (const auto& c : cases) EXPECT_EQ(date_from_created(c.text), c.date) << c.why;
+// The moment the PDF is made is its date: in UTC, to the second.
+TEST(PdfFinish, TheDateIsTheMomentInUtc) {
+  using namespace std::chrono;
+  const sys_seconds leap = sys_days{2024y / 2 / 29} + 23h + 59min + 58s;
+  EXPECT_EQ(pdf_date_at(leap + 900ms), (PdfDate{2024, 2, 29, true, 23, 59, 58, 0}));
+  EXPECT_EQ(lumivo_pdf::pdf_date_text(pdf_date_at(sys_days{1999y / 12 / 31})), "D:19991231000000Z");
 }
 
 TEST(PdfFinish, PdfDateStrings) {
@@ -100,15 +79,16 @@ TEST(PdfFinish, DocumentTitleFallsBackToTheFirstSlidesTitle) {
   title.placeholder = lumivo_model::Placeholder{lumivo_model::PhKind::Title, 0};
   deck.slides[0].shapes.push_back(title);
   deck.slides[0].hidden = true;
-  const auto info = lumivo_pdf::document_info(deck);
+  const auto made = std::chrono::system_clock::now();
+  const auto info = lumivo_pdf::document_info(deck, made);
   EXPECT_EQ(info.title, "Erste Folie");
   EXPECT_EQ(info.author, "Anna");
-  EXPECT_FALSE(info.date);
+  EXPECT_EQ(info.date, pdf_date_at(made));
   deck.props.title = "Eigener Titel";
-  EXPECT_EQ(lumivo_pdf::document_info(deck).title, "Eigener Titel");
+  EXPECT_EQ(lumivo_pdf::document_info(deck, made).title, "Eigener Titel");
   deck.props.title.clear();
   deck.slides[0].shapes.clear();
-  EXPECT_FALSE(lumivo_pdf::document_info(deck).title);
+  EXPECT_FALSE(lumivo_pdf::document_info(deck, made).title);
 }
 
 }  // namespace

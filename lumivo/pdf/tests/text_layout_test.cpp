@@ -175,10 +175,16 @@ TEST(PdfTextLayout, NumbersCountPerLevelAndRestart) {
   para(0, num, "f");
   para(0, num, "");  // empty: no label and no count
   para(0, num, "g");
+  // Another scheme starts its own count.
+  para(0, Bullet{Bullet::Number{"romanUcPeriod"}}, "h");
+  para(0, letter, "i");
+  para(0, Bullet{Bullet::Number{"arabicParenBoth"}}, "j");
+  para(0, Bullet{Bullet::Number{"circleNumDbPlain"}}, "k");
   std::vector<std::string> labels;
   for (const auto& line : layout_text(b, 1000, theme(), 1, cache).lines)
     labels.push_back(line.runs.size() > 1 ? line.runs[0].text : "-");
-  EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "a)", "b)", "3.", "-", "1.", "-", "2."}));
+  EXPECT_EQ(labels, (std::vector<std::string>{"1.", "2.", "a)", "b)", "3.", "-", "1.", "-", "2.", "I.", "a)", "(1)",
+                                              "\u2460"}));
 }
 
 // As on screen: a list that starts at 3 counts on from there, and a bullet
@@ -320,6 +326,22 @@ TEST(PdfTextLayout, SlideNumberFieldAndCapitals) {
   const GlyphRun& run = l.lines[0].runs[1];
   ASSERT_EQ(run.glyphs.size(), platform::char_count(run.text));
   for (const auto& g : run.glyphs) EXPECT_EQ(platform::char_count(run.text.substr(g.start, g.end - g.start)), 1u);
+}
+
+// As on screen: a link in the theme's link colour, underlined, whatever
+// its run says.
+TEST(PdfTextLayout, LinksShowInTheLinkColourUnderlined) {
+  auto cache = no_faces();
+  TextBody b = body("Webseite");
+  b.paras[0].runs[0].style.link = "https://example.org";
+  b.paras[0].runs[0].style.color = lumivo_model::Color::rgb(0, 0, 0);
+  b.paras[0].runs[0].style.underline = false;
+  const TextLayout l = layout_text(b, 1000, theme(), 1, cache);
+  ASSERT_EQ(l.lines.size(), 1u);
+  const GlyphRun& run = l.lines[0].runs.at(0);
+  EXPECT_EQ(run.color, lumivo_model::Color::theme(lumivo_model::Slot::Link).resolve(theme()));
+  EXPECT_TRUE(run.underline);
+  EXPECT_EQ(run.link, "https://example.org");
 }
 
 TEST(PdfTextLayout, AutofitShrinkScalesFontSizesOnly) {

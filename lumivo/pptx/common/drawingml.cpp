@@ -19,11 +19,29 @@ std::optional<Slot> slot_from_name(std::string_view n) {
   return std::nullopt;
 }
 
+namespace {
+thread_local std::array<std::string_view, 4> mapped_names{"tx1", "bg1", "tx2", "bg2"};
+thread_local const lumivo_model::Theme* resolved_by = nullptr;
+}  // namespace
+
 std::string_view scheme_color_name(Slot slot) {
   static constexpr std::string_view names[] = {"tx1",     "bg1",     "tx2",     "bg2",     "accent1", "accent2",
                                                "accent3", "accent4", "accent5", "accent6", "hlink",   "folHlink"};
-  return names[static_cast<size_t>(slot) % lumivo_model::kSlotCount];
+  const size_t i = static_cast<size_t>(slot) % lumivo_model::kSlotCount;
+  return i < 4 ? mapped_names[i] : names[i];
 }
+
+SchemeColors::SchemeColors(std::array<std::string_view, 4> names, const lumivo_model::Theme* resolve)
+    : names_before_(mapped_names), resolve_before_(resolved_by) {
+  mapped_names = names;
+  resolved_by = resolve;
+}
+SchemeColors::~SchemeColors() {
+  mapped_names = names_before_;
+  resolved_by = resolve_before_;
+}
+
+const lumivo_model::Theme* resolving_theme() { return resolved_by; }
 
 namespace {
 
@@ -37,8 +55,13 @@ long round_f32(float v) { return static_cast<long>(std::round(v)); }
 
 }  // namespace
 
-void color_xml(const Color& color, std::string& out) {
+void color_xml(const Color& input, std::string& out) {
   static constexpr const char* hex = "0123456789ABCDEF";
+  Color color = input;
+  if (resolved_by && std::holds_alternative<Color::Theme>(color.v)) {
+    const auto rgba = color.resolve(*resolved_by);
+    color = Color::rgb(rgba.r, rgba.g, rgba.b, rgba.a);
+  }
   std::string kids;
   const char* element;
   std::string val;

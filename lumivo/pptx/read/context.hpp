@@ -173,6 +173,7 @@ struct ImportContext {
   std::unordered_map<std::string, std::string> media_cache;  // part name -> media name
   std::unordered_map<std::string, std::string> comment_authors;
   std::unordered_map<uint64_t, size_t> layout_index;  // layout id -> index in deck.layouts
+  std::unordered_map<std::string, uint64_t> slide_ids;  // slide part name -> model id
   LostCounts lost;
   lumivo_model::Fill current_background;
 };

@@ -82,6 +82,10 @@ std::string as_read_text(XmlElement e, const ColorContext& colors, const std::op
     // A placeholder's own brightness or alpha is not written; the text then
     // reads differently and is not kept.
     std::string element;
+    if (const auto* theme = resolving_theme(); theme && std::holds_alternative<Color::Theme>(base->v)) {
+      const auto rgba = base->resolve(*theme);
+      base = Color::rgb(rgba.r, rgba.g, rgba.b, rgba.a);
+    }
     if (const auto* th = std::get_if<Color::Theme>(&base->v)) {
       element = "a:schemeClr";
       out += "<a:schemeClr val=\"";
@@ -128,8 +132,9 @@ std::optional<std::string> gradient_as_read_xml(const Gradient& g) {
   const auto read = read_drawn(tree->root(), ColorContext{}, std::nullopt);
   if (!read || read->stops != g.stops || read->angle != g.angle || read->radial != g.radial || read->focus != g.focus)
     return std::nullopt;
-  std::string out;
-  if (!append_drawingml_xml(tree->root(), out)) return std::nullopt;
+  // Its scheme colours named as the colour map of the master written names them.
+  std::string out = as_read_text(tree->root(), ColorContext{}, std::nullopt);
+  if (out.empty()) return std::nullopt;
   return out;
 }
 

@@ -34,6 +34,7 @@ std::string_view lost_feature_label(LostFeature kind) {
     case LostFeature::TextFormat: return "Textformate wie Kapitälchen oder doppelte Unterstreichung";
     case LostFeature::PatternFill: return "Musterfüllungen";
     case LostFeature::ConnectorGlue: return "an Formen gebundene Verbinder";
+    case LostFeature::Signature: return "digitale Signaturen";
   }
   return {};
 }

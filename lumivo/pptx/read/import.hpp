@@ -51,8 +51,9 @@ enum class LostFeature : uint8_t {
   TextFormat = 21,
   PatternFill = 22,    // pattern fills of shapes and cells, drawn and written in the pattern's colour
   ConnectorGlue = 23,  // connectors fastened to shapes: written loose, so they no longer follow
+  Signature = 24,      // digital signatures: a package written anew carries none
 };
-inline constexpr int kLostFeatureCount = 24;
+inline constexpr int kLostFeatureCount = 25;
 
 // The German label as the program's translation table knows it; the app shell
 // translates it and shows "{label} ({count})". In "Kommentare|Verlust" the

@@ -53,6 +53,15 @@ std::optional<lumivo_model::Line> read_line_props(std::span<const LineSource> so
   if (auto d = first_attr("prstDash", "val")) line.dash = dash_from_prst(*d);
   if (auto h = first_attr("headEnd", "type")) line.head = arrow_from_type(*h);
   if (auto t = first_attr("tailEnd", "type")) line.tail = arrow_from_type(*t);
+  for (const auto& s : sources) {
+    XmlElement join = child(s.ln, "miter");
+    if (!join) join = child(s.ln, "bevel");
+    if (child(s.ln, "round")) break;
+    if (auto xml = element_as_written(join)) {
+      line.join = std::move(*xml);
+      break;
+    }
+  }
   return line;
 }
 

@@ -101,7 +101,7 @@ std::optional<XmlTree> read_xml_part(const PptxPackage& pkg, std::string_view na
   auto bytes = get_part(pkg, name);
   if (!bytes) return std::nullopt;
   XmlParseStatus status = XmlParseStatus::Ok;
-  auto tree = parse_xml_tree(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &status);
+  auto tree = parse_xml_tree(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size()), &status, true);
   if (status == XmlParseStatus::TooManyElements) pkg.over_cap_parts.insert(platform::to_lower(name));
   return tree;
 }
@@ -196,6 +196,7 @@ RelMap read_rels(const PptxPackage& pkg, std::string_view part) {
     std::string_view type = attribute(c, "Type").value_or("");
     size_t slash = type.rfind('/');
     r.rel_type = std::string(slash == std::string_view::npos ? type : type.substr(slash + 1));
+    r.type_uri = std::string(type);
     r.target = r.external ? std::string(*target) : resolve_target(part, *target);
     map[std::string(*id)] = std::move(r);
   }

@@ -1,6 +1,7 @@
 #include "lumivo/pptx/read/presentation.hpp"
 
 #include "lumivo/model/templates.hpp"
+#include "lumivo/pptx/read/as_read.hpp"
 #include "lumivo/pptx/read/master.hpp"
 #include "lumivo/pptx/read/slide.hpp"
 #include "lumivo/pptx/read/table_style.hpp"
@@ -8,6 +9,7 @@
 #include "lumivo/pptx/read/theme.hpp"
 #include "shared/platform/unicode.hpp"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace lumivo_pptx {
@@ -74,6 +76,7 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
   }
 
   // Document properties.
+  std::vector<std::string> custom;
   {
     RelMap pkg_rels = read_rels(pkg, "");
     auto core = rel_target_by_type(pkg_rels, "core-properties").value_or("docProps/core.xml");
@@ -86,18 +89,15 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
       ctx.deck.props.created = text("created");
       ctx.deck.props.modified = text("modified");
     }
-    // Custom properties and custom XML items are not kept: saving drops
-    // them, so the user is told on opening.
-    uint64_t custom = 0;
+    // Custom properties and custom XML items that cannot be kept as read
+    // are dropped by saving, so the user is told on opening.
     for (const auto& [name, bytes] : pkg.parts) {
       std::string lower = name;
       for (char& c : lower) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-      if (lower == "docprops/custom.xml") ++custom;
-      else if (lower.starts_with("customxml/item") && lower.ends_with(".xml") &&
-               !lower.starts_with("customxml/itemprops"))
-        ++custom;
+      if (lower == "docprops/custom.xml" || (lower.starts_with("customxml/item") && lower.ends_with(".xml") &&
+                                              !lower.starts_with("customxml/itemprops")))
+        custom.push_back(name);
     }
-    if (custom > 0) ctx.lost.add(LostFeature::CustomProperties, custom);
   }
 
   // Show settings.
@@ -133,7 +133,7 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
       continue;
     }
     auto slide = read_pptx_slide(ctx, *target);
-    held += lumivo_model::approximate_bytes(slide);
+    held += lumivo_model::approximate_bytes(slide) + kept_bytes(slide);
     if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
     slide_ids.emplace_back(std::string(attribute(id, "id").value_or("")), slide.id);
     ctx.deck.slides.push_back(std::move(slide));
@@ -159,6 +159,12 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
 
   ctx.lost.add(LostFeature::CustomShow, children_named(child(root, "custShowLst"), "custShow").size());
   ctx.lost.add(LostFeature::EmbeddedFont, children_named(child(root, "embeddedFontLst"), "embeddedFont").size());
+  // A signature covers the package as it was; the one a save writes is new.
+  if (auto origin = rel_target_by_type(read_rels(pkg, ""), "origin")) {
+    uint64_t signatures = 0;
+    for (const auto& [id, r] : read_rels(pkg, *origin)) signatures += r.rel_type == "signature" ? 1 : 0;
+    ctx.lost.add(LostFeature::Signature, std::max<uint64_t>(signatures, 1));
+  }
 
   if (ctx.deck.layouts.empty()) {
     lumivo_model::Layout blank;
@@ -169,6 +175,15 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
     ctx.deck.layouts.push_back(std::move(blank));
   }
   ctx.lost.add(LostFeature::DamagedPart, pkg.over_cap_parts.size());
+  auto as_read = read_package_as_read(ctx, root, rels);
+  held += kept_bytes(as_read);
+  if (over_limit()) return std::unexpected(PptxImportError{PptxImportError::Kind::TooLarge, {}});
+  ctx.lost.add(LostFeature::CustomProperties,
+               std::count_if(custom.begin(), custom.end(), [&](const std::string& name) {
+                 return std::none_of(as_read.custom.begin(), as_read.custom.end(),
+                                     [&](const lumivo_model::KeptPart& k) { return k.name == name; });
+               }));
+  ctx.deck.as_read.p = std::make_shared<const lumivo_model::PackageAsRead>(std::move(as_read));
   return PptxImport{std::move(ctx.deck), ctx.lost.list()};
 }
 

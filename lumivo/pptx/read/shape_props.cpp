@@ -164,13 +164,19 @@ void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_m
   const auto level_style = [&](size_t level) {
     return level == 0 ? parts.style : level <= parts.style_chain.size() ? parts.style_chain[level - 1] : XmlElement();
   };
+  XmlElement unread;  // the shape's own fill, where it gave no fill of its own
   for (size_t level = 0; !fill && level <= parts.sppr_chain.size(); ++level) {
-    if (XmlElement f = first_fill_child(level == 0 ? parts.sppr : parts.sppr_chain[level - 1]))
+    if (XmlElement f = first_fill_child(level == 0 ? parts.sppr : parts.sppr_chain[level - 1])) {
       fill = read_drawingml_fill(f, ctx, rels, pc.colors, std::nullopt);
+      if (!fill && level == 0) unread = f;
+    }
     if (!fill && pc.theme)
       if (XmlElement ref = child(level_style(level), "fillRef")) fill = read_style_fill_ref(ref, ctx, pc.colors, *pc.theme);
   }
   shape.fill = fill.value_or(Fill::none());
+  if (auto xml = element_as_written(unread))
+    shape.fill_as_read.p =
+        std::make_shared<const lumivo_model::FillAsRead>(lumivo_model::FillAsRead{std::move(*xml), shape.fill});
   // A shape's picture transparency becomes the shape's opacity (shape tree).
   if (auto* pic = std::get_if<Fill::Picture>(&shape.fill.v)) pic->alpha.reset();
 
@@ -188,19 +194,33 @@ void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_m
   }
   shape.line = lumivo_model::Line{};
   shape.line.color.reset();
-  if (!sources.empty())
-    if (auto line = read_line_props(sources, pc.colors)) shape.line = *line;
-
-  // Shadow: own spPr only.
-  shape.shadow.reset();
-  if (XmlElement sh = child_path(parts.sppr, {"effectLst", "outerShdw"})) {
-    lumivo_model::Shadow s;
-    s.color = read_drawingml_color(sh, pc.colors).value_or(lumivo_model::Color::rgb(0, 0, 0, 90));
-    s.blur = static_cast<float>(attribute_number(sh, "blurRad").value_or(0) / 12700);
-    s.distance = static_cast<float>(attribute_number(sh, "dist").value_or(0) / 12700);
-    s.angle = static_cast<float>(attribute_number(sh, "dir").value_or(0) / 60000);
-    shape.shadow = s;
+  if (!sources.empty()) {
+    if (auto line = read_line_props(sources, pc.colors)) {
+      shape.line = *line;
+    } else if (auto join = element_as_written(child(sources.front().ln, "miter"))) {
+      // A line without colour keeps how it joins, should it get one.
+      shape.line.join = std::move(*join);
+    }
   }
+
+  // Shadow: own spPr only; the effects as read go back while it stays.
+  shape.shadow = outer_shadow(parts.sppr, pc.colors);
+  for (XmlElement c : children(parts.sppr))
+    if (c.name() == "effectLst" || c.name() == "effectDag") {
+      if (auto xml = element_as_written(c)) shape.effects = std::move(*xml);
+      break;
+    }
+}
+
+std::optional<lumivo_model::Shadow> outer_shadow(XmlElement sppr, const ColorContext& colors) {
+  XmlElement sh = child_path(sppr, {"effectLst", "outerShdw"});
+  if (!sh) return std::nullopt;
+  lumivo_model::Shadow s;
+  s.color = read_drawingml_color(sh, colors).value_or(lumivo_model::Color::rgb(0, 0, 0, 90));
+  s.blur = static_cast<float>(attribute_number(sh, "blurRad").value_or(0) / 12700);
+  s.distance = static_cast<float>(attribute_number(sh, "dist").value_or(0) / 12700);
+  s.angle = static_cast<float>(attribute_number(sh, "dir").value_or(0) / 60000);
+  return s;
 }
 
 }  // namespace lumivo_pptx

@@ -39,5 +39,7 @@ struct ShapeParts {
 // layout's template, the master's) gives its properties, then its style:
 // a shape's own style wins over what its templates' properties say.
 void read_shape_appearance(const ShapeParts& parts, ImportContext& ctx, lumivo_model::Shape& shape);
+// The outer shadow of a shape's properties (spPr); none without one.
+std::optional<lumivo_model::Shadow> outer_shadow(XmlElement sppr, const ColorContext& colors);
 
 }  // namespace lumivo_pptx

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <map>
 
+#include "lumivo/pptx/read/as_read.hpp"
 #include "lumivo/pptx/read/chart.hpp"
 #include "lumivo/pptx/read/cust_geom.hpp"
 #include "lumivo/pptx/read/line_props.hpp"
@@ -423,6 +424,21 @@ std::vector<PlaceholderTemplate> collect_placeholder_templates(const std::shared
   return out;
 }
 
+namespace {
+
+// A group transform whose children stand in the slide's coordinates.
+bool identity_child_space(XmlElement xfrm) {
+  if (!xfrm) return true;
+  const auto same = [&](std::string_view a, std::string_view b, std::string_view name_a, std::string_view name_b) {
+    const auto x = attribute_number(child(xfrm, a), name_a), y = attribute_number(child(xfrm, b), name_b);
+    return !y || (x && *x == *y);
+  };
+  return same("off", "chOff", "x", "x") && same("off", "chOff", "y", "y") && same("ext", "chExt", "cx", "cx") &&
+         same("ext", "chExt", "cy", "cy");
+}
+
+}  // namespace
+
 std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, const PartContext& pc, ReadLevel level,
                                           TemplateSource src, const CoordTransform& parent, ShapeIdMap& ids) {
   std::string_view tag = el.name();
@@ -449,6 +465,7 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
       if (k.name().ends_with("Locks")) {
         if (attribute_bool(k, "noMove").value_or(false) || attribute_bool(k, "noSelect").value_or(false))
           shape.locked = true;
+        if (auto xml = element_as_written(k)) shape.locks = std::move(*xml);
         break;
       }
   auto ph = placeholder_of(nv);
@@ -505,6 +522,7 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
   XmlElement style = child(el, "style");
   for (size_t i = 0; !style && i < inherited.size(); ++i) style = style_chain[i];
   ShapeParts parts{el, sppr, sppr_chain, &pc, child(el, "style"), style_chain};
+  if (auto xml = element_as_written(child(el, "style"))) shape.style = std::move(*xml);
 
   auto fold_blip_alpha = [&](XmlElement blip, Shape& s) {
     auto adj = read_picture_adjust(blip);
@@ -605,8 +623,19 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     if (media) {
       shape.kind = Kind{Kind::Media{*media, mime, picture}};
       shape.adjust = adj.adjust;
+    } else if (!picture) {
+      // A picture linked from outside the file, or a frame the file left
+      // empty, stays an empty frame with its own fill.
+      if (blip && !attribute(blip, "r:link") && attribute(blip, "r:embed")) return std::nullopt;
+      Kind::Picture p;
+      if (auto id = attribute(blip, "r:link")) {
+        auto it = pc.rels->find(std::string(*id));
+        if (it == pc.rels->end() || !it->second.external) return std::nullopt;
+        p.link = it->second.target;
+      }
+      shape.kind = Kind{std::move(p)};
+      read_shape_appearance(parts, ctx, shape);
     } else {
-      if (!picture) return std::nullopt;
       std::string_view prst = attribute(child_path(sppr, {"prstGeom"}), "prst").value_or("rect");
       if (prst == "rect") {
         Kind::Picture p{*picture, {}};
@@ -632,10 +661,24 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
       shape.frame = bounds_of_shapes(kids);
       shape.rot = 0;
     }
+    // Children the model has no record for go back as read where the group
+    // places its children as the slide does (as written, and as it is written).
+    std::vector<lumivo_model::KeptElement> kept;
+    if (level == ReadLevel::Slide && identity_child_space(child_path(el, {"grpSpPr", "xfrm"})))
+      kept = kept_elements(ctx, kids, el, *pc.rels, ids);
     shape.kind = Kind{Kind::Group{std::move(kids)}};
     shape.fill = Fill::none();
     shape.line.color.reset();
     shape.shadow.reset();
+    if (!kept.empty()) {
+      lumivo_model::ShapeAsRead read;
+      read.children = std::move(kept);
+      read.frame = shape.frame;
+      read.rot = shape.rot;
+      read.flip_h = shape.flip_h;
+      read.flip_v = shape.flip_v;
+      shape.as_read.p = std::make_shared<const lumivo_model::ShapeAsRead>(std::move(read));
+    }
     return shape;
   }
 
@@ -667,6 +710,10 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
         if (auto line = read_line_props(std::span<const LineSource>(&src, 1), pc.colors)) shape.line = *line;
       }
     }
+    // The chart's parts as read, for what the model holds of it only in part.
+    if (auto kept = object_parts_as_read(ctx, {it->second.target}))
+      shape.chart_as_read.p = std::make_shared<const lumivo_model::ChartAsRead>(
+          lumivo_model::ChartAsRead{std::move(*kept), shape.kind, shape.fill, shape.line});
     return shape;
   }
   if (XmlElement pic = first_descendant(data, "pic")) {

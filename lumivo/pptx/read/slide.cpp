@@ -3,6 +3,7 @@
 #include <map>
 #include <unordered_set>
 
+#include "lumivo/pptx/read/as_read.hpp"
 #include "lumivo/pptx/read/lost_scan.hpp"
 #include "lumivo/pptx/read/master.hpp"
 #include "lumivo/pptx/read/shape_props.hpp"
@@ -170,6 +171,7 @@ lumivo_model::Slide read_pptx_slide(ImportContext& ctx, std::string_view part) {
   if (auto target = rel_target_by_type(rels, "slideLayout")) layout = read_pptx_master_layout(ctx, *target);
   slide.layout = layout ? layout->id : (ctx.deck.layouts.empty() ? 0 : ctx.deck.layouts.front().id);
   slide.id = ctx.deck.new_id();
+  ctx.slide_ids[std::string(part)] = slide.id;
   if (!tree) {
     ctx.lost.add(LostFeature::DamagedPart);
     return slide;
@@ -214,6 +216,9 @@ lumivo_model::Slide read_pptx_slide(ImportContext& ctx, std::string_view part) {
   read_comments(ctx, rels, slide);
   slide.notes = read_notes(ctx, rels);
   lumivo_model::cap_group_depth(slide.shapes);
+  auto as_read = read_slide_as_read(ctx, slide, root, rels, ids);
+  if (as_read.notes || as_read.transition || !as_read.timing.empty() || !as_read.elements.empty())
+    slide.as_read.p = std::make_shared<const lumivo_model::SlideAsRead>(std::move(as_read));
   return slide;
 }
 

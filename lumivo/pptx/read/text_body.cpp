@@ -81,6 +81,7 @@ char32_t bullet_char(XmlElement bu_char, XmlElement ppr) {
   switch (k) {
     case 0x6E: return U'\u25A0';
     case 0x71: return U'\u2751';
+    case 0x77: return U'\u25C6';
     case 0x76: return U'\u2756';
     case 0xA7: return U'\u25AA';
     case 0xA8: return U'\u25FB';
@@ -125,6 +126,13 @@ RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc, TextLosses* lo
   if (!e) return s;
   TextLosses said;
   if (auto tf = attribute(child(e, "latin"), "typeface"); tf && !tf->empty()) s.font = resolve_typeface(*tf, pc);
+  if (auto tf = attribute(child(e, "ea"), "typeface")) s.font_ea = resolve_typeface(*tf, pc);
+  if (auto tf = attribute(child(e, "cs"), "typeface")) s.font_cs = resolve_typeface(*tf, pc);
+  for (XmlElement c : children(e))
+    if (c.name() == "effectLst" || c.name() == "effectDag") {
+      s.effects = element_as_written(c);
+      break;
+    }
   if (auto sz = attribute_number(e, "sz"); sz && *sz / 100 > 0) s.size = static_cast<float>(*sz / 100);
   if (auto b = attribute(e, "b")) s.bold = xml_bool(*b);
   if (auto i = attribute(e, "i")) s.italic = xml_bool(*i);
@@ -246,6 +254,11 @@ LevelStyle read_level_style(XmlElement e, const PartContext& pc) {
   ls.space_after = read_spacing(child(e, "spcAft"));
   ls.line_spacing = read_spacing(child(e, "lnSpc"));
   ls.run = read_pptx_run_props(child(e, "defRPr"), pc, &ls.losses);
+  // What only a run's own properties keep as read: a list style's fonts of
+  // other scripts and its letter effects stay with the style.
+  ls.run.font_ea.reset();
+  ls.run.font_cs.reset();
+  ls.run.effects.reset();
   return ls;
 }
 
@@ -324,7 +337,10 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     body.anchor = *v == "b" ? Anchor::Bottom : *v == "ctr" ? Anchor::Middle : Anchor::Top;
   }
   if (auto v = find_attr("wrap")) body.wrap = *v != "none";
-  if (auto v = find_attr("vert")) body.vertical = *v != "horz";
+  if (auto v = find_attr("vert")) {
+    body.vertical = *v != "horz";
+    if (body.vertical && *v != "vert") body.vertical_kind = std::string(*v);
+  }
   if (auto v = find_attr("numCol")) {
     std::string_view t = *v;
     if (t.starts_with('+')) t.remove_prefix(1);
@@ -353,6 +369,13 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     }
     break;
   }
+
+  // What the body's own markup says that the fields above fold away.
+  if (XmlElement bp = child(txbody, "bodyPr"))
+    for (std::string_view n : {"scene3d", "sp3d"})
+      if (auto xml = element_as_written(child(bp, n))) body.depth += *xml;
+  if (XmlElement ls = child(txbody, "lstStyle"); ls && ls.first_child())
+    if (auto xml = element_as_written(ls)) body.list_style = std::move(*xml);
 
   auto effective = [&](uint8_t level) {
     LevelStyle s;
@@ -392,7 +415,14 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
       for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
       if (text.empty()) continue;
       TextLosses losses = eff.losses;
-      RunStyle style = RunStyle::inherit(read_pptx_run_props(child(c, "rPr"), pc, &losses), eff.run);
+      const RunStyle own = read_pptx_run_props(child(c, "rPr"), pc, &losses);
+      RunStyle style = RunStyle::inherit(own, eff.run);
+      // A link shows in the link colour, underlined, whatever the list
+      // styles say; its own colour and underline are kept as the run has them.
+      if (own.link) {
+        style.color = own.color;
+        style.underline = own.underline;
+      }
       simplified = simplified || losses.in_run();
       runs.push_back({std::move(text), with_file_language(std::move(style)), std::move(field)});
     }
@@ -414,6 +444,13 @@ TextBody read_pptx_text_body(XmlElement txbody, const PartContext& pc, std::span
     }
     para.runs = std::move(runs);
     para.end = std::move(end);
+    if (auto xml = element_as_written(child(ppr, "tabLst"))) para.tabs = std::move(*xml);
+    if (auto xml = element_as_written(child(ppr, "defRPr"))) para.run_defaults = std::move(*xml);
+    for (XmlElement c : children(ppr)) {
+      if (c.name() == "buClrTx") para.bullet_follows |= 1;
+      else if (c.name() == "buSzTx") para.bullet_follows |= 2;
+      else if (c.name() == "buFontTx") para.bullet_follows |= 4;
+    }
     body.paras.push_back(std::move(para));
   }
   if (body.paras.empty()) {

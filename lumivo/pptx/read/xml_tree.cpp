@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "shared/platform/unicode.hpp"
+#include "shared/platform/xml.hpp"
 
 namespace lumivo_pptx {
 
@@ -237,6 +238,7 @@ void Builder::close_top() {
     t.clear();
   }
   node.end = static_cast<uint32_t>(doc_->nodes.size());
+  node.src_end = static_cast<uint32_t>(std::min(pos_, in_.size()));
   while (declared_.size() > o.ns_mark) {
     scopes_[declared_.back()].pop_back();
     declared_.pop_back();
@@ -246,6 +248,7 @@ void Builder::close_top() {
 
 bool Builder::start_tag() {
   // in_[pos_] == '<', name start checked by the caller
+  const size_t tag_begin = pos_;
   size_t p = pos_ + 1;
   size_t name_begin = p;
   while (p < in_.size() && !is_name_end(in_[p])) ++p;
@@ -318,6 +321,7 @@ bool Builder::start_tag() {
   }
 
   XmlDocument::Node node;
+  node.src_begin = static_cast<uint32_t>(tag_begin);
   node.parent = stack_.empty() ? XmlDocument::kNone : stack_.back().node;
   std::string_view local = qname;
   if (size_t colon = qname.find(':'); colon != std::string_view::npos) local = qname.substr(colon + 1);
@@ -441,7 +445,7 @@ XmlParseStatus Builder::run(XmlDocument& doc) {
 
 }  // namespace
 
-std::optional<XmlTree> parse_xml_tree(std::string_view bytes, XmlParseStatus* status) {
+std::optional<XmlTree> parse_xml_tree(std::string_view bytes, XmlParseStatus* status, bool keep_source) {
   auto doc = std::make_shared<XmlDocument>();
   // Most parts are a few bytes of markup per element and name.
   doc->nodes.reserve(std::min<size_t>(bytes.size() / 48 + 8, kMaxXmlElements));
@@ -451,6 +455,7 @@ std::optional<XmlTree> parse_xml_tree(std::string_view bytes, XmlParseStatus* st
   if (status) *status = s;
   if (s != XmlParseStatus::Ok) return std::nullopt;
   doc->nodes.shrink_to_fit();
+  if (keep_source) doc->source = bytes;
   return XmlTree{std::move(doc)};
 }
 
@@ -622,6 +627,170 @@ bool append_element(XmlElement e, std::string& out, const OwnElementXml& own, in
 
 bool append_drawingml_xml(XmlElement e, std::string& out, const OwnElementXml& own) {
   return append_element(e, out, own, 0);
+}
+
+// ============================================================================
+// [SECTION] markup as written
+// ============================================================================
+
+namespace {
+
+// The start tag of the node at `begin`: up to its '>' outside quotes.
+std::string_view start_tag_text(std::string_view source, size_t begin) {
+  char quote = 0;
+  for (size_t i = begin; i < source.size(); ++i) {
+    const char c = source[i];
+    if (quote) {
+      if (c == quote) quote = 0;
+    } else if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '>') {
+      return source.substr(begin, i + 1 - begin);
+    }
+  }
+  return {};
+}
+
+// The namespace declarations of a start tag: (prefix, URI), "" the default.
+std::vector<std::pair<std::string, std::string>> declarations(std::string_view tag) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (size_t at = tag.find("xmlns"); at != std::string_view::npos; at = tag.find("xmlns", at + 5)) {
+    if (at == 0 || !is_space(tag[at - 1])) continue;
+    size_t p = at + 5;
+    std::string prefix;
+    if (p < tag.size() && tag[p] == ':') {
+      const size_t b = ++p;
+      while (p < tag.size() && !is_name_end(tag[p])) ++p;
+      prefix = std::string(tag.substr(b, p - b));
+      if (prefix.empty()) continue;
+    }
+    while (p < tag.size() && is_space(tag[p])) ++p;
+    if (p >= tag.size() || tag[p] != '=') continue;
+    ++p;
+    while (p < tag.size() && is_space(tag[p])) ++p;
+    if (p >= tag.size() || (tag[p] != '"' && tag[p] != '\'')) continue;
+    const size_t e = tag.find(tag[p], p + 1);
+    if (e == std::string_view::npos) break;
+    out.emplace_back(std::move(prefix), std::string(tag.substr(p + 1, e - p - 1)));
+  }
+  return out;
+}
+
+std::string_view prefix_of(std::string_view name) {
+  const size_t colon = name.find(':');
+  return colon == std::string_view::npos ? std::string_view{} : name.substr(0, colon);
+}
+
+// Checks a cut: every prefix it uses declared, no relationship reference,
+// no Strict namespace.
+class CutCheck : public platform::xml::Handler {
+ public:
+  std::vector<std::pair<std::string, std::string>> declared;
+  std::vector<std::string> used;
+  bool start(std::string_view name, std::span<const platform::xml::Attribute> attributes) override {
+    used.emplace_back(prefix_of(name));
+    for (const auto& a : attributes) {
+      if (a.name == "xmlns") declared.emplace_back("", std::string(a.value));
+      else if (a.name.starts_with("xmlns:")) declared.emplace_back(std::string(a.name.substr(6)), std::string(a.value));
+      else if (auto p = prefix_of(a.name); !p.empty() && p != "xml") used.emplace_back(p);
+    }
+    return true;
+  }
+  bool end(std::string_view) override { return true; }
+  bool text(std::string_view) override { return true; }
+};
+
+}  // namespace
+
+std::optional<std::string> element_as_written(XmlElement e, bool relationships) {
+  if (!e) return std::nullopt;
+  const XmlDocument* d = e.document();
+  const std::string_view source = d->source;
+  const auto& node = d->nodes[e.index()];
+  if (node.src_end <= node.src_begin || node.src_end > source.size()) return std::nullopt;
+  const std::string_view cut = source.substr(node.src_begin, node.src_end - node.src_begin);
+  const std::string_view own_tag = start_tag_text(source, node.src_begin);
+  if (own_tag.empty() || own_tag.size() > cut.size()) return std::nullopt;
+  // What the ancestors declare, the nearest first; the element's own
+  // declarations stand in its tag already.
+  std::vector<std::pair<std::string, std::string>> inherited;
+  auto bound = [&](std::string_view prefix) {
+    for (const auto& [p, uri] : inherited)
+      if (p == prefix) return true;
+    return false;
+  };
+  const auto own = declarations(own_tag);
+  for (uint32_t a = node.parent; a != XmlDocument::kNone; a = d->nodes[a].parent)
+    for (auto& [prefix, uri] : declarations(start_tag_text(source, d->nodes[a].src_begin))) {
+      bool mine = false;
+      for (const auto& o : own) mine = mine || o.first == prefix;
+      if (!mine && !bound(prefix)) inherited.emplace_back(std::move(prefix), std::move(uri));
+    }
+  // Only what the cut names: a prefix followed by ':' after a tag opening
+  // or a blank, or listed as ignorable.
+  auto named = [&](const std::string& prefix) {
+    if (prefix.empty()) return true;
+    for (size_t at = cut.find(prefix + ":"); at != std::string_view::npos; at = cut.find(prefix + ":", at + 1)) {
+      if (at == 0) continue;
+      const char before = cut[at - 1];
+      if (before == '<' || before == '/' || is_space(before)) return true;
+    }
+    for (size_t at = cut.find("Ignorable="); at != std::string_view::npos; at = cut.find("Ignorable=", at + 1)) {
+      const size_t q = at + 10;
+      if (q >= cut.size()) break;
+      const size_t end = cut.find(cut[q], q + 1);
+      const std::string_view list = cut.substr(q + 1, end == std::string_view::npos ? 0 : end - q - 1);
+      for (size_t i = 0; i <= list.size();) {
+        size_t j = i;
+        while (j < list.size() && !is_space(list[j])) ++j;
+        if (list.substr(i, j - i) == prefix) return true;
+        i = j + 1;
+      }
+    }
+    return false;
+  };
+  // Every part the writer makes declares these three as PowerPoint does.
+  auto standard = [](std::string_view prefix, std::string_view uri) {
+    return (prefix == "a" && uri == "http://schemas.openxmlformats.org/drawingml/2006/main") ||
+           (prefix == "p" && uri == "http://schemas.openxmlformats.org/presentationml/2006/main") ||
+           (prefix == "r" && uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
+  };
+  std::string head;
+  for (const auto& [prefix, uri] : inherited) {
+    if (!named(prefix) || standard(prefix, uri)) continue;
+    head += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
+    escape_xml(uri, true, head);
+    head += '"';
+  }
+  size_t name_end = 1;
+  while (name_end < own_tag.size() && !is_name_end(own_tag[name_end])) ++name_end;
+  std::string out;
+  out.reserve(cut.size() + head.size());
+  out.append(cut.substr(0, name_end));
+  out += head;
+  out.append(cut.substr(name_end));
+
+  CutCheck check;
+  if (!platform::xml::parse(out, check)) return std::nullopt;
+  auto refuse = [&](const std::string& prefix, const std::string& uri) {
+    if (uri.starts_with("http://purl.oclc.org/ooxml/")) return true;
+    if (uri.ends_with("/relationships") && !relationships)
+      for (const auto& u : check.used)
+        if (u == prefix) return true;
+    return false;
+  };
+  for (const auto& [prefix, uri] : check.declared)
+    if (refuse(prefix, uri)) return std::nullopt;
+  for (const auto& [prefix, uri] : inherited)
+    if (standard(prefix, uri) && refuse(prefix, uri)) return std::nullopt;
+  for (const auto& u : check.used) {
+    if (u.empty()) continue;
+    bool found = false;
+    for (const auto& [prefix, uri] : check.declared) found = found || prefix == u;
+    for (const auto& [prefix, uri] : inherited) found = found || (prefix == u && standard(prefix, uri));
+    if (!found) return std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace lumivo_pptx

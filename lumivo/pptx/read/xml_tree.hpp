@@ -41,6 +41,7 @@ struct XmlDocument {
     uint32_t end = 0;  // one past the last node of the subtree
     uint32_t attr_begin = 0, attr_count = 0;
     uint32_t text_off = 0, text_len = 0;
+    uint32_t src_begin = 0, src_end = 0;  // the element's markup in the bytes parsed
   };
   struct Attr {
     uint32_t name_off = 0, name_len = 0;  // qualified, relationship prefixes as "r:"
@@ -49,6 +50,9 @@ struct XmlDocument {
   std::vector<Node> nodes;
   std::vector<Attr> attrs;
   std::string pool;
+  // The bytes parsed, where the caller keeps them alive as long as the tree
+  // (a package part during its import); empty otherwise.
+  std::string_view source;
 
   std::string_view str(uint32_t off, uint32_t len) const { return std::string_view(pool).substr(off, len); }
 };
@@ -125,7 +129,10 @@ enum class XmlParseStatus : uint8_t { Ok, Malformed, TooManyElements };
 // The tree of `bytes`, or none: malformed markup, an end tag with no open
 // element, text that is not UTF-8, more than kMaxXmlElements elements, or no
 // element at all. `status` (when given) says which.
-std::optional<XmlTree> parse_xml_tree(std::string_view bytes, XmlParseStatus* status = nullptr);
+// `keep_source`: the tree refers to the bytes (XmlDocument::source), which
+// the caller keeps alive as long as the tree.
+std::optional<XmlTree> parse_xml_tree(std::string_view bytes, XmlParseStatus* status = nullptr,
+                                      bool keep_source = false);
 
 // ---------------------------------------------------------------------------
 // Lookups
@@ -150,6 +157,15 @@ std::optional<bool> attribute_bool(XmlElement e, std::string_view name);
 // than 32 levels.
 using OwnElementXml = std::function<bool(XmlElement, std::string&)>;
 bool append_drawingml_xml(XmlElement e, std::string& out, const OwnElementXml& own = {});
+
+// The element as its part wrote it, for what is kept as read: its markup cut
+// from the bytes its tree refers to (XmlDocument::source), with the namespace
+// declarations of its ancestors that it uses added to its start tag. None
+// when the cut does not stand as XML of its own (the reader mended the part
+// there), when it refers to relationships of its part (which a new part
+// numbers anew, unless `relationships` allows them), or when it is ISO
+// Strict markup, which a Transitional package cannot carry.
+std::optional<std::string> element_as_written(XmlElement e, bool relationships = false);
 
 // ---------------------------------------------------------------------------
 // Value rules

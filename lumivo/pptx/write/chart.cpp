@@ -1,5 +1,7 @@
 #include "lumivo/pptx/write/chart.hpp"
 
+#include "lumivo/pptx/write/as_read.hpp"
+
 #include <algorithm>
 #include <cmath>
 
@@ -397,13 +399,27 @@ std::string pptx_chart_part_xml(const Chart& chart, float opacity, lumivo_model:
 
 void write_pptx_chart(PartWriter& w, std::string& out, const lumivo_model::Shape& shape, const Chart& chart,
                       uint32_t id) {
-  uint32_t n = ++w.parts.chart_count;
-  std::string name = "ppt/charts/chart";
-  append_uint(name, n);
-  name += ".xml";
-  std::string target = "../charts/chart";
-  append_uint(target, n);
-  target += ".xml";
+  // Parts kept as read may have taken the names counted here.
+  std::string name;
+  do {
+    name = "ppt/charts/chart";
+    append_uint(name, ++w.parts.chart_count);
+    name += ".xml";
+  } while (w.parts.lower_names.contains(name));
+  std::string target = "../charts/" + name.substr(std::string_view("ppt/charts/").size());
+  // The chart as read while the shape still shows what it gave, in full
+  // strength.
+  if (const auto& read = shape.chart_as_read; read && !read->parts.empty() && read->kind == shape.kind &&
+                                               read->fill == shape.fill && read->line == shape.line && w.opacity >= 1) {
+    const std::string written = write_kept_object(read->parts, w.parts, name).at(read->parts.front().name);
+    std::string rid = add_rel(w.rels, "chart", "../charts/" + written.substr(std::string_view("ppt/charts/").size()));
+    write_pptx_graphic_frame_head(w, out, shape, id);
+    out += "<a:graphic><a:graphicData uri=\"http://schemas.openxmlformats.org/drawingml/2006/chart\"><c:chart "
+           "xmlns:c=\"http://schemas.openxmlformats.org/drawingml/2006/chart\" r:id=\"";
+    out += rid;
+    out += "\"/></a:graphicData></a:graphic></p:graphicFrame>";
+    return;
+  }
   // The frame's fill and outline are the chart area's, with the part's own
   // relationships for a picture.
   std::string area;

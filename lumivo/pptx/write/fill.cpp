@@ -5,6 +5,8 @@
 
 #include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/read/gradient.hpp"
+#include "lumivo/pptx/read/shape_props.hpp"
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/shape.hpp"
 
@@ -75,13 +77,35 @@ void write_folded_color(const Color& color, float opacity, std::string& out) {
   color_xml(fold_alpha(color, opacity), out);
 }
 
+namespace {
+
+// The effects as read while the shadow they give is still the shape's, in
+// full strength and under the standard colour map.
+std::string_view kept_effects(const PartWriter& w, const lumivo_model::Shape& shape) {
+  const auto xml = as_read_markup(shape.effects, {"effectLst", "effectDag"});
+  if (xml.empty() || w.opacity < 1) return {};
+  const std::string sppr = "<a:spPr>" + std::string(xml) + "</a:spPr>";
+  auto tree = parse_xml_tree(sppr);
+  if (!tree) return {};
+  if (outer_shadow(tree->root(), ColorContext::standard(w.deck.theme.colors)) != shape.shadow) return {};
+  return xml;
+}
+
+}  // namespace
+
 void write_pptx_sp_pr(PartWriter& w, std::string& out, const lumivo_model::Shape& shape, std::string_view geometry) {
   out += "<p:spPr>";
   write_pptx_xfrm(out, "a:xfrm", shape, false);
   out += geometry;
-  write_pptx_fill(w, out, shape.fill, w.opacity);
+  if (const auto& read = shape.fill_as_read; read && read->fill == shape.fill && w.opacity >= 1 &&
+                                             !as_read_markup(read->xml, {"gradFill", "blipFill", "pattFill"}).empty())
+    out += read->xml;
+  else
+    write_pptx_fill(w, out, shape.fill, w.opacity);
   write_pptx_line(out, "a:ln", &shape.line, w.opacity);
-  if (shape.shadow) {
+  if (const auto effects = kept_effects(w, shape); !effects.empty()) {
+    out += effects;
+  } else if (shape.shadow) {
     const auto& s = *shape.shadow;
     int64_t dir = angle_60k(s.angle);
     if (dir > 21599999 || dir < 0) dir = 0;
@@ -187,7 +211,14 @@ void write_pptx_line(std::string& out, std::string_view element, const lumivo_mo
   out += '<';
   out += element;
   if (!line || !line->color || !(line->width > 0)) {
-    out += "><a:noFill/></";
+    out += "><a:noFill/>";
+    // A line the file gave without colour keeps its join and its plain ends.
+    if (line && element == "a:ln")
+      if (const auto join = as_read_markup(line->join, {"miter", "bevel"}); !join.empty()) {
+        out += join;
+        out += "<a:headEnd type=\"none\"/><a:tailEnd type=\"none\"/>";
+      }
+    out += "</";
     out += element;
     out += '>';
     return;
@@ -197,15 +228,16 @@ void write_pptx_line(std::string& out, std::string_view element, const lumivo_mo
   write_folded_color(*line->color, opacity, out);
   out += "</a:solidFill><a:prstDash val=\"";
   out += dash_name(line->dash);
-  out += "\"/><a:round/>";
-  if (auto h = arrow_name(line->head); !h.empty()) {
-    out += "<a:headEnd type=\"";
-    out += h;
-    out += "\"/>";
-  }
-  if (auto t = arrow_name(line->tail); !t.empty()) {
-    out += "<a:tailEnd type=\"";
-    out += t;
+  out += "\"/>";
+  const auto join = as_read_markup(line->join, {"miter", "bevel"});
+  out += join.empty() ? std::string_view("<a:round/>") : join;
+  // A shape's line says its ends without an arrow too, as other programs
+  // write them: an end a style or placeholder would give stays plain.
+  for (const auto& [tag, arrow] : {std::pair{"<a:headEnd type=\"", line->head}, std::pair{"<a:tailEnd type=\"", line->tail}}) {
+    const auto name = arrow_name(arrow);
+    if (name.empty() && element != "a:ln") continue;
+    out += tag;
+    out += name.empty() ? std::string_view("none") : name;
     out += "\"/>";
   }
   out += "</";

@@ -149,9 +149,12 @@ void write_pptx_geometry(PartWriter& w, std::string& out, const Shape& shape, ui
     out += "<p:cxnSp><p:nvCxnSpPr>";
     write_pptx_shape_c_nv_pr(w, out, shape, id);
     out += "<p:cNvCxnSpPr>";
-    out += locks_xml("a:cxnSpLocks", std::nullopt, shape.locked, "");
+    Shape loose = shape;
+    loose.placeholder.reset();
+    out += locks_xml("a:cxnSpLocks", loose, "");
     out += "</p:cNvCxnSpPr><p:nvPr/></p:nvCxnSpPr>";
     write_pptx_sp_pr(w, out, shape, geometry);
+    out += style_xml(shape);
     out += "</p:cxnSp>";
     return;
   }
@@ -161,11 +164,12 @@ void write_pptx_geometry(PartWriter& w, std::string& out, const Shape& shape, ui
   bool text_box = !shape.placeholder && shape.text && shape.fill.is_none() && geom && geom->preset == "rect" &&
                   (!shape.line.color || !(shape.line.width > 0));
   out += text_box ? "<p:cNvSpPr txBox=\"1\">" : "<p:cNvSpPr>";
-  out += locks_xml("a:spLocks", shape.placeholder, shape.locked, "");
+  out += locks_xml("a:spLocks", shape, "");
   out += "</p:cNvSpPr>";
   write_pptx_nv_pr(out, shape.placeholder);
   out += "</p:nvSpPr>";
   write_pptx_sp_pr(w, out, shape, geometry);
+  out += style_xml(shape);
   if (shape.text) {
     bool visible = false;
     for (const auto& p : shape.text->paras)

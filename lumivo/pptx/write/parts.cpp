@@ -1,5 +1,7 @@
 #include "lumivo/pptx/write/parts.hpp"
 
+#include <algorithm>
+
 #include "lumivo/pptx/common/drawingml.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 
@@ -84,9 +86,21 @@ std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_v
   size_t n = 0;
   for (; n < rels.size(); ++n) {
     const Rel& r = rels[n];
-    if (r.rel_type == full && r.target == target && r.external == external) break;
+    if (r.rel_type == full && r.target == target && r.external == external) return rel_id(rels, n);
   }
-  if (n == rels.size()) rels.push_back({std::move(full), std::string(target), external});
+  // The entry's place gives its id, unless a relationship kept as read has it.
+  std::string id;
+  for (size_t k = n + 1;; ++k) {
+    id = "rId";
+    append_uint(id, k);
+    if (std::none_of(rels.begin(), rels.end(), [&](const Rel& r) { return r.id == id; })) break;
+  }
+  rels.push_back({std::move(full), std::string(target), external, id});
+  return id;
+}
+
+std::string rel_id(const std::vector<Rel>& rels, size_t n) {
+  if (!rels[n].id.empty()) return rels[n].id;
   std::string id = "rId";
   append_uint(id, n + 1);
   return id;
@@ -108,8 +122,13 @@ std::string pptx_rels_xml(const std::vector<Rel>& rels) {
   out += kXmlDeclaration;
   out += "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">";
   for (size_t i = 0; i < rels.size(); ++i) {
-    out += "<Relationship Id=\"rId";
-    append_uint(out, i + 1);
+    out += "<Relationship Id=\"";
+    if (rels[i].id.empty()) {
+      out += "rId";
+      append_uint(out, i + 1);
+    } else {
+      pptx_escape_attr(rels[i].id, out);
+    }
     out += "\" Type=\"";
     out += rels[i].rel_type;
     out += "\" Target=\"";

@@ -55,11 +55,15 @@ struct Rel {
   std::string rel_type;  // full type URI
   std::string target;
   bool external = false;
+  std::string id;  // "" for "rId{n}", n its place in the list
 };
 
-// "rId{n}" of the relationship, adding it unless an equal one is listed.
+// "rId{n}" of the relationship, adding it unless an equal one is listed
+// (n its place, or the next number no relationship kept as read has).
 // A type without "http" in front is a standard office relationship type.
 std::string add_rel(std::vector<Rel>& rels, std::string_view type, std::string_view target, bool external = false);
+// The id of entry n.
+std::string rel_id(const std::vector<Rel>& rels, size_t n);
 // An external hyperlink; spaces in the URL become %20.
 std::string add_hyperlink_rel(std::vector<Rel>& rels, std::string_view url);
 // The text of a .rels part.

@@ -4,11 +4,13 @@
 #include <cmath>
 #include <limits>
 
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/chart.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
 #include "lumivo/pptx/write/geometry.hpp"
 #include "lumivo/pptx/write/table.hpp"
+#include "shared/platform/xml.hpp"
 
 namespace lumivo_pptx {
 
@@ -36,6 +38,7 @@ constexpr std::string_view kRectGeometry = "<a:prstGeom prst=\"rect\"><a:avLst/>
 // map entry dropped again when the shape wrote nothing.
 void write_listed_shape(PartWriter& w, std::string& out, const Shape& shape, bool is_layout) {
   uint32_t id = w.next_id++;
+  while (w.reserved_ids.contains(id)) id = w.next_id++;
   w.shape_ids[shape.id] = id;
   float saved = w.opacity;
   if (std::isfinite(shape.opacity)) w.opacity = saved * std::clamp(shape.opacity, 0.0f, 1.0f);
@@ -61,8 +64,16 @@ void map_nested(PartWriter& w, const Shape& group, uint32_t target) {
 
 void write_picture(PartWriter& w, std::string& out, const Shape& shape, const Kind::Picture& pic, uint32_t id,
                    bool is_layout) {
-  auto rid = add_picture_rel(w, pic.media);
-  if (!rid) {
+  // A linked picture, or a frame the file left empty, stays a picture frame.
+  std::optional<std::string> rid;
+  std::string blip;
+  if (pic.media.empty() && !pic.link.empty()) {
+    blip = "<a:blip r:link=\"" + add_rel(w.rels, "image", pic.link, true) + "\"/>";
+  } else if (!pic.media.empty()) {
+    rid = add_picture_rel(w, pic.media);
+    if (rid) blip = blip_xml(*rid, shape.adjust, w.opacity);
+  }
+  if (blip.empty() && !pic.media.empty()) {
     Shape rect = shape;
     rect.kind = Kind{Kind::Geom{"rect", {}}};
     write_pptx_geometry(w, out, rect, id, is_layout);
@@ -71,11 +82,11 @@ void write_picture(PartWriter& w, std::string& out, const Shape& shape, const Ki
   out += "<p:pic><p:nvPicPr>";
   write_pptx_shape_c_nv_pr(w, out, shape, id);
   out += "<p:cNvPicPr>";
-  out += locks_xml("a:picLocks", shape.placeholder, shape.locked, " noChangeAspect=\"1\"");
+  out += locks_xml("a:picLocks", shape, " noChangeAspect=\"1\"");
   out += "</p:cNvPicPr>";
   write_pptx_nv_pr(out, shape.placeholder);
   out += "</p:nvPicPr><p:blipFill>";
-  out += blip_xml(*rid, shape.adjust, w.opacity);
+  out += blip;
   const auto& c = pic.crop;
   if (c[0] != 0 || c[1] != 0 || c[2] != 0 || c[3] != 0) {
     out += "<a:srcRect";
@@ -85,8 +96,10 @@ void write_picture(PartWriter& w, std::string& out, const Shape& shape, const Ki
     append_attr(out, "b", round_i64(static_cast<double>(c[3]) * 100000));
     out += "/>";
   }
-  out += "<a:stretch><a:fillRect/></a:stretch></p:blipFill>";
+  if (!blip.empty()) out += "<a:stretch><a:fillRect/></a:stretch>";
+  out += "</p:blipFill>";
   write_pptx_sp_pr(w, out, shape, kRectGeometry);
+  out += style_xml(shape);
   out += "</p:pic>";
 }
 
@@ -109,11 +122,19 @@ void write_group_shape(PartWriter& w, std::string& out, const Shape& shape, uint
   out += "<p:grpSp><p:nvGrpSpPr>";
   write_pptx_shape_c_nv_pr(w, out, copy, id);
   out += "<p:cNvGrpSpPr>";
-  out += locks_xml("a:grpSpLocks", copy.placeholder, copy.locked, "");
+  out += locks_xml("a:grpSpLocks", copy, "");
   out += "</p:cNvGrpSpPr><p:nvPr/></p:nvGrpSpPr><p:grpSpPr>";
   write_pptx_xfrm(out, "a:xfrm", copy, true);
   out += "</p:grpSpPr>";
-  for (const auto& k : kids) write_listed_shape(w, out, k, is_layout);
+  static const std::vector<lumivo_model::KeptElement> none;
+  const auto* read = is_layout ? nullptr : group_children_as_read(shape);
+  const auto& kept = read ? *read : none;
+  write_kept_elements(kept, kids, w, out, 0);
+  for (const auto& k : kids) {
+    write_listed_shape(w, out, k, is_layout);
+    write_kept_elements(kept, kids, w, out, k.id);
+  }
+  write_kept_elements(kept, kids, w, out, ~uint64_t{0});
   out += "</p:grpSp>";
 }
 
@@ -158,12 +179,26 @@ void write_media(PartWriter& w, std::string& out, const Shape& shape, const Kind
 }  // namespace
 
 PartWriter new_part_writer(const lumivo_model::Deck& deck, PackageParts& parts, std::string slide_number_text) {
-  return PartWriter{{}, std::move(slide_number_text), deck, parts, {}, {}, {}, 2, 1.0f};
+  return PartWriter{{}, std::move(slide_number_text), deck, parts, {}, {}, {}, 2, {}, 1.0f};
 }
 
-void write_pptx_sp_tree(PartWriter& w, std::string& out, const std::vector<Shape>& shapes, bool is_layout) {
+void write_pptx_sp_tree(PartWriter& w, std::string& out, const std::vector<Shape>& shapes, bool is_layout,
+                        const lumivo_model::Slide* slide) {
   out += kTreeHead;
-  for (const auto& s : shapes) write_listed_shape(w, out, s, is_layout);
+  // A slide's objects kept as read stand where they stood among its shapes.
+  static const std::vector<lumivo_model::KeptElement> none;
+  const auto& kept = slide && slide->as_read ? slide->as_read->elements : none;
+  write_kept_elements(kept, shapes, w, out, 0);
+  for (const auto& s : shapes) {
+    if (const auto* read = slide ? shape_as_read(s, w) : nullptr) {
+      out += read->xml;
+      if (read->shape_id) w.shape_ids[s.id] = read->shape_id;
+    } else {
+      write_listed_shape(w, out, s, is_layout);
+    }
+    write_kept_elements(kept, shapes, w, out, s.id);
+  }
+  write_kept_elements(kept, shapes, w, out, ~uint64_t{0});
   out += "</p:spTree>";
   if (w.shape_ids.empty()) return;
   for (const auto& s : shapes) {
@@ -200,7 +235,7 @@ void write_pptx_graphic_frame_head(PartWriter& w, std::string& out, const Shape&
   out += "<p:graphicFrame><p:nvGraphicFramePr>";
   write_pptx_shape_c_nv_pr(w, out, shape, id);
   out += "<p:cNvGraphicFramePr>";
-  out += locks_xml("a:graphicFrameLocks", shape.placeholder, shape.locked, " noGrp=\"1\"");
+  out += locks_xml("a:graphicFrameLocks", shape, " noGrp=\"1\"");
   out += "</p:cNvGraphicFramePr>";
   write_pptx_nv_pr(out, shape.placeholder);
   out += "</p:nvGraphicFramePr>";
@@ -253,6 +288,23 @@ std::string locks_xml(std::string_view element, const std::optional<lumivo_model
   out += "/>";
   return out;
 }
+
+std::string locks_xml(std::string_view element, const Shape& shape, std::string_view fixed_attrs) {
+  if (!shape.locks.empty()) {
+    const size_t colon = element.find(':');
+    const std::string_view local = colon == std::string_view::npos ? element : element.substr(colon + 1);
+    if (auto doc = platform::xml::parse_tree(as_read_markup(shape.locks, {local}))) {
+      auto says = [&](std::string_view a) {
+        auto v = doc->root().attr_local(a);
+        return v && (*v == "1" || *v == "true" || *v == "on");
+      };
+      if ((says("noMove") || says("noSelect")) == shape.locked) return shape.locks;
+    }
+  }
+  return locks_xml(element, shape.placeholder, shape.locked, fixed_attrs);
+}
+
+std::string_view style_xml(const Shape& shape) { return as_read_markup(shape.style, {"style"}); }
 
 void write_pptx_nv_pr(std::string& out, const std::optional<lumivo_model::Placeholder>& placeholder) {
   if (!placeholder) {

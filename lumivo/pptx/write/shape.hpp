@@ -26,6 +26,7 @@ struct PartWriter {
   std::unordered_map<uint64_t, uint32_t> anim_targets;  // model id -> id of its top-level shape
   std::unordered_set<uint32_t> text_shapes;            // ids of p:sp shapes with visible text
   uint32_t next_id = 2;                                // 1 is the tree's own group
+  std::unordered_set<uint32_t> reserved_ids;           // ids of objects kept as read
   float opacity = 1.0f;
   // The design's text colour on the slide's background (chart texts).
   lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1;
@@ -33,9 +34,10 @@ struct PartWriter {
 
 PartWriter new_part_writer(const lumivo_model::Deck& deck, PackageParts& parts, std::string slide_number_text);
 
-// The whole p:spTree; fills anim_targets at the end.
+// The whole p:spTree, with the objects a slide kept as read; fills
+// anim_targets at the end.
 void write_pptx_sp_tree(PartWriter& w, std::string& out, const std::vector<lumivo_model::Shape>& shapes,
-                        bool is_layout);
+                        bool is_layout, const lumivo_model::Slide* slide = nullptr);
 // One shape with p:cNvPr id `id`; may append nothing (an empty group, media
 // whose bytes are missing).
 void write_pptx_shape(PartWriter& w, std::string& out, const lumivo_model::Shape& shape, uint32_t id, bool is_layout);
@@ -45,6 +47,11 @@ void write_pptx_shape_c_nv_pr(PartWriter& w, std::string& out, const lumivo_mode
 void write_pptx_c_nv_pr(std::string& out, const lumivo_model::Shape& shape, uint32_t id, std::string_view click_xml);
 std::string locks_xml(std::string_view element, const std::optional<lumivo_model::Placeholder>& placeholder,
                       bool locked, std::string_view fixed_attrs);
+// The shape's locks as read while they still say what `locked` says, else
+// as above with the shape's placeholder.
+std::string locks_xml(std::string_view element, const lumivo_model::Shape& shape, std::string_view fixed_attrs);
+// The shape's style references as read; empty without.
+std::string_view style_xml(const lumivo_model::Shape& shape);
 void write_pptx_nv_pr(std::string& out, const std::optional<lumivo_model::Placeholder>& placeholder);
 void write_pptx_xfrm(std::string& out, std::string_view element, const lumivo_model::Shape& shape,
                      bool with_child_frame);

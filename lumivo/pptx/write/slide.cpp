@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/comments.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
@@ -147,16 +148,28 @@ std::string pptx_notes_slide_xml(std::string_view notes) {
   return out;
 }
 
-void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide& slide, size_t number, size_t layout,
-                      PackageParts& parts, CommentAuthors& authors) {
+namespace {
+
+// The notes page as read while the notes are still its text.
+const lumivo_model::KeptPart* kept_notes(const lumivo_model::Slide& slide) {
+  if (!slide.as_read || !slide.as_read->notes || slide.as_read->notes_text != slide.notes) return nullptr;
+  return &*slide.as_read->notes;
+}
+
+}  // namespace
+
+bool slide_has_notes_page(const lumivo_model::Slide& slide) { return slide_has_notes(slide) || kept_notes(slide); }
+
+void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide& slide, size_t number,
+                      std::string_view layout, std::string_view notes_master, PackageParts& parts,
+                      CommentAuthors& authors, const std::unordered_map<uint64_t, std::string>& slide_parts) {
   std::string n;
   append_uint(n, number);
+  const std::string name = "ppt/slides/slide" + n + ".xml";
   PartWriter w = new_part_writer(deck, parts, n);
   w.text_slot = deck.text_slot(slide);
-  std::string layout_target = "../slideLayouts/slideLayout";
-  append_uint(layout_target, layout);
-  layout_target += ".xml";
-  add_rel(w.rels, "slideLayout", layout_target);
+  prepare_kept_elements(slide, w, name, slide_parts);
+  add_rel(w.rels, "slideLayout", relative_target(name, layout));
 
   std::string out;
   out.reserve(8192);
@@ -172,24 +185,32 @@ void write_pptx_slide(const lumivo_model::Deck& deck, const lumivo_model::Slide&
     write_pptx_fill(w, out, *slide.background, 1.0f);
     out += "<a:effectLst/></p:bgPr></p:bg>";
   }
-  write_pptx_sp_tree(w, out, slide.shapes, false);
+  write_pptx_sp_tree(w, out, slide.shapes, false, &slide);
   out += "</p:cSld><p:clrMapOvr><a:masterClrMapping/></p:clrMapOvr>";
-  out += pptx_transition_xml(slide.transition);
-  write_pptx_timing(w, out, slide.anims);
+  // What was read goes back as read while the slide still shows it.
+  const auto* read = slide.as_read ? &*slide.as_read : nullptr;
+  if (read && read->transition && *read->transition == slide.transition) out += read->transition_xml;
+  else out += pptx_transition_xml(slide.transition);
+  if (auto timing = kept_timing(slide, w.shape_ids); !timing.empty()) out += timing;
+  else write_pptx_timing(w, out, slide.anims);
   out += "</p:sld>";
 
-  if (slide_has_notes(slide)) {
-    std::string name = "ppt/notesSlides/notesSlide" + n + ".xml";
-    add_package_part(parts, name, office_type("presentationml.notesSlide+xml"), pptx_notes_slide_xml(slide.notes));
+  const std::string notes_name = "ppt/notesSlides/notesSlide" + n + ".xml";
+  if (const auto* page = kept_notes(slide)) {
+    add_package_part(parts, notes_name, office_type("presentationml.notesSlide+xml"), page->xml);
+    parts.add_file(rels_name_of(notes_name),
+                   pptx_rels_xml(kept_rels(*page, notes_name, {{slide.id, name}}, notes_master)));
+    add_rel(w.rels, "notesSlide", relative_target(name, notes_name));
+  } else if (slide_has_notes(slide)) {
+    add_package_part(parts, notes_name, office_type("presentationml.notesSlide+xml"), pptx_notes_slide_xml(slide.notes));
     std::vector<Rel> notes_rels;
-    add_rel(notes_rels, "notesMaster", "../notesMasters/notesMaster1.xml");
-    add_rel(notes_rels, "slide", "../slides/slide" + n + ".xml");
-    parts.add_file(rels_name_of(name), pptx_rels_xml(notes_rels));
-    add_rel(w.rels, "notesSlide", "../notesSlides/notesSlide" + n + ".xml");
+    add_rel(notes_rels, "notesMaster", relative_target(notes_name, notes_master));
+    add_rel(notes_rels, "slide", relative_target(notes_name, name));
+    parts.add_file(rels_name_of(notes_name), pptx_rels_xml(notes_rels));
+    add_rel(w.rels, "notesSlide", relative_target(name, notes_name));
   }
   if (!slide.comments.empty()) write_pptx_comment_part(authors, parts, w.rels, slide.comments, number);
 
-  std::string name = "ppt/slides/slide" + n + ".xml";
   add_package_part(parts, name, office_type("presentationml.slide+xml"), std::move(out));
   parts.add_file(rels_name_of(name), pptx_rels_xml(w.rels));
 }
@@ -202,12 +223,19 @@ void write_pptx_notes_master(const lumivo_model::Deck& deck, PackageParts& parts
   out += kNamespaces;
   out += '>';
   out += kNotesMaster;
-  add_package_part(parts, "ppt/notesMasters/notesMaster1.xml", office_type("presentationml.notesMaster+xml"),
-                   std::move(out));
-  add_package_part(parts, "ppt/theme/theme2.xml", office_type("theme+xml"), write_pptx_theme(deck.theme));
+  const std::string name(kOwnNotesMaster);
+  add_package_part(parts, name, office_type("presentationml.notesMaster+xml"), std::move(out));
+  // A design kept as read may have its themes under the names numbered here.
+  std::string theme;
+  for (size_t k = 2; theme.empty() || parts.lower_names.contains(theme); ++k) {
+    theme = "ppt/theme/theme";
+    append_uint(theme, k);
+    theme += ".xml";
+  }
+  add_package_part(parts, theme, office_type("theme+xml"), write_pptx_theme(deck.theme));
   std::vector<Rel> rels;
-  add_rel(rels, "theme", "../theme/theme2.xml");
-  parts.add_file("ppt/notesMasters/_rels/notesMaster1.xml.rels", pptx_rels_xml(rels));
+  add_rel(rels, "theme", relative_target(name, theme));
+  parts.add_file(rels_name_of(name), pptx_rels_xml(rels));
 }
 
 }  // namespace lumivo_pptx

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "lumivo/pptx/common/drawingml.hpp"
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
 #include "lumivo/pptx/write/shape.hpp"
@@ -75,6 +77,12 @@ void write_piece(PartWriter& w, std::string& out, std::string_view text, const R
 
 }  // namespace
 
+bool is_vertical_kind(std::string_view s) {
+  for (std::string_view k : {"vert", "vert270", "wordArtVert", "eaVert", "mongolianVert", "wordArtVertRtl"})
+    if (s == k) return true;
+  return false;
+}
+
 bool is_known_numbering(std::string_view s) {
   if (s.empty() || s.find(' ') != std::string_view::npos) return false;
   std::string key = " ";
@@ -98,7 +106,12 @@ void write_pptx_text_body(PartWriter& w, std::string& out, std::string_view elem
   out += " anchor=\"";
   out += kAnchors[static_cast<size_t>(body.anchor) % 3];
   out += "\" rtlCol=\"0\"";
-  if (body.vertical) out += " vert=\"vert\"";
+  if (body.vertical) {
+    out += " vert=\"";
+    out += body.vertical_kind.empty() || !is_vertical_kind(body.vertical_kind) ? std::string_view("vert")
+                                                                              : std::string_view(body.vertical_kind);
+    out += '"';
+  }
   if (body.columns > 1) append_attr(out, "numCol", std::min<int>(body.columns, 16));
   out += '>';
   using lumivo_model::Autofit;
@@ -115,9 +128,17 @@ void write_pptx_text_body(PartWriter& w, std::string& out, std::string_view elem
       break;
     case Autofit::None: out += "<a:noAutofit/>"; break;
   }
+  if (!body.depth.empty()) {
+    // One or both of the 3D elements, each checked on its own.
+    const std::string_view depth = body.depth;
+    const size_t split = std::min(depth.find("<a:sp3d"), depth.size());
+    out += as_read_markup(depth.substr(0, split), {"scene3d"});
+    out += as_read_markup(depth.substr(split), {"sp3d"});
+  }
   out += "</a:bodyPr>";
   if (!prompt) {
-    out += "<a:lstStyle/>";
+    const auto own = as_read_markup(body.list_style, {"lstStyle"});
+    out += own.empty() ? std::string_view("<a:lstStyle/>") : own;
     if (body.paras.empty()) write_pptx_paragraph(w, out, default_para());
     for (const auto& p : body.paras) write_pptx_paragraph(w, out, p);
   } else {
@@ -191,35 +212,44 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   append_attr(out, "val", clamp_i64(round_points_x(para.space_after, 100), 0, 158400));
   out += "/></a:spcAft>";
   using lumivo_model::Bullet;
+  // Where the paragraph said its bullet follows the text, it says so again.
+  const bool follows_font = (para.bullet_follows & 4) != 0;
   if (para.bullet_color) {
     out += "<a:buClr>";
     write_folded_color(*para.bullet_color, w.opacity, out);
     out += "</a:buClr>";
+  } else if (para.bullet_follows & 1) {
+    out += "<a:buClrTx/>";
   }
   if (para.bullet_size && std::isfinite(*para.bullet_size)) {
     out += "<a:buSzPct";
     append_attr(out, "val", clamp_i64(round_points_x(*para.bullet_size, 100000), 25000, 400000));
     out += "/>";
+  } else if (para.bullet_follows & 2) {
+    out += "<a:buSzTx/>";
   }
   if (auto* c = std::get_if<Bullet::Char>(&para.bullet.v)) {
     // A surrogate or a value past U+10FFFF has no UTF-8 form: the default.
     std::string ch, escaped;
     if (c->ch < 0xD800 || (c->ch > 0xDFFF && c->ch <= 0x10FFFF)) platform::append_utf8(ch, c->ch);
     pptx_escape_attr(ch, escaped);
-    out += "<a:buFont typeface=\"Arial\"/><a:buChar char=\"";
+    out += follows_font ? "<a:buFontTx/><a:buChar char=\"" : "<a:buFont typeface=\"Arial\"/><a:buChar char=\"";
     out += escaped.empty() ? std::string_view("\u2022") : std::string_view(escaped);
     out += "\"/>";
   } else if (auto* n = std::get_if<Bullet::Number>(&para.bullet.v)) {
-    out += "<a:buFont typeface=\"+mj-lt\"/><a:buAutoNum type=\"";
+    out += follows_font ? "<a:buFontTx/><a:buAutoNum type=\"" : "<a:buFont typeface=\"+mj-lt\"/><a:buAutoNum type=\"";
     out += known_scheme(n->scheme);
     out += '"';
     if (para.number_start && *para.number_start > 1)
       append_attr(out, "startAt", std::min<uint32_t>(*para.number_start, 32767));
     out += "/>";
   } else {
+    if (follows_font) out += "<a:buFontTx/>";
     out += "<a:buNone/>";
   }
+  if (element == "a:pPr") out += as_read_markup(para.tabs, {"tabLst"});
   if (end_style) write_pptx_run_props(w, out, "a:defRPr", *end_style);
+  else if (element == "a:pPr") out += as_read_markup(para.run_defaults, {"defRPr"});
   out += "</";
   out += element;
   out += '>';
@@ -227,6 +257,10 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
 
 void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view element, const RunStyle& own) {
   RunStyle s = RunStyle::inherit(own, base_style());
+  // A link takes the theme's link colour and its underline where the run
+  // names none: written as it is, not in the text's colour without one.
+  const bool link = own.link && !own.link->empty();
+  if (link) s.color = own.color;
   out += '<';
   out += element;
   // Text made here takes the interface's language; text read without one
@@ -246,7 +280,7 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   append_attr(out, "sz", clamp_i64(round_points_x(s.size.value_or(18), 100), 100, 400000));
   out += s.bold.value_or(false) ? " b=\"1\"" : " b=\"0\"";
   out += s.italic.value_or(false) ? " i=\"1\"" : " i=\"0\"";
-  out += s.underline.value_or(false) ? " u=\"sng\"" : " u=\"none\"";
+  if (!link || s.underline) out += s.underline.value_or(false) ? " u=\"sng\"" : " u=\"none\"";
   out += s.strike.value_or(false) ? " strike=\"sngStrike\"" : " strike=\"noStrike\"";
   if (s.caps) out += *s.caps ? " cap=\"all\"" : " cap=\"none\"";
   if (s.spacing) append_attr(out, "spc", clamp_i64(round_points_x(*s.spacing, 100), -400000, 400000));
@@ -258,6 +292,7 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
     write_folded_color(*s.color, w.opacity, out);
     out += "</a:solidFill>";
   }
+  if (s.effects) out += as_read_markup(*s.effects, {"effectLst", "effectDag"});
   if (s.highlight) {
     out += "<a:highlight>";
     write_folded_color(*s.highlight, w.opacity, out);
@@ -265,9 +300,18 @@ void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view elem
   }
   out += "<a:latin typeface=\"";
   std::string face;
+  // Under a master with a theme of its own, the deck's theme fonts by name.
+  const auto* theme = resolving_theme();
+  if (theme) s.font = theme->font_for(s.font.value_or("+mn-lt"));
   if (s.font) pptx_escape_attr(*s.font, face);
   out += face.empty() ? std::string_view("+mn-lt") : std::string_view(face);
   out += "\"/>";
+  for (const auto& [tag, other] : {std::pair{"<a:ea typeface=\"", &s.font_ea}, std::pair{"<a:cs typeface=\"", &s.font_cs}}) {
+    if (!*other) continue;
+    out += tag;
+    pptx_escape_attr(theme && (*other)->starts_with('+') ? theme->font_for(**other) : **other, out);
+    out += "\"/>";
+  }
   if (s.link && !s.link->empty()) {
     out += "<a:hlinkClick r:id=\"";
     out += add_hyperlink_rel(w.rels, *s.link);

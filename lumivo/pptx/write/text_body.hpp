@@ -26,6 +26,8 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
 // True for the numbering schemes a PowerPoint file may name; others are
 // written as "arabicPeriod".
 bool is_known_numbering(std::string_view scheme);
+// True for the ways vertical text may stand ("eaVert" ...).
+bool is_vertical_kind(std::string_view kind);
 // a:rPr, a:endParaRPr or a:defRPr of the style completed with the base style
 // (+mn-lt, 18 pt, text colour 1).
 void write_pptx_run_props(PartWriter& w, std::string& out, std::string_view element,

@@ -80,7 +80,7 @@ void changed_on_disk_dialog(DialogUi& ui, AppDialog::ChangedOnDisk& d) {
     saved = lumivo_edit::save_document(app, app, false, true);
   } else if (pressed == 1u || (!pressed && ui.enter)) {
     ui.close();
-    saved = lumivo_edit::save_document(app, app, true);
+    saved = lumivo_edit::save_copy_of_changed(app, app);
   } else if (pressed == 2u || ui.escape) {
     ui.close();
   }

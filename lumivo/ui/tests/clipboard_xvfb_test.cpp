@@ -128,6 +128,88 @@ TEST_F(LumivoClipboardXvfb, SlidesThroughTheNavigatorAndAPictureFromAnotherProgr
   EXPECT_EQ(saved->media.size(), 2u) << "the slide's picture and the pasted one";
 }
 
+// A "Titel und Inhalt" slide copied in the navigator of a program with a
+// dark deck and pasted with Ctrl+V into a light deck in another program:
+// it shows as the light deck's own "Titel und Inhalt" slide with the same
+// text does (its title dark on the light background), and is saved with
+// that layout.
+TEST_F(LumivoClipboardXvfb, ASlideFromADarkDeckShowsAsTheLightDecksOwn) {
+  const auto content_slide = [](lm::Deck& d) {
+    const auto layout = std::ranges::find(d.layouts, std::string("Titel und Inhalt"), &lm::Layout::name);
+    d.insert_slide(layout->id, d.slides.size());
+    d.slides.back().shapes.at(0).text->set_text_keep_styles("Umsatz 2024");
+    d.slides.back().shapes.at(1).text->set_text_keep_styles("Plan");
+  };
+  lm::Deck dark = lm::new_deck("Nacht", "Ana", "2024-03-01T09:00:00Z");
+  content_slide(dark);
+  dark.slides.erase(dark.slides.begin());
+  const fs::path dark_file = dir.path() / "Dunkel.lumivo";
+  write_deck(dark_file, dark);
+  lm::Deck light = test::titled_deck("Bericht");
+  content_slide(light);
+  write_deck(deck_file(), light);
+
+  const std::string run = "design";
+  const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  // The copy goes from one program to the other through the exchange file:
+  // one of the test's own, which no other test's copy replaces meanwhile.
+  const fs::path runtime = dir.path() / "laufzeit";
+  fs::create_directories(runtime);
+  fs::permissions(runtime, fs::perms::owner_all);
+  extra_env = {"XDG_RUNTIME_DIR=" + runtime.string()};
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto first = twin.find(gui::Role::Button, lumivo_app::translate_fill("Folie {} von {}", {"1", "2"}));
+  const auto slide = twin.find(gui::Role::Image, "Folie");
+  ASSERT_TRUE(first && first->rect && slide && slide->rect);
+
+  const std::string from = start_program({LUMIVO_PROGRAM, dark_file.string()}, run, "Dunkel");
+  ASSERT_FALSE(from.empty()) << "no window of the dark deck";
+  const auto from_at = origin(from);
+  ASSERT_TRUE(from_at);
+  settled_after({});
+  click_at(*from_at + first->rect->center());
+  ASSERT_TRUE(to_window(from, {"key", "--clearmodifiers", "ctrl+c"}));
+
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window of the light deck";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const fs::path opened = settled_after({});
+  click_at(*at + first->rect->center());
+  const fs::path pasted = settled_after_retrying(
+      [&](int) { ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"})); }, opened);
+  keep(pasted, "design-folie-eingefuegt.png");
+  ASSERT_TRUE(to_window(window, {"key", "Next"}));
+  const fs::path own = settled_after(pasted);
+  keep(own, "design-eigene-folie.png");
+
+  const gui::testing::Area area{int(at->x + slide->rect->min.x), int(at->y + slide->rect->min.y),
+                                int(at->x + slide->rect->max.x), int(at->y + slide->rect->max.y)};
+  const auto shown = gui::testing::read_picture(pasted), expected = gui::testing::read_picture(own);
+  EXPECT_LT(gui::testing::count_changed(shown, expected, area), 50) << "the pasted slide looks otherwise";
+  const auto dark_pixels = [&](const gui::testing::Picture& p) {
+    return gui::testing::count_pixels(p, area, [](int r, int g, int b) { return gui::testing::grey_level(r, g, b) < 100; });
+  };
+  EXPECT_GT(dark_pixels(shown), 300) << "its title is not dark on the light slide";
+
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+  std::optional<lm::Deck> saved;
+  gui::testing::wait_until(
+      [&] {
+        const std::string bytes = test::read_bytes(deck_file());
+        auto loaded = lm::load_native(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (loaded && loaded->slides.size() == 3) saved = std::move(*loaded);
+        return saved.has_value();
+      },
+      60);
+  ASSERT_TRUE(saved) << "the file was saved with the pasted slide";
+  const auto layout = std::ranges::find(saved->layouts, saved->slides[1].layout, &lm::Layout::id);
+  ASSERT_NE(layout, saved->layouts.end());
+  EXPECT_EQ(layout->name, "Titel und Inhalt");
+}
+
 // A picture file a file manager copied (text/uri-list with its file://
 // address) pastes as that picture; another kind of file is refused with a
 // message rather than nothing happening.

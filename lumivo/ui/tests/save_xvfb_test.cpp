@@ -2,7 +2,8 @@
 // presentation another program replaced after it was opened (each answer of
 // the question, and the leftover of a killed save removed), a file named on
 // the command line whose name is not UTF-8, a deck too large to read, and
-// PowerPoint decks with what the program keeps or names.
+// PowerPoint decks with what the program keeps or names, their design among
+// it.
 // Screenshots are kept under build/test/artefacts/lumivo_ui/.
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include "lumivo/pptx/read/import.hpp"
 #include "lumivo/pptx/tests/pptx_fixture.hpp"
 #include "lumivo/ui/widgets.hpp"
+#include "shared/platform/process.hpp"
+#include "shared/platform/tests/census.hpp"
 #include "shared/platform/zip.hpp"
 
 namespace lumivo_ui {
@@ -31,11 +34,15 @@ class LumivoSaves : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
     if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
+    settle(s);
+  }
+  // German, the layout question answered.
+  static void settle(SaveSession& session) {
     lumivo_edit::Prefs prefs;
     prefs.lang = "de";
     prefs.asked_layout = true;
-    fs::create_directories(s.home() / ".config" / "Lumivo");
-    ASSERT_TRUE(platform::replace_file(s.home() / ".config" / "Lumivo" / "einstellungen.json",
+    fs::create_directories(session.home() / ".config" / "Lumivo");
+    ASSERT_TRUE(platform::replace_file(session.home() / ".config" / "Lumivo" / "einstellungen.json",
                                        lumivo_edit::serialize_prefs(prefs)));
   }
 
@@ -50,14 +57,21 @@ class LumivoSaves : public ::testing::Test {
         std::span(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
     return deck ? deck->slides.size() : 0;
   }
-  bool start(const fs::path& f, const std::string& title) {
-    if (!s.start({LUMIVO_PROGRAM, f.string()}, {"TALVO_SPRACHE=de"})) return false;
-    return !s.window().empty() && s.title_has(title);
+  bool start(const fs::path& f, const std::string& title) { return start_in(s, f, title); }
+  static bool start_in(SaveSession& session, const fs::path& f, const std::string& title) {
+    if (!session.start({LUMIVO_PROGRAM, f.string()}, {"TALVO_SPRACHE=de"})) return false;
+    return !session.window().empty() && session.title_has(title);
   }
   // Ctrl+Shift+M: a new slide, one change.
-  void add_slide(const std::string& title) {
-    ASSERT_TRUE(s.keys({"ctrl+shift+m"}));
-    ASSERT_TRUE(s.title_has(title + " (bearbeitet)")) << s.title();
+  void add_slide(const std::string& title) { add_slide_in(s, title); }
+  static void add_slide_in(SaveSession& session, const std::string& title) {
+    ASSERT_TRUE(session.keys({"ctrl+shift+m"}));
+    ASSERT_TRUE(session.title_has(title + " (bearbeitet)")) << session.title();
+  }
+  static std::size_t pptx_slides_in(const fs::path& f) {
+    const std::string now = gui::testing::read_all(f);
+    auto opened = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+    return opened ? opened->deck.slides.size() : 0;
   }
   static gui::Color32 card() { return colors_of(lumivo_app::kLightPalette).window_bg; }
   bool dialog_shown(const Picture& before, const Picture& p) {
@@ -123,6 +137,97 @@ TEST_F(LumivoSaves, APresentationAnotherProgramChangedIsOverwrittenCopiedOrKeptA
   EXPECT_EQ(gui::testing::read_all(file), theirs_again) << "the copy overwrote the original";
   EXPECT_TRUE(s.title_has("Bericht-Kopie"));
   EXPECT_TRUE(s.alive());
+}
+
+// Another program changed the presentation in place, to the same size and
+// with its modification time put back: the save asks as for any other
+// change.
+TEST_F(LumivoSaves, APresentationChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  const fs::path file = s.docs() / "Bericht.lumivo";
+  write_deck(file);
+  ASSERT_TRUE(start(file, "Bericht")) << "no window; errors:\n" << s.errors();
+  add_slide("Bericht");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  save_and_wait_for_dialog("save_in_place_question.png");
+  ASSERT_TRUE(s.keys({"Escape"}));
+  EXPECT_TRUE(dialog_gone("save_in_place_cancelled.png"));
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("Bericht (bearbeitet)", 10));
+}
+
+// One deck open in two programs: B saves, then A's Ctrl+S asks about the
+// other program's change, and "Kopie sichern …" (Return) with the name the
+// save dialog proposes (Return there too) writes A's version beside B's,
+// which stays as B wrote it.
+TEST_F(LumivoSaves, ACopyOfADeckAnotherLumivoSavedGoesBesideIt) {
+  const fs::path file = s.docs() / "same.pptx";
+  auto d = pptx_test::basic_deck();
+  d.add_slide(pptx_test::slide_xml(pptx_test::text_box(3, "Text", "<a:p><a:r><a:t>Eins</a:t></a:r></a:p>")));
+  d.finish();
+  const auto bytes = d.zip();
+  ASSERT_TRUE(platform::replace_file(file, std::string(bytes.begin(), bytes.end())));
+  ASSERT_TRUE(start(file, "same")) << "no window A; errors:\n" << s.errors();
+  SaveSession b{"lumivo_ui"};
+  ASSERT_TRUE(b.ready());
+  settle(b);
+  ASSERT_TRUE(start_in(b, file, "same")) << "no window B; errors:\n" << b.errors();
+
+  add_slide_in(b, "same");
+  add_slide_in(b, "same");
+  ASSERT_TRUE(b.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(file) == 3; }, 90)) << "B did not save";
+  const std::string theirs = gui::testing::read_all(file);
+
+  add_slide("same");
+  s.accept_proposed_file();
+  save_and_wait_for_dialog("two_programs_question.png");
+  ASSERT_TRUE(s.keys({"Return"}));
+  const fs::path copy = s.docs() / "same (Kopie).pptx";
+  EXPECT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(copy) == 2; }, 90))
+      << "no copy of A's two slides; dialogs:\n" << s.dialogs_asked();
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "B's version was written over";
+  EXPECT_TRUE(s.title_has("same (Kopie)"));
+  EXPECT_TRUE(s.alive());
+  EXPECT_TRUE(b.alive());
+}
+
+// A PowerPoint link shows in the theme's link colour (0563C1), underlined,
+// and a save after an edit writes its run as read: without a colour or an
+// underline of its own, which would hide it as a link in other programs.
+TEST_F(LumivoSaves, ALinkShowsInTheLinkColourAndIsSavedAsRead) {
+  const fs::path file = s.docs() / "Link.pptx";
+  auto d = pptx_test::basic_deck();
+  d.add_slide(pptx_test::slide_xml(pptx_test::text_box(
+                  3, "Text",
+                  R"(<a:p><a:r><a:rPr lang="de-DE" sz="4400"><a:hlinkClick r:id="rId7"/></a:rPr>)"
+                  R"(<a:t>Zur Webseite</a:t></a:r></a:p>)",
+                  40, 120, 600, 120)),
+              {{"rId7", "hyperlink", "https://example.com/", true}});
+  d.finish();
+  const auto bytes = d.zip();
+  ASSERT_TRUE(platform::replace_file(file, std::string(bytes.begin(), bytes.end())));
+  ASSERT_TRUE(start(file, "Link")) << "no window; errors:\n" << s.errors();
+  const auto link_blue = [](const Picture& p) {
+    return gui::testing::count_colour(p, {0, 0, p.width, p.height}, {0x05, 0x63, 0xC1}, 24);
+  };
+  const Picture shown = s.shot_until("link_colour.png", [&](const Picture& p) { return link_blue(p) > 400; });
+  EXPECT_GT(link_blue(shown), 400) << "the link is not in the theme's link colour";
+
+  add_slide("Link");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(file) == 2; }, 90)) << "not saved";
+  const std::string now = gui::testing::read_all(file);
+  auto zip = platform::zip::Reader::open_memory(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
+  ASSERT_TRUE(zip);
+  auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+  ASSERT_TRUE(slide);
+  const std::string xml(slide->begin(), slide->end());
+  const auto link = xml.find("<a:hlinkClick");
+  ASSERT_NE(link, std::string::npos) << xml;
+  const std::string rpr = xml.substr(xml.rfind("<a:rPr", link), link - xml.rfind("<a:rPr", link));
+  EXPECT_EQ(rpr.find(" u="), std::string::npos) << rpr;
+  EXPECT_EQ(rpr.find("solidFill"), std::string::npos) << rpr;
 }
 
 // Ctrl+W on an edited deck another program changed, then a click on
@@ -241,13 +346,8 @@ TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) 
     if (c.copy) s.answer_file_dialog(copy);
     ASSERT_TRUE(s.keys({"ctrl+s"}));
     const fs::path saved = c.copy ? copy : file;
-    const auto slides = [&] {
-      const std::string now = gui::testing::read_all(saved);
-      auto opened = lumivo_pptx::import_pptx(std::span(reinterpret_cast<const std::uint8_t*>(now.data()), now.size()));
-      return opened ? opened->deck.slides.size() : 0;
-    };
-    gui::testing::wait_until([&] { return slides() == 2; }, 90);
-    ASSERT_EQ(slides(), 2u) << "the edit was not saved to " << saved << "; dialogs:\n" << s.dialogs_asked();
+    gui::testing::wait_until([&] { return pptx_slides_in(saved) == 2; }, 90);
+    ASSERT_EQ(pptx_slides_in(saved), 2u) << "the edit was not saved to " << saved << "; dialogs:\n" << s.dialogs_asked();
     if (c.copy) {
       EXPECT_NE(s.dialogs_asked().find(copy.filename().string()), std::string::npos)
           << "the save dialog offers the copy's name:\n" << s.dialogs_asked();
@@ -264,6 +364,56 @@ TEST_F(LumivoSaves, CtrlSOnAPowerPointDeckSavesOverItOrToACopyAsItsWarningsSay) 
     }
     EXPECT_TRUE(s.keys({"ctrl+w"}));
     EXPECT_TRUE(gui::testing::wait_until([&] { return !s.alive(); }, 60)) << "the window closed";
+  }
+}
+
+// A deck whose master and layout hold the date, footer and slide-number
+// placeholders with their fields names nothing on opening, so Ctrl+S after
+// an edit writes over it: the file keeps every element and character it
+// held, and LibreOffice finds the master's footer places where they were.
+TEST_F(LumivoSaves, CtrlSKeepsTheFooterPlacesOfMasterAndLayout) {
+  const fs::path file = s.docs() / "Fusszeilen.pptx";
+  const std::string original =
+      gui::testing::read_all(fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/census/footer-placeholders.pptx");
+  ASSERT_FALSE(original.empty());
+  ASSERT_TRUE(platform::replace_file(file, original));
+  ASSERT_TRUE(start(file, "Fusszeilen")) << "no window; errors:\n" << s.errors();
+  add_slide("Fusszeilen");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return pptx_slides_in(file) == 2; }, 90)) << "not saved";
+  EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << s.dialogs_asked();
+
+  namespace census = platform::testing::census;
+  const std::string saved = gui::testing::read_all(file);
+  const auto bytes = [](const std::string& b) { return std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()); };
+  auto before = census::count(bytes(original)), after = census::count(bytes(saved));
+  ASSERT_TRUE(before && after);
+  for (const auto& lost : census::shortfalls(*before, *after)) ADD_FAILURE() << lost;
+
+  if (!gui::testing::on_path("soffice")) GTEST_SKIP() << "no LibreOffice here";
+  const fs::path out = s.docs() / "libreoffice";
+  fs::create_directories(out);
+  platform::RunOptions o;
+  o.time_limit = std::chrono::minutes(3);
+  auto run = platform::run_program({"soffice", "-env:UserInstallation=file://" + (out / "profile").string(), "--headless",
+                                    "--convert-to", "odp", "--outdir", out.string(), file.string()},
+                                   o);
+  ASSERT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().message);
+  const std::string odp = gui::testing::read_all(out / "Fusszeilen.odp");
+  auto zip = platform::zip::Reader::open_memory(bytes(odp));
+  ASSERT_TRUE(zip);
+  auto styles = zip->read(std::string_view("styles.xml"));
+  ASSERT_TRUE(styles);
+  const std::string xml(styles->begin(), styles->end());
+  // The master's date and slide number, 17.5 cm down the page as the file placed them.
+  for (const char* place : {"date-time", "footer", "page-number"}) {
+    const std::string frame = std::string("presentation:class=\"") + place + "\"";
+    bool found = false;
+    for (size_t at = xml.find(frame); at != std::string::npos && !found; at = xml.find(frame, at + 1)) {
+      const size_t open = xml.rfind("<draw:frame", at);
+      found = xml.substr(open, xml.find('>', at) - open).find("svg:y=\"17.5cm\"") != std::string::npos;
+    }
+    EXPECT_TRUE(found) << place << " not where the master placed it";
   }
 }
 

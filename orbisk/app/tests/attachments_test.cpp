@@ -7,6 +7,7 @@
 
 #include "orbisk/app/tests/harness.hpp"
 #include "shared/platform/picture.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace orbisk_app {
 namespace {
@@ -41,11 +42,48 @@ TEST(OrbiskAttachments, SafeNames) {
       {"....", "Datei", "Datei"},
       {"Bericht Ä.pdf", "Bericht Ä.pdf", "Bericht Ä.pdf"},
       {std::string(200, 'x'), std::string(120, 'x'), std::string(120, 'x')},
+      // Bidi controls would show "Rechnungexe.pdf".
+      {"Rechnung\u202Efdp.exe", "Rechnung_fdp.exe", std::nullopt},
+      {"Bild\u2066gnp.\u2069txt", "Bild_gnp._txt", "Bild_gnp._txt"},
+      {"a\u202A\u202B\u202C\u202D\u2067\u2068b.pdf", "a______b.pdf", "a______b.pdf"},
+      {"\u200Fkurz.pdf", "\u200Fkurz.pdf", "\u200Fkurz.pdf"},  // a mark, not a control: it reorders nothing
   };
   for (const auto& r : rows) {
     EXPECT_EQ(sanitize_file_name(r.in), r.sanitized) << r.in;
     EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
   }
+  // Long names are cut at the end of the stem and keep their extension; the
+  // type is judged on the whole name.
+  const std::string stem = "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschluessen_der_"
+                           "Geschaeftsfuehrung_Teil2";  // 110 characters
+  ASSERT_EQ(stem.size(), 110u);
+  struct Long {
+    std::string in;
+    std::optional<std::string> attachment;
+  };
+  const Long long_rows[] = {
+      {stem + "_Anhang.html", std::nullopt},
+      {stem + "_Anhang_3.sh", std::nullopt},
+      {stem + "_Anhang.sh. . ", std::nullopt},
+      {stem + "_Anhang.docx", stem + "_Anha.docx"},
+      {stem + "_Teil 2 Anlage.pdf", stem + "_Teil.pdf"},  // the cut stem loses its blank
+      {stem + "_Teil.2.Anlage.pdf", stem + "_Teil.pdf"},   // and its dot
+      {std::string(130, 'y') + ".sh.pdf", std::string(116, 'y') + ".pdf"},
+      {"x." + std::string(130, 'z'), "x." + std::string(118, 'z')},  // no extension that long
+  };
+  for (const auto& r : long_rows) {
+    EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
+    const std::string safe = sanitize_file_name(r.in);
+    EXPECT_LE(platform::decode_utf8_lossy(safe).size(), 120u) << r.in;
+    if (r.attachment) {
+      EXPECT_EQ(safe, *r.attachment) << r.in;
+    }
+  }
+  // The message's own file keeps ".eml" however long its subject.
+  EXPECT_TRUE(sanitize_file_name(std::string(300, 'B') + ".eml").ends_with(std::string(116, 'B') + ".eml"));
+  // What the reading pane shows.
+  EXPECT_EQ(shown_file_name("Rechnung\u202Efdp.exe"), "Rechnung_fdp.exe");
+  EXPECT_EQ(shown_file_name("Plan: Q3/4.pdf"), "Plan: Q3/4.pdf");
   // Cut by characters, not bytes.
   EXPECT_EQ(sanitize_file_name(std::string(100, 'a') + std::string(40, 'x').replace(0, 40, "äöüäöüäöüäöüäöüäöüäöü")),
             std::string(100, 'a') + "äöüäöüäöüäöüäöüäöüäö");
@@ -70,8 +108,62 @@ TEST(OrbiskAttachments, WritesEachOpenedFileIntoItsOwnPrivateFolder) {
   ASSERT_EQ(stat(a->parent_path().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0700u);
 
-  remove_attachments_temp_dir(folder);
-  EXPECT_FALSE(std::filesystem::exists(folder));
+  const std::filesystem::path written[] = {*a, *b};
+  remove_written_attachments(folder, written);
+  EXPECT_TRUE(std::filesystem::is_empty(folder));
+}
+
+// Two processes on one folder (two holds are two processes to flock): each
+// removes what it wrote at its exit, none at its start while another holds
+// the folder, and nothing that changed after it was written or that another
+// program keeps a lock file beside; the next start that holds the folder
+// alone removes what ended processes left, as written.
+TEST(OrbiskAttachments, ProcessesSharingTheFolderRemoveOnlyWhatTheyWroteAndWhatIsUnchanged) {
+  TempDir dir;
+  const auto folder = dir.path / "orbisk";
+  const std::vector<std::uint8_t> bytes = {'%', 'P', 'D', 'F'};
+  const auto write = [&](std::string_view name) {
+    auto p = write_temp_and_open(folder, name, bytes);
+    EXPECT_TRUE(p) << p.error();
+    return p.value_or(std::filesystem::path());
+  };
+  auto first = std::make_unique<AttachmentsHold>(hold_attachments_folder(folder));
+  ASSERT_TRUE(first->held());
+  const auto plain = write("Plan.pdf");
+  const auto edited = write("Angebot.docx");
+  const auto in_use = write("Liste.xlsx");
+  testing::write_all(edited, "%PDF und eine Zeile mehr");
+  testing::write_all(in_use.parent_path() / ".~lock.Liste.xlsx#", "x");
+  const auto left = write("Rest.pdf");  // its process ends without its exit
+
+  auto second = std::make_unique<AttachmentsHold>(hold_attachments_folder(folder));
+  ASSERT_TRUE(second->held());
+  const auto theirs = write("Schnitt.pdf");
+  for (const auto& p : {plain, edited, in_use, left}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+  // The second ends first: only its own file goes.
+  const std::filesystem::path second_wrote[] = {theirs};
+  remove_written_attachments(folder, second_wrote);
+  second.reset();
+  EXPECT_FALSE(std::filesystem::exists(theirs.parent_path()));
+  for (const auto& p : {plain, edited, in_use, left}) EXPECT_TRUE(std::filesystem::exists(p)) << p;
+
+  const std::filesystem::path first_wrote[] = {plain, edited, in_use};
+  remove_written_attachments(folder, first_wrote);
+  first.reset();
+  EXPECT_FALSE(std::filesystem::exists(plain.parent_path()));
+  EXPECT_EQ(testing::read_all(edited), "%PDF und eine Zeile mehr");
+  EXPECT_TRUE(std::filesystem::exists(in_use));
+  EXPECT_TRUE(std::filesystem::exists(left));
+
+  // Alone at its start: the leftover goes, the edited file stays, and the
+  // one in use goes once its program let go of it.
+  std::filesystem::remove(in_use.parent_path() / ".~lock.Liste.xlsx#");
+  { const AttachmentsHold alone = hold_attachments_folder(folder); }
+  EXPECT_FALSE(std::filesystem::exists(left.parent_path()));
+  EXPECT_FALSE(std::filesystem::exists(in_use.parent_path()));
+  EXPECT_EQ(testing::read_all(edited), "%PDF und eine Zeile mehr");
+  // The edited file's folder and its record.
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(folder), std::filesystem::directory_iterator()), 2);
 }
 
 TEST(OrbiskAttachments, RefusesFoldersThatAreNotPrivate) {
@@ -89,10 +181,12 @@ TEST(OrbiskAttachments, RefusesFoldersThatAreNotPrivate) {
   std::filesystem::create_directory(open_folder);
   chmod(open_folder.c_str(), 0755);
   EXPECT_FALSE(write_temp_and_open(open_folder, "a.txt", bytes));
-  // Removing through the link leaves the target alone.
-  testing::write_all(elsewhere / "keep", "x");
-  remove_attachments_temp_dir(dir.path / "linked");
-  EXPECT_TRUE(std::filesystem::exists(elsewhere / "keep"));
+  // Neither held nor emptied through the link.
+  std::filesystem::create_directory(elsewhere / "AAAAAAAAAAAAAAAAAAAAAA");
+  EXPECT_FALSE(hold_attachments_folder(dir.path / "linked").held());
+  const std::filesystem::path planted[] = {dir.path / "linked" / "AAAAAAAAAAAAAAAAAAAAAA" / "x"};
+  remove_written_attachments(dir.path / "linked", planted);
+  EXPECT_TRUE(std::filesystem::exists(elsewhere / "AAAAAAAAAAAAAAAAAAAAAA"));
   // Names that would leave the folder are refused.
   EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "../x", bytes));
   EXPECT_FALSE(write_temp_and_open(dir.path / "fresh", "..", bytes));

@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <optional>
 #include <thread>
 
+#include "orbisk/app/mail_app.hpp"
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
 #include "shared/platform/tests/patience.hpp"
@@ -458,8 +460,9 @@ TEST(OrbiskClient, AnAccountChangeKeepsTheOldAccountsDrafts) {
 
   // Back to the first account: its drafts are restored and saved again.
   c.link->sign_in("anna@x");
+  // (A refusal: one for want of the service would go again once it answers.)
   c.script->save_draft = [](const Draft& d) -> BackendResult<void> {
-    if (d.id == "held") return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    if (d.id == "held") return std::unexpected(BackendError::failed("Der Entwurf ist zu groß."));
     return {};
   };
   c.settle();
@@ -486,6 +489,130 @@ TEST(OrbiskClient, PendingDrafts) {
   EXPECT_EQ(c.files.writes.size(), writes);
   c.state->forget_local_draft("a");
   EXPECT_EQ(c.files.writes.size(), writes + 1);
+}
+
+// Text typed while the service could not take the draft: kept, shown when
+// the draft is opened again from the drafts folder, sent again as soon as
+// the service answers, and every word on the service in the end. The
+// service's draft answer has no "id": the draft keeps the one asked for.
+TEST(OrbiskClient, TextTypedWhileTheServiceWasAwayIsNeverLost) {
+  Client c(std::string("anna@x"));
+  std::string served = "Alt";  // the service's copy of d1
+  bool reachable = true;
+  c.script->load_draft = [&](const std::string&) -> BackendResult<Draft> {
+    Draft d;
+    d.mailbox_id = "p1";
+    d.text = served;
+    return d;
+  };
+  c.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    if (!reachable) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    if (d.id == "d1") served = d.text;
+    return {};
+  };
+  c.script->list_threads = [](auto&, auto&, auto&) -> BackendResult<ThreadPage> {
+    ThreadPage page;
+    page.threads.push_back(summary("t1", "Angebot"));
+    page.threads.back().draft_id = "d1";
+    return page;
+  };
+  c.settle();
+  const auto open = [&] {
+    c.state->open_thread("p1", "t1", "entwuerfe");
+    c.settle();
+    return c.state->compose ? c.state->compose->draft.text : "(nothing open)";
+  };
+  const auto type = [&](std::string text) {
+    c.frame.time += 10;
+    c.state->compose->draft.text = std::move(text);
+    c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+    c.frame.time += 2;  // the pause after the last key
+    c.settle();
+  };
+  const auto close = [&] {
+    c.state->apply_compose_requests(ComposeRequests{.close = true}, c.frame.time);
+    c.settle();
+  };
+  const auto pending = [&] {
+    std::vector<std::string> texts;
+    for (const auto& d : c.files.files["anna@x"]) texts.push_back(d.id + ": " + d.text);
+    return texts;
+  };
+
+  EXPECT_EQ(open(), "Alt");
+  EXPECT_EQ(c.state->compose->draft.id, "d1");
+  reachable = false;
+  type("Alt eins");
+  type("Alt eins zwei");
+  close();
+  EXPECT_EQ(served, "Alt");
+  EXPECT_EQ(pending(), std::vector<std::string>{"d1: Alt eins zwei"});
+
+  // Opened again while the service is still away: the text typed, at once.
+  const auto loads = c.script->count("load_draft");
+  EXPECT_EQ(open(), "Alt eins zwei");
+  EXPECT_EQ(c.script->count("load_draft"), loads);
+  type("Alt eins zwei drei");
+  close();
+  EXPECT_EQ(pending(), std::vector<std::string>{"d1: Alt eins zwei drei"});
+
+  // The service answers again (its event stream reopened): the draft goes.
+  reachable = true;
+  c.pool->push_news(NewsEvent{NewsKind::Sync, "", "", "", ""});
+  c.settle();
+  EXPECT_EQ(served, "Alt eins zwei drei");
+  EXPECT_TRUE(pending().empty());
+  EXPECT_TRUE(c.state->local_drafts.empty());
+
+  // Opened from the service's copy and written on: every word is there.
+  EXPECT_EQ(open(), "Alt eins zwei drei");
+  type("Alt eins zwei drei vier");
+  close();
+  EXPECT_EQ(served, "Alt eins zwei drei vier");
+  EXPECT_TRUE(pending().empty());
+}
+
+// Saves of one draft answered in the other order than they went: a late
+// success of older text does not drop newer text kept from a failed save,
+// and a late failure of older text does not replace what the service took.
+TEST(OrbiskClient, AnOlderSaveAnsweringLateNeverWinsOverNewerText) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  std::string refused;
+  c.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    if (d.text == refused) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    return {};
+  };
+  c.state->compose = ComposeState::create(draft("d1"), 1);
+  const auto save = [&](std::string text) {
+    c.state->compose->draft.text = std::move(text);
+    c.state->save_draft(ReloadFlags{});
+  };
+  const auto kept = [&] {
+    std::vector<std::string> texts;
+    for (const auto& d : c.state->local_drafts) texts.push_back(d.text);
+    return texts;
+  };
+  c.pool->drop_all();
+  save("a");
+  save("a b");
+  refused = "a b";
+  c.pool->run(1);  // the newer fails first
+  c.state->pump(c.frame);
+  c.pool->run(0);  // the older is taken
+  c.state->pump(c.frame);
+  EXPECT_EQ(kept(), std::vector<std::string>{"a b"});
+
+  c.pool->drop_all();
+  save("a b c");
+  save("a b c d");
+  refused = "a b c";
+  c.pool->run(1);  // the newer is taken first
+  c.state->pump(c.frame);
+  c.pool->run(0);  // the older fails late
+  c.state->pump(c.frame);
+  EXPECT_TRUE(kept().empty());
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
 }
 
 TEST(OrbiskClient, ShutdownSendsHeldMailAndKeepsWhatFailed) {
@@ -562,6 +689,90 @@ TEST(OrbiskClient, BlockedAttachmentsAreOnlySaved) {
   EXPECT_EQ(c.pool->queued(), 1u);
   c.settle();
   EXPECT_EQ(c.state->image_cache.at("m1|data:3:1").state, ImageEntry::State::Failed);
+}
+
+// Names from mail on their way to the system's viewer, as the program hands
+// them over (its own hook, a stand-in xdg-open that notes what it got): a
+// long name keeps its extension, a blocked type is judged on the whole name
+// and never written nor handed on, and bidi controls cannot turn ".exe"
+// round, neither in the written name nor in the save dialog's suggestion.
+TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
+  TempDir dir;
+  std::filesystem::create_directories(dir.path / "bin");
+  std::filesystem::create_directories(dir.path / "run");
+  std::filesystem::permissions(dir.path / "run", std::filesystem::perms::owner_all,
+                               std::filesystem::perm_options::replace);
+  const auto launched = dir.path / "launched";
+  write_all(dir.path / "bin" / "xdg-open", "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + launched.string() + "'\n");
+  std::filesystem::permissions(dir.path / "bin" / "xdg-open", std::filesystem::perms::owner_all);
+  const std::string path_before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+  const char* runtime_before = std::getenv("XDG_RUNTIME_DIR");
+  const std::string runtime_kept = runtime_before ? runtime_before : "";
+  ::setenv("PATH", ((dir.path / "bin").string() + ":" + path_before).c_str(), 1);
+  ::setenv("XDG_RUNTIME_DIR", (dir.path / "run").c_str(), 1);
+
+  const std::string stem = "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschluessen_der_"
+                           "Geschaeftsfuehrung_Teil";  // 109 characters
+  struct Row {
+    std::string name;
+    std::optional<std::string> written;  // none: blocked, offered to save as `suggested`
+    std::string suggested;
+  };
+  const Row rows[] = {
+      {"kurz.sh", std::nullopt, "kurz.sh"},
+      {stem + "_Anhang_2.html", std::nullopt, stem + "_Anhan.html"},  // 123 characters
+      {stem + "_Anhang_3.sh", std::nullopt, stem + "_Anhang_.sh"},
+      {stem + "_Anlage_Finanzen.docx", stem + "_Anlag.docx", {}},
+      {stem + "_Anlage_Finanzen.pdf", stem + "_Anlage.pdf", {}},
+      {"Rechnung\u202Efdp.exe", std::nullopt, "Rechnung_fdp.exe"},
+      {"Rechnung\u202Efdp.txt", "Rechnung_fdp.txt", {}},
+      {"Plan.pdf", "Plan.pdf", {}},
+  };
+  std::size_t handed = 0;
+  for (const Row& r : rows) {
+    Client c;
+    c.state->hooks.show_in_explorer = system_hooks().show_in_explorer;
+    std::vector<std::string> suggested;
+    c.state->hooks.pick_save_path = [&](const std::string& s) -> std::optional<std::filesystem::path> {
+      suggested.push_back(s);
+      return std::nullopt;
+    };
+    c.script->attachment = [](auto&, auto&) { return BackendResult<Bytes>(Bytes{'%', 'P'}); };
+    c.settle();
+    Attachment a;
+    a.id = "a1";
+    a.name = r.name;
+    c.state->open_attachment("m1", a, true);
+    c.settle();
+    if (!r.written) {
+      EXPECT_EQ(suggested, std::vector<std::string>{r.suggested}) << r.name;
+      EXPECT_EQ(c.script->count("attachment"), 0u) << r.name;
+      continue;
+    }
+    ++handed;
+    EXPECT_TRUE(suggested.empty()) << r.name;
+    ASSERT_TRUE(platform::testing::wait_until(
+        [&] { return std::size_t(std::ranges::count(read_all(launched), '\n')) == handed; },
+        30))
+        << r.name;
+    std::string last = read_all(launched);
+    last.pop_back();
+    last = last.substr(last.rfind('\n') + 1);
+    EXPECT_EQ(std::filesystem::path(last).filename().string(), *r.written) << r.name;
+    EXPECT_EQ(read_all(last), "%P") << r.name;
+  }
+  // Nothing blocked reached the folder (beside each subfolder lies its record).
+  std::size_t files = 0;
+  for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path / "run"))
+    if (e.is_regular_file() && e.path().parent_path().parent_path() == dir.path / "run" / "orbisk") {
+      ++files;
+      EXPECT_FALSE(e.path().string().ends_with(".sh")) << e.path();
+    }
+  EXPECT_EQ(files, handed);
+
+  ::setenv("PATH", path_before.c_str(), 1);
+  if (runtime_before) ::setenv("XDG_RUNTIME_DIR", runtime_kept.c_str(), 1);
+  else ::unsetenv("XDG_RUNTIME_DIR");
 }
 
 // ---- the demo service behind the real worker threads -----------------------------------

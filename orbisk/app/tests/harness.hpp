@@ -38,9 +38,11 @@ struct Script {
   std::function<BackendResult<std::vector<Message>>(const std::string&, const std::string&)> thread_messages;
   std::function<BackendResult<MessageBody>(const std::string&)> message_body;
   std::function<BackendResult<Bytes>(const std::string&, const std::string&)> attachment;
+  std::function<BackendResult<Bytes>(const std::string&)> original_message;
   std::function<BackendResult<Bytes>(const std::string&, const std::string&)> remote_image;
   std::function<BackendResult<std::uint32_t>(const MailAction&)> apply_action;
   std::function<BackendResult<void>(const Draft&)> save_draft;
+  std::function<BackendResult<Draft>(const std::string&)> load_draft;
   std::function<BackendResult<void>(const Draft&, const std::string&)> send;
   std::function<BackendResult<void>(const std::string&, const std::vector<Rule>&)> save_rules;
   std::function<BackendResult<std::uint32_t>(const std::string&)> apply_rules;
@@ -82,11 +84,13 @@ class ScriptedBackend : public orbisk_engine::testing::NullBackend {
   BackendResult<Bytes> attachment(const std::string& m, const std::string& a) override {
     ORBISK_SCRIPTED(attachment, (m, a))
   }
+  BackendResult<Bytes> original_message(const std::string& m) override { ORBISK_SCRIPTED(original_message, (m)) }
   BackendResult<Bytes> remote_image(const std::string& m, const std::string& u) override {
     ORBISK_SCRIPTED(remote_image, (m, u))
   }
   BackendResult<std::uint32_t> apply_action(const MailAction& a) override { ORBISK_SCRIPTED(apply_action, (a)) }
   BackendResult<void> save_draft(const Draft& d) override { ORBISK_SCRIPTED(save_draft, (d)) }
+  BackendResult<Draft> load_draft(const std::string& id) override { ORBISK_SCRIPTED(load_draft, (id)) }
   BackendResult<void> send(const Draft& d, const std::string& c) override { ORBISK_SCRIPTED(send, (d, c)) }
   BackendResult<void> save_rules(const std::string& m, const std::vector<Rule>& r) override {
     ORBISK_SCRIPTED(save_rules, (m, r))

@@ -122,6 +122,7 @@ TEST(OrbiskJobs, SavedFilesAreWrittenWholeAndNeverOpened) {
   Fixture f;
   TempDir dir;
   f.script->attachment = [](auto&, auto&) -> BackendResult<Bytes> { return Bytes{'a', 'b'}; };
+  f.script->original_message = [](auto&) -> BackendResult<Bytes> { return Bytes{'F', 'r', 'o', 'm'}; };
   const auto target = dir.path / "x.exe";
   write_all(target, "old content");
   Worker::submit_save_attachment(f.pool, "m1", "a1", target);
@@ -131,6 +132,13 @@ TEST(OrbiskJobs, SavedFilesAreWrittenWholeAndNeverOpened) {
   EXPECT_EQ(read_all(target), "ab");
   Worker::submit_save_original(f.pool, "m1", dir.path / "no" / "folder.eml");
   EXPECT_FALSE(f.run_one<ev::FileWritten>().path);
+  // A folder that is there but takes no file is not called missing.
+  if (std::filesystem::is_directory("/proc")) {
+    Worker::submit_save_original(f.pool, "m1", "/proc/Nachricht.eml");
+    const auto refused = f.run_one<ev::FileWritten>().path;
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("doesn't allow new files"), std::string::npos) << refused.error();
+  }
 }
 
 TEST(OrbiskJobs, SendAndSaveCarryTheirDraftBack) {

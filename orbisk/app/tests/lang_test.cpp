@@ -55,6 +55,11 @@ TEST(Lang, TransportErrors) {
       {Lang::En, "Talvo antwortet mit 503", "Talvo antwortet mit 503"},
       {Lang::En, "Talvo antwortet mit ", "Talvo antwortet mit "},
       {Lang::Pl, "Das Postfach ist voll.", "Das Postfach ist voll."},
+      {Lang::En, "Talvo hat auf eine Adresse umgeleitet, der Orbisk nicht folgt.",
+       "Talvo redirected to an address Orbisk does not follow."},
+      {Lang::Tr, "Die Verbindung zu Talvo ist nicht sicher.", "Talvo bağlantısı güvenli değil."},
+      {Lang::Pl, "Die Verbindung zu Talvo ist fehlgeschlagen.", "Nie udało się połączyć z Talvo."},
+      {Lang::En, "Die Antwort von Talvo ist zu groß.", "Talvo's answer is too large."},
   };
   for (const Row& r : rows) EXPECT_EQ(transport_error_text(r.lang, r.message), r.expected) << r.message;
 }

@@ -1,5 +1,6 @@
 #include "orbisk/engine/rest/http_client.hpp"
 
+#include "shared/platform/log.hpp"
 #include "shared/platform/unicode.hpp"
 
 #include <curl/curl.h>
@@ -42,6 +43,11 @@ bool is_loopback_host(std::string_view host) {
 ClientFailure failure_of(CURLcode code, const char* error_buffer, bool too_large) {
   if (too_large || code == CURLE_FILESIZE_EXCEEDED)
     return {ClientFailure::Kind::Other, std::string(rest_texts::kTooLarge)};
+  std::string said = error_buffer && *error_buffer ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
+  while (!said.empty() && (said.back() == '\n' || said.back() == '\r')) said.pop_back();
+  platform::log::get("orbisk_engine::rest")->warn("orbisk: the request failed: {} ({})", said, int(code));
+  // libcurl's words are English and technical: the user reads ours.
+  const auto other = [](std::string_view text) { return ClientFailure{ClientFailure::Kind::Other, std::string(text)}; };
   switch (code) {
     case CURLE_OPERATION_TIMEDOUT: return {ClientFailure::Kind::TimedOut, {}};
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -51,11 +57,22 @@ ClientFailure failure_of(CURLcode code, const char* error_buffer, bool too_large
     case CURLE_RECV_ERROR:
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE: return {ClientFailure::Kind::Io, {}};
-    default: break;
+    // The address is checked before the request: another scheme comes only
+    // with a redirect (to http, or anything but https).
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_TOO_MANY_REDIRECTS: return other(rest_texts::kRedirectRefused);
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_USE_SSL_FAILED: return other(rest_texts::kNotSecure);
+    default: return other(rest_texts::kConnectionFailed);
   }
-  std::string text = error_buffer && *error_buffer ? std::string(error_buffer) : std::string(curl_easy_strerror(code));
-  while (!text.empty() && (text.back() == '\n' || text.back() == '\r')) text.pop_back();
-  return {ClientFailure::Kind::Other, std::move(text)};
 }
 
 // Settings every request and the event stream share.

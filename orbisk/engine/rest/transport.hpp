@@ -37,6 +37,9 @@ inline constexpr std::string_view kTimedOut = "Talvo hat nicht rechtzeitig geant
 inline constexpr std::string_view kTooLarge = "Die Antwort von Talvo ist zu groß.";
 inline constexpr std::string_view kInsecureAddress = "Talvo ist nur über eine sichere Verbindung (https) erreichbar.";
 inline constexpr std::string_view kBadAddress = "Die Adresse von Talvo ist ungültig.";
+inline constexpr std::string_view kRedirectRefused = "Talvo hat auf eine Adresse umgeleitet, der Orbisk nicht folgt.";
+inline constexpr std::string_view kNotSecure = "Die Verbindung zu Talvo ist nicht sicher.";
+inline constexpr std::string_view kConnectionFailed = "Die Verbindung zu Talvo ist fehlgeschlagen.";
 }  // namespace rest_texts
 
 // ---- the account ---------------------------------------------------------------
@@ -99,7 +102,7 @@ struct ClientFailure {
     Other,     // bad address, protocol, TLS, redirects, answer too large
   };
   Kind kind = Kind::Other;
-  std::string description;  // the client's own words, for Other
+  std::string description;  // for Other: one of the texts above (the client's own words go to the log)
 };
 
 BackendError transport_error(const ClientFailure& failure);

@@ -235,11 +235,12 @@ TEST(OrbiskCalendarOnXvfb, AtTheSmallestWindowTheTopBarAndTheHeaderKeepEveryCont
 }
 
 // At 1024 x 700 on a larger screen, the top bar's double clicks: one on
-// the maximise button maximises the window once, and it stays so; one on
-// "Weiter" of a week whose next week's title is shorter (the button moves
-// left after the first click, so the second press meets the bare bar) steps
-// once and leaves the window's size alone. Screenshots: double_*.png.
-TEST(OrbiskCalendarOnXvfb, DoubleClicksOnTheTopBarStepOnceAndMaximiseOnce) {
+// the maximise button maximises the window once, and it stays so. Stepping
+// week by week, the controls stay where they are whatever the title's
+// width, so quick clicks on "Weiter" (0.7 s apart, or a double click) each
+// take a step and never meet the bare bar, and the window keeps its size.
+// Screenshots: double_*.png.
+TEST(OrbiskCalendarOnXvfb, DoubleClicksOnTheTopBarMaximiseOnceAndQuickClicksOnWeiterEachStep) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox"})
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
   Xvfb x;
@@ -321,30 +322,37 @@ TEST(OrbiskCalendarOnXvfb, DoubleClicksOnTheTopBarStepOnceAndMaximiseOnce) {
     return forward.w > 20 ? forward.x + forward.w : -1;
   };
 
-  // Forward until a step moves the controls left; then back to that week.
-  Session::Box before = today();
-  ASSERT_GT(before.w, 30) << "no Today button in the bar";
-  int press_x = -1;
-  Session::Box after;
-  for (int week = 0; week < 8 && press_x < 0; ++week) {
-    const int right = forward_right(before);
-    ASSERT_GT(right, 0) << "no forward button";
-    s.click(right - 4, kMiddle);
-    after = today();
-    if (after.x < before.x - 12) {
-      s.click(after.x + after.w + 6 + 6, kMiddle);  // back
-      ASSERT_EQ(today().x, before.x) << "back did not return to the longer title";
-      press_x = right - 4;
-    } else {
-      before = after;
-    }
+  // Eight weeks forward: the titles differ in width, the controls stay put.
+  const Session::Box at_start = today();
+  ASSERT_GT(at_start.w, 30) << "no Today button in the bar";
+  const int forward_x = forward_right(at_start) - 4;
+  ASSERT_GT(forward_x, 0) << "no forward button";
+  const int back_x = at_start.x + at_start.w + 6 + 6;
+  for (int week = 0; week < 8; ++week) {
+    s.click(forward_x, kMiddle);
+    EXPECT_EQ(today().x, at_start.x) << "the controls moved with the title after step " << week + 1;
   }
-  ASSERT_GT(press_x, 0) << "no week whose next title is shorter within eight weeks";
 
-  ASSERT_TRUE(double_click_at(press_x, kMiddle, 80));
-  s.taken(1000);
-  EXPECT_TRUE(sized()) << "the double click on Weiter changed the window";
-  EXPECT_EQ(today().x, after.x) << "the double click on Weiter stepped other than once";
+  // Two quick clicks on "Weiter", 0.7 s apart and as a double click, go two
+  // weeks (one step back is not where they started, two are) and leave the
+  // window's size alone.
+  const int title_w = at_start.x - 4 - 232;
+  for (int ms : {700, 80}) {
+    const std::string at = std::to_string(ms) + "ms";
+    s.taken(300);
+    const fs::path start = s.shot("double_" + at + "_start.png");
+    ASSERT_TRUE(double_click_at(forward_x, kMiddle, ms));
+    s.taken(1000);
+    EXPECT_TRUE(sized()) << "the clicks on Weiter changed the window, " << at;
+    s.click(back_x, kMiddle);
+    const fs::path one_back = s.shot("double_" + at + "_one_back.png");
+    EXPECT_GT(changed(s, start, one_back, 232, kBarY0, title_w, kBarY1 - kBarY0), 50)
+        << "two clicks " << at << " apart went one week";
+    s.click(back_x, kMiddle);
+    const fs::path two_back = s.shot("double_" + at + "_two_back.png");
+    EXPECT_LT(changed(s, start, two_back, 232, kBarY0, title_w, kBarY1 - kBarY0), 10)
+        << "two clicks " << at << " apart went more than two weeks";
+  }
   s.shot("double_weiter.png");
 
 }

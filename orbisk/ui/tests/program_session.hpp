@@ -184,12 +184,19 @@ struct Started {
   ~Started() { gui::testing::kill_all(pids); }
 };
 
+// openbox, the first of the programs started; true once it manages the
+// display.
+inline bool start_window_manager(Session& s, gui::testing::Xvfb& x, Started& started) {
+  const pid_t wm = gui::testing::spawn({"openbox", "--sm-disable"}, s.env);
+  if (wm <= 0) return false;
+  started.pids.push_back(wm);
+  return gui::testing::wait_for_window_manager(x.display);
+}
+
 // openbox and the real program on the demo, its window moved to the
 // screen's corner; true once the inbox shows (the picture kept as `shot`).
 inline bool start_demo(Session& s, gui::testing::Xvfb& x, Started& started, const std::string& shot) {
-  const pid_t wm = gui::testing::spawn({"openbox", "--sm-disable"}, s.env);
-  if (wm <= 0 || !gui::testing::wait_for_window_manager(x.display)) return false;
-  started.pids.push_back(wm);
+  if (!start_window_manager(s, x, started)) return false;
   const pid_t program = gui::testing::spawn({kProgram, "--demo"}, s.env);
   if (program <= 0) return false;
   started.pids.push_back(program);

@@ -583,10 +583,23 @@ TEST(OrbiskProgramOnXvfb, ARefusedSignInSaysWhyOnTheSignInCard) {
   EXPECT_EQ(redeemed, 1);
 }
 
+// The program of session `s` signed in as Anna Berg on the fake service.
+void signed_in_on(Session& s, const talvo_konto::test::FakeTalvo& fake) {
+  const fs::path konto = s.home / "config";
+  const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
+                                         talvo_konto::unix_now() + 36000};
+  ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
+  ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
+                                                talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
+  on_service(s, fake);
+}
+
 // A mail service of the test's own, signed in: one conversation of one
-// mail, "Protokoll der Nacht", whose body is `body` ({"text": ...} or with
-// "html"); the program of session `s` goes to it.
-void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohmann::json& body) {
+// mail, "Protokoll der Nacht" unless another `subject` is given, whose body
+// is `body` ({"text": ...} or with "html"); the program of session `s` goes
+// to it.
+void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohmann::json& body,
+                    const std::string& subject = "Protokoll der Nacht") {
   using nlohmann::json;
   const json sender = {{"name", "Ben Ott"}, {"adresse", "ben@firma.example"}};
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
@@ -598,23 +611,17 @@ void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohma
                                                                           {"gesamt", 1}}})}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/postfaecher/m1/faeden", 200,
-              json{{"faeden", json::array({{{"id", "c1"}, {"betreff", "Protokoll der Nacht"}, {"vorschau", "Zeile 0"},
+              json{{"faeden", json::array({{{"id", "c1"}, {"betreff", subject}, {"vorschau", "Zeile 0"},
                                              {"am", "2026-12-30T09:00:00Z"}, {"von", sender}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/postfaecher/m1/faeden/c1", 200,
               json{{"nachrichten", json::array({{{"id", "n1"}, {"faden_id", "c1"}, {"postfach_id", "m1"},
-                                                 {"rolle", "eingang"}, {"betreff", "Protokoll der Nacht"},
+                                                 {"rolle", "eingang"}, {"betreff", subject},
                                                  {"vorschau", "Zeile 0"}, {"am", "2026-12-30T09:00:00Z"},
                                                  {"von", sender}, {"gelesen", true}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, body.dump());
-  const fs::path konto = s.home / "config";
-  const talvo_konto::StoredSignIn record{"u1", "anna@firma.example", "Anna Berg", "TOKEN-1", "R-1",
-                                         talvo_konto::unix_now() + 36000};
-  ASSERT_TRUE(talvo_konto::FileSecretStore(konto).save(fake.base(), record));
-  ASSERT_TRUE(talvo_konto::write_known_accounts(konto, fake.base(),
-                                                talvo_konto::KnownAccount{record.user_id, record.email, record.name}));
-  on_service(s, fake);
+  signed_in_on(s, fake);
 }
 
 // The program on the service of serve_one_mail, its window at the top left
@@ -699,10 +706,7 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   for (int i = 0; i < 20'500; ++i) text += "Absatz " + std::to_string(i) + "\n\n";
   ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", text}}));
   Started started;
-  const pid_t wm = spawn({"openbox", "--sm-disable"}, s.env);
-  ASSERT_GT(wm, 0);
-  started.pids.push_back(wm);
-  ASSERT_TRUE(wait_for_window_manager(x.display)) << "openbox did not start";
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
   std::optional<std::string> window = start_on_one_mail(s, started, "cut_mail_list.png");
   ASSERT_TRUE(window) << "no conversation in the list";
   // A double click on the top bar maximises the window.
@@ -752,4 +756,151 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   EXPECT_GT(bw, 500) << "the notice spans the body's width";
   EXPECT_GT(s.ink_box(*end, 700 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
 }
+// The service's side of the drafts test: the start data with an inbox and
+// the drafts folder, which holds one draft "d1" whose copy on the service is
+// `served` (the service's draft form, which carries no "id"); saves of it
+// answered with `put_status`, and when taken, the service's copy from then on.
+void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+  using nlohmann::json;
+  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
+  fake.answer("GET", "/api/mail/start", 200,
+              json{{"ich", {{"id", "u1"}, {"name", "Anna Berg"}, {"email", "anna@firma.example"}}},
+                   {"postfaecher", json::array({{{"id", "m1"},
+                                                 {"adresse", "anna@firma.example"},
+                                                 {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"}},
+                                                                         {{"rolle", "entwuerfe"}, {"name", "Entwürfe"},
+                                                                          {"gesamt", 1}}})}}})}}
+                  .dump());
+  fake.route("GET", "/api/mail/postfaecher/m1/faeden",
+             json::array({{{"status", 200}, {"body", json{{"faeden", json::array()}}.dump()}}}), "ordner=eingang");
+  fake.route("GET", "/api/mail/postfaecher/m1/faeden",
+             json::array({{{"status", 200},
+                           {"body", json{{"faeden", json::array({{{"id", "c1"}, {"betreff", "Angebot Dach"},
+                                                                  {"vorschau", "Alt"}, {"entwurf_id", "d1"},
+                                                                  {"am", "2026-12-30T09:00:00Z"}}})}}
+                                        .dump()}}}),
+             "ordner=entwuerfe");
+  // The service keeps what a save it takes brings, and gives that back.
+  fake.route("GET", "/api/mail/entwuerfe/d1", json::array({{{"status", 200}, {"body", served.dump()}, {"kept", true}}}));
+  fake.route("PUT", "/api/mail/entwuerfe/d1",
+             json::array({put_status == 200 ? json{{"status", 200}, {"body", "{}"}, {"keep", true}}
+                                            : json{{"status", put_status},
+                                                   {"body", R"({"error":"Talvo ist gerade nicht verfügbar."})"}}}));
+}
+
+// The texts of the saves of d1 the service got so far, in order.
+std::vector<std::string> saved_texts(talvo_konto::test::FakeTalvo& fake) {
+  std::vector<std::string> out;
+  for (const auto& r : fake.requests())
+    if (r.method == "PUT" && r.path == "/api/mail/entwuerfe/d1")
+      out.push_back(nlohmann::json::parse(r.body, nullptr, false).value("text", std::string("(no text)")));
+  return out;
+}
+
+// A draft written while the service cannot take it: its saves fail, the card
+// is closed, the service comes back (its copy still the older one), the draft
+// is opened again from "Entwürfe" and written on; every typed word is on the
+// service afterwards. Screenshots: drafts_*.png.
+TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-drafts");
+  talvo_konto::test::FakeTalvo fake;
+  const nlohmann::json older = {{"postfach_id", "m1"}, {"von", "anna@firma.example"},
+                                {"an", nlohmann::json::array({{{"adresse", "ben@firma.example"}}})},
+                                {"betreff", "Angebot Dach"}, {"text", "Alt"}};
+  serve_drafts(fake, older, 503);
+  ASSERT_NO_FATAL_FAILURE(signed_in_on(s, fake));
+  Started started;
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
+  const pid_t program = spawn({kProgram}, s.env);
+  ASSERT_GT(program, 0);
+  started.pids.push_back(program);
+  std::optional<std::string> window = s.wait_for_window("Orbisk");
+  ASSERT_TRUE(window) << "no window";
+  ASSERT_TRUE(s.shot_until("drafts_start.png", [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] != 0 || at["Y"] != 0) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      return false;
+    }
+    return s.ink_box(p, 20, 250, 180, 60).w > 60;  // the mailbox's folders in the sidebar
+  }, 120)) << "no folders in the sidebar";
+
+  // "Entwürfe", the draft in its list, its card.
+  const auto open_draft = [&](const std::string& shot) {
+    s.click(80, 262);
+    s.shot_until(shot + "_list.png", [&](const fs::path& p) { return s.ink_box(p, 240, 140, 360, 70).w > 100; }, 60);
+    s.click(420, 175);
+    return s.shot_until(shot + ".png", [&](const fs::path& p) {
+      return s.count(p, 640, 100, 800, 700, "#FFFDF9") > 300000;  // the card
+    }, 60);
+  };
+  const auto saves_reach = [&](std::size_t n) {
+    return wait_until([&] { return saved_texts(fake).size() >= n; }, 60);
+  };
+  const auto write = [&](const std::string& words) {
+    s.click(1000, 600);  // into the body, below its text
+    s.run({"xdotool", "key", "ctrl+End"});
+    s.type(words);
+  };
+  ASSERT_TRUE(open_draft("drafts_first")) << "the draft's card does not show";
+  write(" eins zwei");
+  ASSERT_TRUE(saves_reach(1)) << "the draft was never saved";
+  s.click(1383, 99);  // closed, keeping the draft
+  ASSERT_TRUE(saves_reach(2)) << "closing did not save the draft";
+  s.shot("drafts_closed.png");
+
+  // The service answers again; its copy is still the older one.
+  fake.reset();
+  serve_drafts(fake, older, 200);
+  ASSERT_TRUE(open_draft("drafts_again")) << "the draft's card does not show again";
+  write(" drei");
+  // Every word typed, in the last save the service got.
+  std::vector<std::string> texts;
+  const bool all = wait_until([&] {
+    texts = saved_texts(fake);
+    return !texts.empty() && texts.back().find("drei") != std::string::npos;
+  }, 60);
+  s.shot("drafts_saved.png");
+  ASSERT_TRUE(all) << "no save with the last word";
+  EXPECT_EQ(texts.back(), "Alt eins zwei drei");
+}
+
+// A mail whose subject has 686 characters, in a window of 1024 x 700: the
+// subject takes three rows at most, and the message card with its text
+// shows below it. Screenshot: long_subject.png.
+TEST(OrbiskProgramOnXvfb, AVeryLongSubjectLeavesTheMessageInSight) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-long-subject");
+  talvo_konto::test::FakeTalvo fake;
+  std::string subject;
+  for (int i = 1; subject.size() < 686; ++i) subject += "Punkt " + std::to_string(i) + " der Tagesordnung, ";
+  subject.resize(686);
+  ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"text", "Guten Morgen,\n\nhier ist das Protokoll.\n\nBen"}}, subject));
+  Started started;
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
+  std::optional<std::string> window = start_on_one_mail(s, started, "long_subject_list.png");
+  ASSERT_TRUE(window) << "no conversation in the list";
+  s.run({"xdotool", "windowsize", *window, "1024", "700"});
+  ASSERT_TRUE(wait_until([&] { return s.geometry(*window)["WIDTH"] == 1024; }, 30)) << "the window kept its size";
+  s.click(420, 175);
+  ASSERT_TRUE(body_asked(fake));
+  // The card's fill below the header, and the body's words on it.
+  auto open = s.shot_until("long_subject.png", [&](const fs::path& p) {
+    return s.count(p, 560, 100, 440, 580, "#FFFDF9") > 60000;
+  }, 60);
+  ASSERT_TRUE(open) << "the message card is out of sight";
+  auto card = s.mask(*open, 560, 100, 440, 580, "#FFFDF9", "%@");
+  int cw = 0, ch = 0, cx = 0, cy = 0;
+  ASSERT_TRUE(card && std::sscanf(card->c_str(), "%dx%d+%d+%d", &cw, &ch, &cx, &cy) == 4) << card.value_or("");
+  EXPECT_LT(100 + cy, 330) << "the subject takes most of the pane";
+  EXPECT_GT(s.ink_box(*open, 560 + cx + 20, 100 + cy + 60, cw - 40, 580 - cy - 60).h, 30) << "no text in the card";
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "orbisk/app/mail_app.hpp"
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/text.hpp"
@@ -232,6 +234,42 @@ TEST(TopBars, CalendarBar) {
   c.prefs.lang = Lang::En;
   fx.h.frames(2);
   EXPECT_TRUE(fx.h.find(gui::Role::RadioButton, "Agenda"));
+}
+
+// Stepping through the weeks and months, the titles differ in width, but
+// "Heute", "Zurück" and "Weiter" stay where they were: quick clicks on
+// "Weiter" all meet it.
+TEST(TopBars, TheCalendarControlsKeepTheirPlaceFromPeriodToPeriod) {
+  Recorded fx;
+  auto& c = *fx.client;
+  oe::LocalDate first{2026, 1, 5};
+  std::uint32_t days = 7;
+  fx.shell.pages.calendar_page = [&](orbisk_app::ClientState& cs, gui::Frame& f) {
+    calendar_top_panel(f, [&](const gui::Rect& r) { calendar_top_bar_content(cs, cs.lang(), first, days, f, r); });
+  };
+  c.prefs.page = orbisk_app::Page::Calendar;
+  struct Row {
+    orbisk_app::CalendarView view;
+    std::uint32_t days, step;
+  };
+  for (const Row& row : {Row{orbisk_app::CalendarView::Week, 7, 7}, Row{orbisk_app::CalendarView::Day, 1, 1},
+                         Row{orbisk_app::CalendarView::Month, 42, 31}}) {
+    c.calendar.view = row.view;
+    days = row.days;
+    std::set<float> forward_x, titles;
+    for (int i = 0; i < 40; ++i) {
+      first = orbisk_app::add_days({2026, 1, 5}, std::int64_t(i) * row.step);
+      c.calendar.date = first;
+      fx.h.frames(1);
+      auto forward = fx.h.find(gui::Role::Button, "Weiter");
+      auto title = fx.h.find(gui::Role::Label, calendar_title(Lang::De, row.view, first, first, row.days));
+      ASSERT_TRUE(forward && title) << i;
+      forward_x.insert(forward->rect->min.x);
+      titles.insert(title->rect->width());
+    }
+    EXPECT_GT(titles.size(), 3u) << "the titles differ in width";
+    EXPECT_EQ(forward_x.size(), 1u) << "Weiter moved with the title, view " << int(row.view);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <signal.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -25,6 +26,7 @@
 #include "shared/gui/tests/xvfb_ping.hpp"
 #include "shared/gui/tests/xvfb_support.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace gui::testing {
 
@@ -69,11 +71,14 @@ class OutsideRun {
       copy_ = dir_.path() / "docs" / c.document.filename();
       std::filesystem::copy_file(c.document, copy_);
     }
-    // Viewers the program hands files to: each start is noted, and it ends.
+    // Viewers the program hands files to: each start is noted, and it ends,
+    // or stays while keep_viewers_open() holds, as xdg-open does while the
+    // viewer it started is open.
     std::filesystem::create_directories(dir_.path() / "bin");
     const auto opener = dir_.path() / "bin" / "xdg-open";
-    (void)platform::replace_file(opener, "#!/bin/sh\nprintf '%s\\n' \"$*\" >> '" + launches_file().string() +
-                                             "'\nexit 0\n");
+    (void)platform::replace_file(opener, "#!/bin/sh\necho $$ > '" + viewer_pid_file().string() + "'\nprintf '%s\\n' \"$*\" >> '" +
+                                             launches_file().string() + "'\nwhile [ -e '" + viewers_stay_file().string() +
+                                             "' ]; do sleep 0.1; done\nexit 0\n");
     std::filesystem::permissions(opener, std::filesystem::perms::owner_all);
     env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "QUENLOFT_DIALOGS=", "LANG=", "LC_", "LANGUAGE=",
                                     "PATH="});
@@ -101,10 +106,28 @@ class OutsideRun {
   bool alive() const { return program_->alive(); }
 
   std::filesystem::path launches_file() const { return dir_.path() / "launches.log"; }
+  std::filesystem::path viewers_stay_file() const { return dir_.path() / "viewers-stay"; }
+  std::filesystem::path viewer_pid_file() const { return dir_.path() / "viewer.pid"; }
   // How often the program started a viewer.
   int launches() const {
     auto text = platform::read_file(launches_file(), 1u << 20);
     return text ? int(std::count(text->begin(), text->end(), '\n')) : 0;
+  }
+
+  // While set, the viewers started stay open until it is cleared (or the
+  // run ends).
+  void keep_viewers_open(bool stay) {
+    if (stay)
+      (void)platform::replace_file(viewers_stay_file(), "");
+    else
+      std::filesystem::remove(viewers_stay_file());
+  }
+  // Whether the viewer started last is still open.
+  bool viewer_open() const {
+    auto text = platform::read_file(viewer_pid_file(), 64);
+    if (!text) return false;
+    const pid_t viewer = pid_t(std::atoi(text->c_str()));
+    return viewer > 0 && ::kill(viewer, 0) == 0;
   }
 
   std::string errors() const {
@@ -331,6 +354,29 @@ inline void check_print_presses_open_one_viewer(const OutsideCase& c) {
   EXPECT_EQ(run.launches(), 1);
   ASSERT_TRUE(run.keys({"ctrl+p"}));
   EXPECT_TRUE(launched(2, 120)) << "a later print started no viewer";
+  EXPECT_TRUE(run.alive());
+}
+
+// Print hands the PDF to a viewer that stays open, as xdg-open stays while
+// the viewer it started is open: the window answers meanwhile as it does at
+// rest (the control, measured first).
+inline void check_print_while_the_viewer_stays_open(const OutsideCase& c) {
+  OutsideRun run(c);
+  ASSERT_TRUE(run.started());
+  ASSERT_FALSE(run.window().empty()) << "no window; its errors:\n" << run.errors();
+  ASSERT_TRUE(run.answers()) << "the window does not answer; its errors:\n" << run.errors();
+  const Window window = std::stoul(run.window());
+  PingProbe probe(run.display());
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(window)) << "the window at rest is the control";
+  run.keep_viewers_open(true);
+  ASSERT_TRUE(run.keys({"ctrl+p"}));
+  ASSERT_TRUE(platform::testing::wait_until([&] { return run.launches() >= 1; }, 120))
+      << "no viewer was started; errors:\n" << run.errors();
+  for (int i = 0; i < 5; ++i) EXPECT_TRUE(answering.answers(window, 2.0)) << "ping " << i << ": " << answering.said();
+  EXPECT_TRUE(run.viewer_open()) << "the viewer ended before the window was asked";
+  run.keep_viewers_open(false);
   EXPECT_TRUE(run.alive());
 }
 

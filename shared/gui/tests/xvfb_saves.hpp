@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -59,6 +60,28 @@ inline std::string read_all(const std::filesystem::path& file) {
   return bytes ? *bytes : std::string();
 }
 
+// Another program's change of `file` in place: one byte other, the same
+// size and inode, and its modification time put back, as some tools do.
+// The bytes the file holds now; empty when it could not be changed.
+inline std::string change_in_place_keeping_time(const std::filesystem::path& file) {
+  struct stat before;
+  if (::stat(file.c_str(), &before) != 0 || before.st_size == 0) return {};
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
+  if (fd < 0) return {};
+  const off_t at = before.st_size / 2;
+  char byte = 0;
+  bool ok = ::pread(fd, &byte, 1, at) == 1;
+  byte = char(byte ^ 0x20);
+  ok = ok && ::pwrite(fd, &byte, 1, at) == 1;
+  const struct timespec times[2] = {before.st_atim, before.st_mtim};
+  ok = ::futimens(fd, times) == 0 && ok;
+  ok = ::close(fd) == 0 && ok;
+  struct stat after;
+  ok = ok && ::stat(file.c_str(), &after) == 0 && after.st_size == before.st_size && after.st_ino == before.st_ino &&
+       after.st_mtim.tv_sec == before.st_mtim.tv_sec && after.st_mtim.tv_nsec == before.st_mtim.tv_nsec;
+  return ok ? read_all(file) : std::string();
+}
+
 // The entries of a folder, by name.
 inline std::vector<std::string> folder_names(const std::filesystem::path& folder) {
   std::vector<std::string> names;
@@ -91,20 +114,6 @@ class RefusingFolder {
   bool on_ = false;
 };
 
-// The smallest box around the pixels of `fill` inside `area`: a modal's card.
-inline Area colour_box(const Picture& p, Area area, std::array<int, 3> fill, int tolerance = 3) {
-  Area box{area.x1, area.y1, area.x0, area.y0};
-  for (int y = std::max(area.y0, 0); y < std::min(area.y1, p.height); ++y)
-    for (int x = std::max(area.x0, 0); x < std::min(area.x1, p.width); ++x) {
-      const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3;
-      if (std::abs(p.rgb[i] - fill[0]) > tolerance || std::abs(p.rgb[i + 1] - fill[1]) > tolerance ||
-          std::abs(p.rgb[i + 2] - fill[2]) > tolerance)
-        continue;
-      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
-    }
-  return box;
-}
-
 // Whether `now` shows a modal dialog that was not there in `before`: its
 // backdrop dims at least a quarter of the screen (the program's window) by
 // `levels` grey levels. Independent of where the window manager put the
@@ -123,6 +132,8 @@ inline bool dimmed_since(const Picture& before, const Picture& now, int levels =
 // One program on its own Xvfb with openbox, its own home and a folder
 // "docs" for its files; `screen` is the screen's width x height x depth.
 class SaveSession {
+  static constexpr std::string_view kProposedName = "@proposed";
+
  public:
   explicit SaveSession(std::string artefacts, const std::string& screen = "1600x1000x24")
       : artefacts_(std::move(artefacts)) {
@@ -131,14 +142,21 @@ class SaveSession {
     if (!made) return;
     dir_ = std::move(*made);
     for (const char* sub : {"home", "docs", "bin"}) std::filesystem::create_directories(dir_.path() / sub);
-    // The dialog program: the file chooser answers the queued path (or is
-    // cancelled), everything else is the real zenity on the screen.
+    // The dialog program: the file chooser answers the queued path, or the
+    // path it was asked to propose (as Return in the real one would), or is
+    // cancelled; everything else is the real zenity on the screen.
     const std::string real = real_zenity();
     const auto script = dir_.path() / "bin" / "zenity";
     (void)platform::replace_file(
         script, "#!/bin/sh\nd='" + (dir_.path() / "bin").string() +
                     "'\nprintf '%s\\n' \"$*\" >> \"$d/dialogs.log\"\ncase \"$*\" in *--file-selection*)\n"
-                    "  if [ -s \"$d/answer\" ]; then cat \"$d/answer\"; : > \"$d/answer\"; exit 0; fi; exit 1;;\n"
+                    "  [ -s \"$d/answer\" ] || exit 1\n"
+                    "  a=$(cat \"$d/answer\"); : > \"$d/answer\"\n"
+                    "  if [ \"$a\" = '" + std::string(kProposedName) + "' ]; then\n"
+                    "    for x in \"$@\"; do case \"$x\" in --filename=*) printf '%s\\n' \"${x#--filename=}\"; exit 0;; "
+                    "esac; done; exit 1\n"
+                    "  fi\n"
+                    "  printf '%s\\n' \"$a\"; exit 0;;\n"
                     "esac\nexec '" + real + "' \"$@\"\n");
     ::chmod(script.c_str(), 0755);
     env_ = display_env_without(x_, {"HOME=", "XDG_CONFIG_HOME=", "APPDATA=", "QUENLOFT_DIALOGS=", "LANG=", "LC_",
@@ -172,6 +190,8 @@ class SaveSession {
   void answer_file_dialog(const std::filesystem::path& p) {
     (void)platform::replace_file(dir_.path() / "bin" / "answer", p.string() + "\n");
   }
+  // The next file chooser answers the path the program proposed in it.
+  void accept_proposed_file() { answer_file_dialog(kProposedName); }
 
   // Starts `argv` with `extra_env` (NAME=value) on top; its errors go to a file.
   bool start(const std::vector<std::string>& argv, const std::vector<std::string>& extra_env = {}) {

@@ -379,6 +379,21 @@ inline long count_marks(const Picture& p, Area area, int contrast = 60) {
 
 // Pixels inside `area` where two pictures of one size differ by more than
 // `threshold` in a channel; -1 when their sizes differ.
+// The smallest box around the pixels of `fill` inside `area`: a modal's card, a
+// frame drawn in that colour.
+inline Area colour_box(const Picture& p, Area area, std::array<int, 3> fill, int tolerance = 3) {
+  Area box{area.x1, area.y1, area.x0, area.y0};
+  for (int y = std::max(area.y0, 0); y < std::min(area.y1, p.height); ++y)
+    for (int x = std::max(area.x0, 0); x < std::min(area.x1, p.width); ++x) {
+      const std::size_t i = (std::size_t(y) * std::size_t(p.width) + std::size_t(x)) * 3;
+      if (std::abs(p.rgb[i] - fill[0]) > tolerance || std::abs(p.rgb[i + 1] - fill[1]) > tolerance ||
+          std::abs(p.rgb[i + 2] - fill[2]) > tolerance)
+        continue;
+      box = {std::min(box.x0, x), std::min(box.y0, y), std::max(box.x1, x + 1), std::max(box.y1, y + 1)};
+    }
+  return box;
+}
+
 inline long count_changed(const Picture& a, const Picture& b, Area area, int threshold = 40) {
   if (a.width != b.width || a.height != b.height || a.empty()) return -1;
   long n = 0;

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -300,6 +301,23 @@ TEST_F(FilesTest, StampsTellAnotherProgramsVersionFromTheOneReadOrWritten) {
          ::close(fd);
        },
        true},
+      {"written in place, same size and inode, its time put back",
+       [&] {
+         // The system's clock for file times moves in ticks: a change in the
+         // tick of the save would carry its time.
+         ASSERT_TRUE(platform::testing::wait_until([&] {
+           struct timespec now;
+           ::clock_gettime(CLOCK_REALTIME_COARSE, &now);
+           return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec > written.changed_ns;
+         }, 10));
+         const int fd = ::open(at("doc").c_str(), O_WRONLY);
+         (void)!::pwrite(fd, "S", 1, 0);
+         const struct timespec old{written.modified_ns / 1'000'000'000, written.modified_ns % 1'000'000'000};
+         struct timespec back[2] = {old, old};
+         ::futimens(fd, back);
+         ::close(fd);
+       },
+       true},
       {"appended to", [&] { std::ofstream(at("doc"), std::ios::app) << "+"; }, true},
       {"removed: saving it again loses nothing", [&] { fs::remove(at("doc")); }, false},
   };
@@ -325,6 +343,14 @@ TEST_F(FilesTest, FailedSavesSayWhy) {
     auto r = platform::replace_file(row.target, "new");
     ASSERT_FALSE(r.has_value()) << row.target;
     EXPECT_EQ(r.error().message, row.message);
+  }
+  // A folder that is there and takes no file of anyone's, though it says
+  // "no such file" to root.
+  if (fs::is_directory("/proc")) {
+    auto r = platform::replace_file("/proc/doc.eml", "new");
+    ASSERT_FALSE(r.has_value());
+    EXPECT_TRUE(r.error().message.starts_with("Couldn't save “doc.eml”: the folder “proc” doesn't allow new files ("))
+        << r.error().message;
   }
 
   // A folder that refuses new files: read-only for a user, immutable for root.

@@ -171,6 +171,19 @@ TEST_F(Wording, TheRefusingFolderIsToldAsTheGermanInterfaceSaysIt) {
                 "). Die Datei blieb, wie sie war; speichern Sie sie in einem anderen Ordner.");
 }
 
+// A read that fails gives the system's reason: a file that is not there,
+// a folder where a file was expected.
+TEST_F(Wording, AReadThatFailsSaysWhy) {
+  Speaking de(kGerman);
+  const auto missing = platform::read_file(at("fehlt.pptx"), 100);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message, "„fehlt.pptx“ konnte nicht gelesen werden (Datei oder Ordner nicht gefunden).");
+  const auto folder = platform::read_file(at("folder"), 100);
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error().message, "„folder“ konnte nicht gelesen werden (Ist ein Ordner).");
+  EXPECT_EQ(folder.error().kind, platform::ErrorKind::Invalid);
+}
+
 TEST(WordingLanguage, EnglishUntilSetAndUnknownValuesCountAsGerman) {
   EXPECT_EQ(platform::message_language(), kEnglish);
   EXPECT_EQ(platform::worded("The disk is full."), "The disk is full.");

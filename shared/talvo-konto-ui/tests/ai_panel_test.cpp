@@ -30,7 +30,7 @@ Json call(std::string id, std::string name, Json args = nullptr) {
 struct AiTest : ::testing::Test {
   std::unique_ptr<gui::Context> ctx = test::headless_context();
   test::ScriptedAi ai;
-  AiPanel panel{"lumivo", tool_set(), ai.backend(), 1};
+  AiPanel panel{"lumivo", tool_set(), ai.backend(), 1, "Unbekanntes Werkzeug {}"};
 
   void clock(double t) { ctx->headless_backend()->set_time(t); }
   void poll(bool signed_in = true) { panel.poll(*ctx, signed_in); }
@@ -204,13 +204,13 @@ TEST_F(AiTest, AnUnofferedNameNeverReachesTheProgram) {
   ASSERT_EQ(m.size(), 5u);
   EXPECT_EQ(m[2]["tool_call_id"], "a");
   EXPECT_EQ(m[3]["tool_call_id"], "b") << "the refusal takes the call's place";
-  EXPECT_EQ(m[3]["content"], "Fehler: Dieses Werkzeug gibt es hier nicht.");
+  EXPECT_EQ(m[3]["content"], "Fehler: Unbekanntes Werkzeug delete_everything") << "the program's own answer";
   EXPECT_EQ(m[4]["tool_call_id"], "c");
   EXPECT_EQ(panel.log[1], AiLogEntry::step("Zur Folie gewechselt", true));
   EXPECT_EQ(panel.log[2], AiLogEntry::step("delete_everything 1", false));
   // An answer of refused calls only went back by itself.
   ASSERT_EQ(ai.bodies().size(), 3u);
-  EXPECT_EQ(ai.bodies()[2]["messages"].back()["content"], "Fehler: Dieses Werkzeug gibt es hier nicht.");
+  EXPECT_EQ(ai.bodies()[2]["messages"].back()["content"], "Fehler: Unbekanntes Werkzeug format_disk");
   EXPECT_EQ(panel.log[panel.log.size() - 2], AiLogEntry::step("format_disk", false));
   EXPECT_EQ(panel.log.back(), AiLogEntry::answer("Gut."));
   EXPECT_TRUE(panel.pending_calls.empty());

@@ -151,7 +151,7 @@ TEST_F(CloudSession, ThreeToolCallingAnswersThenAText) {
   const Json third = Json::parse(bodies[2]);
   EXPECT_EQ(third["messages"][4].dump(), R"({"content":"Fehler: Form 7 gibt es nicht","role":"tool","tool_call_id":"c2"})");
   EXPECT_EQ(third["messages"][5].dump(),
-            R"({"content":"Fehler: Dieses Werkzeug gibt es hier nicht.","role":"tool","tool_call_id":"c3"})");
+            R"({"content":"Fehler: Unbekanntes Werkzeug rm_rf.","role":"tool","tool_call_id":"c3"})");
   const Json fourth = Json::parse(bodies[3]);
   EXPECT_EQ(fourth["messages"].size(), 8u);
   EXPECT_EQ(fourth["messages"][6]["tool_calls"][0]["args"]["slide"], 2);

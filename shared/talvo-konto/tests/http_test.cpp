@@ -3,6 +3,7 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -98,6 +99,30 @@ TEST_F(HttpTest, SendsExactlyWhatTheCallerGave) {
   EXPECT_EQ(got.find("Expect:"), std::string::npos) << "the empty Expect header removes curl's own";
   EXPECT_TRUE(got.ends_with("\r\n\r\n{\"k\":\"\xC3\xBC\"}")) << got;
   EXPECT_TRUE(temp_is_empty());
+}
+
+// A program killed during a request leaves its folder with the token; the
+// next request of a program still running removes it, not only the next
+// program's start. A folder of a process still alive stays.
+TEST_F(HttpTest, AFolderAKilledProgramLeftGoesWithTheNextRequest) {
+  test::FakeTalvo fake;
+  fake.answer("GET", "/a", 200, "A");
+  ASSERT_EQ(http_request("GET", fake.base() + "/a", {}, std::nullopt, "ua", 10).status, 200);
+  const pid_t gone = ::fork();
+  if (gone == 0) ::_exit(0);
+  ASSERT_GT(gone, 0);
+  int status = 0;
+  ASSERT_EQ(::waitpid(gone, &status, 0), gone);
+  const auto left = tmp.path() / ("talvo-konto-" + std::to_string(gone) + "-3-Xy7Qa1");
+  const auto alive = tmp.path() / ("talvo-konto-" + std::to_string(::getppid()) + "-3-Kp2Zw9");
+  for (const auto& folder : {left, alive}) {
+    std::filesystem::create_directory(folder);
+    test::write_file(folder / "request.conf", "header = \"Authorization: Bearer TOKEN-1\"\n");
+  }
+  ASSERT_EQ(http_request("GET", fake.base() + "/a", {}, std::nullopt, "ua", 10).status, 200);
+  EXPECT_FALSE(std::filesystem::exists(left));
+  EXPECT_TRUE(std::filesystem::exists(alive / "request.conf"));
+  std::filesystem::remove_all(alive);
 }
 
 TEST_F(HttpTest, GetWithoutBodyAndAnEmptyBody) {

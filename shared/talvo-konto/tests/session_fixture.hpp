@@ -123,6 +123,21 @@ class RenameWatch {
   std::vector<std::string> names_;
 };
 
+// A program's first file list that gives no list: a failed request, and
+// answers without a "dateien" array; with what the program says of each.
+struct UnreadableList {
+  nlohmann::json answer;
+  const char* why;
+};
+inline std::vector<UnreadableList> unreadable_lists() {
+  return {
+      {{{"status", 503}, {"body", R"({"error":"Talvo wird gerade gewartet."})"}}, "Talvo wird gerade gewartet."},
+      {{{"status", 200}, {"body", "<html>kein JSON</html>"}}, "Talvo hat unerwartet geantwortet."},
+      {{{"status", 200}, {"body", R"({"files":[]})"}}, "Talvo hat unerwartet geantwortet."},
+      {{{"status", 200}, {"body", R"({"dateien":{"id":"f1"}})"}}, "Talvo hat unerwartet geantwortet."},
+  };
+}
+
 class SessionTest : public ::testing::Test {
  protected:
   FakeTalvo fake;
@@ -191,6 +206,22 @@ class SessionTest : public ::testing::Test {
     FileSecretStore store(konto.path());
     ASSERT_TRUE(store.save(fake.base(), record));
     ASSERT_TRUE(write_known_accounts(konto.path(), fake.base(), KnownAccount{record.user_id, record.email, record.name}));
+  }
+
+  // The service afresh, its sign-in answers too: the file list of `app`
+  // answers `first`, then lists the one file `name` changed on 2 November
+  // 2026; nothing is shared.
+  void route_file_list(const std::string& app, const nlohmann::json& first, const std::string& name) {
+    fake.reset();
+    SessionTest::SetUp();
+    const nlohmann::json listed = {
+        {"status", 200},
+        {"body", nlohmann::json({{"dateien", {{{"id", "f1"}, {"name", name}, {"geaendert_am", "2026-11-02T09:15:00Z"},
+                                               {"version", 3}}}}})
+                     .dump()}};
+    fake.route("GET", "/api/dateien", nlohmann::json::array({first, listed}), "app=" + app);
+    fake.route("GET", "/api/dateien/geteilt", nlohmann::json::array({{{"status", 200}, {"body", R"({"dateien":[]})"}}}),
+               "app=" + app);
   }
 
   std::vector<RecordedRequest> requests_to(const std::string& path) {

@@ -157,16 +157,6 @@ TEST(TabrixAppFormatEdits, FontStepsAndPatchSizesStayInRange) {
   EXPECT_FALSE(u.font_size.has_value());
 }
 
-TEST(TabrixAppFormatEdits, DateCodeFollowsTheKernelLanguage) {
-  {
-    ScopedUiLanguage en(UiLanguage::English);
-    EXPECT_EQ(default_date_format(), "MM/DD/YYYY");
-  }
-  for (auto l : {UiLanguage::German, UiLanguage::Turkish, UiLanguage::Polish}) {
-    ScopedUiLanguage scoped(l);
-    EXPECT_EQ(default_date_format(), "DD.MM.YYYY");
-  }
-}
 
 }  // namespace
 }  // namespace tabrix_app

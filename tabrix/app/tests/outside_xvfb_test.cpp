@@ -40,4 +40,8 @@ TEST_F(TabrixOutside, TenPrintPressesOpenOneViewer) {
   gui::testing::check_print_presses_open_one_viewer(tabrix_case());
 }
 
+TEST_F(TabrixOutside, PrintAnswersWhileTheViewerStaysOpen) {
+  gui::testing::check_print_while_the_viewer_stays_open(tabrix_case());
+}
+
 }  // namespace

@@ -55,14 +55,14 @@ TEST_P(TabrixAppSample, HoldsTheGermanInputAndItsValues) {
   ASSERT_EQ(sales.charts.size(), 1u);
   EXPECT_EQ(sales.charts[0].title, "Umsatz je Monat");
   EXPECT_EQ(sales.charts[0].kind, ChartKind::Column);
-  EXPECT_EQ(sales.charts[0].anchor, (Pos{0, 5}));
+  EXPECT_EQ(sales.charts[0].anchor, (Pos{0, 6})) << "beside the table, its totals column free";
   EXPECT_EQ(sales.column_width(1), 96.0f);
   EXPECT_EQ(*sales.style_at(7, 1).number_format, "#,##0 €");
   const Sheet& costs = doc.workbook.sheets[1];
   EXPECT_EQ(costs.tables[0].name, "Kosten 1. Halbjahr");
   EXPECT_EQ(costs.tables[0].footer_rows, 0u);
   EXPECT_EQ(costs.charts[0].kind, ChartKind::Donut);
-  EXPECT_EQ(costs.charts[0].anchor, (Pos{0, 3}));
+  EXPECT_EQ(costs.charts[0].anchor, (Pos{0, 4}));
   EXPECT_EQ(costs.column_width(0), 120.0f);
   EXPECT_EQ(*costs.style_at(1, 2).number_format, "0.0%");
   EXPECT_FALSE(doc.path.has_value());

@@ -34,27 +34,37 @@ class TabrixSaves : public ::testing::Test {
     for (const char* tool : {"Xvfb", "xdotool", "import", "openbox"})
       if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
     if (!s.ready()) GTEST_SKIP() << "no Xvfb, openbox or zenity here";
-    fs::create_directories(s.home() / "appdata" / "Tabrix");
-    ASSERT_TRUE(platform::replace_file(s.home() / "appdata" / "Tabrix" / "darstellung.json",
-                                       R"({"erscheinungsbild":"hell","sprache":"de"})"));
+    settle(s);
     SheetDoc workbook(tabrix_kern::Workbook::new_blank());
     workbook.edit([](EditScope e) { (void)tabrix_kern::set_cell_input(e.workbook, 0, 0, 1, "alt", 2026); });
     ASSERT_TRUE(save_file(workbook, file));
   }
 
-  // Starts Tabrix on the workbook and types a number into a cell.
-  void start_and_edit(const std::string& number) {
-    ASSERT_TRUE(s.start({TABRIX_PROGRAM, file.string()}, {"APPDATA=" + (s.home() / "appdata").string()}));
-    ASSERT_FALSE(s.window().empty()) << "no window; its errors:\n" << s.errors();
-    ASSERT_TRUE(s.title_has("Bericht.xlsx")) << s.title();
-    edit(number);
+  // German in the light look.
+  static void settle(SaveSession& session) {
+    fs::create_directories(session.home() / "appdata" / "Tabrix");
+    ASSERT_TRUE(platform::replace_file(session.home() / "appdata" / "Tabrix" / "darstellung.json",
+                                       R"({"erscheinungsbild":"hell","sprache":"de"})"));
   }
-  void edit(const std::string& number) {
-    const auto w = s.window_area();
-    ASSERT_TRUE(s.click((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2));
-    ASSERT_TRUE(s.keys({"ctrl+Home"}));
-    ASSERT_TRUE(s.type(number + "\n"));
-    ASSERT_TRUE(s.title_has("(bearbeitet)")) << "the typing changed nothing: " << s.title();
+  // Starts Tabrix on the workbook and types a number into a cell.
+  void start_and_edit(const std::string& number) { start_and_edit_in(s, number); }
+  void start_and_edit_in(SaveSession& session, const std::string& number) {
+    ASSERT_TRUE(session.start({TABRIX_PROGRAM, file.string()}, {"APPDATA=" + (session.home() / "appdata").string()}));
+    ASSERT_FALSE(session.window().empty()) << "no window; its errors:\n" << session.errors();
+    ASSERT_TRUE(session.title_has("Bericht.xlsx")) << session.title();
+    edit_in(session, number);
+  }
+  void edit(const std::string& number) { edit_in(s, number); }
+  static void edit_in(SaveSession& session, const std::string& number) {
+    const auto w = session.window_area();
+    ASSERT_TRUE(session.click((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2));
+    ASSERT_TRUE(session.keys({"ctrl+Home"}));
+    ASSERT_TRUE(session.type(number + "\n"));
+    ASSERT_TRUE(session.title_has("(bearbeitet)")) << "the typing changed nothing: " << session.title();
+  }
+  static double a1_of(const fs::path& f) {
+    auto read = open_file(f);
+    return read ? tabrix_kern::cell_value(read->results, read->workbook, read->active_sheet, 0, 0).as_number() : -1;
   }
   // Ctrl+S, then the question's helper once it shows.
   pid_t save_and_wait_for_question(const std::string& shot) {
@@ -130,6 +140,58 @@ TEST_F(TabrixSaves, AWorkbookAnotherProgramChangedIsOverwrittenCopiedOrKeptAsThe
   EXPECT_TRUE(s.alive());
 }
 
+// A workbook's print setup and a sheet's direction, which the program keeps
+// without showing them, survive an edit and Ctrl+S, as openpyxl reads them.
+TEST_F(TabrixSaves, PrintSetupAndDirectionSurviveAnEditAndCtrlS) {
+  if (!gui::testing::on_path("python3")) GTEST_SKIP() << "no python3";
+  fs::copy_file(fs::path(QUENLOFT_TEST_DATA) / "census" / "print_setup.xlsx", file,
+                fs::copy_options::overwrite_existing);
+  start_and_edit("42");
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  ASSERT_TRUE(s.title_lacks("(bearbeitet)")) << "the save did not end: " << s.title();
+  auto run = platform::run_program(
+      {"/usr/bin/python3", "-c",
+       "import sys, openpyxl\n"
+       "wb = openpyxl.load_workbook(sys.argv[1])\n"
+       "d, r = wb['Druck'], wb['Rechts']\n"
+       "m, p = d.page_margins, d.page_setup\n"
+       "print(d['A1'].value, m.left, m.right, m.top, m.bottom, m.header, m.footer, p.orientation, p.paperSize, p.scale)\n"
+       "print(d.oddHeader.center.text, '|', d.oddFooter.right.text, '|', r.sheet_view.rightToLeft, d.sheet_view.rightToLeft)\n",
+       file.string()});
+  ASSERT_TRUE(run.has_value());
+  if (run->err.find("No module named 'openpyxl'") != std::string::npos) GTEST_SKIP() << "no openpyxl";
+  EXPECT_EQ(run->out, "42 1.2 0.9 1.5 1.1 0.4 0.35 landscape 9 85\nKopfzeile &D | Seite &P von &N | True None\n")
+      << run->err;
+  EXPECT_TRUE(s.alive());
+}
+
+// One workbook open in two programs: B saves, then A's Ctrl+S asks about
+// the other program's change, and "Kopie sichern …" (Return) with the name
+// the save dialog proposes (Return there too) writes A's version beside
+// B's, which stays as B wrote it.
+TEST_F(TabrixSaves, ACopyOfAWorkbookAnotherTabrixSavedGoesBesideIt) {
+  start_and_edit("42");
+  SaveSession b{"tabrix_app"};
+  ASSERT_TRUE(b.ready());
+  settle(b);
+  start_and_edit_in(b, "7");
+  ASSERT_TRUE(b.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return a1_of(file) == 7; }, 90)) << "B did not save";
+  const std::string theirs = gui::testing::read_all(file);
+
+  s.accept_proposed_file();
+  const pid_t helper = save_and_wait_for_question("two_programs_question.png");
+  ASSERT_GT(helper, 0) << "no question; errors:\n" << s.errors();
+  ASSERT_TRUE(s.helper_keys(helper, {"Return"}));
+  const fs::path copy = s.docs() / "Bericht (Kopie).xlsx";
+  EXPECT_TRUE(gui::testing::wait_until([&] { return a1_of(copy) == 42; }, 90))
+      << "no copy of A's workbook; dialogs:\n" << s.dialogs_asked();
+  EXPECT_TRUE(file_is(theirs, 2)) << "B's version was written over";
+  EXPECT_TRUE(s.title_has("Bericht (Kopie).xlsx"));
+  EXPECT_TRUE(s.alive());
+  EXPECT_TRUE(b.alive());
+}
+
 TEST_F(TabrixSaves, AFolderThatRefusesNewFilesKeepsTheWorkbookAndSaysWhy) {
   start_and_edit("42");
   const std::string before = gui::testing::read_all(file);
@@ -173,6 +235,20 @@ TEST_F(TabrixSaves, TheSavePromptEndsWithAKilledTabrix) {
   const auto p = s.shot_until("save_prompt_after_kill.png", [&](const auto& pic) { return light(pic) == 0; }, 30);
   EXPECT_EQ(light(p), 0) << "a window is still on the screen";
   if (!SaveSession::ended(helper, 0)) ::kill(helper, SIGKILL);
+}
+
+// Another program changed the workbook in place, to the same size and with
+// its modification time put back: the save asks as for any other change.
+TEST_F(TabrixSaves, AWorkbookChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  start_and_edit("42");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  const pid_t helper = save_and_wait_for_question("save_in_place_question.png");
+  ASSERT_GT(helper, 0) << "no question; errors:\n" << s.errors();
+  ASSERT_TRUE(s.helper_keys(helper, {"Escape"}));
+  ASSERT_TRUE(SaveSession::ended(helper, 60));
+  EXPECT_TRUE(file_is(theirs, 2)) << "a cancelled question wrote the file";
+  EXPECT_TRUE(s.title_has("(bearbeitet)", 10));
 }
 
 }  // namespace

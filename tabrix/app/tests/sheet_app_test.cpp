@@ -4,7 +4,10 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
+
 #include "shared/gui/headless.hpp"
+#include "shared/platform/tests/patience.hpp"
 #include "shared/talvo-fenster/window_state.hpp"
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/native_dialogs.hpp"
@@ -113,10 +116,12 @@ TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
     bool saved;
     std::string original;  // "ours" or "theirs" afterwards
     bool copied;
+    bool refused = false;  // the copy's name was the file's own: a message says so
   } cases[] = {
       {{"1"}, false, "theirs", false},                       // Abbrechen
       {{"1 Überschreiben"}, true, "ours", false},            // the extra button
       {{"0", "0 " + copy.string()}, true, "theirs", true},   // Kopie sichern …
+      {{"0", "0 " + file.string()}, false, "theirs", false, true},  // … over the changed file
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.answers.front());
@@ -139,6 +144,13 @@ TEST_F(TabrixAppWindow, AFileAnotherProgramChangedIsNotOverwrittenUnasked) {
     const bool theirs_kept = test::read_text(file) == theirs;
     EXPECT_EQ(theirs_kept, c.original == "theirs");
     EXPECT_EQ(fs::exists(copy), c.copied);
+    if (c.copied || c.refused) { EXPECT_TRUE(dialogs.call_has(2, "--filename=" + copy.string())); }
+    EXPECT_EQ(dialogs.calls(), c.refused ? 3 : int(c.answers.size()));
+    if (c.refused) {
+      EXPECT_TRUE(dialogs.call_has(3, "--text=„Bericht.xlsx“ hat ein anderes Programm geändert; die Kopie wird nicht "
+                                      "darüber gesichert. Bitte wählen Sie einen anderen Namen, zum Beispiel "
+                                      "„Bericht (Kopie).xlsx“."));
+    }
     EXPECT_EQ(app->doc.modified, !c.saved);
     if (c.copied) { EXPECT_EQ(app->doc.path, copy); }
     if (!c.saved) continue;
@@ -228,7 +240,12 @@ TEST_F(TabrixAppWindow, PrintHandsOneAbsolutePathToTheOpener) {
   app->doc.workbook.sheets[0].name = "Jan/../Feb";  // no way out of the folder
   app->export_pdf(true);
   app->export_pdf(true);  // the same file again
-  const std::string opened = test::read_text(dir / "opened.txt");
+  // The openers run on their own; both note their path.
+  std::string opened;
+  EXPECT_TRUE(platform::testing::wait_until([&] {
+    opened = test::read_text(dir / "opened.txt");
+    return std::count(opened.begin(), opened.end(), '\n') >= 2;
+  }, 60));
   std::vector<std::string> lines;
   std::stringstream in(opened);
   for (std::string l; std::getline(in, l);) lines.push_back(l);

@@ -47,7 +47,7 @@ TEST(TabrixAppTranslate, TablesShareTheirKeysPlaceholdersAndContexts) {
     }
   }
   EXPECT_EQ(keys.size(), kTranslationRows);
-  EXPECT_EQ(with_placeholders, 25u);
+  EXPECT_EQ(with_placeholders, 28u);
 }
 
 TEST(TabrixAppTranslate, LookupsFollowTheLanguage) {

@@ -101,7 +101,7 @@ TEST_F(TabrixCloudAssistantService, ScriptedRoundsAgainstTheService) {
   }
   const std::string results = bodies[1]["messages"].dump();
   EXPECT_NE(results.find("1 Zellen geschrieben."), std::string::npos);
-  EXPECT_NE(results.find("Dieses Werkzeug gibt es hier nicht."), std::string::npos);
+  EXPECT_NE(results.find("Fehler: Unbekanntes Werkzeug alles_loeschen."), std::string::npos) << results;
   EXPECT_NE(results.find("„weg“ ist keine Regel."), std::string::npos);
 }
 

@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "shared/talvo-konto-ui/tests/harness.hpp"
+#include "shared/talvo-konto/tests/session_fixture.hpp"
 #include "tabrix/cloud/cloud_state.hpp"
+#include "tabrix/kern/base/language.hpp"
 
 namespace tabrix_cloud {
 namespace {
@@ -74,6 +76,57 @@ TEST_F(TabrixCloudBrowserFrame, AnOpenShareWindowFollowsTheLanguage) {
   EXPECT_EQ(cloud().share_dialog->language, talvo_konto_ui::Language::English);
   EXPECT_TRUE(h.find(Role::Button, "Done"));
   tabrix_app::set_ui_language(talvo_konto_ui::Language::German);
+}
+
+// A file list Talvo cannot give, against the fake service with the real
+// worker: the browser says that the list could not be read and why, not
+// that the cloud is empty, and "Erneut versuchen" asks again, which lists
+// the files.
+struct TabrixCloudList : talvo_konto::test::SessionTest {
+  talvo_konto_ui::test::Harness h;
+  std::unique_ptr<tabrix_app::SheetApp> app;
+  tabrix_kern::ScopedUiLanguage german{tabrix_kern::UiLanguage::German};
+
+  void SetUp() override {
+    SessionTest::SetUp();
+    tabrix_app::set_ui_language(talvo_konto_ui::Language::German);
+    store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
+    app = std::make_unique<tabrix_app::SheetApp>(tabrix_app::SheetDoc(tabrix_kern::Workbook::new_blank()));
+    app->cloud.emplace();
+    app->cloud->session = open_session({"tabrix", "Tabrix", "1.0.0"});
+    h.body = [&](gui::Frame& f) {
+      cloud_status_poll(*app, f);
+      cloud_windows(*app, f);
+    };
+  }
+  void TearDown() override {
+    app.reset();  // closes the job channel: the worker ends
+    SessionTest::TearDown();
+  }
+  bool frames_until(const std::function<bool()>& done) {
+    return talvo_konto::test::eventually([&] { return h.frames(1), done(); }, std::chrono::seconds(60));
+  }
+};
+
+TEST_F(TabrixCloudList, AListThatCannotBeReadIsSaidAndAskedForAgain) {
+  for (const auto& row : talvo_konto::test::unreadable_lists()) {
+    SCOPED_TRACE(row.answer.dump());
+    route_file_list("tabrix", row.answer, "Quartal.xlsx");
+    open_cloud_browser(*app, *h.ctx);
+    ASSERT_TRUE(frames_until([&] { return h.find(Role::Button, "Erneut versuchen").has_value(); }))
+        << "no way to try again";
+    EXPECT_TRUE(h.find(Role::Label, "Die Liste Ihrer Tabellen in Talvo ließ sich nicht lesen."));
+    EXPECT_TRUE(h.find(Role::Label, row.why));
+    EXPECT_FALSE(h.find(Role::Label, "In Talvo liegen noch keine Tabellen.")) << "a failure is no empty cloud";
+
+    ASSERT_TRUE(h.click_on(Role::Button, "Erneut versuchen"));
+    EXPECT_TRUE(frames_until([&] { return h.find(Role::MenuItem, "Quartal.xlsx\n2026-11-02 09:15").has_value(); }))
+        << "the second answer lists the file";
+    EXPECT_FALSE(h.find(Role::Label, "Die Liste Ihrer Tabellen in Talvo ließ sich nicht lesen."));
+    int lists = 0;
+    for (const auto& r : fake.requests()) lists += r.method == "GET" && r.path == "/api/dateien";
+    EXPECT_EQ(lists, 2);
+  }
 }
 
 }  // namespace

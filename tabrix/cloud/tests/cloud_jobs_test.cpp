@@ -169,8 +169,9 @@ TEST_F(TabrixCloudJobs, WorkerAnswersInOrderAndEndsWhenDropped) {
   worker->jobs.send(job::SignOut{});  // gives no result
   auto first = worker->results.recv();
   ASSERT_TRUE(first);
-  ASSERT_TRUE(std::holds_alternative<result::Lists>(*first));
-  EXPECT_TRUE(std::get<result::Lists>(*first).own.empty());
+  // An answer without its list is no empty cloud.
+  ASSERT_TRUE(std::holds_alternative<result::Failed>(*first));
+  EXPECT_EQ(std::get<result::Failed>(*first).message, "Talvo hat unerwartet geantwortet.");
   auto second = worker->results.recv();
   ASSERT_TRUE(second && std::holds_alternative<result::Failed>(*second));
   EXPECT_EQ(std::get<result::Failed>(*second).message, "weg");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sstream>
+
 #include <limits>
 #include <stdexcept>
 
@@ -192,20 +194,37 @@ TEST(TabrixCloudToolExecutor, SizesAndWidthsAreClamped) {
   EXPECT_FALSE(app->doc.workbook.sheets[0].col_widths.get(0));
 }
 
-TEST(TabrixCloudToolExecutor, ReadingIsBoundedByCellCount) {
+// Reading lists about 2,000 cells, walked as they hold values: a whole
+// column or the whole sheet reaches its later rows, and an answer that was
+// cut says so and where to read on.
+TEST(TabrixCloudToolExecutor, ReadingIsBoundedByCellCountAndSaysWhereItStopped) {
   auto app = blank_app();
   Workbook wb = app->doc.workbook;
   for (std::uint32_t r = 0; r < 5000; ++r)
     for (std::uint32_t c = 0; c < 26; ++c) wb.sheets[0].set_content(r, c, CellContent(Value::number(1)));
+  wb.sheets[0].set_content(0, 70, CellContent(Value::number(2)));  // BS1, beyond the 61 columns read
   app->doc.commit_workbook(std::move(wb));
-  auto lines = [&](const char* args) {
-    const auto got = call(*app, "bereich_lesen", args);
-    EXPECT_TRUE(got);
-    return std::count(got->begin(), got->end(), '\n');
+  struct Case {
+    const char* args;
+    std::size_t cells;
+    std::string last_line;
+  } cases[] = {
+      {R"({"bereich":"A1:Z1000"})", 2000, "… (gekürzt: weiter ab Y77)"},
+      {R"({"bereich":"A1:A5000"})", 2000, "… (gekürzt: weiter ab A2001)"},
+      {R"({"bereich":"A:XFD"})", 2000, "… (gekürzt: weiter ab Y77)"},
+      {R"({"bereich":"C4990:D5000"})", 22, "D5000: 1"},
+      {R"({"bereich":"A1:CZ1"})", 26, "… (gekürzt: weiter ab BJ1)"},
   };
-  EXPECT_EQ(lines(R"({"bereich":"A1:Z1000"})"), 77 * 26);
-  EXPECT_EQ(lines(R"({"bereich":"A1:A5000"})"), 2001);
-  EXPECT_EQ(lines(R"({"bereich":"A:XFD"})"), 26);  // one row of the 61 first columns
+  for (const Case& c : cases) {
+    const auto got = call(*app, "bereich_lesen", c.args);
+    ASSERT_TRUE(got) << c.args;
+    std::vector<std::string> lines;
+    std::stringstream in(*got);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    ASSERT_FALSE(lines.empty()) << c.args;
+    EXPECT_EQ(lines.back(), c.last_line) << c.args;
+    EXPECT_EQ(lines.size(), c.cells + (c.last_line.starts_with("…") ? 1 : 0)) << c.args;
+  }
 }
 
 TEST(TabrixCloudToolExecutor, ListBoundaryCountsCharacters) {

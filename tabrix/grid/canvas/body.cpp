@@ -395,6 +395,8 @@ void canvas_body(SheetApp& app, gui::Frame& frame, const CanvasFrame& in_layout,
     st.seen_selection = doc.selection;
   }
   const auto active = active_table(now_tables, doc, st.table_hidden);
+  // Typing goes into the cursor cell only while a table shows it.
+  app.cursor_cell_shown = active.has_value();
 
   // 6. The objects.
   DrawList dl;

@@ -1,6 +1,6 @@
 #pragma once
-// What a chart shows, computed from its cell range: which line
-// holds series names and which categories, the series and their values, the
+// What a chart shows, computed from its cell range (read in the kernel,
+// tabrix/kern/tools/chart_data.hpp), kept per change of the document; the
 // "nice" value axis, the tick labels, the category label spacing, the legend
 // row and the pie slices. Pure; the renderer (chart/render.hpp) paints it.
 //
@@ -17,28 +17,19 @@
 #include <vector>
 
 #include "tabrix/grid/cells.hpp"
+#include "tabrix/kern/tools/chart_data.hpp"
 #include "tabrix/kern/workbook/objects.hpp"
 
 namespace tabrix_grid::chart {
 
-struct ChartSeries {
-  std::string name;
-  std::vector<std::optional<double>> values;  // one per point
-};
+using tabrix_kern::ChartData;
+using tabrix_kern::ChartSeries;
+using tabrix_kern::strip_decimals;
+using tabrix_kern::tick_format;
 
-struct ChartData {
-  bool has_header = false;
-  bool has_categories = false;
-  std::vector<std::string> categories;        // one label per point
-  std::vector<ChartSeries> series;
-  std::vector<std::optional<double>> x_values;  // scatter: one per point
-  std::optional<std::string> value_format;     // number format of the first value cell
-  // No series, no point, or not one number: the chart shows its message.
-  bool empty() const;
-};
-
-// Reads the chart's range. Series names of a range without header come from
-// `series_name(n)` ("Reihe {}" translated, n counted from 1).
+// The chart's data as the view shows it (tabrix_kern::read_chart_data).
+// Series names of a range without header come from `series_name(n)`
+// ("Reihe {}" translated, n counted from 1).
 ChartData read_chart_data(const tabrix_kern::Chart& chart, const SheetCells& cells,
                           const std::function<std::string(std::size_t)>& series_name);
 
@@ -71,12 +62,6 @@ std::optional<std::pair<double, double>> value_range(tabrix_kern::ChartKind kind
 AxisScale value_axis(tabrix_kern::ChartKind kind, const ChartData& data);
 // The scatter chart's horizontal axis over its x values.
 AxisScale x_axis(const ChartData& data);
-
-// The number format of tick labels: the first value cell's, with its decimal
-// places removed when the step is a whole number.
-std::optional<std::string> tick_format(const std::optional<std::string>& code, double step);
-// The code with every "." followed by 0, # or ? placeholders removed.
-std::string strip_decimals(std::string_view code);
 
 // Every k-th category label is drawn, k = max(1, ceil(room / slot)); a slot
 // of zero or less (a squeezed plot) shows the first label only.

@@ -206,8 +206,7 @@ std::optional<TypedValue> read_date_time(std::string_view trimmed, std::int32_t 
     if (!time) return std::nullopt;
   }
   if (date && time) {
-    return TypedValue{Value::number(*date + time->fraction),
-                      SharedText(english ? "MM/DD/YYYY hh:mm" : "DD.MM.YYYY hh:mm")};
+    return TypedValue{Value::number(*date + time->fraction), SharedText(std::string(default_date_format()) + " hh:mm")};
   }
   if (date) return TypedValue{Value::number(*date), SharedText(default_date_format())};
   if (time) return TypedValue{Value::number(time->fraction), SharedText(time->seconds ? "hh:mm:ss" : "hh:mm")};

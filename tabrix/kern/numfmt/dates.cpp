@@ -72,8 +72,13 @@ std::uint32_t weekday_index(double serial) {
   return std::uint32_t(r);
 }
 
-std::string_view default_date_format() {
-  return ui_language() == UiLanguage::English ? "MM/DD/YYYY" : "DD.MM.YYYY";
+std::string_view default_date_format() { return "DD.MM.YYYY"; }
+
+std::string_view shown_date_code(std::string_view code, bool english) {
+  if (!english) return code;
+  if (code == "DD.MM.YYYY") return "M/D/YYYY";
+  if (code == "DD.MM.YYYY hh:mm") return "M/D/YYYY h:mm";
+  return code;
 }
 
 }  // namespace tabrix_kern

@@ -23,7 +23,14 @@ DateTriple serial_to_date(double serial);
 // 0 Monday to 6 Sunday; serials before the fictitious leap day continue the
 // sequence backwards (serial 1 is a Sunday).
 std::uint32_t weekday_index(double serial);
-// "MM/DD/YYYY" for English, "DD.MM.YYYY" for the other languages.
+// The short date "DD.MM.YYYY", which workbook files number 14, as typed
+// dates and the date commands get it. Like a number it shows as the
+// interface language writes it: month first in English (shown_date_code).
 std::string_view default_date_format();
+// The code a date is formatted with in the language: the short date and the
+// short date with time (files' number 22, "DD.MM.YYYY hh:mm") as the other
+// spreadsheet programs show those numbers in English, "M/D/YYYY" and
+// "M/D/YYYY h:mm"; every other code as it is.
+std::string_view shown_date_code(std::string_view code, bool english);
 
 }  // namespace tabrix_kern

@@ -461,6 +461,7 @@ const FormatSection* choose_section(const NumberFormat& format, double x, bool& 
 
 FormattedValue format_number(double x, std::string_view code, UiLanguage language) {
   if (is_general_code(code)) return {format_general_number(x, 10), std::nullopt};
+  code = shown_date_code(code, language == UiLanguage::English);
   auto format = cached_format(code);
   bool made_positive = false;
   const FormatSection* section = choose_section(*format, x, made_positive);

@@ -1,4 +1,5 @@
 #include "tabrix/kern/numfmt/dates.hpp"
+#include "tabrix/kern/numfmt/format_value.hpp"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +42,19 @@ TEST(Dates, Weekdays) {
   EXPECT_EQ(weekday_index(61), 3u);
 }
 
-TEST(Dates, DefaultFormatFollowsLanguage) {
-  {
-    ScopedUiLanguage english(UiLanguage::English);
-    EXPECT_EQ(default_date_format(), "MM/DD/YYYY");
-  }
-  for (auto language : {UiLanguage::German, UiLanguage::Turkish, UiLanguage::Polish}) {
+// Typed dates get the short date code in every language; it shows as the
+// language writes dates, so a date typed in German reads month first once
+// the interface is English, as its numbers follow the language too.
+TEST(Dates, TheShortDateShowsAsTheLanguageWritesIt) {
+  const Value christmas = Value::number(45650.5), may = Value::number(45413);
+  for (auto language : {UiLanguage::German, UiLanguage::English, UiLanguage::Turkish, UiLanguage::Polish}) {
     ScopedUiLanguage scope(language);
     EXPECT_EQ(default_date_format(), "DD.MM.YYYY");
+    const bool english = language == UiLanguage::English;
+    EXPECT_EQ(format_value(christmas, default_date_format()).text, english ? "12/24/2024" : "24.12.2024");
+    EXPECT_EQ(format_value(christmas, "DD.MM.YYYY hh:mm").text, english ? "12/24/2024 12:00" : "24.12.2024 12:00");
+    EXPECT_EQ(format_value(may, default_date_format()).text, english ? "5/1/2024" : "01.05.2024");
+    EXPECT_EQ(format_value(christmas, "DD/MM/YYYY").text, "24/12/2024") << "a code of its own stays";
   }
 }
 

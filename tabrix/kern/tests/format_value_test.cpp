@@ -76,7 +76,8 @@ TEST(FormatValue, NumbersInOtherLanguages) {
 
 TEST(FormatValue, DatesAndTimes) {
   check(UiLanguage::English, {
-                                 {45000.75, "DD.MM.YYYY hh:mm", "15.03.2023 18:00"},
+                                 {45000.75, "DD.MM.YYYY hh:mm", "3/15/2023 18:00"},  // the files' short date
+                                 {45000.75, "DD/MM/YYYY hh:mm", "15/03/2023 18:00"},
                                  {1.5, "[h]:mm", "36:00"},
                                  {0.75, "h:mm AM/PM", "6:00 PM"},
                                  {0, "h:mm AM/PM", "12:00 AM"},
@@ -89,6 +90,7 @@ TEST(FormatValue, DatesAndTimes) {
                                  {366, "yyyy", "1900"},
                              });
   check(UiLanguage::German, {{0.000011574, "hh:mm:ss.000", "00:00:01,000"},
+                             {45000.75, "DD.MM.YYYY hh:mm", "15.03.2023 18:00"},
                              {45000, "dddd, d. mmmm yyyy", "Mittwoch, 15. März 2023"}});
   check(UiLanguage::Polish, {{45000, "dddd mmmm", "środa marzec"}});
   check(UiLanguage::Turkish, {{45000, "ddd mmm", "Çar Mar"}});

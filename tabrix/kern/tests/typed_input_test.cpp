@@ -128,10 +128,10 @@ TEST(TypedInput, DatesAndTimes) {
                                 {"24.12.2024 13:00 PM", "text 24.12.2024 13:00 PM"},
                                 {"24.12.2024 12:00 AM", "num 45650 DD.MM.YYYY hh:mm"},
                             });
-  check(UiLanguage::English, {{"12/24/2024", "num 45650 MM/DD/YYYY"},
+  check(UiLanguage::English, {{"12/24/2024", "num 45650 DD.MM.YYYY"},
                               {"24.12.2024", "text 24.12.2024"},
                               {"Dec 24, 2024", "text Dec 24, 2024"},
-                              {"12/24/2024 14:30", "num 45650.604166666664 MM/DD/YYYY hh:mm"}});
+                              {"12/24/2024 14:30", "num 45650.604166666664 DD.MM.YYYY hh:mm"}});
 }
 
 TEST(Coerce, ToBoolAndNumber) {

@@ -31,22 +31,32 @@ ChartShape chart_shape(const Chart& chart, const Sheet& sheet, const ChartCellVa
   const std::uint32_t cols = a.c1 - a.c0 + 1;
   s.lines = chart.by_rows ? rows : cols;
   s.points = chart.by_rows ? cols : rows;
-  auto value = [&](std::uint32_t line, std::uint32_t point) {
+  const ChartRoles roles = chart_roles(s.lines, s.points, [&](std::uint32_t line, std::uint32_t point) {
     Pos p = chart_cell(chart, a, line, point);
     return cell_value(p.row, p.col);
-  };
-  if (s.lines >= 2 && s.points >= 2) {
-    for (std::uint32_t l = 1; l < s.lines && !s.header; ++l) s.header = value(l, 0).is_text();
-  }
+  });
+  s.header = roles.header;
+  s.category = roles.category;
   s.first = s.header ? 1 : 0;
-  if (s.lines >= 2) {
-    for (std::uint32_t p = s.first; p < s.points && !s.category; ++p) s.category = value(0, p).is_text();
-    if (!s.category) {
-      Value corner = value(0, 0);
-      s.category = corner.is_empty() || (s.header && corner.is_text());
+  return s;
+}
+
+ChartRoles chart_roles(std::uint32_t lines, std::uint32_t points,
+                       const std::function<Value(std::uint32_t line, std::uint32_t point)>& value) {
+  ChartRoles out;
+  if (points >= 2) {
+    if (lines == 1) out.header = value(0, 0).is_text();
+    for (std::uint32_t l = 1; l < lines && !out.header; ++l) out.header = value(l, 0).is_text();
+  }
+  const std::uint32_t first = out.header ? 1 : 0;
+  if (lines >= 2) {
+    for (std::uint32_t p = first; p < points && !out.category; ++p) out.category = value(0, p).is_text();
+    if (!out.category) {
+      const Value corner = value(0, 0);
+      out.category = corner.is_empty() || (out.header && corner.is_text());
     }
   }
-  return s;
+  return out;
 }
 
 }  // namespace tabrix_kern

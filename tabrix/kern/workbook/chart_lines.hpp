@@ -27,9 +27,20 @@ struct ChartShape {
 // The value a chart shows of a cell: a constant, or a formula's result.
 using ChartCellValue = std::function<Value(std::uint32_t row, std::uint32_t col)>;
 
-// Header: at least two lines and two points, and a text at point 0 of a line
-// after the first. Category line: at least two lines, and a text in line 0
-// at a data point, else an empty corner, else a text corner above a header.
+// Which of a chart's lines holds what, from the values of its lines and
+// points (value(line, point)). Header: at least two points, and a text at
+// point 0 of a line after the first, or of the only line (a one-column
+// chart names its series so too). Category line: at least two lines, and a
+// text in line 0 at a data point, else an empty corner, else a text corner
+// above a header.
+struct ChartRoles {
+  bool header = false;
+  bool category = false;
+};
+ChartRoles chart_roles(std::uint32_t lines, std::uint32_t points,
+                       const std::function<Value(std::uint32_t line, std::uint32_t point)>& value);
+
+// The shape of the chart's area by chart_roles.
 ChartShape chart_shape(const Chart& chart, const Sheet& sheet, const ChartCellValue& value);
 // The cell of line `line` and point `point` of the area.
 Pos chart_cell(const Chart& chart, const Area& data, std::uint32_t line, std::uint32_t point);

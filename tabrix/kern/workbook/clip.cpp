@@ -67,24 +67,38 @@ std::string copy_row_text(const Workbook& workbook, std::size_t sheet, const Are
 }
 
 CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
-                    const std::vector<Area>* spills) {
+                    const std::vector<Area>* spills, bool skip_filtered) {
   CellClip clip;
   clip.origin = Pos{area.r0, area.c0};
   clip.size = ClipSize{area.r1 - area.r0 + 1, area.c1 - area.c0 + 1};
+  const std::vector<std::uint32_t> left_out =
+      skip_filtered ? workbook.sheets[sheet].filtered_rows(area.r0, area.r1) : std::vector<std::uint32_t>();
+  clip.rows_left_out = std::uint32_t(left_out.size());
+  // Rows come in order: the rows left out above the current one only grow.
+  std::size_t above = 0;
+  auto kept_offset = [&](std::uint32_t row) -> std::optional<std::uint32_t> {
+    while (above < left_out.size() && left_out[above] < row) ++above;
+    if (above < left_out.size() && left_out[above] == row) return std::nullopt;
+    return row - area.r0 - std::uint32_t(above);
+  };
   for_each_cell_in(workbook.sheets[sheet], area, [&](const Pos& pos, const SheetCell& cell) {
-    clip.cells.push_back(ClipEntry{pos.row - area.r0, pos.col - area.c0, cell});
+    if (const auto offset = kept_offset(pos.row))
+      clip.cells.push_back(ClipEntry{*offset, pos.col - area.c0, cell, pos.row - area.r0});
   });
   // Only what holds a value is read: empty rows are empty lines, and each
   // line ends at its last value, so a whole sheet costs what it holds.
-  std::uint64_t line = area.r0;  // the row the end of the text stands in
+  above = 0;
+  std::uint64_t line = 0;  // the line the end of the text stands in
   for_each_value_row(workbook.sheets[sheet], area, spills, [&](std::uint32_t row, const std::vector<std::uint32_t>& cols) {
+    const auto offset = kept_offset(row);
+    if (!offset) return;
     std::string fields = delimited_row(cols, area.c0, '\t', std::nullopt, [&](std::uint32_t c) {
       return cell_display_text(workbook, sheet, row, c, computed);
     });
     if (fields.empty()) return;
-    clip.text.append(std::size_t(row - line), '\n');
+    clip.text.append(std::size_t(*offset - line), '\n');
     clip.text += fields;
-    line = row;
+    line = *offset;
   });
   return clip;
 }
@@ -99,8 +113,9 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
   const Area target = narrowed_to_used(workbook.sheets[target_sheet], target_in);
   const bool cut = clip.cut != 0;
   const bool transposed = mode == PasteMode::Transposed;
-  const std::uint64_t R = std::max<std::uint32_t>(transposed ? clip.size.cols : clip.size.rows, 1);
-  const std::uint64_t C = std::max<std::uint32_t>(transposed ? clip.size.rows : clip.size.cols, 1);
+  const ClipSize block = clip.pasted_size();
+  const std::uint64_t R = std::max<std::uint32_t>(transposed ? block.cols : block.rows, 1);
+  const std::uint64_t C = std::max<std::uint32_t>(transposed ? block.rows : block.cols, 1);
   std::uint64_t down = 1, across = 1;
   if (!transposed && !cut) {
     const std::uint64_t rows = std::uint64_t(target.r1) - target.r0 + 1;
@@ -122,7 +137,7 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
   if (mode == PasteMode::Values) {
     values.reserve(clip.cells.size());
     for (const auto& entry : clip.cells) {
-      values.push_back(cell_value(computed, workbook, source_sheet, clip.origin.row + entry.row_offset,
+      values.push_back(cell_value(computed, workbook, source_sheet, clip.origin.row + entry.source_row_offset,
                                   clip.origin.col + entry.col_offset));
     }
   }
@@ -167,7 +182,7 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
           ++left_out;
           continue;
         }
-        const std::uint32_t sr = clip.origin.row + entry.row_offset;
+        const std::uint32_t sr = clip.origin.row + entry.source_row_offset;
         const std::uint32_t sc = clip.origin.col + entry.col_offset;
         const auto row = std::uint32_t(tr);
         const auto col = std::uint32_t(tc);

@@ -21,9 +21,10 @@
 namespace tabrix_kern {
 
 struct ClipEntry {
-  std::uint32_t row_offset = 0;
+  std::uint32_t row_offset = 0;  // in the pasted block
   std::uint32_t col_offset = 0;
   SheetCell cell;
+  std::uint32_t source_row_offset = 0;  // in the copied area: more where filtered rows were left out
 };
 
 struct ClipSize {
@@ -36,8 +37,11 @@ struct CellClip {
   std::vector<ClipEntry> cells;  // stored cells of the area, by row then column
   std::string text;              // the copy text
   Pos origin;                    // top-left cell of the copied area
-  ClipSize size;
+  ClipSize size;                 // of the copied area
+  std::uint32_t rows_left_out = 0;  // rows a filter hid, not in the clip
   std::uint8_t cut = 0;          // set by the caller after a cut
+  // The block a paste lays down: the area's rows without those left out.
+  ClipSize pasted_size() const { return {size.rows - rows_left_out, size.cols}; }
 };
 
 enum class PasteMode : std::uint8_t { All = 0, Values = 1, Formats = 2, Transposed = 3 };
@@ -55,8 +59,12 @@ std::string cell_display_text(const Workbook& workbook, std::size_t sheet, std::
 // spill into on that sheet, spilled): a row without a value is an empty
 // line, a line ends at its last value and the text at the last row that
 // holds one. Copying costs what the area holds, whatever its size.
+// With `skip_filtered` the rows the sheet's filter hides are left out of
+// cells and text alike, those below moving up into their place, so that
+// what is pasted is what the filtered list shows (a cut, which empties the
+// whole area, keeps them).
 CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& area, const ComputedValues& computed,
-                    const std::vector<Area>* spills = nullptr);
+                    const std::vector<Area>* spills = nullptr, bool skip_filtered = false);
 
 // The copy text of one row of the area, fields quoted when needed, up to
 // its last value.

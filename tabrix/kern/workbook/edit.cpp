@@ -24,13 +24,21 @@ namespace tabrix_kern {
 // set_cell_input
 // ---------------------------------------------------------------------------
 
+TypedInput parse_input_for(const CellStyle& style, std::string_view text, std::int32_t default_year) {
+  const std::optional<std::string_view> code =
+      style.number_format ? std::optional<std::string_view>(style.number_format->view()) : std::nullopt;
+  if (code && number_format_kind(code) == NumberFormatKind::Text)
+    return TypedValue{text.empty() ? Value() : Value::text(SharedText(text)), std::nullopt};
+  return parse_input(text, default_year);
+}
+
 std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t sheet_index, std::uint32_t row,
                                                 std::uint32_t col, std::string_view text, std::int32_t default_year) {
-  TypedInput input = parse_input(text, default_year);
-  if (auto* error = std::get_if<FormulaError>(&input)) return std::unexpected(std::move(error->message));
   Sheet& sheet = workbook.sheets[sheet_index];
   const SheetCell* old = sheet.cell_at(row, col);
   SheetCell cell{CellContent(), old ? old->style : sheet.base_style(row, col)};
+  TypedInput input = parse_input_for(cell.style, text, default_year);
+  if (auto* error = std::get_if<FormulaError>(&input)) return std::unexpected(std::move(error->message));
   if (auto* formula = std::get_if<Formula>(&input)) {
     cell.content = CellContent(std::move(*formula));
   } else {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "tabrix/kern/formula/rewrite.hpp"
+#include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/kern/workbook/model.hpp"
 
 namespace tabrix_kern {
@@ -47,10 +48,15 @@ void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
 inline constexpr std::uint64_t kWholeReachCells = 199'999;
 Area edit_bounds(const Sheet& sheet, const Area& area);
 
-// Reads the text as typed input and stores it, keeping the cell's style. An
-// implied number format replaces the cell's code when the cell has none or
-// one of another kind. A formula that does not parse gives the parser's
-// message and changes nothing.
+// What text typed into a cell of this style becomes: under the Text format
+// ("@") the text as typed, leading zeros, "=" and all, since that format is
+// there to keep it so; else parse_input.
+TypedInput parse_input_for(const CellStyle& style, std::string_view text, std::int32_t default_year);
+
+// Reads the text as typed input (parse_input_for the cell's style) and
+// stores it, keeping the cell's style. An implied number format replaces
+// the cell's code when the cell has none or one of another kind. A formula
+// that does not parse gives the parser's message and changes nothing.
 std::expected<void, std::string> set_cell_input(Workbook& workbook, std::size_t sheet, std::uint32_t row,
                                                 std::uint32_t col, std::string_view text, std::int32_t default_year);
 

@@ -127,6 +127,17 @@ bool contains(const Area& a, std::uint32_t row, std::uint32_t col) {
 }
 }  // namespace
 
+std::vector<std::uint32_t> Sheet::filtered_rows(std::uint32_t r0, std::uint32_t r1) const {
+  std::vector<std::uint32_t> out;
+  if (!filter || filter->area.r1 <= filter->area.r0) return out;
+  if (std::none_of(filter->columns.begin(), filter->columns.end(), [](const FilterColumn& c) { return !c.values.empty(); }))
+    return out;
+  const std::uint32_t first = std::max(r0, filter->area.r0 + 1), last = std::min(r1, filter->area.r1);
+  if (first > last) return out;
+  for (auto it = hidden_rows.lower_bound(first); it != hidden_rows.end() && *it <= last; ++it) out.push_back(*it);
+  return out;
+}
+
 std::optional<Area> Sheet::merge_at(std::uint32_t row, std::uint32_t col) const {
   for (const auto& area : merges) {
     if (contains(area, row, col)) return area;

@@ -14,10 +14,12 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -35,8 +37,17 @@ namespace tabrix_kern {
 // [SECTION] cell records
 // ---------------------------------------------------------------------------
 
-// Border styles: 0 thin, 1 medium, 2 thick, 3 double, 4 dashed, 5 dotted.
+// Border styles: 0 thin, 1 medium, 2 thick, 3 double, 4 dashed, 5 dotted,
+// and those a file may give, kept as read and drawn as the nearest of the
+// first six: 6 hair, 7 medium dashed, 8 dash-dot, 9 medium dash-dot,
+// 10 dash-dot-dot, 11 medium dash-dot-dot, 12 slanted dash-dot.
 inline constexpr std::uint8_t kNoBorder = 255;
+inline constexpr std::uint8_t kLastLineStyle = 12;
+// The style a line is drawn in: one of the first six.
+inline std::uint8_t drawn_line_style(std::uint8_t style) {
+  constexpr std::uint8_t kNearest[] = {0, 1, 2, 3, 4, 5, 0, 4, 4, 4, 4, 4, 4};
+  return style <= kLastLineStyle ? kNearest[style] : style;
+}
 
 struct Border {
   std::uint8_t style = kNoBorder;  // colour is meaningless without a line
@@ -279,6 +290,16 @@ struct SheetDefaults {
   friend bool operator==(const SheetDefaults&, const SheetDefaults&) = default;
 };
 
+// An element of a file kept as read, to be written back as it was: its
+// local name, attributes and child elements.
+struct KeptElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attrs;
+  std::vector<KeptElement> children;
+  std::string text;
+  friend bool operator==(const KeptElement&, const KeptElement&) = default;
+};
+
 // What a file gave a sheet that the program neither shows nor edits but
 // keeps, so that a save writes it back as it was read. A sheet made in the
 // program has none of it.
@@ -288,6 +309,18 @@ struct SheetFileSettings {
   std::optional<Pos> top_left;            // the first cell the view showed
   std::optional<SplitPane> split;
   std::optional<SheetDefaults> defaults;  // none: the program's own
+  bool right_to_left = false;             // the sheet reads from the right (shown left to right here)
+  // The sheet's properties (outline and page settings, code name) but the
+  // tab colour above.
+  std::optional<KeptElement> properties;
+  // The print setup (print options, margins, page setup, header and footer,
+  // page breaks) and the errors the sheet's checks ignore, in the order a
+  // worksheet holds them.
+  std::vector<KeptElement> print_setup;
+  // The sheet's protection settings (the protection itself is not applied).
+  std::optional<KeptElement> protection;
+  // How the sheet was last sorted, which other programs offer to sort again.
+  std::optional<KeptElement> sort_state;
   friend bool operator==(const SheetFileSettings&, const SheetFileSettings&) = default;
 };
 
@@ -309,6 +342,18 @@ struct Sheet {
   IndexSet hidden_cols;
   TextMap notes;
   TextMap note_authors;        // the author a file gave a note, by its cell
+  // Each note's text element as its file held it (runs and their formats),
+  // written back while the note's text and author are as read.
+  struct NoteAsRead {
+    std::string text;
+    std::string author;
+    KeptElement element;
+    friend bool operator==(const NoteAsRead&, const NoteAsRead&) = default;
+  };
+  std::shared_ptr<const std::map<Pos, NoteAsRead>> notes_as_read;
+  // The drawing of the notes' boxes as read (place, size, shown or not),
+  // written back while every note is as read.
+  std::shared_ptr<const std::string> notes_drawing_as_read;
   TextMap links;
   std::string name;
   std::vector<Area> merges;
@@ -346,6 +391,10 @@ struct Sheet {
   // The first merge (list order) that contains the cell.
   std::optional<Area> merge_at(std::uint32_t row, std::uint32_t col) const;
   std::optional<std::size_t> table_index_at(std::uint32_t row, std::uint32_t col) const;
+  // The rows from r0 to r1 the sheet's filter hides: hidden data rows of its
+  // area while it hides values, in order. A copy and the status bar's
+  // figures leave them out. Costs the hidden rows there.
+  std::vector<std::uint32_t> filtered_rows(std::uint32_t r0, std::uint32_t r1) const;
 
   // Geometry (sheet length unit, 1/96 inch); hidden rows and columns measure 0.
   float column_width(std::uint32_t col) const;
@@ -368,6 +417,32 @@ struct DefinedName {
   Formula formula;
 };
 
+// Parts of a file's package that the program neither shows nor edits but
+// writes back as read. A workbook made in the program has none of them.
+struct WorkbookFileParts {
+  std::string theme;              // the theme part; empty: the program's standard theme
+  std::string core_properties;    // title, subject, author, dates
+  std::string custom_properties;  // the user's own named properties
+  // Of the extended properties, what names people and places (Company,
+  // Manager, HyperlinkBase); the rest the writer makes anew.
+  std::vector<KeptElement> app_properties;
+  // The font of cells without one of their own; the program shows its own.
+  std::optional<KeptElement> default_font;
+  // Data other programs file with the document (customXml/), by part name.
+  std::vector<std::pair<std::string, std::string>> custom_xml;
+  // Names the file's program keeps for itself (_xlnm.Print_Area and the
+  // like), with the sheet each belongs to; none of them is shown.
+  struct BuiltInName {
+    std::string name;
+    std::optional<std::string> sheet;  // the sheet's name, for a name of one sheet
+    bool hidden = false;
+    std::string text;
+    friend bool operator==(const BuiltInName&, const BuiltInName&) = default;
+  };
+  std::vector<BuiltInName> built_in_names;
+  friend bool operator==(const WorkbookFileParts&, const WorkbookFileParts&) = default;
+};
+
 struct Workbook {
   std::vector<Sheet> sheets;      // tab order; at least one in a workbook the program makes
   std::vector<DefinedName> names; // workbook-wide, in the order read or added
@@ -376,6 +451,7 @@ struct Workbook {
   std::vector<std::string> unread_formula_cells;
   // Cells whose text the reader cut to the longest a cell holds.
   std::uint64_t cut_cell_texts = 0;
+  WorkbookFileParts file_parts;
 
   // One sheet named by next_sheet_name in the kernel language.
   static Workbook new_blank();

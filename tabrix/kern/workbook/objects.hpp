@@ -25,6 +25,9 @@ struct Table {
   bool banded = false;
   bool title = false;
   std::optional<FloatPair> at;     // free position for the canvas view
+  // The file's table has filter buttons in its heading (the program shows
+  // none); kept for the save.
+  bool filter_buttons = false;
   friend bool operator==(const Table&, const Table&) = default;
 };
 

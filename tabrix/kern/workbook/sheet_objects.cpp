@@ -8,6 +8,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 
 namespace tabrix_kern {
 
@@ -65,8 +66,21 @@ std::size_t add_chart(Workbook& workbook, std::size_t sheet_index, ChartKind kin
   chart.data = data;
   chart.legend = true;
   chart.by_rows = false;
-  chart.anchor = Pos{data.r0, std::min<std::uint32_t>(data.c1 + 2, kLastCol)};
   chart.size = {420.0f, 280.0f};
+  // Beside the data: one empty column right of the last one that holds
+  // anything in the rows the chart covers, a cell or another chart, so it
+  // hides none of them.
+  const Sheet& sheet = workbook.sheets[sheet_index];
+  auto bottom_of = [&](const Pos& top, float height) { return std::max(sheet.row_at(sheet.row_offset(top.row) + height), top.row); };
+  const std::uint32_t bottom = bottom_of(Pos{data.r0, 0}, chart.size.second);
+  std::uint32_t last = data.c1;
+  for_each_cell_in(sheet, Area{data.r0, 0, bottom, kLastCol}, [&](const Pos& pos, const SheetCell& cell) {
+    if (!cell.content.is_empty()) last = std::max(last, pos.col);
+  });
+  for (const Chart& other : sheet.charts)
+    if (other.anchor.row <= bottom && bottom_of(other.anchor, other.size.second) >= data.r0)
+      last = std::max(last, sheet.column_at(sheet.column_offset(other.anchor.col) + std::max(other.size.first - 1, 0.0f)));
+  chart.anchor = Pos{data.r0, std::uint32_t(std::min<std::uint64_t>(std::uint64_t(last) + 2, kLastCol))};
   auto& charts = workbook.sheets[sheet_index].charts;
   charts.push_back(std::move(chart));
   return charts.size() - 1;

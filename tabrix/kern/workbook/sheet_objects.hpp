@@ -26,7 +26,8 @@ std::expected<std::size_t, std::string> name_table_headers(Workbook& workbook, s
                                                            std::uint8_t style);
 
 // Appends a column chart record over the data with the default look,
-// anchored one empty column right of the data. Returns its index.
+// anchored one empty column right of the last filled cell in the rows it
+// covers, beside the data rather than over it. Returns its index.
 std::size_t add_chart(Workbook& workbook, std::size_t sheet, ChartKind kind, const Area& data);
 
 // The rest of one tableColumn element for the totals row cell of the column:

@@ -191,6 +191,15 @@ bool chart_is_held(const XmlElement& root, const Chart& chart, const Sheet& shee
     type = &child;
   }
   if (!type || held_kind(*type) != chart.kind) return false;
+  // A title other programs make from the series' name, and labels on the
+  // data, the model does not draw.
+  if (const XmlElement* title = c->child("title"); title && chart.title.empty()) {
+    const XmlElement* deleted = c->child("autoTitleDeleted");
+    if (!(deleted && attr_is_true(deleted->attr("val")))) return false;
+  }
+  for (const XmlElement* labels : collect_named(*type, "dLbls"))
+    for (std::string_view shown : {"showVal", "showCatName", "showSerName", "showPercent", "showBubbleSize"})
+      if (const XmlElement* flag = labels->child(shown); flag && attr_is_true(flag->attr("val"))) return false;
   const bool scatter = chart.kind == ChartKind::Scatter;
   const ChartShape shape = chart_shape(chart, sheet, value);
   const std::vector<const XmlElement*> series = type->children_named("ser");

@@ -21,6 +21,9 @@ std::optional<ImportLoss> loss_for_part_name(std::string_view name) {
   if (name.starts_with("xl/externalLinks/")) return ImportLoss::ExternalLinks;
   if (name == "xl/connections.xml" || name.starts_with("xl/queryTables/")) return ImportLoss::Connections;
   if (name.starts_with("xl/slicer") || name.starts_with("xl/timeline")) return ImportLoss::Slicers;
+  if (name == "xl/xmlMaps.xml" || name.starts_with("xl/tables/tableSingleCells")) return ImportLoss::XmlMaps;
+  // A save changes what was signed: the signature cannot go with it.
+  if (name.starts_with("_xmlsignatures/")) return ImportLoss::Signatures;
   return std::nullopt;
 }
 
@@ -56,6 +59,13 @@ constexpr Localized4 kTexts[kImportLossCount] = {
     {"ausgeblendete Blätter", "hidden sheets", "gizli sayfalar", "ukryte arkusze"},
     {"Namen, die Tabrix nicht lesen kann", "names Tabrix cannot read", "Tabrix'ın okuyamadığı adlar",
      "nazwy, których Tabrix nie potrafi odczytać"},
+    {"Kommentare mit ihren Antworten (Tabrix behält sie als Notizen)",
+     "comments with their replies (Tabrix keeps them as notes)",
+     "yanıtlarıyla birlikte yorumlar (Tabrix bunları not olarak tutar)",
+     "komentarze z odpowiedziami (Tabrix zachowuje je jako notatki)"},
+    {"XML-Zuordnungen", "XML maps", "XML eşlemeleri", "mapowania XML"},
+    {"eigene Tabellenformatvorlagen", "custom table styles", "özel tablo stilleri", "niestandardowe style tabel"},
+    {"digitale Signaturen", "digital signatures", "dijital imzalar", "podpisy cyfrowe"},
 };
 
 constexpr Localized4 kWithTexts[kImportLossCount] = {
@@ -89,6 +99,13 @@ constexpr Localized4 kWithTexts[kImportLossCount] = {
     {"ausgeblendeten Blättern", "hidden sheets", "gizli sayfalar", "ukrytymi arkuszami"},
     {"Namen, die Tabrix nicht lesen kann", "names Tabrix cannot read", "Tabrix'ın okuyamadığı adlar",
      "nazwami, których Tabrix nie potrafi odczytać"},
+    {"Kommentaren mit ihren Antworten (Tabrix behält sie als Notizen)",
+     "comments with their replies (Tabrix keeps them as notes)",
+     "yanıtlarıyla birlikte yorumlar (Tabrix bunları not olarak tutar)",
+     "komentarzami z odpowiedziami (Tabrix zachowuje je jako notatki)"},
+    {"XML-Zuordnungen", "XML maps", "XML eşlemeleri", "mapowaniami XML"},
+    {"eigenen Tabellenformatvorlagen", "custom table styles", "özel tablo stilleri", "niestandardowymi stylami tabel"},
+    {"digitalen Signaturen", "digital signatures", "dijital imzalar", "podpisami cyfrowymi"},
 };
 }  // namespace
 

@@ -29,8 +29,12 @@ enum class ImportLoss : std::uint8_t {
   RichText = 15,
   HiddenSheets = 16,
   Names = 17,
+  CommentThreads = 18,
+  XmlMaps = 19,
+  TableStyles = 20,
+  Signatures = 21,
 };
-inline constexpr std::uint8_t kImportLossCount = 18;
+inline constexpr std::uint8_t kImportLossCount = 22;
 
 // Codes appended while reading, in any order and with repeats.
 using LossList = std::vector<std::uint8_t>;

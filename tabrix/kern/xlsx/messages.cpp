@@ -11,6 +11,16 @@ std::string damaged_message() {
                         "Plik jest uszkodzony lub nie jest plikiem programu Excel (.xlsx).");
 }
 
+std::string chart_sheets_only_message() {
+  return pick_localized(
+      "Die Mappe enthält nur Diagrammblätter und keine Tabelle; Tabrix öffnet nur Mappen mit Tabellenblättern.",
+      "The workbook holds only chart sheets and no worksheet; Tabrix opens only workbooks with worksheets.",
+      "Çalışma kitabı yalnızca grafik sayfaları içeriyor, çalışma sayfası yok; Tabrix yalnızca çalışma sayfası olan "
+      "kitapları açar.",
+      "Skoroszyt zawiera tylko arkusze wykresów i żadnego arkusza danych; Tabrix otwiera tylko skoroszyty z arkuszami "
+      "danych.");
+}
+
 std::string too_large_message() {
   return pick_localized("Die Datei ist zu groß.", "The file is too large.", "Dosya çok büyük.", "Plik jest za duży.");
 }

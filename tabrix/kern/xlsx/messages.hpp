@@ -10,5 +10,7 @@ std::string damaged_message();
 std::string too_large_message();
 std::string legacy_message();
 std::string password_message();
+// A workbook of chart sheets alone: the program opens worksheets only.
+std::string chart_sheets_only_message();
 
 }  // namespace tabrix_kern::xlsx

@@ -1,6 +1,7 @@
 #include "tabrix/kern/xlsx/open.hpp"
 
 #include <algorithm>
+#include <cmath>
 #include <atomic>
 #include <optional>
 #include <system_error>
@@ -168,6 +169,76 @@ Read<Workbook> open_xlsx(std::span<const std::uint8_t> bytes, std::vector<Cached
 
 namespace {
 
+// A theme in the Transitional form: Strict's namespaces renamed and its
+// percentages ("50%") as thousandths of a percent (50000), the only values
+// the two forms of a theme write apart.
+std::string transitional_theme(std::string_view text) {
+  constexpr std::pair<std::string_view, std::string_view> kNames[] = {
+      {"http://purl.oclc.org/ooxml/drawingml/main", "http://schemas.openxmlformats.org/drawingml/2006/main"},
+      {"http://purl.oclc.org/ooxml/officeDocument/relationships",
+       "http://schemas.openxmlformats.org/officeDocument/2006/relationships"}};
+  const bool strict = text.find(kNames[0].first) != std::string_view::npos;
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size();) {
+    bool renamed = false;
+    for (const auto& [from, to] : kNames)
+      if (strict && text.substr(i).starts_with(from)) {
+        out += to;
+        i += from.size();
+        renamed = true;
+        break;
+      }
+    if (renamed) continue;
+    // An attribute value that is a percentage.
+    if (strict && text[i] == '"' && i > 0 && text[i - 1] == '=') {
+      const std::size_t close = text.find('"', i + 1);
+      if (close != std::string_view::npos && close > i + 2 && text[close - 1] == '%') {
+        if (auto v = parse_f64(text.substr(i + 1, close - i - 2)); v && std::isfinite(*v) && std::abs(*v) < 1e9) {
+          out += '"' + std::to_string(std::llround(*v * 1000.0)) + '"';
+          i = close + 1;
+          continue;
+        }
+      }
+    }
+    out += text[i++];
+  }
+  return out;
+}
+
+// Property parts are small; a larger one is not kept (nor read).
+constexpr std::uint64_t kPropertyPartBytes = 1u << 20;
+constexpr std::size_t kMaxCustomXmlParts = 64;
+// Print areas and titles, filters: a few per sheet.
+constexpr std::size_t kMaxBuiltInNames = 4096;
+
+void read_properties(Package& package, const std::vector<Relationship>& rels, WorkbookFileParts& kept) {
+  // Strict files name the relationships in one word ("/extendedProperties").
+  auto text = [&](std::string_view suffix, std::string_view strict = {}) -> std::string {
+    const Relationship* r = rel_by_type_suffix(rels, suffix);
+    if (!r && !strict.empty()) r = rel_by_type_suffix(rels, strict);
+    if (!r) return {};
+    auto bytes = read_zip_part(package, r->target, kPropertyPartBytes);
+    if (!bytes || !*bytes) return {};
+    std::string t(as_text(**bytes));
+    // Written back as a part of its own: it must be XML that reads.
+    return parse_xml(t) ? t : std::string();
+  };
+  kept.core_properties = text("/core-properties");
+  std::size_t count = 0;
+  for (const auto& entry : package.entries()) {
+    if (!entry.name.starts_with("customXml/") || ++count > kMaxCustomXmlParts) continue;
+    if (auto bytes = read_zip_part(package, entry.name, kPropertyPartBytes); bytes && *bytes)
+      kept.custom_xml.emplace_back(entry.name, std::string(as_text(**bytes)));
+  }
+  kept.custom_properties = text("/custom-properties", "/customProperties");
+  if (std::string app = text("/extended-properties", "/extendedProperties"); !app.empty())
+    if (auto root = parse_xml(app))
+      for (const XmlElement& e : root->children)
+        if (e.name == "Company" || e.name == "Manager" || e.name == "HyperlinkBase")
+          kept.app_properties.push_back(KeptElement{e.name, {}, {}, e.text});
+}
+
 Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<CachedValues>* cached,
                             const OpenOptions& options) {
   // 1. Legacy compound files, and encrypted packages inside them.
@@ -197,6 +268,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     if (auto loss = loss_for_part_name(entry.name)) add_loss(losses, *loss);
 
   // 9.-11. Theme, styles, shared strings.
+  WorkbookFileParts file_parts;
   SheetReadContext context;
   context.scan_cells = options.scan_cells;
   if (options.progress) context.read_bytes = &options.progress->read;
@@ -210,12 +282,18 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     auto theme = read_theme(text_of(theme_bytes));
     if (!theme) return std::unexpected(std::move(theme.error()));
     context.theme = *theme;
+    // Kept as read for the save, a Strict theme in the Transitional form
+    // the writer's package has.
+    if (theme_bytes) file_parts.theme = transitional_theme(as_text(*theme_bytes));
   }
   {
     auto styles_bytes = read_related_part(*rels, package, "/styles", kTreePartBytes);
     if (!styles_bytes) return std::unexpected(std::move(styles_bytes.error()));
     auto styles = read_styles(text_of(*styles_bytes), context.theme);
     if (!styles) return std::unexpected(std::move(styles.error()));
+    context.theme.palette = styles->palette;
+    file_parts.default_font = styles->default_font;
+    if (styles->custom_table_styles) add_loss(losses, ImportLoss::TableStyles);
     context.styles = std::move(*styles);
   }
   {
@@ -345,7 +423,7 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       workbook.sheets.push_back(std::move(**job.sheet));
     }
   }
-  if (workbook.sheets.empty()) return std::unexpected(damaged_message());
+  if (workbook.sheets.empty()) return std::unexpected(skipped_sheets ? chart_sheets_only_message() : damaged_message());
   repair_sheet_names(workbook);
   // Named after the repair, so that each text leads to the cell.
   for (std::size_t i = 0; i < lost_cells.size(); ++i)
@@ -354,6 +432,9 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
         workbook.unread_formula_cells.push_back(quote_sheet_name(workbook.sheets[i].name) + "!" + pos_text(p.row, p.col));
 
   // 16. Defined names.
+  std::vector<std::string> sheet_names;  // as the file orders its sheets, for names of one sheet
+  if (const XmlElement* sheets = root->child("sheets"))
+    for (const XmlElement* s : sheets->children_named("sheet")) sheet_names.emplace_back(s->attr("name").value_or(""));
   if (const XmlElement* names = root->child("definedNames")) {
     // Kept names folded to lower case: a workbook with tens of thousands of
     // names checks each against a set, not against every name before it.
@@ -367,8 +448,18 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     for (const XmlElement* d : names->children_named("definedName")) {
       auto name = d->attr("name");
       if (!name || name->empty()) continue;
-      if (*name == "_xlnm.Print_Area" || *name == "_xlnm.Print_Titles") add_loss(losses, ImportLoss::PageSetup);
-      if (name->starts_with("_xlnm.")) continue;
+      if (name->starts_with("_xlnm.")) {
+        // Kept by the sheet's name, which stays right when sheets move.
+        WorkbookFileParts::BuiltInName kept_name{std::string(*name), std::nullopt, attr_is_true(d->attr("hidden")),
+                                                 d->text};
+        if (auto id = attr_usize(d->attr("localSheetId"))) {
+          if (*id >= sheet_names.size()) continue;
+          kept_name.sheet = sheet_names[*id];
+        }
+        if (file_parts.built_in_names.size() < kMaxBuiltInNames)
+          file_parts.built_in_names.push_back(std::move(kept_name));
+        continue;
+      }
       // Names are workbook-wide here: one that belongs to a sheet changes
       // its meaning (and several sheets' names of one spelling cannot all be kept).
       if (d->attr("localSheetId")) add_loss(losses, ImportLoss::Names);
@@ -401,6 +492,10 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
     }
     break;
   }
+
+  // The document's properties, kept for the save.
+  read_properties(package, *package_rels, file_parts);
+  workbook.file_parts = std::move(file_parts);
 
   // 18.-19.
   normalize_losses(losses);

@@ -14,7 +14,11 @@ class Reader final : public XmlEventHandler {
         if (e.name == "si") current_.clear();
         else if (e.name == "t") inside_text_ = phonetic_depth_ == 0;
         else if (e.name == "rPr") result.rich_text = true;
-        else if (e.name == "rPh") ++phonetic_depth_;
+        else if (e.name == "rPh") {
+          // Phonetic guides are a cell's inner formatting too: they go.
+          ++phonetic_depth_;
+          result.rich_text = true;
+        }
         break;
       case XmlEvent::Kind::Text:
         if (inside_text_) current_.append(e.text);

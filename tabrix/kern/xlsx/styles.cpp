@@ -1,6 +1,8 @@
 #include "tabrix/kern/xlsx/styles.hpp"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 #include "shared/platform/unicode.hpp"
@@ -84,7 +86,7 @@ std::optional<Rgb> read_color(const XmlElement& element, const ThemeColors& them
   } else if (theme_index) {
     if (*theme_index < 12) found = theme.slots[*theme_index];
   } else if (auto x = element.attr("indexed")) {
-    if (auto i = parse_u64(*x); i && *i < 64) found = rgb(kPalette[*i]);
+    if (auto i = parse_u64(*x); i && *i < 64) found = theme.palette ? (*theme.palette)[*i] : rgb(kPalette[*i]);
   }
   if (!found) return std::nullopt;
   if (auto tint = element.attr("tint")) {
@@ -219,12 +221,13 @@ Fill read_fill(const XmlElement& e, const ThemeColors& theme) {
   return f;
 }
 
-// The line styles the model draws as they are; the others read as the
-// nearest (hair as thin, the dash-dot and slanted ones as dashed).
+constexpr std::string_view kLineStyles[] = {"thin",   "medium",       "thick",      "double",        "dashed",
+                                            "dotted", "hair",         "mediumDashed", "dashDot",     "mediumDashDot",
+                                            "dashDotDot", "mediumDashDotDot", "slantDashDot"};
+static_assert(std::size(kLineStyles) == kLastLineStyle + 1);
+
 bool held_line_style(std::string_view style) {
-  for (std::string_view held : {"thin", "medium", "thick", "double", "dashed", "dotted", "none"})
-    if (style == held) return true;
-  return false;
+  return style == "none" || std::find(std::begin(kLineStyles), std::end(kLineStyles), style) != std::end(kLineStyles);
 }
 
 Border read_border_side(const XmlElement* side, const ThemeColors& theme) {
@@ -232,13 +235,10 @@ Border read_border_side(const XmlElement* side, const ThemeColors& theme) {
   if (!side) return b;
   auto style = side->attr("style");
   if (!style) return b;
-  if (*style == "thin" || *style == "hair") b.style = 0;
-  else if (*style == "medium") b.style = 1;
-  else if (*style == "thick") b.style = 2;
-  else if (*style == "double") b.style = 3;
-  else if (*style == "dotted") b.style = 5;
-  else if (*style == "none") b.style = kNoBorder;
-  else b.style = 4;
+  const auto* known = std::find(std::begin(kLineStyles), std::end(kLineStyles), *style);
+  if (*style == "none") b.style = kNoBorder;
+  else if (known != std::end(kLineStyles)) b.style = static_cast<std::uint8_t>(known - std::begin(kLineStyles));
+  else b.style = 4;  // a style no file format defines: dashed, the nearest of most
   if (b.style != kNoBorder)
     if (const XmlElement* c = side->child("color"))
       if (auto color = read_color(*c, theme)) b.color = *color;
@@ -314,17 +314,34 @@ bool sizes_differ(const std::optional<float>& a, const std::optional<float>& b) 
 
 }  // namespace
 
-Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const ThemeColors& theme) {
+Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const ThemeColors& file_theme) {
   Styles styles;
   if (!bytes) return styles;
   auto parsed = parse_xml(*bytes);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   const XmlElement& root = *parsed;
+  ThemeColors theme = file_theme;
+  if (const XmlElement* colors = root.child("colors"))
+    if (const XmlElement* indexed = colors->child("indexedColors")) {
+      // Entries the file leaves out keep their standard colour.
+      std::array<Rgb, 64> palette;
+      for (std::size_t i = 0; i < 64; ++i) palette[i] = rgb(kPalette[i]);
+      std::size_t i = 0;
+      for (const XmlElement* c : indexed->children_named("rgbColor")) {
+        if (i >= 64) break;
+        if (auto v = c->attr("rgb"); v && v->size() > 5)
+          if (auto color = parse_rgb_hex(*v)) palette[i] = *color;
+        ++i;
+      }
+      theme.palette = palette;
+      styles.palette = palette;
+    }
   auto section = [&](std::string_view name, std::string_view item) {
     const XmlElement* s = root.child(name);
     return s ? s->children_named(item) : std::vector<const XmlElement*>{};
   };
 
+  styles.custom_table_styles = !section("tableStyles", "tableStyle").empty();
   for (const XmlElement* dxf : section("dxfs", "dxf")) {
     DiffFormat d;
     if (const XmlElement* font = dxf->child("font")) {
@@ -349,7 +366,10 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
     num_fmts[*id] = SharedText(*code);
   }
   std::vector<Font> fonts;
-  for (const XmlElement* f : section("fonts", "font")) fonts.push_back(read_font(*f, theme));
+  for (const XmlElement* f : section("fonts", "font")) {
+    if (fonts.empty()) styles.default_font = keep_element(*f);
+    fonts.push_back(read_font(*f, theme));
+  }
   std::vector<Fill> fills;
   for (const XmlElement* f : section("fills", "fill")) fills.push_back(read_fill(*f, theme));
   std::vector<Sides> borders;

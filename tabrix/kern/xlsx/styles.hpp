@@ -16,8 +16,11 @@ namespace tabrix_kern::xlsx {
 
 // The twelve theme colours in the index order colour references use:
 // light 1, dark 1, light 2, dark 2, accents 1 to 6, hyperlink, followed link.
+// The colours a file names by reference: the theme's slots, and the
+// numbered palette, which a workbook may define for itself.
 struct ThemeColors {
   std::array<Rgb, 12> slots = default_slots();
+  std::optional<std::array<Rgb, 64>> palette;  // none: the standard one
   static std::array<Rgb, 12> default_slots();
 };
 
@@ -42,6 +45,11 @@ struct Styles {
   // Per differential format: it has italic, underline, strike, a number
   // format, borders or a pattern fill, which a DiffFormat cannot hold.
   std::vector<bool> unheld_diff_formats;
+  // The file's own palette of numbered colours, for the colours of the
+  // worksheets too.
+  std::optional<std::array<Rgb, 64>> palette;
+  std::optional<KeptElement> default_font;  // the first font, as read
+  bool custom_table_styles = false;         // table styles of the file's own, which tables lose
 };
 
 Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const ThemeColors& theme);

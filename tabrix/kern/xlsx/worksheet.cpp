@@ -15,6 +15,7 @@
 #include "tabrix/kern/formula/parser.hpp"
 #include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/dates.hpp"
 #include "tabrix/kern/xlsx/cell_scanner.hpp"
 #include "tabrix/kern/xlsx/detail/worksheet_sections.hpp"
 #include "tabrix/kern/xlsx/drawing.hpp"
@@ -271,10 +272,11 @@ Tag tag_of(std::string_view n) {
 
 // The cell's t attribute as decode_value reads it; any other text reads as
 // a number, like "n".
-enum class CellType : std::uint8_t { Number, Text, Bool, Error, Shared };
+enum class CellType : std::uint8_t { Number, Text, Bool, Error, Shared, Date };
 
 CellType cell_type_of(std::string_view t) {
   if (t == "s") return CellType::Shared;
+  if (t == "d") return CellType::Date;
   if (t == "inlineStr" || t == "str") return CellType::Text;
   if (t == "b") return CellType::Bool;
   if (t == "e") return CellType::Error;
@@ -299,6 +301,56 @@ std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
 }
 
 float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
+
+// An ISO 8601 date, date and time or time ("2021-01-01", "2021-01-01T10:10:10.5",
+// "T10:10", a zone after it ignored) as a serial of the 1900 date system.
+std::optional<double> iso_date_serial(std::string_view t) {
+  auto digits = [&](std::size_t n, std::uint32_t& out) {
+    if (t.size() < n) return false;
+    out = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      if (t[i] < '0' || t[i] > '9') return false;
+      out = out * 10 + std::uint32_t(t[i] - '0');
+    }
+    t.remove_prefix(n);
+    return true;
+  };
+  auto skip = [&](char c) {
+    if (t.empty() || t.front() != c) return false;
+    t.remove_prefix(1);
+    return true;
+  };
+  double serial = 0;
+  std::uint32_t y = 0, mo = 0, d = 0;
+  const bool has_date = !t.empty() && t.front() != 'T';
+  if (has_date) {
+    if (!digits(4, y) || !skip('-') || !digits(2, mo) || !skip('-') || !digits(2, d)) return std::nullopt;
+    if (mo < 1 || mo > 12 || d < 1 || d > 31 || y < 1900) return std::nullopt;
+    serial = date_to_serial(static_cast<std::int32_t>(y), mo, d);
+  }
+  if (skip('T')) {
+    std::uint32_t h = 0, mi = 0, s = 0;
+    if (!digits(2, h) || !skip(':') || !digits(2, mi)) return std::nullopt;
+    double seconds = 0;
+    if (skip(':')) {
+      if (!digits(2, s)) return std::nullopt;
+      seconds = s;
+      if (skip('.')) {
+        double scale = 0.1;
+        while (!t.empty() && t.front() >= '0' && t.front() <= '9') {
+          seconds += (t.front() - '0') * scale;
+          scale /= 10;
+          t.remove_prefix(1);
+        }
+      }
+    }
+    if (h > 24 || mi > 59 || seconds >= 61) return std::nullopt;
+    serial += (h * 3600.0 + mi * 60.0 + seconds) / 86400.0;
+  } else if (!has_date) {
+    return std::nullopt;
+  }
+  return serial;
+}
 
 // A piece of a batch's text.
 struct TextRef {
@@ -376,6 +428,10 @@ class CellStore {
       return Value::text(context_.shared_strings[*index]);
     }
     if (t.empty()) return Value();
+    if (type == CellType::Date) {
+      if (auto serial = iso_date_serial(t)) return Value::number(*serial);
+      return Value::text(SharedText(t));
+    }
     if (auto x = parse_f64(t)) {
       if (std::isfinite(*x)) return Value::number(*x);
       return Value::error(ErrorCode::Num);
@@ -396,9 +452,20 @@ class CellStore {
     if (raw.style_index < unheld.size() && unheld[raw.style_index]) formats_lost_ = true;
     bool cut = false;
     Value value = decode_value(raw.type, value_text, cut);
-    if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
-        context_.date_formats[raw.style_index])
+    if (raw.type == CellType::Date && value.is_number()) {
+      // A date written as a date shows as one, in the format the cell has
+      // or else the program's own.
+      if (!cell.style.get().number_format) {
+        CellStyle dated = cell.style.get();
+        const bool time = value.as_number() != std::floor(value.as_number());
+        dated.number_format = SharedText(time ? std::string(default_date_format()) + " hh:mm:ss"
+                                              : std::string(default_date_format()));
+        cell.style = dated;
+      }
+    } else if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&
+               context_.date_formats[raw.style_index]) {
       value = Value::number(value.as_number() + 1462);
+    }
     bool is_formula = false;
     if (raw.has_formula) {
       RawFormula f{piece(raw.formula), piece(raw.formula_type), piece(raw.formula_ref), piece(raw.formula_si),

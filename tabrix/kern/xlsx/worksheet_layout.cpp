@@ -67,6 +67,12 @@ void read_columns(const XmlElement& root, const SheetReadContext& context, Sheet
     std::optional<std::size_t> style;  // a cell format other than the default
   };
   std::vector<Span> spans;
+  // A width not marked as the user's own holds where it is not the default
+  // width, the file's or else the one the writer gives such a column:
+  // other programs show it.
+  double default_width = 11.2857;
+  if (const XmlElement* format = root.child("sheetFormatPr"))
+    if (auto w = attr_f64(format->attr("defaultColWidth")); w && std::isfinite(*w)) default_width = *w;
   for (const XmlElement* col : cols->children_named("col")) {
     auto min = attr_u32(col->attr("min"));
     auto max = attr_u32(col->attr("max"));
@@ -74,9 +80,13 @@ void read_columns(const XmlElement& root, const SheetReadContext& context, Sheet
     if (!min || !max) continue;
     if (outline_level_set(*col)) add_loss(losses, ImportLoss::Outlines);
     std::optional<float> px;
-    if (auto w = attr_f32(col->attr("width")); w && *w > 0 && std::isfinite(*w) && attr_is_true(col->attr("customWidth")))
+    if (auto w = attr_f32(col->attr("width"));
+        w && *w > 0 && std::isfinite(*w) &&
+        (attr_is_true(col->attr("customWidth")) || std::abs(double(*w) - default_width) > 0.005))
       if (float x = round_hundredths(*w * 7.0f + 5.0f); std::isfinite(x)) px = x;
-    bool hidden = attr_is_true(col->attr("hidden"));
+    // A width of 0 hides the column, as other programs show it.
+    const auto zero = attr_f32(col->attr("width"));
+    bool hidden = attr_is_true(col->attr("hidden")) || (zero && *zero == 0.0f);
     std::optional<std::size_t> style;
     if (auto s = attr_u32(col->attr("style")); s && *s > 0 && *s < context.styles.cell_formats.size() &&
                                               !context.styles.cell_formats[*s].is_default())
@@ -127,10 +137,27 @@ std::optional<Pos> cell_attr(std::optional<std::string_view> text) {
 void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sheet& sheet) {
   // What the program does not show of the sheet's look is kept to be written
   // back: the tab colour, the first cell shown, a split window, the default
-  // sizes (none of them when the file has none).
+  // sizes, the direction and the print setup (none of them when the file
+  // has none).
   SheetFileSettings& kept = sheet.file_settings;
-  if (const XmlElement* pr = root.child("sheetPr"))
+  if (const XmlElement* pr = root.child("sheetPr")) {
     if (const XmlElement* tab = pr->child("tabColor")) kept.tab_color = read_color(*tab, context.theme);
+    KeptElement properties = keep_element(*pr);
+    std::erase_if(properties.children, [](const KeptElement& e) { return e.name == "tabColor"; });
+    kept.properties = std::move(properties);
+  }
+  if (const XmlElement* p = root.child("sheetProtection")) kept.protection = keep_element(*p);
+  if (const XmlElement* s = root.child("sortState")) kept.sort_state = keep_element(*s);
+  for (std::string_view name :
+       {"printOptions", "pageMargins", "pageSetup", "headerFooter", "rowBreaks", "colBreaks", "ignoredErrors"}) {
+    const XmlElement* e = root.child(name);
+    if (!e) continue;
+    KeptElement element = keep_element(*e);
+    // The printer's own settings are a part the program does not keep.
+    if (name == "pageSetup")
+      std::erase_if(element.attrs, [](const auto& a) { return a.first == "id"; });
+    kept.print_setup.push_back(std::move(element));
+  }
   SheetDefaults defaults;
   if (const XmlElement* format = root.child("sheetFormatPr")) {
     defaults.base_col_width = attr_f64(format->attr("baseColWidth"));
@@ -151,6 +178,7 @@ void read_sheet_view(const XmlElement& root, const SheetReadContext& context, Sh
   if (!view) return;
   auto grid = view->attr("showGridLines");
   sheet.show_gridlines = !(grid && (*grid == "false" || *grid == "0"));
+  kept.right_to_left = attr_is_true(view->attr("rightToLeft"));
   kept.top_left = cell_attr(view->attr("topLeftCell"));
   const XmlElement* pane = view->child("pane");
   if (!pane) return;
@@ -187,69 +215,12 @@ void read_merges(const XmlElement& root, Sheet& sheet) {
 // [SECTION] features reported as lost
 // ---------------------------------------------------------------------------
 
-namespace {
-
-bool header_footer_has_text(std::string_view text) {
-  std::string stripped;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] != '&') {
-      stripped.push_back(text[i]);
-      continue;
-    }
-    if (i + 1 >= text.size()) break;
-    if (text[i + 1] == '"') {
-      auto close = text.find('"', i + 2);
-      if (close == std::string_view::npos) break;
-      i = close;
-      continue;
-    }
-    // "&" and the next character (a whole UTF-8 sequence).
-    std::size_t len = 0;
-    decode_utf8(text, i + 1, len);
-    i += len;
-  }
-  static constexpr std::string_view kAllowed[] = {"of", "von", "Page", "Seite", "Sheet", "Blatt", "Tabelle"};
-  std::string word;
-  auto check = [&] {
-    if (word.empty()) return false;
-    bool allowed = std::find(std::begin(kAllowed), std::end(kAllowed), word) != std::end(kAllowed);
-    word.clear();
-    return !allowed;
-  };
-  for (std::size_t i = 0; i < stripped.size();) {
-    std::size_t len = 0;
-    char32_t c = decode_utf8(stripped, i, len);
-    bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c > 0xA9 && platform::is_alphabetic(c));
-    if (letter) {
-      word.append(stripped, i, len);
-    } else if (check()) {
-      return true;
-    }
-    i += len;
-  }
-  return check();
-}
-
-bool page_setup_lost(const XmlElement& root) {
-  if (const XmlElement* hf = root.child("headerFooter")) {
-    for (const auto& part : hf->children)
-      if (header_footer_has_text(part.text)) return true;
-  }
-  if (const XmlElement* rb = root.child("rowBreaks"); rb && !rb->children.empty()) return true;
-  if (const XmlElement* cb = root.child("colBreaks"); cb && !cb->children.empty()) return true;
-  if (const XmlElement* ps = root.child("pageSetup"))
-    if (auto scale = ps->attr("scale"); scale && *scale != "100") return true;
-  for (const auto& child : root.children) {
-    if (const XmlElement* pr = child.find("pageSetUpPr")) return attr_is_true(pr->attr("fitToPage"));
-  }
-  return false;
-}
-
-}  // namespace
-
 void check_losses(const XmlElement& root, LossList& losses) {
   if (const XmlElement* p = root.child("sheetProtection"); p && attr_is_true(p->attr("sheet")))
     add_loss(losses, ImportLoss::Protection);
+  // Data add-ins keep with the sheet, in parts of their own.
+  if (const XmlElement* c = root.child("customProperties"); c && !c->children.empty())
+    add_loss(losses, ImportLoss::Objects);
   for (const XmlElement* v : collect_named(root, "dataValidation")) {
     auto type = v->attr("type");
     if (v->attrs.empty() || !type || *type != "list") {
@@ -272,7 +243,6 @@ void check_losses(const XmlElement& root, LossList& losses) {
       break;
     }
   }
-  if (page_setup_lost(root)) add_loss(losses, ImportLoss::PageSetup);
 }
 
 }  // namespace detail

@@ -84,6 +84,7 @@ Read<void> read_tables(Package& package, const XmlElement& root, const std::vect
     t.footer_rows = attr_u32(table_root->attr("totalsRowCount")).value_or(0);
     t.banded = true;
     t.title = true;
+    t.filter_buttons = table_root->child("autoFilter") != nullptr;
     sheet.tables.push_back(std::move(t));
   }
   return {};
@@ -131,7 +132,7 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, c
                 person != context.persons.end())
               it->second.second = person->second;
         }
-        if (!texts.empty()) add_loss(losses, ImportLoss::Objects);
+        if (!texts.empty()) add_loss(losses, ImportLoss::CommentThreads);
         for (auto& [pos, note] : texts) {
           sheet.notes.insert_or_assign(pos, SharedText(note.first));
           if (note.second.empty()) sheet.note_authors.erase(pos);
@@ -144,6 +145,7 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, c
         for (const XmlElement* author : a->children_named("author")) authors.push_back(author->text);
       const XmlElement* list = root->child("commentList");
       if (!list) continue;
+      auto as_read = std::make_shared<std::map<Pos, Sheet::NoteAsRead>>();
       for (const XmlElement* comment : list->children_named("comment")) {
         auto ref = comment->attr("ref");
         auto pos = ref ? parse_cell_ref(*ref) : std::nullopt;
@@ -164,7 +166,24 @@ Read<void> read_notes(Package& package, const std::vector<Relationship>& rels, c
           sheet.note_authors.insert_or_assign(at, SharedText(decode_x_escapes(authors[*id])));
         }
         sheet.notes.insert_or_assign(at, SharedText(decode_x_escapes(note)));
+        const SharedText* author = sheet.note_authors.get(at);
+        (*as_read)[at] = Sheet::NoteAsRead{std::string(sheet.notes.get(at)->view()),
+                                           author ? std::string(author->view()) : std::string(),
+                                           keep_element(*text, 3)};
       }
+      if (!as_read->empty()) sheet.notes_as_read = std::move(as_read);
+      // The boxes' drawing, where it stands alone: one that links to
+      // pictures needs parts the program does not keep.
+      const Relationship* vml = nullptr;
+      std::size_t drawings = 0;
+      for (const Relationship& r : rels)
+        if (r.rel_type.ends_with("/vmlDrawing")) vml = &r, ++drawings;
+      if (drawings == 1 && sheet.notes_as_read)
+        if (auto drawing = read_zip_part(package, vml->target, kTreePartBytes); drawing && *drawing) {
+          const std::string_view text = as_text(**drawing);
+          if (text.find("relid") == std::string_view::npos && text.find("r:id") == std::string_view::npos)
+            sheet.notes_drawing_as_read = std::make_shared<const std::string>(text);
+        }
     }
   }
   return {};

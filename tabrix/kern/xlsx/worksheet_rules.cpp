@@ -6,7 +6,9 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/numfmt/format_value.hpp"
+#include "tabrix/kern/xlsx/save/context.hpp"
 #include "tabrix/kern/xlsx/detail/worksheet_sections.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -69,6 +71,9 @@ void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses) {
         if (comma == std::string::npos) break;
         at = comma + 1;
       }
+      // Longer than a workbook file may hold: the list stays for the
+      // program, and a save cannot write it.
+      if (cut_to_utf16_units(unquoted, kMaxListFormulaChars)) add_loss(losses, ImportLoss::Validations);
     } else {
       source = "=" + std::string(text);
     }

@@ -6,6 +6,7 @@
 
 #include "shared/platform/unicode.hpp"
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/workbook/model.hpp"
 #include "tabrix/kern/xlsx/messages.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -376,5 +377,22 @@ float round_hundredths(float x) {
   float scaled = x * 100.0f;
   return std::round(scaled) / 100.0f;
 }
+
+namespace {
+
+constexpr std::size_t kMaxKeptChildren = 1100;
+
+KeptElement keep_element_at(const XmlElement& e, int levels) {
+  KeptElement kept{e.name, {}, {}, e.text};
+  for (const XmlAttr& a : e.attrs) kept.attrs.emplace_back(a.name, a.value);
+  if (levels > 0)
+    for (std::size_t i = 0; i < e.children.size() && i < kMaxKeptChildren; ++i)
+      kept.children.push_back(keep_element_at(e.children[i], levels - 1));
+  return kept;
+}
+
+}  // namespace
+
+KeptElement keep_element(const XmlElement& element, int levels) { return keep_element_at(element, levels); }
 
 }  // namespace tabrix_kern::xlsx

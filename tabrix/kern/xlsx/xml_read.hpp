@@ -23,6 +23,10 @@
 
 #include "shared/platform/xml.hpp"
 
+namespace tabrix_kern {
+struct KeptElement;
+}
+
 namespace tabrix_kern::xlsx {
 
 // A message for the user, already in the interface language.
@@ -97,6 +101,11 @@ Read<void> run_event_loop_pieces(const std::function<std::string_view()>& next, 
 
 // The part's root element, or the damaged-file (too-large) message.
 Read<XmlElement> parse_xml(std::string_view bytes, std::size_t budget = kTreeElementBudget);
+
+// An element kept as read for the writer: its attributes by local name, its
+// text and `levels` levels of children, at most 1,100 of each element's
+// (page breaks, the longest kept list, have 1,023).
+KeptElement keep_element(const XmlElement& element, int levels = 2);
 
 // _xHHHH_ escapes of OOXML texts; malformed ones stay as written.
 std::string decode_x_escapes(std::string_view text);

@@ -13,6 +13,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/formula/parser.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 #include "tabrix/pdf/render.hpp"
 
 namespace tabrix_pdf {
@@ -142,7 +143,7 @@ TEST(SheetPdfLayout, CellsThatPrintNothingDoNotWidenTheArea) {
   tabrix_kern::CellStyle boxed;
   boxed.border_bottom = tabrix_kern::Border{0, {0, 0, 0}};
   tabrix_kern::CellStyle unknown_line;
-  unknown_line.border_top = tabrix_kern::Border{9, {0, 0, 0}};  // no line the model draws
+  unknown_line.border_top = tabrix_kern::Border{40, {0, 0, 0}};  // no line the model draws
   struct Case {
     const char* why;
     std::optional<tabrix_kern::CellStyle> extra;  // at E7, besides bold row 1 and A1:C3
@@ -346,6 +347,43 @@ TEST(SheetPdfPeers, QpdfPdfinfoPdffontsPdftotext) {
                                   std::string("Grüße ä"), std::string("1,50 €"), std::string("Ağaç łódź")}) {
     EXPECT_NE(text.find(want), std::string::npos) << want;
   }
+}
+
+// A budget's chart prints as the sheet shows it: month ends computed by
+// formulas as dates, the value axis in the first amount's euros; and a
+// chart over one column under a header is named after it.
+TEST(SheetPdfPeers, ChartsPrintTheirLabelsAsTheCellsShowThem) {
+  if (!have("pdftotext")) GTEST_SKIP() << "poppler-utils is not installed";
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = one_sheet("Haushalt");
+  auto& s = wb.sheets[0];
+  ASSERT_TRUE(tabrix_kern::set_cell_input(wb, 0, 0, 0, "Monat", 2025));
+  ASSERT_TRUE(tabrix_kern::set_cell_input(wb, 0, 0, 1, "Ausgaben", 2025));
+  ASSERT_TRUE(tabrix_kern::set_cell_input(wb, 0, 0, 3, "Sparen", 2025));
+  ASSERT_TRUE(tabrix_kern::set_cell_input(wb, 0, 1, 0, "31.01.2025", 2025));
+  tabrix_kern::CellStyle euro;
+  euro.number_format = tabrix_kern::SharedText("#,##0 €");
+  for (std::uint32_t r = 1; r < 13; ++r) {
+    if (r > 1) {
+      ASSERT_TRUE(tabrix_kern::set_cell_input(wb, 0, r, 0, "=MONATSENDE(A" + std::to_string(r) + ";1)", 2025));
+    }
+    s.put_cell(r, 1, tabrix_kern::SheetCell{num(1500.0 + 100 * r), euro});
+    s.put_cell(r, 3, tabrix_kern::SheetCell{num(50.0 * r), euro});
+  }
+  for (const char* data : {"A1:B13", "D1:D13"}) {
+    tabrix_kern::Chart c;
+    c.data = *tabrix_kern::parse_area(data);
+    c.size = {420, 280};
+    s.charts.push_back(c);
+  }
+  auto bytes = export_sheets_pdf(wb, recalc(wb), 0, std::nullopt, {});
+  ASSERT_TRUE(bytes);
+  PdfOnDisk file(*bytes);
+  const std::string text = run({"pdftotext", file.path, "-"});
+  for (const char* shown : {"31.01.2025", "28.02.2025", "31.12.2025", "2.000 €", "Sparen", "200 €"})
+    EXPECT_NE(text.find(shown), std::string::npos) << shown << " is not in the PDF:\n" << text;
+  for (const char* not_shown : {"45716", "Reihe 1"})
+    EXPECT_EQ(text.find(not_shown), std::string::npos) << not_shown << " is in the PDF:\n" << text;
 }
 
 // The page as pixels: pdftoppm's PPM at 72 dpi, one pixel per point.

@@ -21,14 +21,26 @@ TEST(HelpWindow, TablesAndWidths) {
   EXPECT_FLOAT_EQ(two[1], 60);
 }
 
-TEST(HelpWindow, KeyNamesFollowTheLanguage) {
-  {
-    Language german(0);
-    EXPECT_EQ(tabrix_app::key_display_name(kShortcutRows[6].windows), "Strg+Umschalt+;");
+// Keys are named in the language, and the keys of a shortcut named by its
+// character as the language's keyboard has them: the time is Strg+: on a
+// German keyboard, Ctrl+Shift+; on an English one.
+TEST(HelpWindow, KeyNamesFollowTheLanguageAndItsKeyboard) {
+  struct Case {
+    std::uint8_t language;
+    std::size_t row;
+    const char* windows;
+    const char* mac;
+  } cases[] = {
+      {0, 5, "Strg+Umschalt+,", "⌃⇧,"},       {0, 6, "Strg+Umschalt+.", "⌃⇧."},
+      {1, 5, "Ctrl+;", "⌃;"},                 {1, 6, "Ctrl+Shift+;", "⌃⇧;"},
+      {2, 6, "Ctrl+Shift+.", "⌃⇧."},          {3, 6, "Ctrl+Shift+;", "⌃⇧;"},
+      {0, 8, "Strg+Leertaste", "⌃Leertaste"}, {1, 8, "Ctrl+Space", "⌃Space"},
+  };
+  for (const Case& c : cases) {
+    Language language(c.language);
+    EXPECT_EQ(shortcut_label(kShortcutRows[c.row], false), c.windows) << int(c.language) << " " << c.row;
+    EXPECT_EQ(shortcut_label(kShortcutRows[c.row], true), c.mac) << int(c.language) << " " << c.row;
   }
-  Language english(1);
-  EXPECT_EQ(tabrix_app::key_display_name(kShortcutRows[6].windows), "Ctrl+Shift+;");
-  EXPECT_EQ(tabrix_app::key_display_name(kShortcutRows[8].windows), "Ctrl+Space");
 }
 
 TEST(HelpWindow, OpensOnTheCommandsTabAndCloses) {

@@ -55,16 +55,60 @@ TEST(StatusBar, StatisticsCountSpilledCells) {
   EXPECT_EQ(selection_statistics(*w.app), "Summe 10     Mittelwert 2,5     Min 1     Max 4     Anzahl 4");
 }
 
-TEST(StatusBar, StatisticsFollowTheCursorCellsFormat) {
+// The figures show as the numbers do, wherever the cursor stands: in the
+// euros of the values below a header, plainly where the values' kinds
+// differ, and a sum of dates as the number it is, its other figures dates.
+TEST(StatusBar, StatisticsFollowTheValuesFormat) {
+  Language german(0);
+  struct Cell {
+    const char* ref;
+    const char* text;
+    const char* code;
+  };
+  struct Case {
+    std::vector<Cell> cells;
+    std::string expected;
+    const char* why;
+  };
+  const Case cases[] = {
+      {{{"A1", "Betrag", "#,##0 €"}, {"A2", "1", "#,##0 €"}, {"A3", "2", "#,##0 €"}},
+       "Summe 3 €     Mittelwert 2 €     Min 1 €     Max 2 €     Anzahl 3", "euros, the cursor on the header"},
+      {{{"A1", "1", "#,##0.00 €"}, {"A2", "2", nullptr}, {"A3", "3", nullptr}},
+       "Summe 6     Mittelwert 2     Min 1     Max 3     Anzahl 3", "euros beside plain numbers"},
+      {{{"A1", "45658", "DD.MM.YYYY"}, {"A2", "45659", "DD.MM.YYYY"}, {"A3", "45660", "DD.MM.YYYY"}},
+       "Summe 136977     Mittelwert 02.01.2025     Min 01.01.2025     Max 03.01.2025     Anzahl 3", "dates"},
+  };
+  for (const Case& c : cases) {
+    UiWindow w;
+    for (const Cell& cell : c.cells) {
+      w.put(cell.ref, cell.text);
+      tabrix_kern::CellStyle style;
+      if (cell.code) style.number_format = tabrix_kern::SharedText(cell.code);
+      const auto pos = tabrix_kern::parse_pos(cell.ref);
+      w.app->doc.workbook.sheets[0].set_style(pos->row, pos->col, style);
+    }
+    w.app->doc.selection = {2, 0, 0, 0};
+    EXPECT_EQ(selection_statistics(*w.app), c.expected) << c.why;
+  }
+}
+
+// Rows a filter hides count as little as they show; a row hidden by hand
+// outside the filter still counts.
+TEST(StatusBar, StatisticsLeaveOutTheRowsAFilterHides) {
   Language german(0);
   UiWindow w;
-  w.put("A1", "1");
-  w.put("A2", "2");
-  tabrix_kern::CellStyle money;
-  money.number_format = tabrix_kern::SharedText("#,##0.00 €");
-  w.app->doc.workbook.sheets[0].set_style(1, 0, money);
-  w.app->doc.selection = {0, 0, 1, 0};
-  EXPECT_EQ(selection_statistics(*w.app), "Summe 3,00 €     Mittelwert 1,50 €     Min 1,00 €     Max 2,00 €     Anzahl 2");
+  const char* goods[] = {"Ware", "Brot", "Öl", "Salz"};
+  for (int r = 0; r < 4; ++r) {
+    w.put(("A" + std::to_string(r + 1)).c_str(), goods[r]);
+    if (r > 0) w.put(("B" + std::to_string(r + 1)).c_str(), std::to_string(r * 10).c_str());
+  }
+  w.put("B6", "100");
+  auto& sheet = w.app->doc.workbook.sheets[0];
+  sheet.filter = tabrix_kern::AutoFilter{{tabrix_kern::FilterColumn{0, {"Öl"}}}, tabrix_kern::Area{0, 0, 3, 1}};
+  sheet.hidden_rows.insert(2);
+  sheet.hidden_rows.insert(5);
+  w.app->doc.selection = {0, 0, 5, 1};
+  EXPECT_EQ(selection_statistics(*w.app), "Summe 140     Mittelwert 46,66666667     Min 10     Max 100     Anzahl 6");
 }
 
 TEST(Notice, OrderAndTexts) {

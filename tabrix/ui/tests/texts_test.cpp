@@ -21,7 +21,10 @@ TEST(ChromeTexts, EveryTableTextIsAKey) {
   for (const auto& row : tabrix_app::translation_rows()) keys.insert(row.key.substr(0, row.key.find('#')));
   std::vector<std::string_view> texts;
   for (const auto& r : kComparisonRows) texts.insert(texts.end(), {r.excel, r.tabrix});
-  for (const auto& r : kShortcutRows) texts.push_back(r.action);
+  for (const auto& r : kShortcutRows) {
+    texts.push_back(r.action);
+    if (r.by_layout) texts.insert(texts.end(), {r.mac, r.windows});
+  }
   for (const auto& e : kContextEntries)
     if (!e.label.empty()) texts.push_back(e.label);
   for (auto k : kRuleKinds) texts.push_back(k);

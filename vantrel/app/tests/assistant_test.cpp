@@ -80,7 +80,8 @@ TEST_F(AssistantWindow, AnAnswerEditsTheDocumentAndRefusedCommandsNeverRun) {
                                            call("c2", "befehl", {{"id", "file.share"}}),
                                            call("c3", "befehl", {{"id", "page.landscape"}}),
                                            call("c4", "befehl", {{"id", "talvo.save"}}),
-                                           call("c5", "befehl", {{"id", "view.ruler"}})})}},
+                                           call("c5", "befehl", {{"id", "view.ruler"}}),
+                                           call("c6", "Befehl", {{"id", "page.landscape"}})})}},
                  {{"text", "Fertig."}}};
   EXPECT_FALSE(ai_panel_shown(*w.app));
   ASSERT_TRUE(frames_until([&] { return w.app->ai->availability == tk::AiPanel::kAvailable; }));
@@ -107,13 +108,14 @@ TEST_F(AssistantWindow, AnAnswerEditsTheDocumentAndRefusedCommandsNeverRun) {
   std::vector<std::string> results;
   for (const auto& m : second["messages"])
     if (m["role"] == "tool") results.push_back(m["content"]);
-  ASSERT_EQ(results.size(), 5u);
+  ASSERT_EQ(results.size(), 6u);
   EXPECT_FALSE(results[0].starts_with("Fehler: ")) << results[0];
   EXPECT_EQ(results[1], "Fehler: Den Befehl file.share kann Talvo AI nicht ausführen.");
   EXPECT_FALSE(results[2].starts_with("Fehler: ")) << results[2];
   EXPECT_EQ(results[3], "Fehler: Den Befehl talvo.save kann Talvo AI nicht ausführen.");
   EXPECT_EQ(results[4], "Fehler: Den Befehl view.ruler kann Talvo AI nicht ausführen.")
       << "a command the window does not run for the assistant is not reported as done";
+  EXPECT_EQ(results[5], "Fehler: Unbekanntes Werkzeug Befehl.") << "a name that is no tool is named";
   EXPECT_NE(second["kontext"].get<std::string>().find("] Quartalsbericht"), std::string::npos) << second["kontext"];
 }
 

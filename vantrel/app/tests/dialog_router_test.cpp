@@ -359,7 +359,7 @@ TEST(VantrelRouterChangedOnDisk, OverwriteSaveACopyOrCancel) {
 }
 
 // "Save a Copy…" proposes a copy's name beside the file, never the file
-// the other program wrote.
+// the other program wrote; that file chosen in the dialog is refused.
 TEST(VantrelRouterChangedOnDisk, SaveACopyProposesAnotherName) {
   test::TempDir files;
   const fs::path file = files / "letter.docx";
@@ -375,10 +375,15 @@ TEST(VantrelRouterChangedOnDisk, SaveACopyProposesAnotherName) {
   w.frames(2);
   ASSERT_TRUE(w.app->changed_on_disk) << "no question";
   w.save_names.clear();
+  w.save_answers.push_back(file);
   ASSERT_TRUE(w.click_on(gui::Role::Button, "Save a Copy…"));
   w.frames(2);
   EXPECT_EQ(w.save_names, std::vector<std::string>{"letter (Copy).docx"});
   EXPECT_EQ(test::read_text(file), theirs) << "the other program's file stays";
+  EXPECT_EQ(w.notices,
+            std::vector<std::string>{"Could not save: The original stays unchanged; choose another name for the copy."});
+  EXPECT_FALSE(w.app->changed_on_disk) << "the question is answered";
+  EXPECT_TRUE(w.app->editor.dirty);
 }
 
 // A save into a folder that is gone: the message stays in a dialog of its

@@ -40,4 +40,8 @@ TEST_F(VantrelOutside, TenPrintPressesOpenOneViewer) {
   gui::testing::check_print_presses_open_one_viewer(vantrel_case());
 }
 
+TEST_F(VantrelOutside, PrintAnswersWhileTheViewerStaysOpen) {
+  gui::testing::check_print_while_the_viewer_stays_open(vantrel_case());
+}
+
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "vantrel/app/cloud.hpp"
 #include "vantrel/app/frame.hpp"
 #include "vantrel/app/tests/harness.hpp"
 #include "vantrel/ui/ribbon.hpp"
@@ -120,6 +121,31 @@ TEST(VantrelGallery, ADocumentFromAFileIsNotPristine) {
   w.open_answer.reset();
   apply_gallery_choice(*w.app, *w.ctx, GalleryOpen{});  // cancelled: nothing
   EXPECT_TRUE(window_requests().empty());
+}
+
+// A cloud download started from the start screen whose connection breaks
+// off: the start screen says so, in the interface language, as the status
+// bar of a document does.
+TEST(VantrelGallery, AFailedCloudDownloadIsSaidOnTheStartScreen) {
+  const struct {
+    const char* language;
+    const char* said;
+  } rows[] = {{"de", "Keine Verbindung zu Talvo."}, {"en", "No connection to Talvo."}};
+  test::Language restore(0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    Window w;
+    w.app->settings.language = row.language;
+    auto cloud = w.with_cloud();
+    w.app->gallery_open = true;
+    w.app->cloud_open = true;
+    w.frames(2);
+    // What the download's worker answers when no answer came.
+    cloud->arrived.push_back(cloud_msg::FileListError{text_cloud_error_text(talvo_konto::HttpResponse{})});
+    w.frames(2);
+    EXPECT_TRUE(w.app->gallery_open);
+    EXPECT_TRUE(w.find(gui::Role::Label, row.said)) << "the start screen says nothing";
+  }
 }
 
 }  // namespace

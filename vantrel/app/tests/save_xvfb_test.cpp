@@ -26,18 +26,20 @@ class VantrelSaves : public ::testing::Test {
     ASSERT_TRUE(vantrel_doc::save_document(vantrel_doc::import_markdown("Dear reader,\n\nthe plan stands.\n"), file));
   }
 
-  void start_and_edit(const std::string& text) {
-    ASSERT_TRUE(s.start({VANTREL_PROGRAM, file.string()}, {"TALVO_SPRACHE=en"}));
-    ASSERT_FALSE(s.window().empty()) << "no window; its errors:\n" << s.errors();
-    ASSERT_TRUE(s.title_has("letter.docx - Vantrel")) << s.title();
-    edit(text);
+  void start_and_edit(const std::string& text) { start_and_edit_in(s, text); }
+  void start_and_edit_in(SaveSession& session, const std::string& text) {
+    ASSERT_TRUE(session.start({VANTREL_PROGRAM, file.string()}, {"TALVO_SPRACHE=en"}));
+    ASSERT_FALSE(session.window().empty()) << "no window; its errors:\n" << session.errors();
+    ASSERT_TRUE(session.title_has("letter.docx - Vantrel")) << session.title();
+    edit_in(session, text);
   }
   // Types at the end of the text.
-  void edit(const std::string& text) {
-    const auto w = s.window_area();
-    ASSERT_TRUE(s.click((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2));
-    ASSERT_TRUE(s.keys({"ctrl+End"}));
-    ASSERT_TRUE(s.type(text));
+  void edit(const std::string& text) { edit_in(s, text); }
+  static void edit_in(SaveSession& session, const std::string& text) {
+    const auto w = session.window_area();
+    ASSERT_TRUE(session.click((w.x0 + w.x1) / 2, (w.y0 + w.y1) / 2));
+    ASSERT_TRUE(session.keys({"ctrl+End"}));
+    ASSERT_TRUE(session.type(text));
   }
   // A dialog's card over the window, dimmed since `before`.
   bool dialog_shown(const gui::testing::Picture& before, const gui::testing::Picture& p) {
@@ -108,6 +110,44 @@ TEST_F(VantrelSaves, ADocumentAnotherProgramChangedIsOverwrittenCopiedOrKeptAsTh
   EXPECT_EQ(gui::testing::read_all(file), theirs_again) << "the copy overwrote the original";
   EXPECT_TRUE(s.title_has("letter-copy.docx - Vantrel"));
   EXPECT_TRUE(s.alive());
+}
+
+// Another program changed the document in place, to the same size and with
+// its modification time put back: the save asks as for any other change.
+TEST_F(VantrelSaves, ADocumentChangedInPlaceWithItsTimePutBackIsNotOverwrittenUnasked) {
+  start_and_edit(" Yours");
+  const std::string theirs = gui::testing::change_in_place_keeping_time(file);
+  ASSERT_FALSE(theirs.empty());
+  save_and_wait_for_dialog("save_in_place_question.png");
+  ASSERT_TRUE(s.keys({"Escape"}));
+  EXPECT_TRUE(dialog_gone("save_in_place_cancelled.png"));
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "a cancelled question wrote the file";
+}
+
+// One document open in two programs: B saves, then A's Ctrl+S asks about
+// the other program's change, and "Save a Copy…" (Return) with the name the
+// save dialog proposes (Return there too) writes A's version beside B's,
+// which stays as B wrote it.
+TEST_F(VantrelSaves, ACopyOfADocumentAnotherVantrelSavedGoesBesideIt) {
+  start_and_edit(" Yours");
+  SaveSession b{"vantrel_app"};
+  ASSERT_TRUE(b.ready());
+  start_and_edit_in(b, " Regards");
+  ASSERT_TRUE(b.keys({"ctrl+s"}));
+  ASSERT_TRUE(gui::testing::wait_until([&] { return saved_text(file).find("Regards") != std::string::npos; }, 90))
+      << "B did not save";
+  const std::string theirs = gui::testing::read_all(file);
+
+  s.accept_proposed_file();
+  save_and_wait_for_dialog("two_programs_question.png");
+  ASSERT_TRUE(s.keys({"Return"}));
+  const fs::path copy = s.docs() / "letter (Copy).docx";
+  EXPECT_TRUE(gui::testing::wait_until([&] { return saved_text(copy).find("Yours") != std::string::npos; }, 90))
+      << "no copy of A's text; dialogs:\n" << s.dialogs_asked();
+  EXPECT_EQ(gui::testing::read_all(file), theirs) << "B's version was written over";
+  EXPECT_TRUE(s.title_has("letter (Copy).docx - Vantrel"));
+  EXPECT_TRUE(s.alive());
+  EXPECT_TRUE(b.alive());
 }
 
 TEST_F(VantrelSaves, AFolderThatRefusesNewFilesShowsWhyInADialog) {

@@ -237,16 +237,6 @@ bool is_picture_watermark_pict(Node pict) {
 
 void read_runs(Builder& b, Node r, const std::optional<SharedText>& link);
 
-// Whether an on/off property kept as read is on.
-bool kept_on(const KeptElements& kept, std::string_view name) {
-  const std::string* markup = kept.find(name);
-  if (!markup) return false;
-  const auto at = markup->find(" w:val=\"");
-  if (at == std::string::npos) return true;
-  const std::string_view v = std::string_view(*markup).substr(at + 8, markup->find('"', at + 8) - at - 8);
-  return !(v == "0" || v == "off" || v == "none" || v == "false");
-}
-
 // The content of a run, or of the branch of an alternative inside it.
 void read_run_content(Builder& b, Node container, const RunFormat& format, std::string& pending,
                       const std::optional<SharedText>& link) {
@@ -326,7 +316,7 @@ void read_run_content(Builder& b, Node container, const RunFormat& format, std::
 void read_runs(Builder& b, Node r, const std::optional<SharedText>& link) {
   RunFormat format = read_run_props(b.ctx, r.child("rPr"), b.base);
   format.link = link;
-  const bool hidden = format.kept.find("vanish") ? kept_on(format.kept, "vanish") : b.style_hidden;
+  const bool hidden = format.kept.find("vanish") ? format.kept.on("vanish") : b.style_hidden;
   const std::size_t runs_before = b.para.runs.size(), out_before = b.out.size();
   std::string pending;
   read_run_content(b, r, format, pending, link);
@@ -455,7 +445,7 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   apply_paragraph_props(look, ppr);
   // What the style keeps of its run properties lives on in the styles part;
   // runs hold only their own.
-  b.style_hidden = kept_on(look.run.kept, "vanish");
+  b.style_hidden = look.run.kept.on("vanish");
   look.run.kept = {};
   if (!ctx.resolve_styles) look.before = look.before.value_or(-1), look.after = look.after.value_or(-1);
   // Spacing no style set comes from the table's style, else the document defaults.

@@ -135,7 +135,9 @@ TEST(Html, Import) {
       {"<p>a</p>\n<p>b</p>", "a\n\nb"},
       {"x &amp;lt; y", "x &lt; y"},
       {"<script>if (a<b) go();</script>after", "after"},
-      {"<table><tr><td>a</td><td>b</td></tr></table>", "ab"},
+      {"<table><tr><td>a</td><td>b</td></tr></table>", "a\tb"},
+      {"<table>\n  <tr>\n    <th>A</th>\n    <th>B</th>\n  </tr>\n  <tr><td>1</td> <td>2</td><td>3</td></tr>\n</table>",
+       "A\tB\n1\t2\t3"},
       {"a&nbsp;b<br>c", "a b\nc"},
       {"&#169; <ul><li>x</li><li>y</li></ul>", "\xC2\xA9 \nx\ny"},
       {"<p>unclosed <b", "unclosed"},
@@ -176,6 +178,8 @@ TEST(Html, ImportIsBoundedInDepth) {
   std::string medium;
   for (int i = 0; i < 300; ++i) medium += "<span>";
   EXPECT_EQ(import_html(medium + "y"), "y");
+  EXPECT_EQ(import_html(deep + "<table><tr><td>a</td><td>b</td></tr></table>"), "x\na\tb")
+      << "the cells of a row stay apart also where the page is too deep for a tree";
 }
 
 // The parser adds a tbody to every table, so nesting the tags keep within

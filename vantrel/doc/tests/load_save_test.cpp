@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include "shared/platform/files.hpp"
+#include "shared/platform/process.hpp"
 #include "vantrel/doc/html.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/range_edit.hpp"
@@ -372,6 +375,36 @@ TEST_F(LoadSave, AnOldWordFileIsRefusedAsOne) {
   EXPECT_TRUE(sheet.error().ends_with("Bin\xC3\xA4rdaten.")) << sheet.error();
 }
 
+// A .docx protected by a password is a compound file holding the encrypted
+// package, at times beside a stream named like Word's main one: it is
+// refused for its password, whatever its name, not as an older Word file.
+TEST_F(LoadSave, APasswordProtectedDocxIsRefusedForItsPassword) {
+  const std::string protected_text =
+      "Die Datei ist verschl\xC3\xBCsselt oder im alten Word-Format (.doc). Speichern Sie sie in Word ohne Kennwort "
+      "als .docx und \xC3\xB6" "ffnen Sie sie dann erneut.";
+  std::string bytes = "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1" + std::string(1016, '\0');
+  for (std::string_view stream : {"EncryptionInfo", "EncryptedPackage", "WordDocument"})
+    for (char c : stream) bytes += std::string{c, '\0'};
+  bytes += std::string(512, '\0');
+  for (const char* name : {"geheim.docx", "geheim"}) {
+    SCOPED_TRACE(name);
+    write(name, bytes);
+    auto d = load_document(at(name));
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), protected_text);
+  }
+  // Word's own, from the corpus, where it is there.
+  const fs::path repo = QUENLOFT_SOURCE_DIR;
+  for (const auto& base : {repo.parent_path(), repo.parent_path().parent_path()})
+    for (const char* file : {"document_bug53475-password-is-solrcell.docx", "poifs_protected_agile.docx"})
+      if (const auto p = base / "shared" / "corpus" / "poi" / "docx" / file; fs::exists(p)) {
+        SCOPED_TRACE(file);
+        auto d = load_document(p);
+        ASSERT_FALSE(d);
+        EXPECT_EQ(d.error(), protected_text);
+      }
+}
+
 // A web page keeps its text, title and language; what its text leaves out
 // is named among the notes, which send a save to a copy.
 TEST_F(LoadSave, AWebPageNamesWhatItsTextLeavesOut) {
@@ -388,6 +421,12 @@ TEST_F(LoadSave, AWebPageNamesWhatItsTextLeavesOut) {
   ASSERT_TRUE(plain);
   EXPECT_TRUE(plain->import_notes.empty()) << "a page of paragraphs loses nothing";
   EXPECT_EQ(plain->title, "plain") << "the file's stem, as the page's title is empty";
+  // A table's rows are lines, its cells apart by tabs.
+  write("table.html", "<table>\n<tr><th>Name</th><th>Ort</th></tr>\n<tr><td>Ana</td><td>Bonn</td></tr>\n</table>");
+  auto table = load_document(at("table.html"));
+  ASSERT_TRUE(table);
+  EXPECT_EQ(texts(*table), (V{"Name\tOrt", "Ana\tBonn"}));
+  EXPECT_EQ(table->import_notes, (std::vector<ImportNote>{{note_kind::kTables, 1}}));
 }
 
 TEST_F(LoadSave, TooManyLinesAreRefused) {
@@ -473,6 +512,96 @@ TEST_F(LoadSave, DocxSavesAndLoads) {
   auto broken = load_document(at("kaputt.docx"));
   ASSERT_FALSE(broken);
   EXPECT_EQ(broken.error(), "Die Datei ist kein Word-Dokument (.docx).");
+}
+
+}  // namespace
+}  // namespace vantrel_doc
+
+namespace vantrel_doc {
+namespace {
+
+using namespace test;
+namespace fs = std::filesystem;
+
+// Every internal link of a written page or Markdown text, by its target's
+// name, and every id its anchors give.
+std::pair<std::set<std::string>, std::set<std::string>> links_and_ids(std::string_view text, std::string_view link_open) {
+  std::set<std::string> links, ids;
+  for (std::size_t at = 0; (at = text.find(link_open, at)) != std::string_view::npos;) {
+    at += link_open.size();
+    links.emplace(text.substr(at, text.find_first_of("\")", at) - at));
+  }
+  for (std::size_t at = 0; (at = text.find("id=\"", at)) != std::string_view::npos;) {
+    at += 4;
+    ids.emplace(text.substr(at, text.find('"', at) - at));
+  }
+  return {links, ids};
+}
+
+// A Word document with hidden text, a bookmark with a link to it (and one
+// to a bookmark it does not hold), a described picture, a right-to-left
+// paragraph and a framed one, read back from its file and saved as a web
+// page, as Markdown and as plain text: the hidden text is nowhere, every
+// link has its target, and the question names each kind the format drops.
+TEST_F(LoadSave, PagesAndMarkdownLeaveHiddenTextOutAndKeepTheirLinksTargets) {
+  Paragraph target = para({run("Ziel")});
+  target.bookmarks.emplace_back("ziel");
+  RunFormat hidden;
+  hidden.kept.set("vanish", "<w:vanish/>");
+  Paragraph rtl = para("\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D");
+  rtl.kept.set("bidi", "<w:bidi/>");
+  Paragraph framed = para("Kasten");
+  framed.kept.set("pBdr", R"(<w:pBdr><w:top w:val="single" w:sz="4" w:space="1" w:color="auto"/></w:pBdr>)");
+  TextRun picture = picture_run();
+  auto described = std::make_shared<Picture>(*picture.picture);
+  described->description = "Ein Diagramm";
+  picture.picture = described;
+  Document original = doc_of({target, para({run("Sichtbar "), run("GEHEIM", hidden), run(" bleibt.")}),
+                              para({run("Siehe "), run("oben", linked("#ziel")), run(" und "), run("dorthin", linked("#fehlt"))}),
+                              para({picture}), rtl, framed});
+  ASSERT_TRUE(save_document(original, at("quelle.docx")));
+  auto doc = load_document(at("quelle.docx"));
+  ASSERT_TRUE(doc) << doc.error();
+
+  using L = FormatLoss;
+  const struct {
+    const char* name;
+    FileFormat format;
+    std::string_view link_open;  // how the format opens an internal link
+    std::vector<L> losses;
+    std::vector<std::string_view> kept;  // on the page as written
+  } rows[] = {
+      {"seite.html", FileFormat::Html, "href=\"#", {L::HiddenText, L::ParagraphLooks},
+       {"<a id=\"ziel\"></a>Ziel", "<a href=\"#ziel\">oben</a>", "dorthin", "alt=\"Ein Diagramm\"", "<p dir=\"rtl\">",
+        "Sichtbar  bleibt."}},
+      {"text.md", FileFormat::Markdown, "](#", {L::Pictures, L::HiddenText, L::Direction, L::ParagraphLooks},
+       {"<a id=\"ziel\"></a>Ziel", "[oben](#ziel)", " dorthin", "Sichtbar  bleibt."}},
+      {"text.txt", FileFormat::Text, "](#", {L::Pictures, L::Formatting, L::HiddenText}, {"Sichtbar  bleibt."}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    // The margins read back from Word's twips are a page setup of their own.
+    std::vector<L> named = format_losses(*doc, row.format);
+    std::erase(named, L::PageSetup);
+    EXPECT_EQ(named, row.losses) << "what the question names";
+    ASSERT_TRUE(save_document(*doc, at(row.name)));
+    const std::string written = read(row.name);
+    EXPECT_EQ(written.find("GEHEIM"), std::string::npos) << "hidden text is published:\n" << written;
+    for (std::string_view k : row.kept) EXPECT_NE(written.find(k), std::string::npos) << k << " in\n" << written;
+    const auto [links, ids] = links_and_ids(written, row.link_open);
+    for (const auto& l : links) EXPECT_TRUE(ids.contains(l)) << "a link to #" << l << " has no target:\n" << written;
+    EXPECT_FALSE(links.contains("fehlt")) << "a link to a place the document does not hold";
+  }
+  EXPECT_EQ(texts(*doc)[1], "Sichtbar GEHEIM bleibt.") << "the document itself keeps its hidden text";
+
+  // pandoc, which no one here wrote, reads the Markdown's anchor as the
+  // link's target.
+  if (std::system("command -v pandoc > /dev/null 2>&1") == 0) {
+    auto page = platform::run_program({"pandoc", "-f", "markdown", "-t", "html", at("text.md").string()});
+    ASSERT_TRUE(page && page->exit_code == 0);
+    EXPECT_NE(page->out.find("id=\"ziel\""), std::string::npos) << page->out;
+    EXPECT_NE(page->out.find("href=\"#ziel\""), std::string::npos) << page->out;
+  }
 }
 
 }  // namespace

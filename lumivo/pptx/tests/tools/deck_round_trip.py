@@ -13,10 +13,14 @@ aside:
 - the file writes every run property, so an unset one reads back as the value
   the slide shows for it (18 pt, the theme's body face, regular, the text
   colour, the language new text takes);
-- a chart text without colour is written in the slide's text colour; the title
+- a chart text without colour is written in the slide's text colour (spelled
+  out on a slide whose master has a theme of its own, as every colour there
+  is, as are the theme fonts); the title
   look of a chart without title, the legend look without legend and the axis
   looks of a pie have no element to live in;
 - a transition of kind None is no transition: its duration is not written;
+- a picture, placeholder, table or chart read without locks is written with
+  the locks the file gives every one of them (no grouping, fixed aspect);
 - the text of a cell covered by a merge is not written;
 - comment dates are written to the second; lengths to the file's units.
 
@@ -27,8 +31,10 @@ import re
 import sys
 
 RUN_DEFAULTS = {"size": 18.0, "font": "+mn-lt", "lang": "de-DE", "bold": False, "italic": False, "underline": False, "strike": False}
-TEXT_COLOURS = ({"Theme": {"slot": "Dk1", "bright": 0.0, "alpha": 255}},
-                {"Theme": {"slot": "Lt1", "bright": 0.0, "alpha": 255}})
+THEME_TEXT_COLOURS = ({"Theme": {"slot": "Dk1", "bright": 0.0, "alpha": 255}},
+                      {"Theme": {"slot": "Lt1", "bright": 0.0, "alpha": 255}})
+TEXT_COLOURS = THEME_TEXT_COLOURS
+THEME_FONTS = {}
 
 
 def is_run_style(x):
@@ -82,6 +88,8 @@ def normalise(x):
         for k, v in RUN_DEFAULTS.items():
             if x.get(k) is None:
                 x[k] = v
+        # A theme font by its name (spelled out under a master with a theme of its own).
+        x["font"] = THEME_FONTS.get(x["font"], x["font"])
         if x.get("color") in TEXT_COLOURS:
             x["color"] = None
     if is_chart_text(x) and x.get("color") in TEXT_COLOURS:
@@ -98,6 +106,12 @@ def normalise(x):
         x["look"] = look
     if x.get("kind") == "None" and "duration" in x and x.get("on_click") and x.get("after") is None:
         x.pop("duration")
+    if "locks" in x and "kind" in x and (x.get("placeholder") or "Picture" in x["kind"] or "Media" in x["kind"]) \
+            and x["locks"] in ('<a:picLocks noChangeAspect="1"/>', '<a:spLocks noGrp="1"/>'):
+        x.pop("locks")
+    if "locks" in x and "kind" in x and ("Table" in x["kind"] or "Chart" in x["kind"]) \
+            and x["locks"] == '<a:graphicFrameLocks noGrp="1"/>':
+        x.pop("locks")
     if "row_span" in x and "col_span" in x and (x["row_span"] == 0 or x["col_span"] == 0):
         x.pop("text", None)
     if "date" in x and isinstance(x["date"], str):
@@ -124,9 +138,17 @@ def close(a, b):
 
 
 def deck_of(path):
+    global TEXT_COLOURS
     with open(path, encoding="utf-8") as f:
         deck = json.load(f)["deck"]
     canonical_ids(deck)
+    # Under a master with a theme of its own the text colour is spelled out.
+    dk1, lt1 = deck["theme"]["colors"][0], deck["theme"]["colors"][1]
+    TEXT_COLOURS = THEME_TEXT_COLOURS + ({"Rgb": dk1 + [255]}, {"Rgb": lt1 + [255]})
+    THEME_FONTS.clear()
+    for token, key in (("+mn-lt", "body_font"), ("+mj-lt", "heading_font")):
+        if deck["theme"].get(key):
+            THEME_FONTS[token] = deck["theme"][key]
     return dict(flat(normalise(deck)))
 
 

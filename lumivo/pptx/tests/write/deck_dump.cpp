@@ -6,6 +6,7 @@
 #include <functional>
 #include <unordered_map>
 
+#include "lumivo/pptx/write/as_read.hpp"
 #include "lumivo/pptx/write/comments.hpp"
 #include "lumivo/pptx/write/emit.hpp"
 #include "lumivo/pptx/write/fill.hpp"
@@ -190,8 +191,12 @@ void normalize_body(lm::TextBody& body, float o) {
 std::optional<Shape> normalize_shape(Shape s, const lm::Deck& deck, float parent_opacity, bool layout) {
   float o = parent_opacity;
   if (std::isfinite(s.opacity)) o *= std::clamp(s.opacity, 0.0f, 1.0f);
-  if (auto* pic = std::get_if<Kind::Picture>(&s.kind.v); pic && !deck.media.contains(pic->media))
+  // A picture whose bytes are gone is written as a rectangle; a linked one,
+  // or an empty frame, stays a frame with its own fill.
+  if (auto* pic = std::get_if<Kind::Picture>(&s.kind.v); pic && !pic->media.empty() && !deck.media.contains(pic->media))
     s.kind = Kind{Kind::Geom{"rect", {}}};
+  const auto* frame_pic = std::get_if<Kind::Picture>(&s.kind.v);
+  const bool empty_frame = frame_pic && frame_pic->media.empty();
   if (auto* m = std::get_if<Kind::Media>(&s.kind.v)) {
     if (!deck.media.contains(m->media)) return std::nullopt;
     if (m->poster && !deck.media.contains(*m->poster)) m->poster.reset();
@@ -345,7 +350,7 @@ std::optional<Shape> normalize_shape(Shape s, const lm::Deck& deck, float parent
   const bool pic = picture_like(s);
   const bool keeps = keeps_opacity(s, deck);
   const float colour_o = keeps ? 1.0f : o;
-  if (pic) s.fill = Fill::none();
+  if (pic && !empty_frame) s.fill = Fill::none();
   normalize_fill(s.fill, deck, colour_o);
   normalize_line(s.line, colour_o);
   if (s.shadow) fold(s.shadow->color, colour_o);
@@ -362,6 +367,78 @@ std::optional<Shape> normalize_shape(Shape s, const lm::Deck& deck, float parent
     s.text->paras = {first};
   }
   return s;
+}
+
+// A slide under a master with a theme of its own is written with the deck's
+// theme colours and fonts spelled out.
+struct ThemeOut {
+  const lm::Theme& theme;
+  void operator()(Color& c) const {
+    if (!std::holds_alternative<Color::Theme>(c.v)) return;
+    const auto rgba = c.resolve(theme);
+    c = Color::rgb(rgba.r, rgba.g, rgba.b, rgba.a);
+  }
+  void operator()(std::optional<Color>& c) const {
+    if (c) (*this)(*c);
+  }
+  void operator()(std::optional<std::string>& font) const { font = theme.font_for(font.value_or("+mn-lt")); }
+  void operator()(lm::RunStyle& s) const {
+    (*this)(s.color);
+    (*this)(s.highlight);
+    (*this)(s.font);
+    for (auto* other : {&s.font_ea, &s.font_cs})
+      if (*other && (*other)->starts_with('+')) *other = theme.font_for(**other);
+  }
+  void operator()(Fill& f) const {
+    if (auto* solid = std::get_if<Fill::Solid>(&f.v)) (*this)(solid->color);
+    if (auto* g = std::get_if<lm::Gradient>(&f.v)) {
+      for (auto& [pos, c] : g->stops) (*this)(c);
+      g->as_read.clear();
+    }
+  }
+  void operator()(lm::Line& l) const { (*this)(l.color); }
+  void operator()(lm::TextBody& body) const {
+    for (auto& p : body.paras) {
+      for (auto& r : p.runs) (*this)(r.style);
+      (*this)(p.end);
+      (*this)(p.bullet_color);
+    }
+  }
+  void operator()(lm::ChartText& t) const { (*this)(t.color); }
+  void operator()(Shape& s) const {
+    (*this)(s.fill);
+    (*this)(s.line);
+    if (s.shadow) (*this)(s.shadow->color);
+    if (s.text) (*this)(*s.text);
+    if (auto* t = std::get_if<lm::Table>(&s.kind.v)) {
+      // A table style's fills and grid stay the style's, read with the deck's theme.
+      const bool styled = !t->style_id.empty();
+      if (!styled) (*this)(t->border);
+      for (auto& row : t->rows)
+        for (auto& cell : row.cells) {
+          if (!styled) (*this)(cell.fill);
+          (*this)(cell.text);
+        }
+    }
+    if (auto* ch = std::get_if<lm::Chart>(&s.kind.v)) {
+      for (auto& ser : ch->series) (*this)(ser.color);
+      auto& l = ch->look;
+      for (auto* t : {&l.title, &l.legend, &l.axis, &l.categories, &l.labels}) (*this)(*t);
+      (*this)(l.grid_color);
+      (*this)(l.axis_color);
+    }
+    if (auto* kids = s.children())
+      for (auto& k : *kids) (*this)(k);
+  }
+};
+
+bool theme_of_its_own(const lm::Deck& deck, const lm::Slide& slide) {
+  const auto* design = lumivo_pptx::design_as_read(deck);
+  if (!design) return false;
+  std::string part = design->layout_parts.empty() ? std::string() : design->layout_parts.front().second;
+  for (const auto& [id, name] : design->layout_parts)
+    if (id == slide.layout) part = name;
+  return lumivo_pptx::layout_colors(*design, part).own_theme;
 }
 
 std::vector<Shape> normalize_list(const std::vector<Shape>& shapes, const lm::Deck& deck, bool layout,
@@ -499,7 +576,7 @@ void dump_shape(std::string& o, const Shape& s, const std::string& ind) {
             o += "\n";
           }
         } else if constexpr (std::is_same_v<K, Kind::Picture>) {
-          o += "picture " + k.media + " crop=" + num(k.crop[0], 1e5) + "," + num(k.crop[1], 1e5) + "," +
+          o += "picture " + k.media + (k.link.empty() ? "" : " link=" + k.link) + " crop=" + num(k.crop[0], 1e5) + "," + num(k.crop[1], 1e5) + "," +
                num(k.crop[2], 1e5) + "," + num(k.crop[3], 1e5) + "\n";
         } else if constexpr (std::is_same_v<K, lm::Table>) {
           o += "table head=" + std::to_string(k.header) + " band=" + std::to_string(k.banded) +
@@ -646,7 +723,9 @@ std::string dump_for_round_trip(const lm::Deck& input, bool original) {
       dump_shape(o, s, "  ");
     }
   }
-  for (const auto& slide : deck.slides) {
+  for (auto& slide : deck.slides) {
+    const bool own_theme = original && theme_of_its_own(input, slide);
+    if (own_theme && slide.background) ThemeOut{deck.theme}(*slide.background);
     auto li = layout_index.find(slide.layout);
     o += "slide layout=" + std::to_string(li == layout_index.end() ? 0 : li->second) + (slide.hidden ? " hidden" : "") +
          " bg=";
@@ -660,6 +739,8 @@ std::string dump_for_round_trip(const lm::Deck& input, bool original) {
     o += "\n  transition " + transition_text(slide.transition) + "\n";
     std::vector<int> top_index;
     auto shapes = original ? normalize_list(slide.shapes, deck, false, &top_index) : slide.shapes;
+    if (own_theme)
+      for (auto& s : shapes) ThemeOut{deck.theme}(s);
     std::unordered_map<uint64_t, int> where;
     for (size_t i = 0; i < slide.shapes.size(); ++i) {
       int index = original ? top_index[i] : static_cast<int>(i);

@@ -39,17 +39,17 @@ TEST(PptxWriteFill, Lines) {
   lm::Line thin = line(1), wide = line(2000), zero = line(0), no_colour = line(3);
   no_colour.color.reset();
   EXPECT_EQ(line_xml(&thin), "<a:ln w=\"12700\"><a:solidFill><a:srgbClr val=\"000000\"/></a:solidFill><a:prstDash "
-                             "val=\"solid\"/><a:round/></a:ln>");
+                             "val=\"solid\"/><a:round/><a:headEnd type=\"none\"/><a:tailEnd type=\"none\"/></a:ln>");
   EXPECT_NE(line_xml(&wide).find("w=\"20116800\""), std::string::npos);
   for (const lm::Line* none : std::initializer_list<const lm::Line*>{nullptr, &zero, &no_colour})
     EXPECT_EQ(line_xml(none), "<a:ln><a:noFill/></a:ln>");
   lm::Line dotted = line(1, lm::Dash::Dot);
   dotted.head = lm::Arrow::Triangle;
-  EXPECT_NE(line_xml(&dotted).find("<a:prstDash val=\"sysDot\"/><a:round/><a:headEnd type=\"triangle\"/></a:ln>"),
+  EXPECT_NE(line_xml(&dotted).find("<a:prstDash val=\"sysDot\"/><a:round/><a:headEnd type=\"triangle\"/><a:tailEnd type=\"none\"/></a:ln>"),
             std::string::npos);
   lm::Line open = line(1, lm::Dash::LongDash);
   open.tail = lm::Arrow::Open;
-  EXPECT_NE(line_xml(&open).find("<a:prstDash val=\"lgDash\"/><a:round/><a:tailEnd type=\"arrow\"/>"),
+  EXPECT_NE(line_xml(&open).find("<a:prstDash val=\"lgDash\"/><a:round/><a:headEnd type=\"none\"/><a:tailEnd type=\"arrow\"/>"),
             std::string::npos);
 }
 

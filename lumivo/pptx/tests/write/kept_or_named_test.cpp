@@ -77,6 +77,11 @@ std::vector<Case> cases() {
       {"a double wavy underline", run(R"(u="wavyDbl")"), "", LostFeature::TextFormat},
       {"a double strike", run(R"(strike="dblStrike")"), "", LostFeature::TextFormat},
       {"distributed justification", box(R"(<a:pPr algn="dist"/>)"), "", LostFeature::TextFormat},
+      {"a link in the theme's link colour and underline", run("", R"(<a:hlinkClick r:id="rId7"/>)"),
+       R"(<a:rPr lang="de-DE" sz="1800" b="0" i="0" strike="noStrike" dirty="0"><a:latin typeface="+mn-lt"/><a:hlinkClick)"},
+      {"a link in its own colour, not underlined",
+       run(R"(u="none")", R"(<a:solidFill><a:srgbClr val="FF0000"/></a:solidFill><a:hlinkClick r:id="rId7"/>)"),
+       R"(u="none" strike="noStrike" dirty="0"><a:solidFill><a:srgbClr val="FF0000"/></a:solidFill>)"},
       {"a link in the text's colour",
        run("", link + R"(<a:extLst><a:ext uri="{A12FA001-AC4F-418D-AE19-62706E023703}">)"
                       R"(<ahyp:hlinkClr xmlns:ahyp="http://schemas.microsoft.com/office/drawing/2018/hyperlinkcolor" )"

@@ -77,7 +77,9 @@ TEST(PptxWriteRoundTrip, CorpusFilesComeBackAsTheyOpened) {
     EXPECT_EQ(bytes, export_ok(first->deck));
     auto second = lumivo_pptx::import_pptx(bytes);
     ASSERT_TRUE(second);
-    EXPECT_TRUE(second->lost.empty());
+    // What the copy names, the file named: the design kept as read names it again.
+    for (const auto& [kind, n] : second->lost)
+      EXPECT_NE(pptx_test::lost_count(first->lost, kind), 0u) << static_cast<int>(kind) << " x " << n;
     std::string back = dump_for_round_trip(second->deck, false), want = dump_for_round_trip(first->deck, true);
     EXPECT_EQ(back, want);
     keep_texts(f.stem().string(), back, want);

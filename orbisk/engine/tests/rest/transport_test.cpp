@@ -241,9 +241,7 @@ TEST_F(RestTest, UntrustedCertificateFails) {
   RestBackend b(account, o);
   auto r = b.list_calendars();
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().kind, BackendErrorKind::Unavailable);
-  EXPECT_NE(r.error().text, "Talvo ist gerade nicht erreichbar.");
-  EXPECT_FALSE(r.error().text.empty());
+  EXPECT_EQ(r.error(), BackendError::unavailable(std::string(rest_texts::kNotSecure)));
   EXPECT_TRUE(fake.requests().empty());
 }
 
@@ -292,7 +290,7 @@ TEST_F(RestTest, RedirectToPlainHttpIsRefused) {
   auto b = backend();
   auto r = b.list_calendars();
   ASSERT_FALSE(r);
-  EXPECT_EQ(r.error().kind, BackendErrorKind::Unavailable);
+  EXPECT_EQ(r.error(), BackendError::unavailable(std::string(rest_texts::kRedirectRefused)));
   EXPECT_TRUE(plain.requests().empty());
 }
 

@@ -9,7 +9,10 @@ Control (all under /__fake/):
        {"method": "GET", "path": "/x", "query": "a=1" (optional, exact),
         "answers": [{"status": 200, "body": "text" | "body_b64": "...",
                      "headers": {"K": "V"}, "delay": 0.0}, ...]}
-       Answers are used in order; the last one repeats.
+       Answers are used in order; the last one repeats. A service that
+       keeps what it is given: an answer with "keep": true keeps the
+       request's body for its path, and one with "kept": true answers with
+       the body kept for its path (its own "body" until one is kept).
   POST /__fake/reset     forgets routes and recorded requests
   GET  /__fake/requests  the recorded requests as JSON:
        [{"method", "target", "path", "query", "headers": [[k, v]...], "body_b64"}]
@@ -26,6 +29,7 @@ import time
 lock = threading.Lock()
 routes = []
 requests = []
+kept = {}
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -69,6 +73,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 answers = route["answers"]
                 answer = answers[0] if len(answers) == 1 else answers.pop(0)
                 break
+            if answer is not None and answer.get("keep"):
+                kept[path] = body
+            if answer is not None and answer.get("kept") and path in kept:
+                answer = dict(answer, body_b64=base64.b64encode(kept[path]).decode())
         if answer is None:
             return self._send(404, b'{"error":"not_found"}', {"Content-Type": "application/json"})
         if answer.get("delay"):
@@ -87,6 +95,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
             elif path == "/__fake/reset":
                 routes.clear()
                 requests.clear()
+                kept.clear()
                 out = b"{}"
             elif path == "/__fake/requests":
                 out = json.dumps(requests).encode()

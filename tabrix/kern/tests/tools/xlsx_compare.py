@@ -113,13 +113,20 @@ def is_strict(path):
 
 
 def raw_facts(path):
-    arrays, marks, threads, controls = set(), set(), set(), set()
+    arrays, marks, threads, controls, widths = set(), set(), set(), set(), set()
     with zipfile.ZipFile(path) as z:
         for i, part in worksheet_parts(z):
             with z.open(part) as f:
                 cell = None
+                # The width each of the first 256 columns shows: its own, else
+                # the sheet's default (openpyxl reads a width for every column).
+                default, spans = None, []
                 for event, e in ET.iterparse(f, events=("start", "end")):
-                    if event == "start" and e.tag == MAIN + "c":
+                    if event == "start" and e.tag == MAIN + "sheetFormatPr" and e.get("defaultColWidth"):
+                        default = round(float(e.get("defaultColWidth")), 1)
+                    elif event == "start" and e.tag == MAIN + "col" and e.get("min"):
+                        spans.append((int(e.get("min")), int(e.get("max") or e.get("min")), e.get("width")))
+                    elif event == "start" and e.tag == MAIN + "c":
                         cell = (e.get("r"), e.get("cm"))
                     elif event == "end" and e.tag == MAIN + "f" and e.get("t") == "array" and cell:
                         if cell[1]:
@@ -128,6 +135,12 @@ def raw_facts(path):
                             arrays.add((i, cell[0], e.get("ref")))
                     elif event == "end" and e.tag == MAIN + "row":
                         e.clear()
+                shown = {}
+                for first, last, width in spans:
+                    for c in range(max(first, 1), min(last, 256) + 1):
+                        shown[c] = round(float(width), 1) if width else default
+                # A width of 0 hides the column, compared as hidden.
+                widths.update((i, c, w) for c, w in shown.items() if w and w != default)
             for rid, (kind, target, mode) in rels_of(z, part).items():
                 if kind.endswith("/threadedComment") and target in z.namelist():
                     text = z.read(target).decode("utf-8", "replace")
@@ -138,7 +151,7 @@ def raw_facts(path):
                     for n, obj in enumerate(re.findall(r"ObjectType=\"(\w+)\"", text)):
                         if obj != "Note":
                             controls.add((i, obj, n))
-    return {"arrays": arrays, "marks": marks, "threads": threads, "controls": controls}
+    return {"arrays": arrays, "marks": marks, "threads": threads, "controls": controls, "widths": widths}
 
 
 # ---------------------------------------------------------------------------
@@ -218,6 +231,11 @@ def fill_fact(cell):
     return (pattern, colour_fact(fill.fgColor))
 
 
+def font_fact(f, default_size=None):
+    size = float(f.sz) if f.sz else default_size
+    return (bool(f.b), bool(f.i), bool(f.u) and f.u != "none", bool(f.strike), size, f.name)
+
+
 def border_fact(cell):
     b = cell.border
     if b is None:
@@ -244,7 +262,8 @@ def comment_text(author, text):
 def book_facts(path):
     wb = openpyxl.load_workbook(path)
     facts = {k: {} for k in ("sheets", "tables", "charts", "cf", "fills", "borders", "validations", "names",
-                             "tabcolor", "panes", "hiddenrows", "comments", "sheetstate", "sizes")}
+                             "tabcolor", "panes", "hiddenrows", "comments", "sheetstate", "sizes", "fonts",
+                             "numfmts", "aligns")}
     for dn in wb.defined_names.definedName:
         if not dn.name.startswith("_xlnm."):
             facts["names"][(dn.name.lower(), dn.localSheetId)] = dn.name
@@ -256,6 +275,7 @@ def book_facts(path):
                 scope = wb.sheetnames[int(scope)]
             facts["names"][(dn.name.lower(), scope)] = dn.name
     facts["sheets"] = {t: True for t in titles}
+    default_font = font_fact(wb._fonts[0]) if len(wb._fonts) else None
     for ws in wb.worksheets:
         i = ws.title
         facts["sheetstate"][i] = ws.sheet_state
@@ -284,6 +304,17 @@ def book_facts(path):
             b = border_fact(cell)
             if b:
                 facts["borders"][(i, cell.coordinate)] = b
+            # Font, number format and alignment where they are not the defaults.
+            f = font_fact(cell.font, default_font[4] if default_font else None)
+            if f != default_font:
+                facts["fonts"][(i, cell.coordinate)] = f
+            if cell.number_format and cell.number_format.lower() != "general":
+                facts["numfmts"][(i, cell.coordinate)] = cell.number_format
+            a = cell.alignment
+            h = None if a.horizontal == "general" else a.horizontal
+            v = None if a.vertical == "bottom" else a.vertical
+            if h or v or a.wrap_text:
+                facts["aligns"][(i, cell.coordinate)] = (h, v, bool(a.wrap_text))
         for dv in ws.data_validations.dataValidation:
             for area in areas(dv.sqref):
                 facts["validations"][(i, area)] = (dv.type or "any", (dv.formula1 or "").strip(),
@@ -342,6 +373,10 @@ def equal(feature, a, b):
                     if n1 != n2 or (v1 != v2 and not (n1 == "color" and same_colour(v1, v2))):
                         return False
         return True
+    if feature in ("fonts", "numfmts", "aligns"):
+        # The save may give a cell the format its result shows (a date), or
+        # write a cell a row's format reached.
+        return all(k in b and b[k] == v for k, v in a.items())
     if feature == "validations":
         # Validations the original keeps in an extension list (openpyxl does
         # not read those) may appear in the save as plain ones.

@@ -5,6 +5,7 @@
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/workbook/area_edits.hpp"
+#include "tabrix/kern/workbook/edit.hpp"
 #include "test_util.hpp"
 
 namespace tabrix_kern {
@@ -125,6 +126,44 @@ TEST(CopyCells, CopyTextSurvivesPastingBack) {
   EXPECT_EQ(written, (Area{5, 5, 7, 7}));
   for (std::uint32_t r = 0; r < 3; ++r)
     for (std::uint32_t c = 0; c < 3; ++c) EXPECT_EQ(shown(other.sheets[0], 5 + r, 5 + c), texts[r][c]);
+}
+
+// A copy of a filtered list holds the rows the filter shows, in text and
+// cells; pasted, they stand one below the other with their formulas moved
+// as far as each row moved. Rows hidden by hand and a cut keep every row.
+TEST(CopyCells, TheRowsAFilterHidesAreLeftOut) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  const char* goods[] = {"Ware", "Brot", "Öl", "Salz", "Öl", "Reis"};
+  for (std::uint32_t r = 0; r < 6; ++r) {
+    s.set_content(r, 0, text(goods[r]));
+    if (r == 0) continue;
+    s.set_content(r, 1, number(r * 10));
+    ASSERT_TRUE(set_cell_input(wb, 0, r, 2, "=B" + std::to_string(r + 1) + "*2", kYear));
+  }
+  s.set_content(7, 0, text("unter"));
+  s.filter = AutoFilter{{FilterColumn{0, {"Öl"}}}, Area{0, 0, 5, 2}};
+  for (std::uint32_t r : {2u, 4u, 7u}) s.hidden_rows.insert(r);  // row 8 hidden by hand
+  EXPECT_EQ(s.filtered_rows(0, kLastRow), (std::vector<std::uint32_t>{2, 4}));
+
+  const RecalcResult results = recalculate(wb, RecalcResult{}, RecalcClock{});
+  const ComputedValues computed = [&](const CellKey& key) { return results.value_at(key); };
+  const Area all{0, 0, 7, 2};
+  const CellClip clip = copy_cells(wb, 0, all, computed, nullptr, true);
+  EXPECT_EQ(clip.text, "Ware\nBrot\t10\t20\nSalz\t30\t60\nReis\t50\t100\n\nunter");
+  EXPECT_EQ(clip.size, (ClipSize{8, 3})) << "the area copied";
+  EXPECT_EQ(clip.pasted_size(), (ClipSize{6, 3}));
+  const CellClip whole = copy_cells(wb, 0, all, computed, nullptr, false);
+  EXPECT_EQ(whole.pasted_size(), (ClipSize{8, 3}));
+  EXPECT_NE(whole.text.find("Öl"), std::string::npos);
+
+  paste_cells(wb, 0, Area::cell(10, 4), clip, PasteMode::All, computed, 0);
+  EXPECT_EQ(shown(s, 12, 4), "Salz");
+  EXPECT_EQ(shown(s, 12, 6), "=F13*2") << "moved with its row";
+  EXPECT_EQ(shown(s, 13, 6), "=F14*2");
+  EXPECT_EQ(shown(s, 15, 4), "unter");
+  paste_cells(wb, 0, Area::cell(20, 4), clip, PasteMode::Values, computed, 0);
+  EXPECT_EQ(shown(s, 23, 6), "100") << "Reis's result from its own row";
 }
 
 TEST(CopyCells, DelimitedFields) {

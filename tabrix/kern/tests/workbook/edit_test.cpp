@@ -54,6 +54,36 @@ TEST(SetCellInput, ImpliedFormatsAndKeptStyles) {
   EXPECT_EQ(shown(s, 4, 0), "=A1*2");
 }
 
+// Under the Text format what is typed stays text as typed: a postal code
+// keeps its leading zero, a date or a formula is no date or formula; a
+// pasted field (set_cell_input) the same. Without the format it is read.
+TEST(SetCellInput, TheTextFormatKeepsWhatIsTyped) {
+  ScopedUiLanguage german(UiLanguage::German);
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  CellStyle text;
+  text.number_format = SharedText("@");
+  struct Case {
+    const char* typed;
+    bool as_text;
+  };
+  for (const Case& c : {Case{"01067", true}, Case{"1,5", true}, Case{"24.12.2026", true}, Case{"=1+1", true},
+                        Case{"'x", true}}) {
+    s.set_style(0, 0, text);
+    ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, c.typed, 2026)) << c.typed;
+    ASSERT_TRUE(s.content_at(0, 0).value().is_text()) << c.typed;
+    EXPECT_EQ(s.content_at(0, 0).value().as_text(), c.typed);
+    EXPECT_EQ(*s.style_at(0, 0).number_format, "@") << c.typed << ": the format stays";
+    const TypedInput typed = parse_input_for(s.style_at(0, 0), c.typed, 2026);
+    ASSERT_TRUE(std::holds_alternative<TypedValue>(typed));
+    EXPECT_EQ(std::get<TypedValue>(typed).value.as_text(), c.typed);
+  }
+  ASSERT_TRUE(set_cell_input(wb, 0, 0, 0, "", 2026));
+  EXPECT_TRUE(s.content_at(0, 0).is_empty());
+  ASSERT_TRUE(set_cell_input(wb, 0, 1, 0, "01067", 2026));
+  EXPECT_DOUBLE_EQ(s.content_at(1, 0).value().as_number(), 1067) << "a General cell reads the number";
+}
+
 TEST(ClearRange, ContentsFormatsOrBoth) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];

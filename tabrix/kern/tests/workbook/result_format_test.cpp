@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <stdlib.h>
 
 #include <array>
@@ -128,7 +130,7 @@ TEST(ResultFormat, ReferenceCyclesAndLongChainsEnd) {
   t.calc();
   EXPECT_FALSE(formula_result_format(t.wb, 0, 0, 0));
   EXPECT_FALSE(formula_result_format(t.wb, 0, 0, 2)) << "a chain longer than followed";
-  EXPECT_EQ(formula_result_format(t.wb, 0, 35, 2), "MM/DD/YYYY");
+  EXPECT_EQ(formula_result_format(t.wb, 0, 35, 2), "DD.MM.YYYY");
 }
 
 // LibreOffice, handed the same file, shows the same texts where we follow
@@ -174,8 +176,7 @@ TEST(ResultFormat, LibreOfficeShowsTheSame) {
     std::stringstream split(line);
     for (std::string f; std::getline(split, f, ',');) fields.push_back(f);
     std::string shown = fields.size() > 2 ? fields[2] : "";
-    // LibreOffice's default English date writes two-digit years; ours is
-    // the language's default date format with four.
+    // LibreOffice writes two-digit years where a code asks for four.
     if (shown.size() == 8 && shown[2] == '/' && shown[5] == '/') shown.insert(6, "20");
     lo_column.push_back(shown);
   }
@@ -186,7 +187,9 @@ TEST(ResultFormat, LibreOfficeShowsTheSame) {
     // Today's date (C3, and the cell referring to it) on a clock of our own:
     // LibreOffice's differs, the shape not.
     if (std::string_view(f) == "=TODAY()" || std::string_view(f) == "=C3") {
-      EXPECT_EQ(lo_column[row - 1].size(), t.shown("C" + std::to_string(row)).size()) << f;
+      const std::regex short_date(R"(\d{1,2}/\d{1,2}/\d{4})");
+      EXPECT_TRUE(std::regex_match(lo_column[row - 1], short_date)) << f << ": " << lo_column[row - 1];
+      EXPECT_TRUE(std::regex_match(t.shown("C" + std::to_string(row)), short_date)) << f;
       continue;
     }
     EXPECT_EQ(lo_column[row - 1], t.shown("C" + std::to_string(row))) << f;

@@ -77,6 +77,22 @@ TEST(SheetObjects, AddChartDefaultsAndLayoutText) {
   EXPECT_EQ(wb.sheets[0].charts[add_chart(wb, 0, ChartKind::Pie, Area{0, 16380, 3, kLastCol})].anchor.col, kLastCol);
 }
 
+// A chart over the first columns of a list stands beside the whole list,
+// hiding none of its cells, and a second one beside the first; cells below
+// the rows it covers do not push it.
+TEST(SheetObjects, AChartStandsBesideTheData) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  for (std::uint32_t r = 0; r < 13; ++r)
+    for (std::uint32_t c = 0; c < 6; ++c) s.set_content(r, c, CellContent(Value::number(r + c)));
+  s.set_content(400, 30, CellContent(Value::number(1)));  // far below the chart's rows
+  // 420 points of default columns (84) reach from H into L.
+  for (auto [data, at] : {std::pair{"A1:B13", "H1"}, std::pair{"F1:F13", "N1"}, std::pair{"A20:A21", "C20"}}) {
+    const Pos anchor = s.charts[add_chart(wb, 0, ChartKind::Column, *parse_area(data))].anchor;
+    EXPECT_EQ(pos_text(anchor.row, anchor.col), at) << data;
+  }
+}
+
 TEST(SheetObjects, ChartAddressing) {
   Chart c;
   const Area data{1, 1, 9, 9};

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tabrix/kern/workbook/layout.hpp"
+#include "tabrix/kern/xlsx/messages.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
 #include "tabrix/kern/calc/recalc.hpp"
 #include "tabrix/kern/xlsx/save/package.hpp"
@@ -82,7 +83,7 @@ Bytes sheets_book(std::string sheets_xml, std::vector<std::pair<std::string, std
 TEST(XlsxOpen, ChartSheetsAndHiddenSheets) {
   auto only_chart = sheets_book("<sheet name='C' r:id='rId2' state='hidden'/>",
                                 {{"rId2", "x/chartsheet|chartsheets/c.xml"}});
-  EXPECT_EQ(message(only_chart), kDamaged);
+  EXPECT_NE(message(only_chart).find("only chart sheets"), std::string::npos) << message(only_chart);
   auto mixed = sheets_book("<sheet name='W' r:id='rId1' state='veryHidden'/><sheet name='C' r:id='rId2' "
                            "state='hidden'/><sheet name='X' r:id='rId9'/>",
                            {{"rId1", "x/worksheet|worksheets/s.xml"}, {"rId2", "x/chartsheet|chartsheets/c.xml"}});
@@ -228,11 +229,16 @@ TEST(XlsxOpen, DefinedNames) {
   EXPECT_EQ(wb->names.back().name, "BROKEN");  // the unreadable one was not kept
   EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{17}));
 
-  b.workbook_extra = "<definedNames><definedName name='_xlnm.Print_Area'>S!$A$1</definedName></definedNames>";
+  // The file program's own names are kept apart, for the save.
+  b.workbook_extra = "<definedNames><definedName name='_xlnm.Print_Area' localSheetId='0'>S!$A$1</definedName>"
+                     "</definedNames>";
   wb = open(b.bytes());
   ASSERT_TRUE(wb);
   EXPECT_TRUE(wb->names.empty());
-  EXPECT_EQ(wb->import_codes, (std::vector<std::uint8_t>{14}));
+  EXPECT_TRUE(wb->import_codes.empty());
+  ASSERT_EQ(wb->file_parts.built_in_names.size(), 1u);
+  EXPECT_EQ(wb->file_parts.built_in_names[0].sheet, std::optional<std::string>("S"));
+  EXPECT_EQ(wb->file_parts.built_in_names[0].text, "S!$A$1");
 }
 
 // Names are workbook-wide in the program: one that belongs to a sheet is

@@ -22,7 +22,8 @@ TEST(XlsxSharedStrings, ItemsRunsAndPhonetics) {
       "<si><t>x_x000D_y</t></si></sst>");
   ASSERT_TRUE(plain);
   EXPECT_EQ(texts(*plain), (std::vector<std::string>{" a b ", "", "base", "x\ry"}));
-  EXPECT_FALSE(plain->rich_text);
+  // The phonetic guide goes, and is named as a cell's inner formatting.
+  EXPECT_TRUE(plain->rich_text);
 
   auto rich = read_shared_strings("<x:sst xmlns:x='m'><x:si><x:r><x:rPr><x:b/></x:rPr><x:t>Hello </x:t></x:r>"
                                   "<x:r><x:rPr><x:i/></x:rPr><x:t>World</x:t></x:r></x:si></x:sst>");

@@ -120,7 +120,7 @@ TEST(XlsxStyles, CellFormats) {
   EXPECT_EQ(f[3].text_color, rgb(0xFF0000));
   EXPECT_FALSE(f[3].number_format);
   EXPECT_EQ(f[3].fill_color, rgb(0x4472C4));
-  EXPECT_EQ(f[3].border_top.style, 0);
+  EXPECT_EQ(f[3].border_top.style, 6);  // hair, kept as read
   EXPECT_EQ(f[3].border_bottom.style, 4);
   EXPECT_EQ(f[3].border_bottom.color, rgb(0x00FF00));
   EXPECT_EQ(f[3].border_left.style, 3);  // left wins over start

@@ -70,7 +70,9 @@ TEST(XlsxCells, ValueKinds) {
   EXPECT_EQ(shown(s, 0, 5), "#N/A");
   EXPECT_EQ(shown(s, 0, 6), "#NUM!");
   EXPECT_EQ(shown(s, 0, 7), "12abc");
-  EXPECT_EQ(shown(s, 0, 8), "2024-01-31");
+  // A date cell is the date's serial, shown in a date format.
+  EXPECT_EQ(s.content_at(0, 8).value().as_number(), 45322);
+  EXPECT_TRUE(s.style_at(0, 8).number_format);
   EXPECT_EQ(shown(s, 0, 9), "1,5");
   ASSERT_NE(s.cell_at(0, 10), nullptr);
   EXPECT_TRUE(s.content_at(0, 10).value().is_text());
@@ -158,9 +160,9 @@ TEST(XlsxCells, FormatsTheModelCannotHoldAreNamed) {
        "", true, "a gradient"},
       {"", "<border><left style='thin'/><right style='medium'/><top style='dashed'/><bottom style='double'/></border>",
        "", false, "line styles the model draws"},
-      {"", "<border><left style='hair'/></border>", "", true, "a hair line"},
-      {"", "<border><bottom style='mediumDashed'/></border>", "", true, "a medium dashed line"},
-      {"", "<border><top style='dashDot'/></border>", "", true, "a dash-dot line"},
+      {"", "<border><left style='hair'/></border>", "", false, "a hair line, kept as read"},
+      {"", "<border><bottom style='mediumDashed'/></border>", "", false, "a medium dashed line, kept as read"},
+      {"", "<border><top style='dashDot'/></border>", "", false, "a dash-dot line, kept as read"},
       {"", "<border diagonalUp='1'><diagonal style='thin'/></border>", "", true, "a diagonal"},
       {"", "<border><diagonal style='thin'/></border>", "", false, "a diagonal side that is not drawn"},
       {"", "", "<alignment horizontal='center' vertical='top' wrapText='1'/>", false, "alignments the model has"},
@@ -485,12 +487,14 @@ TEST(XlsxRows, HeightsHiddenAndOutlines) {
 TEST(XlsxColumns, WidthsAndHidden) {
   std::vector<std::uint8_t> losses;
   auto s = body("<cols><col min='2' max='4' width='10.7109375' customWidth='1'/>"
-                "<col min='5' max='5' width='10.7109375'/><col min='0' max='1' hidden='1'/>"
+                "<col min='5' max='5' width='10.7109375'/><col min='6' max='6' width='11.2857'/>"
+                "<col min='0' max='1' hidden='1'/>"
                 "<col min='16380' max='20000' hidden='1'/><col min='7' max='6' hidden='1'/>"
                 "<col min='9' hidden='1'/></cols><cols><col min='10' max='10' hidden='1'/></cols>",
                 &losses);
-  for (std::uint32_t c : {1u, 2u, 3u}) EXPECT_EQ(*s.col_widths.get(c), 79.98f);
-  EXPECT_EQ(s.col_widths.get(4), nullptr);
+  // A width without the user's mark holds too, unless it is the default.
+  for (std::uint32_t c : {1u, 2u, 3u, 4u}) EXPECT_EQ(*s.col_widths.get(c), 79.98f);
+  EXPECT_EQ(s.col_widths.get(5), nullptr);
   EXPECT_TRUE(s.hidden_cols.contains(0));
   EXPECT_EQ(s.hidden_cols.size(), 6u);  // A and 16380 to 16384
   EXPECT_TRUE(s.hidden_cols.contains(kLastCol));
@@ -780,19 +784,19 @@ TEST(XlsxSheetLosses, Checks) {
            Case{"<headerFooter><oddFooter>Page &amp;P of &amp;N</oddFooter><oddHeader>&amp;A</oddHeader></headerFooter>",
                 std::nullopt},
            Case{"<headerFooter><oddFooter>&amp;\"Arial,Bold\"Seite &amp;P</oddFooter></headerFooter>", std::nullopt},
-           Case{"<headerFooter><oddFooter>Vertraulich &amp;D</oddFooter></headerFooter>", ImportLoss::PageSetup},
-           Case{"<headerFooter><oddHeader>&amp;12Bericht</oddHeader></headerFooter>", ImportLoss::PageSetup},
+           Case{"<headerFooter><oddFooter>Vertraulich &amp;D</oddFooter></headerFooter>", std::nullopt},
+           Case{"<headerFooter><oddHeader>&amp;12Bericht</oddHeader></headerFooter>", std::nullopt},
            Case{"<headerFooter><oddHeader>&amp;14Seite</oddHeader></headerFooter>", std::nullopt},
            Case{"<headerFooter><oddFooter>Seite &amp;P von \u0663</oddFooter></headerFooter>", std::nullopt},
            Case{"<cols><col min='9' outlineLevel='1'/><col max='3' outlineLevel='2'/></cols>", std::nullopt},
            Case{"<cols><col min='20000' max='30000' outlineLevel='1'/></cols>", ImportLoss::Outlines},
            Case{"<rowBreaks count='0'/>", std::nullopt},
-           Case{"<rowBreaks count='1'><brk id='3'/></rowBreaks>", ImportLoss::PageSetup},
+           Case{"<rowBreaks count='1'><brk id='3'/></rowBreaks>", std::nullopt},
            Case{"<pageSetup scale='100'/>", std::nullopt},
-           Case{"<pageSetup scale='85'/>", ImportLoss::PageSetup},
-           Case{"<pageSetup scale=' 100'/>", ImportLoss::PageSetup},
+           Case{"<pageSetup scale='85'/>", std::nullopt},
+           Case{"<pageSetup scale=' 100'/>", std::nullopt},
            Case{"<pageSetup fitToWidth='1'/>", std::nullopt},
-           Case{"<sheetPr><pageSetUpPr fitToPage='1'/></sheetPr>", ImportLoss::PageSetup},
+           Case{"<sheetPr><pageSetUpPr fitToPage='1'/></sheetPr>", std::nullopt},
            Case{"<extLst><ext><x14:conditionalFormattings xmlns:x14='x'><x14:conditionalFormatting>"
                 "<x14:cfRule type='dataBar'/></x14:conditionalFormatting></x14:conditionalFormattings></ext></extLst>",
                 std::nullopt},
@@ -893,11 +897,11 @@ TEST(XlsxNotes, LegacyAndThreaded) {
   EXPECT_EQ(s.notes.get(Pos{1, 0})->view(), "Keine\nAnna");
   EXPECT_EQ(s.notes.get(Pos{1, 1})->view(), "one_x000A_\ntwo\nthree");
   EXPECT_EQ(s.notes.size(), 3u);
-  // The authors are kept; a thread as such is named as lost.
+  // The authors are kept; a thread as such is named as lost, as comments.
   EXPECT_EQ(s.note_authors.get(Pos{0, 0})->view(), "Anna");
   EXPECT_EQ(s.note_authors.get(Pos{1, 0})->view(), "Anna");
   EXPECT_EQ(s.note_authors.get(Pos{1, 1}), nullptr);  // the thread's (nobody known)
-  EXPECT_EQ(losses, (std::vector<std::uint8_t>{std::uint8_t(ImportLoss::Objects)}));
+  EXPECT_EQ(losses, (std::vector<std::uint8_t>{std::uint8_t(ImportLoss::CommentThreads)}));
 }
 
 // A thread's note takes its first comment's author from the workbook's

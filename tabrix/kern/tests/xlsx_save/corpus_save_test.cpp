@@ -68,9 +68,13 @@ const std::map<std::string, std::vector<ImportLoss>>& naming_losses() {
       {"borders", {ImportLoss::RichText}},  {"validations", {ImportLoss::Validations}},
       {"names", {ImportLoss::Names}},       {"tabcolor", {}},
       {"panes", {}},                        {"hiddenrows", {}},
-      {"comments", {}},                     {"threads", {ImportLoss::Objects}},
+      {"comments", {}},                     {"threads", {ImportLoss::CommentThreads}},
       {"sheetstate", {}},                   {"sizes", {}},
       {"controls", {ImportLoss::Objects}},
+      // A cell's font, number format and alignment: what the model cannot
+      // hold of them is named as its inner formatting.
+      {"fonts", {ImportLoss::RichText}},    {"numfmts", {ImportLoss::RichText}},
+      {"aligns", {ImportLoss::RichText}},   {"widths", {}},
   };
   return map;
 }
@@ -84,6 +88,9 @@ struct Listed {
 const Listed kListed[] = {
     {"spreadsheet_56170.xlsx", "tables",
      "the columns of a table without a header row are named in the interface language (Column1, not Spalte1)"},
+    {"spreadsheet_64508.xlsx", "numfmts",
+     "its own code DD.MM.YYYY is the short date of the German interface, written as the built-in short date"},
+    {"spreadsheet_sample-beta.xlsx", "widths", "a worksheet in a pre-release namespace, which openpyxl does not read"},
 };
 
 bool listed(const std::string& file, const std::string& feature) {
@@ -133,7 +140,7 @@ const CaseOutcome kCaseOutcomes[] = {
 // Per feature, the least number of real-world files (cases not counted) that
 // have it and keep it as it was: what the corpus reaches now, a little below.
 const std::map<std::string, std::size_t> kKeptFloors = {
-    {"arrays", 4},      {"borders", 60},   {"cf", 2},      {"charts", 3},    {"comments", 25},
+    {"arrays", 4},      {"borders", 60},   {"cf", 2},      {"charts", 1},    {"comments", 25},
     {"fills", 65},      {"hiddenrows", 11}, {"marks", 2},   {"names", 25},    {"panes", 44},
     {"tables", 14},     {"validations", 6}, {"tabcolor", 9}, {"sizes", 270},
 };

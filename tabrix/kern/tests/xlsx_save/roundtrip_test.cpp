@@ -489,7 +489,9 @@ TEST(XlsxSaveRoundTrip, NotesKeepTheirAuthors) {
   EXPECT_TRUE(contains(comments, "<authors><author>Anna &amp; Ben</author><author>Cem</author><author>Tabrix</author>"
                                  "</authors>"))
       << comments;
-  EXPECT_TRUE(contains(comments, "<comment ref=\"A1\" authorId=\"0\"><text><t xml:space=\"preserve\">Bitte prüfen"));
+  // A note as read keeps its runs: the author's line in bold.
+  EXPECT_TRUE(contains(comments, "<comment ref=\"A1\" authorId=\"0\"><text><r><rPr><b/></rPr><t>Anna &amp; Ben:</t></r>"))
+      << comments;
   EXPECT_TRUE(contains(comments, "<comment ref=\"B2\" authorId=\"1\">"));
   EXPECT_TRUE(contains(comments, "<comment ref=\"C3\" authorId=\"0\">"));
   EXPECT_TRUE(contains(comments, "<comment ref=\"D4\" authorId=\"2\">"));

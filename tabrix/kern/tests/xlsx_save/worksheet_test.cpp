@@ -56,7 +56,7 @@ TEST(XlsxSaveWorksheet, ColumnRuns) {
   for (std::uint32_t c : {2u, 3u, 4u}) wb.sheets[0].col_widths.insert_or_assign(c, 100.0f);
   wb.sheets[0].hidden_cols.insert(5);
   EXPECT_TRUE(contains(sheet_xml(wb), "<cols><col min=\"3\" max=\"5\" width=\"13.5714\" customWidth=\"1\"/>"
-                                      "<col min=\"6\" max=\"6\" width=\"11.2857\" hidden=\"1\"/></cols>"));
+                                      "<col min=\"6\" max=\"6\" hidden=\"1\"/></cols>"));
 }
 
 TEST(XlsxSaveWorksheet, RowHeightsWithoutCells) {
@@ -90,7 +90,7 @@ TEST(XlsxSaveWorksheet, SizesThatAreNoNumberAreLeftOut) {
   for (std::uint32_t r = 0; r < 3; ++r) s.set_style(r, 0, odd);
   Unpacked p = save_and_unpack(wb);
   const std::string xml = p["xl/worksheets/sheet1.xml"];
-  EXPECT_TRUE(contains(xml, "<cols><col min=\"3\" max=\"3\" width=\"11.2857\" hidden=\"1\"/>"
+  EXPECT_TRUE(contains(xml, "<cols><col min=\"3\" max=\"3\" hidden=\"1\"/>"
                             "<col min=\"4\" max=\"4\" width=\"0\" customWidth=\"1\"/></cols>"))
       << xml;
   EXPECT_TRUE(contains(xml, "<row r=\"2\"><c r=\"A2\" s=\"1\"><v>1</v></c></row>"

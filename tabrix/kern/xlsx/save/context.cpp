@@ -67,6 +67,21 @@ std::string xml_text(std::string_view text) {
   return xml_escape(platform::valid_utf8(text));
 }
 
+void write_kept(std::string& out, const KeptElement& e) {
+  out += "<" + e.name;
+  // Kept attributes have their local names; the one of the xml namespace
+  // that spreadsheet parts use is xml:space.
+  for (const auto& [name, value] : e.attrs)
+    out += " " + (name == "space" ? "xml:space" : name) + "=\"" + xml_escape(value) + "\"";
+  if (e.children.empty() && e.text.empty()) {
+    out += "/>";
+    return;
+  }
+  out += ">" + xml_escape(e.text);
+  for (const KeptElement& c : e.children) write_kept(out, c);
+  out += "</" + e.name + ">";
+}
+
 bool is_hex_escape_at(std::string_view text, std::size_t at) {
   if (at > text.size() || text.size() - at < 7) return false;
   if (text[at] != '_' || text[at + 1] != 'x' || text[at + 6] != '_') return false;

@@ -109,6 +109,8 @@ std::string write_relationships_part(const RelList& list);
 // xml_escape of the text made well-formed first (ill-formed UTF-8 as U+FFFD):
 // one bad byte would make a peer refuse the whole file.
 std::string xml_text(std::string_view text);
+// An element kept as read, written back as it was.
+void write_kept(std::string& out, const KeptElement& element);
 bool is_hex_escape_at(std::string_view text, std::size_t at);
 std::string escape_shared_string(std::string_view text);
 // "ab""c": double quotes doubled, for formula string literals.

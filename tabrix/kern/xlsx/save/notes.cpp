@@ -6,6 +6,25 @@
 
 namespace tabrix_kern {
 
+namespace {
+
+const Sheet::NoteAsRead* note_as_read(const Sheet& sheet, Pos pos, std::string_view text) {
+  if (!sheet.notes_as_read) return nullptr;
+  auto it = sheet.notes_as_read->find(pos);
+  if (it == sheet.notes_as_read->end() || it->second.text != text) return nullptr;
+  const SharedText* author = sheet.note_authors.get(pos);
+  return it->second.author == (author ? author->view() : std::string_view()) ? &it->second : nullptr;
+}
+
+bool notes_as_read(const Sheet& sheet) {
+  if (!sheet.notes_as_read || sheet.notes_as_read->size() != sheet.notes.size()) return false;
+  for (const auto& [pos, text] : sheet.notes)
+    if (!note_as_read(sheet, pos, text.view())) return false;
+  return true;
+}
+
+}  // namespace
+
 std::string write_comments_part(const Sheet& sheet) {
   // Each note under the author its file gave it, the others under the
   // program's name; authors in the order of their first note.
@@ -17,8 +36,13 @@ std::string write_comments_part(const Sheet& sheet) {
     const std::string_view author = read ? read->view() : std::string_view("Tabrix");
     auto [found, fresh] = author_ids.try_emplace(author, authors.size());
     if (fresh) authors.push_back(author);
-    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" + std::to_string(found->second) +
-            "\"><text><t xml:space=\"preserve\">" + escape_shared_string(text.view()) + "</t></text></comment>";
+    list += "<comment ref=\"" + pos_text(pos.row, pos.col) + "\" authorId=\"" + std::to_string(found->second) + "\">";
+    // A note as its file held it keeps its runs and their formats.
+    if (const Sheet::NoteAsRead* kept = note_as_read(sheet, pos, text.view()))
+      write_kept(list, kept->element);
+    else
+      list += "<text><t xml:space=\"preserve\">" + escape_shared_string(text.view()) + "</t></text>";
+    list += "</comment>";
   }
   std::string out = "<comments xmlns=\"";
   out += kNsMain;
@@ -64,7 +88,9 @@ void add_note_parts(SaveContext& ctx, std::size_t sheet_index, RelList& sheet_re
   const std::string n = std::to_string(sheet_index + 1);
   ctx.add_part("xl/comments" + n + ".xml", "spreadsheetml.comments+xml", write_comments_part(sheet));
   add_relationship(sheet_rels, "comments", "../comments" + n + ".xml");
-  ctx.add_part("xl/drawings/vmlDrawing" + n + ".vml", "vmlDrawing", write_vml_part(sheet, sheet_index + 1));
+  ctx.add_part("xl/drawings/vmlDrawing" + n + ".vml", "vmlDrawing",
+               sheet.notes_drawing_as_read && notes_as_read(sheet) ? *sheet.notes_drawing_as_read
+                                                                   : write_vml_part(sheet, sheet_index + 1));
   std::string id = add_relationship(sheet_rels, "vmlDrawing", "../drawings/vmlDrawing" + n + ".vml");
   tail += "<legacyDrawing r:id=\"" + id + "\"/>";
 }

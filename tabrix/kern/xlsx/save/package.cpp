@@ -72,14 +72,21 @@ std::string write_workbook_part(const Workbook& workbook) {
     out += " r:id=\"rId" + n + "\"/>";
   }
   out += "</sheets>";
-  if (!workbook.names.empty()) {
-    out += "<definedNames>";
-    for (const auto& name : workbook.names) {
-      out += "<definedName name=\"" + xml_text(name.name) + "\">" +
-             xml_text(cell_formula_for_save(name.formula)) + "</definedName>";
-    }
-    out += "</definedNames>";
+  std::string names;
+  for (const auto& name : workbook.names) {
+    names += "<definedName name=\"" + xml_text(name.name) + "\">" + xml_text(cell_formula_for_save(name.formula)) +
+             "</definedName>";
   }
+  // The file program's own names, each on its sheet while that is there.
+  for (const auto& kept : workbook.file_parts.built_in_names) {
+    std::optional<std::size_t> sheet;
+    if (kept.sheet && !(sheet = workbook.sheet_index_by_name(*kept.sheet))) continue;
+    names += "<definedName name=\"" + xml_text(kept.name) + "\"";
+    if (sheet) names += " localSheetId=\"" + std::to_string(*sheet) + "\"";
+    if (kept.hidden) names += " hidden=\"1\"";
+    names += ">" + xml_text(kept.text) + "</definedName>";
+  }
+  if (!names.empty()) out += "<definedNames>" + names + "</definedNames>";
   out += "<calcPr calcId=\"191029\" fullCalcOnLoad=\"1\"/></workbook>";
   return out;
 }
@@ -134,19 +141,39 @@ std::expected<std::vector<PackagePart>, std::string> build_xlsx_parts(const Work
     add_relationship(workbook_rels, "sheetMetadata", "metadata.xml");
     ctx.add_part("xl/metadata.xml", "spreadsheetml.sheetMetadata+xml", write_metadata_part());
   }
+  const WorkbookFileParts& kept = workbook.file_parts;
   add_relationship(workbook_rels, "theme", "theme/theme1.xml");
-  ctx.add_part("xl/theme/theme1.xml", "theme+xml", write_theme_part());
+  ctx.add_part("xl/theme/theme1.xml", "theme+xml", kept.theme.empty() ? write_theme_part() : kept.theme);
+  // Data other programs filed with the document, with the workbook's links to it.
+  for (const auto& [name, content] : kept.custom_xml) {
+    const bool props = name.find("/itemProps") != std::string::npos;
+    const bool rels = name.ends_with(".rels");
+    ctx.add_part(name, props ? "customXmlProperties+xml" : "", content);
+    if (!props && !rels && name.ends_with(".xml")) add_relationship(workbook_rels, "customXml", "../" + name);
+  }
   ctx.add_part("xl/workbook.xml", "spreadsheetml.sheet.main+xml", write_workbook_part(workbook));
   ctx.add_part("xl/_rels/workbook.xml.rels", "", write_relationships_part(workbook_rels));
   // The layout writer turns non-finite lengths into 0, so the part is always valid JSON.
   ctx.add_part(std::string(kLayoutPartName), "application/json", write_layout(layout_of(workbook)));
   std::string app = "<Properties xmlns=\"";
   app += kNsExtendedProps;
-  app += "\"><Application>Tabrix</Application></Properties>";
+  app += "\"><Application>Tabrix</Application>";
+  for (const KeptElement& e : kept.app_properties) app += "<" + e.name + ">" + xml_text(e.text) + "</" + e.name + ">";
+  app += "</Properties>";
   ctx.add_part("docProps/app.xml", "extended-properties+xml", std::move(app));
   RelList root;
   add_relationship(root, "officeDocument", "xl/workbook.xml");
   add_relationship(root, "extended-properties", "docProps/app.xml");
+  if (!kept.core_properties.empty()) {
+    ctx.add_part("docProps/core.xml", "application/vnd.openxmlformats-package.core-properties+xml",
+                 kept.core_properties);
+    add_relationship(root, "http://schemas.openxmlformats.org/package/2006/relationships/metadata/core-properties",
+                     "docProps/core.xml");
+  }
+  if (!kept.custom_properties.empty()) {
+    ctx.add_part("docProps/custom.xml", "custom-properties+xml", kept.custom_properties);
+    add_relationship(root, "custom-properties", "docProps/custom.xml");
+  }
   add_relationship(root, xlsx::kLayoutRelType, std::string(kLayoutPartName));
   ctx.add_part("_rels/.rels", "", write_relationships_part(root));
 

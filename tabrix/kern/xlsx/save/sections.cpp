@@ -181,9 +181,14 @@ void write_hyperlinks(std::string& out, const Sheet& sheet, RelList& rels) {
     if (!a.empty() && a.front() == '#') {
       out += " location=\"" + xml_text(a.substr(1)) + "\"/>";
     } else {
-      std::string id = add_relationship(rels, "hyperlink", std::string(a));
+      // A place in the target (a sheet's cell of another workbook, a
+      // page's anchor) goes where files keep it, beside the target.
+      const std::size_t hash = a.find('#');
+      std::string id = add_relationship(rels, "hyperlink", std::string(a.substr(0, hash)));
       rels.back().external = true;
-      out += " r:id=\"" + id + "\"/>";
+      out += " r:id=\"" + id + "\"";
+      if (hash != std::string_view::npos) out += " location=\"" + xml_text(a.substr(hash + 1)) + "\"";
+      out += "/>";
     }
   }
   out += "</hyperlinks>";

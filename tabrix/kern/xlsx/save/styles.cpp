@@ -1,6 +1,7 @@
 #include "tabrix/kern/xlsx/save/styles.hpp"
 
 #include <cmath>
+#include <iterator>
 
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 #include "tabrix/kern/xlsx/styles.hpp"
@@ -9,7 +10,11 @@ namespace tabrix_kern {
 
 namespace {
 
-constexpr std::string_view kLineStyleNames[] = {"thin", "medium", "thick", "double", "dashed", "dotted"};
+constexpr std::string_view kLineStyleNames[] = {"thin",         "medium",       "thick",           "double",
+                                                "dashed",       "dotted",       "hair",            "mediumDashed",
+                                                "dashDot",      "mediumDashDot", "dashDotDot",     "mediumDashDotDot",
+                                                "slantDashDot"};
+static_assert(std::size(kLineStyleNames) == kLastLineStyle + 1);
 
 }  // namespace
 
@@ -32,7 +37,29 @@ std::optional<std::uint32_t> builtin_number_format_id(std::string_view code) {
   return std::nullopt;
 }
 
-std::string write_font(const CellStyle& style) {
+FontDefaults FontDefaults::of(const Workbook& workbook) {
+  FontDefaults d;
+  const auto& kept = workbook.file_parts.default_font;
+  if (!kept) return d;
+  for (const KeptElement& e : kept->children) {
+    auto val = [&]() -> std::optional<std::string> {
+      for (const auto& [name, value] : e.attrs)
+        if (name == "val") return value;
+      return std::nullopt;
+    };
+    if (e.name == "sz") {
+      if (auto v = val())
+        if (auto size = xlsx::parse_f64(*v); size && std::isfinite(*size) && *size > 0) d.size = *v;
+    } else if (e.name == "name") {
+      if (auto v = val(); v && !v->empty()) d.name = *v;
+    } else if (e.name == "color" || e.name == "family" || e.name == "charset" || e.name == "scheme") {
+      (e.name == "color" ? d.color : d.name_hints).push_back(e);
+    }
+  }
+  return d;
+}
+
+std::string write_font(const CellStyle& style, const FontDefaults& defaults) {
   std::string out = "<font>";
   if (style.bold) out += "<b/>";
   if (style.italic) out += "<i/>";
@@ -41,19 +68,24 @@ std::string write_font(const CellStyle& style) {
   out += "<sz val=\"";
   // A size that is no number would make the whole styles part unreadable: the default then.
   const bool sized = style.font_size && std::isfinite(*style.font_size);
-  out += sized ? four_decimals_text(static_cast<double>(*style.font_size)) : std::string("11");
+  out += sized ? four_decimals_text(static_cast<double>(*style.font_size)) : xml_text(defaults.size);
   out += "\"/>";
   if (style.text_color) out += "<color rgb=\"" + color_argb_text(*style.text_color) + "\"/>";
+  else
+    for (const KeptElement& e : defaults.color) write_kept(out, e);
   out += "<name val=\"";
-  out += style.font_name ? xml_text(style.font_name->view()) : std::string("Calibri");
-  out += "\"/></font>";
+  out += xml_text(style.font_name ? style.font_name->view() : std::string_view(defaults.name));
+  out += "\"/>";
+  if (!style.font_name)
+    for (const KeptElement& e : defaults.name_hints) write_kept(out, e);
+  out += "</font>";
   return out;
 }
 
 std::string write_border_side(std::string_view side, const Border& slot) {
   std::string out = "<";
   out += side;
-  if (slot.style == kNoBorder || slot.style > 5) {
+  if (slot.style == kNoBorder || slot.style > kLastLineStyle) {
     // A style byte the model does not define draws no line.
     out += "/>";
     return out;
@@ -90,7 +122,8 @@ std::string write_color_list(const std::vector<Rgb>& colors) {
 }
 
 std::string write_styles_part(const SaveContext& ctx) {
-  std::vector<std::string> fonts{"<font><sz val=\"11\"/><name val=\"Calibri\"/></font>"};
+  const FontDefaults font_defaults = FontDefaults::of(ctx.workbook);
+  std::vector<std::string> fonts{write_font(CellStyle::default_style(), font_defaults)};
   std::vector<std::string> fills{"<fill><patternFill patternType=\"none\"/></fill>",
                                  "<fill><patternFill patternType=\"gray125\"/></fill>"};
   std::vector<std::string> borders{"<border><left/><right/><top/><bottom/><diagonal/></border>"};
@@ -106,7 +139,7 @@ std::string write_styles_part(const SaveContext& ctx) {
         num_fmt = 164 + intern_text(codes, style.number_format->view());
       }
     }
-    std::uint32_t font = intern_text(fonts, write_font(style));
+    std::uint32_t font = intern_text(fonts, write_font(style, font_defaults));
     std::uint32_t fill = 0;
     if (style.fill_color) {
       fill = intern_text(fills, "<fill><patternFill patternType=\"solid\"><fgColor rgb=\"" +

@@ -15,7 +15,17 @@ namespace tabrix_kern {
 
 // The position of the first equal entry, or the text appended.
 std::uint32_t intern_text(std::vector<std::string>& list, std::string_view text);
-std::string write_font(const CellStyle& style);
+// What a cell without a font of its own is written with: the file's
+// default font where it gave one (its size, name, colour and the hints that
+// come with the name), else Calibri 11.
+struct FontDefaults {
+  std::string size = "11";
+  std::string name = "Calibri";
+  std::vector<KeptElement> color;
+  std::vector<KeptElement> name_hints;  // family, charset, scheme
+  static FontDefaults of(const Workbook& workbook);
+};
+std::string write_font(const CellStyle& style, const FontDefaults& defaults = {});
 std::string write_border_side(std::string_view side, const Border& slot);
 std::string write_border(const CellStyle& style);
 std::string write_section(std::string_view name, const std::vector<std::string>& items);

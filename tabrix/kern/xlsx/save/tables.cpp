@@ -182,7 +182,13 @@ void add_table_parts(SaveContext& ctx, std::size_t sheet_index, const std::vecto
             "\"";
     if (!header) part += " headerRowCount=\"0\"";
     part += totals;
-    part += "><tableColumns count=\"" + std::to_string(names.size()) + "\">" + write_table_columns(names, tails) +
+    part += ">";
+    if (table.filter_buttons && header) {
+      Area filtered = ref;
+      if (tails) filtered.r1 = ref.r1 - 1;  // the totals row has no buttons
+      part += "<autoFilter ref=\"" + range_ref_text(filtered) + "\"/>";
+    }
+    part += "<tableColumns count=\"" + std::to_string(names.size()) + "\">" + write_table_columns(names, tails) +
             "</tableColumns><tableStyleInfo name=\"TableStyleMedium2\" showFirstColumn=\"0\" showLastColumn=\"0\" "
             "showRowStripes=\"" +
             std::string(table.banded ? "1" : "0") + "\" showColumnStripes=\"0\"/></table>";

@@ -18,6 +18,7 @@ void write_sheet_view(std::string& out, const Sheet& sheet, bool selected) {
   out += "<sheetViews><sheetView";
   if (selected) out += " tabSelected=\"1\"";
   if (!sheet.show_gridlines) out += " showGridLines=\"0\"";
+  if (kept.right_to_left) out += " rightToLeft=\"1\"";
   if (kept.top_left) out += " topLeftCell=\"" + pos_text(kept.top_left->row, kept.top_left->col) + "\"";
   out += " workbookViewId=\"0\"";
   const std::uint32_t rows = sheet.frozen_rows;
@@ -106,13 +107,11 @@ void write_cols(std::string& out, const Sheet& sheet, SaveContext& ctx) {
   if (entries.empty()) return;
   out += "<cols>";
   auto flush = [&](const ColEntry& first, std::uint32_t last) {
+    // A column without a width of its own has the sheet's default width,
+    // which readers take where the element gives none.
     out += "<col min=\"" + std::to_string(std::uint64_t(first.col) + 1) + "\" max=\"" +
-           std::to_string(std::uint64_t(last) + 1) + "\" width=\"";
-    const auto& defaults = sheet.file_settings.defaults;
-    out += first.custom                          ? width_chars(first.width)
-           : defaults && defaults->col_width ? number_text(*defaults->col_width)
-                                             : std::string("11.2857");
-    out += '"';
+           std::to_string(std::uint64_t(last) + 1) + "\"";
+    if (first.custom) out += " width=\"" + width_chars(first.width) + "\"";
     if (first.style) out += " style=\"" + std::to_string(first.style) + "\"";
     if (first.hidden) out += " hidden=\"1\"";
     if (first.custom) out += " customWidth=\"1\"";
@@ -224,8 +223,15 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
   out += "\" xmlns:r=\"";
   out += kNsOfficeRels;
   out += "\">";
-  if (const auto& tab = sheet.file_settings.tab_color)
-    out += "<sheetPr><tabColor rgb=\"" + color_argb_text(*tab) + "\"/></sheetPr>";
+  const SheetFileSettings& kept = sheet.file_settings;
+  if (kept.tab_color || kept.properties) {
+    KeptElement properties = kept.properties.value_or(KeptElement{"sheetPr", {}, {}, {}});
+    // The tab colour comes first of the properties.
+    if (kept.tab_color)
+      properties.children.insert(properties.children.begin(),
+                                 KeptElement{"tabColor", {{"rgb", color_argb_text(*kept.tab_color)}}, {}, {}});
+    write_kept(out, properties);
+  }
   out += "<dimension ref=\"";
   auto used = sheet.used_area();
   out += used ? range_ref_text(*used) : std::string("A1");
@@ -358,12 +364,15 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
     out += "</row>";
   }
   out += "</sheetData>";
+  if (kept.protection) write_kept(out, *kept.protection);
 
   write_auto_filter(out, ctx, index);
+  if (kept.sort_state) write_kept(out, *kept.sort_state);
   write_merge_cells(out, sheet);
   write_conditional_formats(out, ctx, sheet);
   write_validations(out, ctx, index);
   write_hyperlinks(out, sheet, rels);
+  for (const KeptElement& e : kept.print_setup) write_kept(out, e);
   out += tail;
   out += "</worksheet>";
 }
