@@ -140,6 +140,25 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
     return SlideOnScreen{at + slide->rect->min, slide->rect->width() / deck_width};
   }
 
+  // `deck` written and opened in the program as run `run`: its window, the
+  // window's place on the screen and where it shows the slide's points;
+  // each empty when not found.
+  struct Shown {
+    std::string window;
+    std::optional<gui::Vec2> at;
+    std::optional<SlideOnScreen> slide;
+  };
+  Shown show_deck(const lumivo_model::Deck& deck, const std::string& run) {
+    write_deck(deck_file(), deck);
+    const std::string settings = write_prefs(run, test::look_prefs("de", false));
+    Shown out;
+    out.window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+    std::string before;
+    if (!out.window.empty()) out.at = placed(out.window, before);
+    if (out.at) out.slide = slide_on_screen(settings, *out.at, deck.width);
+    return out;
+  }
+
   // Saves in place and reads the deck back once `done` holds for it (a
   // loaded machine writes late); the last deck read.
   template <class Done>
@@ -278,14 +297,10 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
 TEST_F(LumivoTypingXvfb, KeysHeldBackWithAClickLandWhereTheyWereTyped) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck();
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("order", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "order", "Bericht");
+  const Shown shown = show_deck(deck, "order");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
   const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
   const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
@@ -320,14 +335,10 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   marker.frame = {600, 330, 200, 100};
   marker.fill = lm::Fill::solid(lm::Color::rgb(0, 200, 0));
   deck.slides[0].shapes.push_back(marker);
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("held", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "held", "Bericht");
+  const Shown shown = show_deck(deck, "held");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
 
   // Selected, then its bottom-right handle pressed and at once pulled 60
@@ -374,16 +385,12 @@ TEST_F(LumivoTypingXvfb, AltChordsTypeNothingWhileAltGrTypes) {
   namespace lm = lumivo_model;
   if (!gt::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
   const lm::Deck deck = title_and_body_deck();
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("alt", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "alt", "Bericht");
+  const Shown shown = show_deck(deck, "alt");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  ASSERT_TRUE(tool({"setxkbmap", "de"}));
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
+  ASSERT_TRUE(tool({"setxkbmap", "de"}));
   const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
   ASSERT_TRUE(title);
   ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
@@ -410,17 +417,14 @@ TEST_F(LumivoTypingXvfb, AltChordsTypeNothingWhileAltGrTypes) {
 TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck(3);
-  write_deck(deck_file(), deck);
   const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
   const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
   ASSERT_TRUE(title && body);
   auto drive = [&](const std::string& run) {
-    const std::string settings = write_prefs(run, test::look_prefs("de", false));
-    const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+    const Shown shown = show_deck(deck, run);
+    const std::string& window = shown.window;
     EXPECT_FALSE(window.empty()) << "no window";
-    std::string before;
-    const auto at = placed(window, before);
-    const auto slide = at ? slide_on_screen(settings, *at, deck.width) : std::nullopt;
+    const auto& slide = shown.slide;
     EXPECT_TRUE(slide) << "no slide in the window";
     if (window.empty() || !slide) return gt::Picture{};
     const auto centre = [&](const lm::Shape& s) { return (*slide)(s.frame.x + s.frame.w / 2, s.frame.y + s.frame.h / 2); };
@@ -435,7 +439,7 @@ TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
     EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Norden"}));
     EXPECT_TRUE(keys(window, {"Escape", "Escape", "Next", "Prior"}, 150));
     answering(window);
-    const gt::Picture shot = screenshot_until(run + ".png", [](const gt::Picture&) { return true; }, *at);
+    const gt::Picture shot = screenshot_until(run + ".png", [](const gt::Picture&) { return true; }, *shown.at);
     // Edited: it would ask before it ends.
     ::kill(last_pid, SIGKILL);
     gt::wait_for(last_pid, 30);
@@ -460,14 +464,10 @@ TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
 TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck(120);
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("hundred", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "hundred", "Bericht");
+  const Shown shown = show_deck(deck, "hundred");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
   ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
   // The pointer over the slide: the keys are the canvas's.
