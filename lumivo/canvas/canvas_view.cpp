@@ -98,11 +98,6 @@ void nudge(EditorHost& host, float dx, float dy) {
   }
 }
 
-void go_to(EditorHost& host, bool next) {
-  const std::size_t current = host.current_slide();
-  host.queue_command(command_code::kGoToSlide, next ? current + 1 : (current > 0 ? current - 1 : 0));
-}
-
 void tab_select(EditorHost& host, bool back) {
   const auto& shapes = slide_of(host).shapes;
   if (shapes.empty()) return;
@@ -116,6 +111,20 @@ void tab_select(EditorHost& host, bool back) {
   selection = {shapes[next].id};
 }
 
+// Whether a press goes to the next or the previous slide: Page Down and
+// Page Up, and the arrows while nothing is selected.
+std::optional<bool> slide_step(const gui::KeyEvent& k, bool selected) {
+  if (k.modifiers.command) return std::nullopt;
+  switch (k.key) {
+    case gui::Key::PageDown: return true;
+    case gui::Key::PageUp: return false;
+    case gui::Key::ArrowDown: case gui::Key::ArrowRight: if (!selected) return true; break;
+    case gui::Key::ArrowUp: case gui::Key::ArrowLeft: if (!selected) return false; break;
+    default: break;
+  }
+  return std::nullopt;
+}
+
 // One key press; true when it was used. `queued` is set when its effect is
 // a command that runs at the start of the next frame.
 bool canvas_key(EditorHost& host, const gui::KeyEvent& k, bool& queued) {
@@ -123,25 +132,14 @@ bool canvas_key(EditorHost& host, const gui::KeyEvent& k, bool& queued) {
   const bool selected = !host.selection().empty();
   const float step = k.modifiers.shift ? 10.0f : 1.0f;
   switch (k.key) {
+    // With nothing selected they go through the slides (slide_step).
     case gui::Key::ArrowLeft:
     case gui::Key::ArrowRight:
-    case gui::Key::ArrowUp:
-    case gui::Key::ArrowDown: {
-      const bool forward = k.key == gui::Key::ArrowRight || k.key == gui::Key::ArrowDown;
-      if (!selected) {
-        go_to(host, forward);
-        queued = true;
-      } else if (k.key == gui::Key::ArrowLeft || k.key == gui::Key::ArrowRight) {
-        nudge(host, forward ? step : -step, 0);
-      } else {
-        nudge(host, 0, forward ? step : -step);
-      }
+      nudge(host, k.key == gui::Key::ArrowRight ? step : -step, 0);
       return true;
-    }
-    case gui::Key::PageUp:
-    case gui::Key::PageDown:
-      go_to(host, k.key == gui::Key::PageDown);
-      queued = true;
+    case gui::Key::ArrowUp:
+    case gui::Key::ArrowDown:
+      nudge(host, 0, k.key == gui::Key::ArrowDown ? step : -step);
       return true;
     case gui::Key::Delete:
     case gui::Key::Backspace:
@@ -174,10 +172,37 @@ std::size_t canvas_keys(EditorHost& host, std::vector<gui::Event>& events, const
     // Enter or typing started the editor: the rest is its.
     if (host.text_edit()) return std::size_t(it - events.begin());
     if (const auto* k = std::get_if<gui::KeyEvent>(&*it); k && k->pressed) {
+      if (auto next = slide_step(*k, !host.selection().empty())) {
+        // The presses that go on through the slides right after it (Page
+        // Down held, or pressed while the program was busy) go the whole
+        // way in one step, each from the slide the one before left; going
+        // to a slide clears the selection, so the arrows among them count.
+        const std::size_t last = host.deck().slides.size() - 1;
+        std::size_t target = host.current_slide();
+        it = events.erase(it);
+        for (;;) {
+          target = *next ? std::min(target + 1, last) : (target > 0 ? target - 1 : 0);
+          next.reset();
+          while (it != events.end() && !next) {
+            const auto* more = std::get_if<gui::KeyEvent>(&*it);
+            if (!more) break;
+            gui::KeyEvent as_press = *more;
+            as_press.pressed = true;
+            const auto step = slide_step(as_press, false);
+            if (!step) break;
+            if (more->pressed) next = step;
+            it = events.erase(it);
+          }
+          if (!next) break;
+        }
+        host.queue_command(command_code::kGoToSlide, target);
+        // What follows acts on the slide the command leaves: it waits for
+        // that frame.
+        return std::size_t(it - events.begin());
+      }
       bool queued = false;
       used = canvas_key(host, *k, queued);
-      // What follows acts on the slide the command leaves (the next Page
-      // Down on the slide this one went to): it waits for that frame.
+      // What follows acts on what the command leaves: it waits for that frame.
       if (queued) return std::size_t(events.erase(it) - events.begin());
     } else if (const auto* t = std::get_if<gui::TextEvent>(&*it)) {
       const bool altgr = modifiers.ctrl && modifiers.alt && !modifiers.mac_cmd;

@@ -630,7 +630,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   const double now = backend_->now();
   double arrived = now;
   {
-    const std::size_t n = frame_batch_size(vp.pending.events);
+    const std::size_t n = frame_batch_size(vp.pending.events, vp.presses_counted);
     auto& q = vp.pending.events;
     raw.events.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + std::ptrdiff_t(n)));
     q.erase(q.begin(), q.begin() + std::ptrdiff_t(n));
@@ -678,12 +678,29 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   if (!backend_->is_headless()) hide_implicit_window();
   ImGui::Render();
   vp.draw_data = ImGui::GetDrawData();
+  // ImGui's own text fields (a drag value typed into) read a key once a frame.
+  const ImGuiContext& g = *ImGui::GetCurrentContext();
+  const bool imgui_typing = g.ActiveId != 0 && g.ActiveId == g.InputTextState.ID;
+  vp.presses_counted = !vp.input.keys_read_once() && !imgui_typing;
   if (root) save_memory(false);
 
   if (vp.pointer_inside || backend_->is_headless())
     backend_->set_cursor(vp.cursor ? *vp.cursor : from_imgui_cursor(ImGui::GetMouseCursor()));
   ImDrawData* over = finish_caret(vp, vp.draw_data);
-  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept);
+  detail::FrameChange change;
+  if (backend_->draws_parts() && vp.draw_data) {
+    FramePrint print = frame_print(*vp.draw_data, [this](std::uintptr_t t) {
+      const auto it = texture_versions_.find(t);
+      return it == texture_versions_.end() ? std::uint64_t(0) : it->second;
+    });
+    if (vp.print) {
+      change.whole = false;
+      change.areas = changed_areas(*vp.print, print);
+    }
+    vp.print = std::move(print);
+  }
+  if (vp.caret && vp.caret->kept) change.over_area = vp.caret->area;
+  backend_->render(vp.id, vp.draw_data, app.clear_color(), over, vp.caret && vp.caret->kept, change);
   backend_->set_hit_zones(vp.id, vp.zones);
   backend_->set_ime_rect(vp.id, vp.ime_rect);
   vp.last_access = vp.access;
@@ -967,6 +984,7 @@ platform::Result<TextureHandle> Context::load_texture(std::string name,
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   auto entry = std::make_shared<detail::TextureEntry>();
   entry->id = backend_->create_texture(width, height, rgba.data(), options);
+  ++texture_versions_[entry->id];  // a new texture may take a freed one's name
   entry->width = width;
   entry->height = height;
   entry->options = options;
@@ -983,6 +1001,7 @@ platform::Result<void> Context::update_texture(const TextureHandle& tex, int x, 
   if (rgba.size() != std::size_t(width) * std::size_t(height) * 4)
     return platform::fail(platform::ErrorKind::Invalid, "The picture data is incomplete.");
   backend_->update_texture(tex.id(), x, y, width, height, rgba.data());
+  ++texture_versions_[tex.id()];
   return {};
 }
 

@@ -29,6 +29,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "shared/gui/accessibility.hpp"
@@ -289,6 +290,9 @@ class Context {
   std::vector<Deferred> opens_;  // deferred windows asked for outside a root frame
   std::string clipboard_cache_;  // keeps ImGui's clipboard pointer valid
   std::vector<PasteForm> paste_forms_;
+  // How often each texture's pixels were set: drawn the same, a texture
+  // whose pixels changed still changes the window.
+  std::unordered_map<std::uintptr_t, std::uint64_t> texture_versions_;
   detail::Viewport* current_ = nullptr;
   std::uint64_t pass_nr_ = 0;
   bool quitting_ = false;

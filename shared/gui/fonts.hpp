@@ -157,6 +157,14 @@ class FontSystem {
   // Grows whenever a face is added; layouts cached against it go stale.
   std::uint64_t generation() const { return generation_; }
 
+  // What laying out text with these fonts has done so far: a frame that
+  // changes nothing should add nothing (benchmarks and tests read it).
+  struct LayoutWork {
+    std::uint64_t layouts = 0;      // texts laid out (whole or in part)
+    std::uint64_t shaped_runs = 0;  // runs handed to the shaper
+  };
+  LayoutWork& layout_work() { return work_; }
+
   // The family's face closest to the style (nullptr face when the family is
   // unknown and no default fallback exists).
   ResolvedFace primary(std::string_view family, bool bold, bool italic);
@@ -180,6 +188,7 @@ class FontSystem {
   const Family* find(std::string_view family) const;
   std::optional<ResolvedFace> system_face_for(char32_t cp, bool bold, bool italic);
 
+  LayoutWork work_;
   void* ft_library_ = nullptr;  // FT_Library
   std::vector<std::unique_ptr<FontFace>> faces_;
   std::map<std::string, Family, std::less<>> families_;

@@ -76,7 +76,17 @@ class HeadlessBackend final : public detail::Backend {
   void init_imgui(ViewportId) override {}
   void shutdown_imgui(ViewportId) override {}
   void new_frame(ViewportId) override {}
-  void render(ViewportId id, ImDrawData*, Rgba, ImDrawData* over, bool) override { keep_over(id, over); }
+  void render(ViewportId id, ImDrawData*, Rgba, ImDrawData* over, bool, const detail::FrameChange& change) override {
+    keep_over(id, over);
+    changes_[id] = change;
+  }
+  bool draws_parts() const override { return true; }
+  // Test seam: what the window's last frame changed, as a renderer that
+  // draws parts is told.
+  std::optional<detail::FrameChange> last_change(ViewportId id) const {
+    auto it = changes_.find(id);
+    return it == changes_.end() ? std::nullopt : std::optional(it->second);
+  }
   bool show_kept(ViewportId id, ImDrawData* over, Rect) override {
     keep_over(id, over);
     return true;
@@ -135,6 +145,7 @@ class HeadlessBackend final : public detail::Backend {
   std::optional<Rect> ime_rect_;
   std::map<ViewportId, std::vector<HitZone>> zones_;
   std::map<ViewportId, std::vector<ImDrawVert>> over_;
+  std::map<ViewportId, detail::FrameChange> changes_;
   void keep_over(ViewportId id, ImDrawData* over);
   std::map<ViewportId, Rect> restore_rect_;
   // One window at most has the keyboard focus, as on a real display: the

@@ -169,12 +169,14 @@ std::optional<Vec2> Input::press_origin(PointerButton b) const {
 }
 
 bool Input::key_pressed(Key key) const {
+  read_once_ = true;
   for (const auto& e : events)
     if (auto* k = std::get_if<KeyEvent>(&e); k && k->key == key && k->pressed) return true;
   return false;
 }
 
 bool Input::consume_key(const Modifiers& mods, Key key) {
+  read_once_ = true;
   for (auto it = events.begin(); it != events.end(); ++it) {
     auto* k = std::get_if<KeyEvent>(&*it);
     if (k && k->pressed && k->key == key && k->modifiers.matches_logically(mods)) {
@@ -222,7 +224,7 @@ bool is_command(const Event& e) {
 
 }  // namespace
 
-std::size_t frame_batch_size(const std::vector<Event>& queue) {
+std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_counted) {
   ActKind kind = ActKind::None;
   bool changed[kPointerButtonCount] = {};
   bool any_changed = false;
@@ -246,7 +248,7 @@ std::size_t frame_batch_size(const std::vector<Event>& queue) {
       if (any_changed) return i;
     } else if (const auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && !k->repeat) {
       const auto at = std::size_t(k->key);
-      if (k->key != Key::None && at < std::size(pressed)) {
+      if (!presses_counted && k->key != Key::None && at < std::size(pressed)) {
         if (pressed[at]) return i;
         pressed[at] = true;
       }
@@ -278,6 +280,7 @@ Vec2 Input::wheel_delta() const {
 }
 
 void Input::begin(const Input& prev, RawInput&& raw) {
+  read_once_ = false;
   events = std::move(raw.events);
   dropped_files = std::move(raw.dropped_files);
   stable_dt = prev.time > 0 || prev.stable_dt > 0 ? float(raw.time - prev.time) : 0.f;

@@ -180,10 +180,16 @@ class Input {
   // The position of this frame's first press of `b`.
   std::optional<Vec2> press_origin(PointerButton b = PointerButton::Primary) const;
 
-  bool key_pressed(Key key) const;  // any press (repeats included) left in the list
+  // Any press (repeats included) left in the list. It asks once for what
+  // may have been pressed several times: the window's next frames take one
+  // press of a key each, until a frame goes by without such a question.
+  bool key_pressed(Key key) const;
   // Removes the first press of `key` whose modifiers match `mods` logically,
-  // together with nothing else; true when one was found.
+  // together with nothing else; true when one was found. Reads once, as
+  // key_pressed does.
   bool consume_key(const Modifiers& mods, Key key);
+  // Whether some reader asked only whether a key was pressed (above).
+  bool keys_read_once() const { return read_once_; }
   // Removes every event for which `pred` returns true; returns how many.
   template <class Pred>
   std::size_t consume_if(Pred pred) {
@@ -199,6 +205,9 @@ class Input {
 
   // Rebuilds the derived state from a previous frame's state and new events.
   void begin(const Input& previous, RawInput&& raw);
+
+ private:
+  mutable bool read_once_ = false;
 };
 
 // A shortcut named by a character ("Ctrl+;", "Ctrl+]", "/") is pressed as

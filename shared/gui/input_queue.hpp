@@ -21,14 +21,17 @@ namespace gui {
 // the wheel. Beyond that it ends before a second change of one button (a
 // press and its release would be no click), before a pointer move after a
 // button change (a press would be taken where the pointer went on to, a
-// release somewhere else) and before a second press of one key (which a
-// reader of "was it pressed" would count once). A command (a key pressed
+// release somewhere else) and, unless `presses_counted`, before a second
+// press of one key (which a reader of "was it pressed" would count once).
+// A window whose last frame had no such reader (Input::keys_read_once) has
+// its presses counted: every key that waited behind a slow frame acts in
+// the next one, in order. A command (a key pressed
 // with Ctrl, Alt or the command key, a function key, a clipboard event)
 // stands alone among a frame's keys, with its release and its character:
 // the programs run their shortcuts before or after the widgets take the
 // keys, and what is typed after one belongs where its effect leaves it.
 // Key repeats, releases and moves before a press do not split.
-std::size_t frame_batch_size(const std::vector<Event>& queue);
+std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_counted = false);
 
 // A user's act that later input waits behind: a press of a key or a pointer
 // button, text, or a clipboard event. A shortcut after one in the same frame

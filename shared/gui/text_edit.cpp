@@ -1119,7 +1119,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     const std::string_view shown = in_parts ? part : std::string_view(text);
     if (shown.size() < kKeptLayoutBytes && !in_parts) {
       ctx.store().remove<KeptLongLayout>(fid);
-      return std::make_shared<Galley>(layout(engine.fonts, make_job(shown, false, 0)));
+      return engine.layout(make_job(shown, false, 0));
     }
     KeptLongLayout& kept = ctx.store().get_or_default<KeptLongLayout>(fid);
     const float wrap = o.edit.multiline ? inner.width() : 0;
@@ -1290,7 +1290,7 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
     hint.default_format = o.format;
     hint.default_format.color = o.hint_color;
     hint.text = o.hint;
-    draw_galley(dl, engine, layout(engine.fonts, hint), origin, {.pixels_per_point = ppp});
+    draw_galley(dl, engine, *engine.layout(hint), origin, {.pixels_per_point = ppp});
   } else {
     draw_galley(dl, engine, shown, origin, {.pixels_per_point = ppp});
   }

@@ -313,6 +313,7 @@ struct PartInfo {
 // shaping.
 Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<LayoutAdditions(const Galley&)>* again,
                Galley* first, PartInfo* part = nullptr) {
+  ++fonts.layout_work().layouts;
   Galley g;
   g.text = job.text;
   std::u32string cps = utf8_to_u32(job.text);
@@ -541,6 +542,7 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
     hb_buffer_guess_segment_properties(buf);
     static const hb_feature_t no_kerning{HB_TAG('k', 'e', 'r', 'n'), 0, 0, unsigned(-1)};
     hb_shape(face->hb, buf, f.kerning ? nullptr : &no_kerning, f.kerning ? 0 : 1);
+    ++fonts.layout_work().shaped_runs;
     unsigned count = 0;
     hb_glyph_info_t* info = hb_buffer_get_glyph_infos(buf, &count);
     hb_glyph_position_t* pos = hb_buffer_get_glyph_positions(buf, &count);

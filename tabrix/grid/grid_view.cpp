@@ -442,7 +442,12 @@ void grid_view(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
       head.fill_rect(bar.thumb, pal(palette, kSecondaryText).scaled(strength * 0.55f), 4);
     }
   }
-  if (since < 1.3) ctx.request_repaint();
+  // The next frame when the bars change: at the end of their full time,
+  // then a step of the fade at a time, and once more when they are gone.
+  if (since < 0.8)
+    ctx.request_repaint_after(0.8 - since);
+  else if (since < 1.3)
+    ctx.request_repaint_after(std::min(1.0 / 30, 1.3 - since));
   replay_clipped(head, panel, engine);
 
   // 21. Pop-ups of the cells.

@@ -163,7 +163,7 @@ void cell_tab(SheetApp& app, gui::Frame& frame, const tabrix_kern::CellStyle& st
   std::string& typed = ctx.store().get_or_insert_with<std::string>(gui::Id::from_text("inspector-custom-code"),
                                                                    [] { return std::string(); });
   const bool focused = gui::text_input_has_focus(ctx, "custom-code");
-  const bool enter = frame.input().key_pressed(gui::Key::Enter);
+  const bool enter = focused && frame.input().key_pressed(gui::Key::Enter);
   if (!focused) typed = code ? tabrix_kern::format_code_to_ui(*code) : std::string();
   gui::TextInputOptions o;
   o.format = text_format("proportional", 12.5f, colour(p, text));

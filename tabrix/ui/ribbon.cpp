@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include "tabrix/app/translate.hpp"
 #include "tabrix/ui/host.hpp"
@@ -228,8 +229,13 @@ void ribbon_panel(SheetApp& app, gui::Frame& frame, const gui::Rect& panel) {
   const gui::Rect strip{{x0 + 8, y0 + 30}, panel.max};
   const std::vector<RibbonGroup>& groups = tabs[app.ribbon_tab].groups;
   const float pad = ImGui::GetStyle().FramePadding.x;
+  // Fitting the groups measures each label many times over.
+  std::unordered_map<std::string_view, float> widths;
+  const gui::TextFormat label_format = text_format("proportional", 11.5f, {});
   const RibbonMeasure measure = [&](std::string_view s) {
-    return text_width(ctx, s, text_format("proportional", 11.5f, {}));
+    auto [at, fresh] = widths.try_emplace(s, 0.f);
+    if (fresh) at->second = text_width(ctx, s, label_format);
+    return at->second;
   };
   const std::size_t k = ribbon_expanded_count(groups, strip.width(), pad, measure);
 

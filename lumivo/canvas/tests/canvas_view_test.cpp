@@ -100,9 +100,9 @@ class CanvasKeys : public EditorTest {
 TEST_F(CanvasKeys, ArrowsChangeTheSlideWithoutASelectionAndNudgeWithOne) {
   host.deck_.slides.push_back(host.deck_.slides[0]);
   host.current = 1;
-  const auto rest = keys({gui::Key::ArrowLeft, gui::Key::PageDown});
+  const auto rest = keys({gui::Key::ArrowLeft, gui::Key::Tab});
   EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}}));
-  ASSERT_EQ(rest.size(), 1u) << "Page Down waits for the slide Arrow Left goes to";
+  ASSERT_EQ(rest.size(), 1u) << "Tab waits for the slide Arrow Left goes to";
   host.current = 0;  // the command ran
   keys({gui::Key::PageDown});
   EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, 0}, {command_code::kGoToSlide, 1}}));
@@ -123,6 +123,38 @@ TEST_F(CanvasKeys, ArrowsChangeTheSlideWithoutASelectionAndNudgeWithOne) {
   const auto left = keys({gui::Key::ArrowLeft}, gui::Modifiers::from_keys(false, true, false));
   EXPECT_EQ(left.size(), 1u) << "with Ctrl the arrows are not the canvas's";
   EXPECT_EQ(shape(0).frame.x, 91);
+}
+
+// Presses that go on through the slides in one frame (held, or pressed
+// while the program was busy) go the whole way in one command, each from
+// the slide the one before left, up to a key that is not one of them.
+TEST_F(CanvasKeys, PressesThroughTheSlidesInOneFrameAllCount) {
+  for (int i = 0; i < 5; ++i) host.deck_.slides.push_back(host.deck_.slides[0]);
+  const struct {
+    std::size_t from;
+    std::vector<gui::Key> keys;
+    std::size_t to;
+    std::size_t left;  // events waiting for the next frame
+    const char* why;
+  } rows[] = {
+      {0, {gui::Key::PageDown, gui::Key::PageDown, gui::Key::PageDown}, 3, 0, "three Page Down"},
+      {4, {gui::Key::PageDown, gui::Key::PageDown, gui::Key::PageDown}, 5, 0, "the last slide holds"},
+      {1, {gui::Key::PageUp, gui::Key::PageUp, gui::Key::PageDown}, 1, 0, "the first slide holds, then one on"},
+      {2, {gui::Key::ArrowRight, gui::Key::PageDown, gui::Key::ArrowDown, gui::Key::Tab, gui::Key::PageDown}, 5, 2,
+       "arrows among them; Tab and what follows wait"},
+  };
+  for (const auto& r : rows) {
+    host.commands.clear();
+    host.current = r.from;
+    std::vector<gui::Event> events;
+    for (gui::Key k : r.keys) {
+      events.push_back(gui::KeyEvent{k, std::nullopt, true, false, {}});
+      events.push_back(gui::KeyEvent{k, std::nullopt, false, false, {}});
+    }
+    const std::size_t from = canvas_keys(host, events, {}, 20);
+    EXPECT_EQ(host.commands, (decltype(host.commands){{command_code::kGoToSlide, r.to}})) << r.why;
+    EXPECT_EQ(events.size() - from, r.left * 2) << r.why;
+  }
 }
 
 TEST_F(CanvasKeys, TabCyclesEnterEditsDeleteQueuesEscapeClears) {

@@ -21,6 +21,8 @@
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "shared/gui/tests/xvfb_idle.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
+// Last: Xlib's macros would meet the names above.
+#include "shared/gui/tests/xvfb_frames.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -138,6 +140,25 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
     return SlideOnScreen{at + slide->rect->min, slide->rect->width() / deck_width};
   }
 
+  // `deck` written and opened in the program as run `run`: its window, the
+  // window's place on the screen and where it shows the slide's points;
+  // each empty when not found.
+  struct Shown {
+    std::string window;
+    std::optional<gui::Vec2> at;
+    std::optional<SlideOnScreen> slide;
+  };
+  Shown show_deck(const lumivo_model::Deck& deck, const std::string& run) {
+    write_deck(deck_file(), deck);
+    const std::string settings = write_prefs(run, test::look_prefs("de", false));
+    Shown out;
+    out.window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+    std::string before;
+    if (!out.window.empty()) out.at = placed(out.window, before);
+    if (out.at) out.slide = slide_on_screen(settings, *out.at, deck.width);
+    return out;
+  }
+
   // Saves in place and reads the deck back once `done` holds for it (a
   // loaded machine writes late); the last deck read.
   template <class Done>
@@ -156,6 +177,9 @@ class LumivoTypingXvfb : public test::ProgramOnXvfb {
     }
     return last;
   }
+
+  lumivo_model::Deck title_the_slide_shown(const std::string& window, const SlideOnScreen& slide,
+                                           const lumivo_model::Slide& like, std::vector<std::size_t>& titled);
 };
 
 // A slide of the layout with a title and a body, as the first of `count`.
@@ -174,6 +198,31 @@ const lumivo_model::Shape* placeholder(const lumivo_model::Slide& slide, lumivo_
 }
 
 std::string text_of(const lumivo_model::Shape* s) { return s && s->text ? s->text->plain_text() : "(none)"; }
+
+// "Ziel" typed into the title of the slide shown (laid out as `like`),
+// then saved: the deck read back, and in `titled` the slides whose title
+// reads "Ziel".
+lumivo_model::Deck LumivoTypingXvfb::title_the_slide_shown(const std::string& window, const SlideOnScreen& slide,
+                                                           const lumivo_model::Slide& like,
+                                                           std::vector<std::size_t>& titled) {
+  namespace lm = lumivo_model;
+  const lm::Shape* title = placeholder(like, lm::PhKind::Title);
+  EXPECT_TRUE(title);
+  if (!title) return {};
+  EXPECT_TRUE(move_to(slide(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
+    for (const auto& s : d.slides)
+      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
+    return false;
+  });
+  for (std::size_t i = 0; i < saved.slides.size(); ++i)
+    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") titled.push_back(i);
+  return saved;
+}
 
 TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) {
   const std::string window = start("de");
@@ -248,14 +297,10 @@ TEST_F(LumivoTypingXvfb, TextTypedAtFullSpeedWithHomeAndEndReachesTheSavedDeck) 
 TEST_F(LumivoTypingXvfb, KeysHeldBackWithAClickLandWhereTheyWereTyped) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck();
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("order", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "order", "Bericht");
+  const Shown shown = show_deck(deck, "order");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
   const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
   const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
@@ -290,14 +335,10 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   marker.frame = {600, 330, 200, 100};
   marker.fill = lm::Fill::solid(lm::Color::rgb(0, 200, 0));
   deck.slides[0].shapes.push_back(marker);
-  write_deck(deck_file(), deck);
-  const std::string settings = write_prefs("held", test::look_prefs("de", false));
-  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, "held", "Bericht");
+  const Shown shown = show_deck(deck, "held");
+  const std::string& window = shown.window;
   ASSERT_FALSE(window.empty()) << "no window";
-  std::string before;
-  const auto at = placed(window, before);
-  ASSERT_TRUE(at);
-  const auto slide = slide_on_screen(settings, *at, deck.width);
+  const auto& slide = shown.slide;
   ASSERT_TRUE(slide) << "no slide in the window";
 
   // Selected, then its bottom-right handle pressed and at once pulled 60
@@ -324,19 +365,8 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
     return xdo(args);
   }));
   answering(window);
-  const lm::Shape* title = placeholder(deck.slides[10], lm::PhKind::Title);
-  ASSERT_TRUE(title);
-  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
-              xdo({"click", "1"}));
-  answering(window);
-  ASSERT_TRUE(to_window(window, {"type", "--delay", "20", "Ziel"}));
-  answering(window);
-
-  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) {
-    for (const auto& s : d.slides)
-      if (text_of(placeholder(s, lm::PhKind::Title)) == "Ziel") return true;
-    return false;
-  });
+  std::vector<std::size_t> with_word;
+  const lm::Deck saved = title_the_slide_shown(window, *slide, deck.slides[10], with_word);
   ASSERT_EQ(saved.slides.size(), deck.slides.size());
   const lm::Shape* m = saved.slides[0].find_shape(marker.id);
   ASSERT_TRUE(m);
@@ -344,10 +374,123 @@ TEST_F(LumivoTypingXvfb, APressAndTheMoveAfterItResizeAndEveryPageDownCounts) {
   EXPECT_NEAR(m->frame.y, f.y, 1);
   EXPECT_NEAR(m->frame.w, f.w - 60, 4) << "resized from the corner (guides may pull a few points)";
   EXPECT_NEAR(m->frame.h, f.h - 40, 4);
-  std::vector<std::size_t> with_word;
-  for (std::size_t i = 0; i < saved.slides.size(); ++i)
-    if (text_of(placeholder(saved.slides[i], lm::PhKind::Title)) == "Ziel") with_word.push_back(i);
   EXPECT_EQ(with_word, std::vector<std::size_t>{10}) << "ten Page Down presses went ten slides on";
+}
+
+// Alt chords that no command takes type nothing, on a German keyboard:
+// Alt+D in the title adds no "d", AltGr+Q types "@", and Alt+Q opens the
+// command search with nothing in it, so the words typed there find "Neue
+// Folie".
+TEST_F(LumivoTypingXvfb, AltChordsTypeNothingWhileAltGrTypes) {
+  namespace lm = lumivo_model;
+  if (!gt::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  const lm::Deck deck = title_and_body_deck();
+  const Shown shown = show_deck(deck, "alt");
+  const std::string& window = shown.window;
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto& slide = shown.slide;
+  ASSERT_TRUE(slide) << "no slide in the window";
+  ASSERT_TRUE(tool({"setxkbmap", "de"}));
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  ASSERT_TRUE(title);
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  ASSERT_TRUE(move_to((*slide)(title->frame.x + title->frame.w / 2, title->frame.y + title->frame.h / 2)) &&
+              xdo({"click", "1"}));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"a", "alt+d", "ISO_Level3_Shift+q", "b"}, 60));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"Escape", "Escape", "alt+q"}, 100));
+  answering(window);
+  ASSERT_TRUE(to_window(window, {"type", "--delay", "60", "neue folie"}));
+  answering(window);
+  ASSERT_TRUE(keys(window, {"Return"}, 100));
+  answering(window);
+  const lm::Deck saved = save_and_read(window, [](const lm::Deck& d) { return d.slides.size() == 2; });
+  ASSERT_EQ(saved.slides.size(), 2u) << "the command search found no new slide";
+  EXPECT_EQ(text_of(placeholder(saved.slides[0], lm::PhKind::Title)), "a@b");
+}
+
+// Frames are drawn in parts (what changed since the last one) and, to
+// compare, whole (QUENLOFT_PARTIAL_FRAMES=0): after the same typing into
+// the title and the body, Escape and going a slide on and back, the window
+// shows the same pixels.
+TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck(3);
+  const lm::Shape* title = placeholder(deck.slides[0], lm::PhKind::Title);
+  const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
+  ASSERT_TRUE(title && body);
+  auto drive = [&](const std::string& run) {
+    const Shown shown = show_deck(deck, run);
+    const std::string& window = shown.window;
+    EXPECT_FALSE(window.empty()) << "no window";
+    const auto& slide = shown.slide;
+    EXPECT_TRUE(slide) << "no slide in the window";
+    if (window.empty() || !slide) return gt::Picture{};
+    const auto centre = [&](const lm::Shape& s) { return (*slide)(s.frame.x + s.frame.w / 2, s.frame.y + s.frame.h / 2); };
+    EXPECT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+    EXPECT_TRUE(move_to(centre(*title)) && xdo({"click", "1"}));
+    answering(window);
+    EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Umsatz"}));
+    EXPECT_TRUE(keys(window, {"Escape", "Escape"}, 100));
+    answering(window);
+    EXPECT_TRUE(move_to(centre(*body)) && xdo({"click", "1"}));
+    answering(window);
+    EXPECT_TRUE(to_window(window, {"type", "--delay", "20", "Norden"}));
+    EXPECT_TRUE(keys(window, {"Escape", "Escape", "Next", "Prior"}, 150));
+    answering(window);
+    const gt::Picture shot = screenshot_until(run + ".png", [](const gt::Picture&) { return true; }, *shown.at);
+    // Edited: it would ask before it ends.
+    ::kill(last_pid, SIGKILL);
+    gt::wait_for(last_pid, 30);
+    last_pid = 0;
+    return shot;
+  };
+  const gt::Picture parts = drive("teile");
+  extra_env = {"QUENLOFT_PARTIAL_FRAMES=0"};
+  const gt::Picture whole = drive("ganz");
+  ASSERT_FALSE(parts.empty() || whole.empty());
+  // The software renderer rounds a few blended edge pixels one level apart
+  // in the window's own framebuffer; a part not drawn again would differ
+  // by far more.
+  EXPECT_EQ(gt::count_changed(parts, whole, {0, 0, parts.width, parts.height}, 2), 0) << "pixels that differ";
+  EXPECT_GT(gt::count_ink(parts, {0, 0, parts.width, parts.height}), 1000) << "nothing drawn";
+}
+
+// 100 Page Down presses 10 ms apart while the program is held, as a busy
+// machine holds it: once it runs again every press goes a slide on, and
+// the deck stands still as soon after the release as after a single press
+// (the control, measured before and after in the same run).
+TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
+  namespace lm = lumivo_model;
+  const lm::Deck deck = title_and_body_deck(120);
+  const Shown shown = show_deck(deck, "hundred");
+  const std::string& window = shown.window;
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto& slide = shown.slide;
+  ASSERT_TRUE(slide) << "no slide in the window";
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  // The pointer over the slide: the keys are the canvas's.
+  ASSERT_TRUE(move_to((*slide)(deck.width / 2, deck.height - 20)));
+  answering(window);
+  gt::FrameWatch frames(x.display, std::stoul(window));
+  if (!frames.ok()) GTEST_SKIP() << "the X server has no damage extension";
+  auto held = [&](int presses) {
+    std::vector<std::string> args{"key", "--delay", "10"};
+    for (int i = 0; i < presses; ++i) args.push_back("Next");
+    return frames.settling_after_hold(last_pid, [&] { return xdo(args); });
+  };
+  const auto first = held(1);
+  const auto hundred = held(100);
+  const auto last = held(1);
+  ASSERT_TRUE(first && hundred && last) << "the window did not come to rest";
+  const double control = std::max(*first, *last);
+  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
+                                     << " ms";
+
+  std::vector<std::size_t> with_word;
+  title_the_slide_shown(window, *slide, deck.slides[102], with_word);
+  EXPECT_EQ(with_word, std::vector<std::size_t>{102}) << "102 presses went 102 slides on";
 }
 
 // A click into the empty title starts its editing with a blinking caret.

@@ -723,4 +723,30 @@ TEST(OrbiskComposeOnXvfb, KeysHeldBackWithAClickLandInTheFieldsTheyWereTypedIn) 
   wait_for(program, 60);
 }
 
+// On a German keyboard: Alt+D and Alt+0 add nothing to a new mail's
+// subject, AltGr+Q types "@".
+TEST(OrbiskComposeOnXvfb, AltChordsTypeNothingWhileAltGrTypes) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  for (const char* tool : {"xclip", "setxkbmap"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-compose");
+  Started started;
+  ASSERT_TRUE(open_new_mail(s, x, started, "compose_alt")) << "no compose card";
+  const pid_t program = started.program();
+  ASSERT_TRUE(s.run({"setxkbmap", "de"}));
+  s.click(900, 207);  // the subject row
+  ASSERT_TRUE(s.run({"xdotool", "key", "--delay", "60", "a", "alt+d", "alt+0", "ISO_Level3_Shift+q", "b"}));
+  s.taken(400);
+  s.run({"xdotool", "key", "ctrl+a"});
+  s.taken(300);
+  s.run({"xdotool", "key", "ctrl+c"});
+  s.taken(300);
+  EXPECT_EQ(s.run({"xclip", "-o", "-selection", "clipboard"}).value_or("(nothing copied)"), "a@b");
+  kill(program, SIGKILL);
+  wait_for(program, 60);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -53,6 +54,15 @@ class ClipboardReadDone final : public ClipboardRead {
   PasteContents contents_;
 };
 
+// What of a window changed since its last frame: the whole of it, or the
+// areas in `areas` (window coordinates in points; none: nothing), from the
+// frames' prints (damage.hpp). `over_area` is where `over` draws.
+struct FrameChange {
+  bool whole = true;
+  std::vector<Rect> areas;
+  std::optional<Rect> over_area;
+};
+
 class Backend {
  public:
   virtual ~Backend() = default;
@@ -66,8 +76,12 @@ class Backend {
   virtual void shutdown_imgui(ViewportId id) = 0;
   virtual void new_frame(ViewportId id) = 0;
   // Draws a frame, `over` (when given) on top of it. With `keep` the frame
-  // without `over` is kept for show_kept.
-  virtual void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep) = 0;
+  // without `over` is kept for show_kept. A backend that draws only what
+  // changed (draws_parts) may leave the rest of the window as it was.
+  virtual void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep,
+                      const FrameChange& change) = 0;
+  // Whether render reads the frame's change (the frame works it out only then).
+  virtual bool draws_parts() const = 0;
   // Shows the kept frame again with `over` on top (none: the frame alone);
   // only `area` (window coordinates in points) changed since the last
   // showing. False when no frame is kept for the window as it is now (new,

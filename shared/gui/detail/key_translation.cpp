@@ -71,6 +71,9 @@ std::optional<Key> key_from_scancode(int scancode) {
 
 std::optional<KeyEvent> KeyTranslation::key(const KeyPress& p) {
   held_ = p.modifiers;
+  // Only a press says what its text is; the release of the key (or of Alt)
+  // that follows the text does not.
+  if (p.pressed) alt_typed_ = !p.modifiers.alt || p.character == 0 || p.character_by_altgr;
   KeyEvent out;
   out.key = key_from_keycode(p.keycode).value_or(Key::None);
   out.physical_key = key_from_scancode(p.scancode);
@@ -85,6 +88,8 @@ std::optional<KeyEvent> KeyTranslation::key(const KeyPress& p) {
   return out;
 }
 
-bool KeyTranslation::types(std::string_view text) const { return !text.empty() && !(held_.ctrl && !held_.alt); }
+bool KeyTranslation::types(std::string_view text) const {
+  return !text.empty() && !(held_.ctrl && !held_.alt) && alt_typed_;
+}
 
 }  // namespace gui::detail

@@ -34,13 +34,16 @@ class KeyTranslation {
   // server's word, an unshifted printable key gives its own character.
   std::optional<KeyEvent> key(const KeyPress& press);
   // Whether the text that follows the last key event types: a chord with
-  // Ctrl and without AltGr (Alt here) never does; the characters some
-  // systems send with it ("#" for Ctrl+#, ";" for Ctrl+Shift+comma on a
-  // German keyboard) are the key's, not text.
+  // Ctrl and without AltGr (Alt here) never does, nor one with Alt whose
+  // character the X server says AltGr did not make (Alt+D is a command's
+  // or nothing, never "d"); the characters some systems send with it ("#"
+  // for Ctrl+#, ";" for Ctrl+Shift+comma on a German keyboard) are the
+  // key's, not text.
   bool types(std::string_view text) const;
 
  private:
-  Modifiers held_;  // as of the last key event
+  Modifiers held_;       // as of the last key event
+  bool alt_typed_ = true;  // Alt was up, or it was AltGr (or none said otherwise)
 };
 
 }  // namespace gui::detail

@@ -122,6 +122,8 @@ SDL_Surface* icon_surface(const IconData& icon) {
 }
 
 class SdlBackend final : public Backend {
+  struct Win;
+
  public:
   ~SdlBackend() override {
     selection_.reset();
@@ -187,6 +189,7 @@ class SdlBackend final : public Backend {
   }
 
   bool is_headless() const override { return false; }
+  bool draws_parts() const override { return partial_frames_; }
 
   platform::Result<void> open_window(ViewportId id, const ViewportBuilder& b,
                                      ViewportInfo& info) override {
@@ -283,26 +286,143 @@ class SdlBackend final : public Backend {
   }
   // A frame to keep goes into the window's own framebuffer, which is then
   // copied to the window: a caret's blink shows it again without drawing it
-  // anew. Other frames go to the window directly.
-  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep) override {
+  // anew. With partial frames every frame goes there, and only what changed
+  // since the last is drawn into it and copied to the window: a software
+  // renderer's threads shade the pixels of the changed areas, not of the
+  // whole window, and a frame that changed nothing costs nothing. Other
+  // frames go to the window directly.
+  void render(ViewportId id, ImDrawData* data, Rgba clear, ImDrawData* over, bool keep,
+              const FrameChange& change) override {
     Win* w = win(id);
     if (!w) return;
     SDL_GL_MakeCurrent(w->window, gl_);
-    int dw = 0, dh = 0;
+    int dw = 0, dh = 0, ww = 0, wh = 0;
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
-    const bool kept = keep && keep_frame(*w, dw, dh);
+    SDL_GetWindowSize(w->window, &ww, &wh);
+    const bool had = w->kept && w->fbo && w->kept_w == dw && w->kept_h == dh;
+    const bool kept = (keep || partial_frames_) && keep_frame(*w, dw, dh);
+    if (kept && partial_frames_ && had && !change.whole && !w->exposed && data && ww > 0 && wh > 0) {
+      render_parts(*w, *data, clear, over, change, float(dw) / float(ww), float(dh) / float(wh));
+      return;
+    }
     w->kept = kept;
+    w->exposed = false;
+    w->over_area.reset();
     glBindFramebuffer(GL_FRAMEBUFFER, kept ? w->fbo : 0);
     glViewport(0, 0, dw, dh);
     glClearColor(clear.r, clear.g, clear.b, clear.a);
     glClear(GL_COLOR_BUFFER_BIT);
     if (data) ImGui_ImplOpenGL3_RenderDrawData(data);
     if (kept) {
+      // Mesa's software driver learns a window's new size at a swap, which
+      // copying parts to the window never does: one swap first, so the
+      // frame lands in a buffer of the window's size.
+      if (partial_frames_ && (dw != w->shown_w || dh != w->shown_h)) SDL_GL_SwapWindow(w->window);
       present(*w, over);
+      if (over) w->over_area = change.over_area;
     } else {
       if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
       SDL_GL_SwapWindow(w->window);
     }
+  }
+
+  // An area in points as framebuffer pixels (origin bottom left), a pixel
+  // wider on each side; empty when it lies outside.
+  struct Pixels {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+    bool empty() const { return x1 <= x0 || y1 <= y0; }
+  };
+  static Pixels pixels_of(Rect a, float sx, float sy, int dw, int dh) {
+    Pixels p;
+    p.x0 = std::clamp(int(std::floor(a.min.x * sx)) - 1, 0, dw);
+    p.x1 = std::clamp(int(std::ceil(a.max.x * sx)) + 1, 0, dw);
+    p.y0 = std::clamp(dh - (int(std::ceil(a.max.y * sy)) + 1), 0, dh);
+    p.y1 = std::clamp(dh - (int(std::floor(a.min.y * sy)) - 1), 0, dh);
+    return p;
+  }
+
+  // The changed areas drawn again into the kept frame, each with the draw
+  // commands that reach into it clipped to it, then shown: those areas
+  // and where `over` was and is now, copied alone where GLX can copy part
+  // of the back buffer, else the whole kept frame swapped in.
+  void render_parts(Win& w, ImDrawData& data, Rgba clear, ImDrawData* over, const FrameChange& change, float sx,
+                    float sy) {
+    const int dw = w.kept_w, dh = w.kept_h;
+    glBindFramebuffer(GL_FRAMEBUFFER, w.fbo);
+    glViewport(0, 0, dw, dh);
+    glClearColor(clear.r, clear.g, clear.b, clear.a);
+    std::vector<ImVec4> clips;
+    for (int l = 0; l < data.CmdListsCount; ++l)
+      for (const ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) clips.push_back(cmd.ClipRect);
+    std::vector<ImDrawList*> lists;
+    const Vec2 origin{data.DisplayPos.x, data.DisplayPos.y};
+    for (const Rect& a : change.areas) {
+      const Pixels p = pixels_of(Rect{a.min - origin, a.max - origin}, sx, sy, dw, dh);
+      if (p.empty()) continue;
+      glEnable(GL_SCISSOR_TEST);
+      glScissor(p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+      glClear(GL_COLOR_BUFFER_BIT);
+      glDisable(GL_SCISSOR_TEST);
+      // Each command's clip as the renderer cuts its pixels (whole pixels,
+      // cut off towards zero), within the area, and back again exactly: a
+      // pixel of the area comes out as in a whole frame.
+      const ImVec2 o = data.DisplayPos;
+      const ImVec2 scale = data.FramebufferScale.x > 0 ? data.FramebufferScale : ImVec2(sx, sy);
+      lists.clear();
+      std::size_t k = 0;
+      for (int l = 0; l < data.CmdListsCount; ++l) {
+        bool reaches = false;
+        for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) {
+          const ImVec4& c = clips[k++];
+          const float min_x = (c.x - o.x) * scale.x, min_y = (c.y - o.y) * scale.y;
+          const float max_x = (c.z - o.x) * scale.x, max_y = (c.w - o.y) * scale.y;
+          cmd.ClipRect = ImVec4(0, 0, 0, 0);
+          if (max_x <= min_x || max_y <= min_y) continue;
+          const int x = int(min_x), y = int(float(dh) - max_y);
+          const int x0 = std::max(x, p.x0), x1 = std::min(x + int(max_x - min_x), p.x1);
+          const int y0 = std::max(y, p.y0), y1 = std::min(y + int(max_y - min_y), p.y1);
+          if (x1 <= x0 || y1 <= y0) continue;
+          cmd.ClipRect = ImVec4(o.x + float(x0) / scale.x, o.y + float(dh - y1) / scale.y, o.x + float(x1) / scale.x,
+                                o.y + float(dh - y0) / scale.y);
+          reaches = true;
+        }
+        if (reaches) lists.push_back(data.CmdLists[l]);
+      }
+      if (lists.empty()) continue;
+      ImDrawData part = data;
+      part.CmdLists = lists.data();
+      part.CmdListsCount = int(lists.size());
+      ImGui_ImplOpenGL3_RenderDrawData(&part);
+    }
+    std::size_t k = 0;
+    for (int l = 0; l < data.CmdListsCount; ++l)
+      for (ImDrawCmd& cmd : data.CmdLists[l]->CmdBuffer) cmd.ClipRect = clips[k++];
+
+    std::vector<Rect> shown;
+    for (const Rect& a : change.areas) shown.push_back(Rect{a.min - origin, a.max - origin});
+    if (w.over_area) shown.push_back(*w.over_area);
+    if (over && change.over_area) shown.push_back(*change.over_area);
+    w.over_area = over ? change.over_area : std::nullopt;
+    if (shown.empty()) {
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      return;
+    }
+    if (auto copy = copy_sub_buffer()) {
+      std::vector<Pixels> copied;
+      for (const Rect& a : shown) {
+        const Pixels p = pixels_of(a, sx, sy, dw, dh);
+        if (p.empty()) continue;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glBlitFramebuffer(p.x0, p.y0, p.x1, p.y1, p.x0, p.y0, p.x1, p.y1, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        copied.push_back(p);
+      }
+      glBindFramebuffer(GL_FRAMEBUFFER, 0);
+      if (over) ImGui_ImplOpenGL3_RenderDrawData(over);
+      for (const Pixels& p : copied) copy->copy(copy->display(), copy->drawable(), p.x0, p.y0, p.x1 - p.x0, p.y1 - p.y0);
+      return;
+    }
+    present(w, over);
   }
 
   bool show_kept(ViewportId id, ImDrawData* over, Rect area) override {
@@ -313,6 +433,7 @@ class SdlBackend final : public Backend {
     SDL_GL_GetDrawableSize(w->window, &dw, &dh);
     SDL_GetWindowSize(w->window, &ww, &wh);
     if (dw != w->kept_w || dh != w->kept_h || ww <= 0 || wh <= 0) return false;
+    w->over_area = area;
     // Only the changed pixels, where GLX can copy part of the back buffer
     // to the window: a whole swap of a large window costs a software
     // renderer more than the frame saves.
@@ -610,6 +731,9 @@ class SdlBackend final : public Backend {
     GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
     int kept_w = 0, kept_h = 0;
     bool kept = false;           // the frame on screen is the one in `fbo`
+    bool exposed = false;        // the window lost what it showed: all of it is shown anew
+    int shown_w = 0, shown_h = 0;  // the size of the last whole frame shown
+    std::optional<Rect> over_area;  // where what was drawn over the kept frame is on screen
   };
 
   // The window's framebuffer at the drawable's size; false where the
@@ -668,6 +792,8 @@ class SdlBackend final : public Backend {
 
   // The kept frame to the window, `over` on top of it.
   void present(Win& w, ImDrawData* over) {
+    w.shown_w = w.kept_w;
+    w.shown_h = w.kept_h;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, w.fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glBlitFramebuffer(0, 0, w.kept_w, w.kept_h, 0, 0, w.kept_w, w.kept_h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
@@ -767,6 +893,11 @@ class SdlBackend final : public Backend {
         auto id = target(e.window.windowID);
         if (!id) break;
         if (Win* w = win(*id)) fit_frame(*w);
+        // What the window showed may be gone (uncovered, resized, shown
+        // again): its next frame shows all of it.
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SHOWN ||
+            e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED)
+          if (Win* w = win(*id)) w->exposed = true;
         switch (e.window.event) {
           case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
@@ -904,6 +1035,12 @@ class SdlBackend final : public Backend {
   const bool keep_frames_ = [] {
     const char* v = std::getenv("QUENLOFT_KEPT_FRAMES");
     return !v || std::string_view(v) != "0";
+  }();
+  // Only what changed drawn again: on unless QUENLOFT_PARTIAL_FRAMES=0 (every
+  // frame whole, as a comparison) or no frame is kept.
+  const bool partial_frames_ = [this] {
+    const char* v = std::getenv("QUENLOFT_PARTIAL_FRAMES");
+    return keep_frames_ && (!v || std::string_view(v) != "0");
   }();
   bool copy_looked_up_ = false;
   std::optional<CopySubBuffer> copy_;

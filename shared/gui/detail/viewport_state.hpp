@@ -15,6 +15,7 @@
 
 #include "shared/gui/accessibility.hpp"
 #include "shared/gui/context.hpp"
+#include "shared/gui/damage.hpp"
 #include "shared/gui/detail/backend.hpp"
 #include "shared/gui/input.hpp"
 #include "shared/gui/viewport.hpp"
@@ -74,6 +75,9 @@ struct Viewport {
   std::uint64_t shown_by_frame = 0;  // the parent's frame that last showed it
   std::uint64_t frame_nr = 0;
   bool close_next = false;           // a close request waits for the next frame
+  // No reader of the last frame asked only whether a key was pressed: the
+  // next frame may take several presses of one key.
+  bool presses_counted = false;
   bool imgui_started = false;
   bool pointer_inside = false;
   Rect available;
@@ -84,6 +88,7 @@ struct Viewport {
   AccessRecorder access;
   AccessRecorder last_access;
   ImDrawData* draw_data = nullptr;
+  std::optional<FramePrint> print;  // of the last frame drawn, for what the next one changes
 };
 
 // When each window wants its next frame, on the input clock. Shared with

@@ -72,6 +72,50 @@ TEST(InputQueue, AFrameEndsBeforeAnEventItWouldMergeWithOrLetOvertakeAnEarlierOn
   for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.what;
 }
 
+// Where every reader takes the keys press by press, a key's presses that
+// waited behind a slow frame go together; the other borders stay.
+TEST(InputQueue, CountedPressesOfOneKeyGoTogether) {
+  const struct {
+    std::vector<Event> queue;
+    std::size_t taken;
+    const char* what;
+  } cases[] = {
+      {{key(Key::PageDown), key(Key::PageDown, false), key(Key::PageDown), key(Key::PageDown, false)}, 4,
+       "Page Down twice"},
+      {{key(Key::A), text("a"), key(Key::A, false), key(Key::A), text("a"), key(Key::A, false)}, 6, "aa typed"},
+      {{key(Key::PageDown), key(Key::PageDown, false), press()}, 2, "a click after them"},
+      {{key(Key::PageDown), ctrl_key(Key::Home)}, 1, "a shortcut after them"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue, true), c.taken) << c.what;
+}
+
+// 100 presses that came while the program was busy act in one frame where
+// the program counts them in order; where a reader asks only whether the
+// key was pressed, they come one to a frame, until that reader is gone.
+TEST(InputQueue, PressesThatWaitedActInOneFrameUnlessAReaderAsksOnce) {
+  gui::testing::Harness h;
+  bool once = false;
+  std::vector<int> per_frame;  // presses of Page Down each frame saw
+  h.whole = [&](Frame& f) {
+    int n = 0;
+    for (const Event& e : f.input().events)
+      if (const auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::PageDown) ++n;
+    if (n) per_frame.push_back(n);
+    if (once) f.input().key_pressed(Key::Escape);  // a dialog's "was Escape pressed"
+  };
+  h.frames(2);
+  for (int i = 0; i < 100; ++i) h.hb->press_key(kRootViewport, Key::PageDown);
+  h.frames(2);
+  EXPECT_EQ(per_frame, std::vector<int>{100});
+
+  once = true;
+  h.frames(1);
+  per_frame.clear();
+  for (int i = 0; i < 3; ++i) h.hb->press_key(kRootViewport, Key::PageDown);
+  h.frames(4);
+  EXPECT_EQ(per_frame, (std::vector<int>{1, 1, 1}));
+}
+
 // Presses that waited behind a busy frame come one to a frame, and each of
 // those frames knows when its input came: a program can tell presses made
 // while it was busy from later ones.

@@ -9,8 +9,9 @@ namespace {
 
 // A key press as a German keyboard sends it, with the text the system
 // sends after it: what arrives. A chord with Ctrl and without AltGr brings
-// its key and character and types nothing; AltGr and plain keys type.
-TEST(KeyTranslation, CtrlChordsBringTheirKeyAndNoText) {
+// its key and character and types nothing, and so does one with Alt whose
+// character AltGr did not make; AltGr and plain keys type.
+TEST(KeyTranslation, CtrlAndAltChordsBringTheirKeyAndNoText) {
   const Modifiers none, ctrl = Modifiers::from_keys(false, true, false);
   const Modifiers ctrl_shift = Modifiers::from_keys(false, true, true);
   const Modifiers shift = Modifiers::from_keys(false, false, true);
@@ -33,6 +34,11 @@ TEST(KeyTranslation, CtrlChordsBringTheirKeyAndNoText) {
       {'.', ctrl, U'.', false, ".", "key Period . types nothing", "Ctrl+."},
       {'.', ctrl_shift, U':', false, ":", "key Period : types nothing", "Ctrl+Shift+."},
       {'9', ctrl_altgr, U']', true, "", "key Num9 ] types nothing", "Ctrl+AltGr+9, whose text the system drops"},
+      {'d', altgr, U'd', false, "d", "key D d types nothing", "Alt+D"},
+      {'0', altgr, U'0', false, "0", "key Num0 0 types nothing", "Alt+0"},
+      {'q', altgr, U'q', false, "q", "key Q q types nothing", "Alt+Q"},
+      {'d', ctrl_altgr, U'd', false, "d", "key D d types nothing", "Ctrl+Alt+D, no AltGr character"},
+      {'d', altgr, 0, false, "d", "key D d types d", "Alt+D where the system does not tell: AltGr, maybe"},
       {'q', altgr, U'@', true, "@", "key Q @ types @", "AltGr+q"},
       {'e', altgr, U'€', true, "€", "key E € types €", "AltGr+e"},
       {'a', none, U'a', false, "a", "key A a types a", "a plain letter"},
@@ -62,13 +68,23 @@ TEST(KeyTranslation, CtrlChordsBringTheirKeyAndNoText) {
   }
 }
 
-// Letting go of Ctrl lets text type again.
+// Letting go of Ctrl lets text type again; after an Alt chord the next
+// press without Alt types.
 TEST(KeyTranslation, TextTypesAgainOnceCtrlIsUp) {
   KeyTranslation keys;
   keys.key({',', 0, true, false, Modifiers::from_keys(false, true, true), U';', false});
   EXPECT_FALSE(keys.types(";"));
   keys.key({0x400000E0, 0, false, false, Modifiers::from_keys(false, false, true), 0, false});
   EXPECT_TRUE(keys.types(";"));
+
+  const Modifiers alt = Modifiers::from_keys(true, false, false);
+  keys.key({0x400000E2, 0, true, false, alt, 0, false});  // Alt itself
+  keys.key({'d', 0, true, false, alt, U'd', false});
+  EXPECT_FALSE(keys.types("d"));
+  keys.key({'d', 0, false, false, alt, U'd', false});
+  keys.key({0x400000E2, 0, false, false, {}, 0, false});
+  keys.key({'e', 0, true, false, {}, U'e', false});
+  EXPECT_TRUE(keys.types("e"));
 }
 
 }  // namespace

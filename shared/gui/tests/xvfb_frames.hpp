@@ -6,8 +6,11 @@
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xdamage.h>
+#include <signal.h>
+#include <sys/types.h>
 
 #include <chrono>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -80,6 +83,24 @@ class FrameWatch {
       std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     return false;
+  }
+
+  // The program `pid` held while `send` sends it input, as a busy machine
+  // holds it, then let go: how many milliseconds after the release its
+  // window showed the last frame before it rested for `quiet_ms` (0 when it
+  // showed none); none when `send` failed or it did not rest within
+  // `limit_ms`.
+  template <class Send>
+  std::optional<double> settling_after_hold(pid_t pid, const Send& send, int quiet_ms = 500, int limit_ms = 120000) {
+    if (!ok()) return std::nullopt;
+    if (!wait_for_rest(quiet_ms, limit_ms)) return std::nullopt;
+    if (kill(pid, SIGSTOP) != 0) return std::nullopt;
+    const bool sent = send();
+    poll();
+    const auto released = Clock::now();
+    if (kill(pid, SIGCONT) != 0 || !sent || !wait_for_rest(quiet_ms, limit_ms)) return std::nullopt;
+    const auto shown = frames_since(released);
+    return shown.empty() ? 0.0 : std::chrono::duration<double, std::milli>(shown.back() - released).count();
   }
 
  private:

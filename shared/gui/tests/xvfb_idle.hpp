@@ -21,9 +21,11 @@
 
 namespace gui::testing {
 
-// The processor seconds `pid` has used so far; none once it is gone.
-inline std::optional<double> cpu_seconds(pid_t pid) {
-  std::ifstream in("/proc/" + std::to_string(pid) + "/stat");
+// The processor seconds (user and system) that a /proc stat file counts,
+// of a process or of one of its threads (/proc/PID/task/TID/stat); none
+// when it cannot be read.
+inline std::optional<double> stat_seconds(const std::string& stat_file) {
+  std::ifstream in(stat_file);
   std::string stat;
   if (!std::getline(in, stat)) return std::nullopt;
   const auto close = stat.rfind(')');
@@ -36,6 +38,9 @@ inline std::optional<double> cpu_seconds(pid_t pid) {
     if (i == 14 || i == 15) ticks += std::stod(field);
   return ticks / double(::sysconf(_SC_CLK_TCK));
 }
+
+// The processor seconds `pid` has used so far; none once it is gone.
+inline std::optional<double> cpu_seconds(pid_t pid) { return stat_seconds("/proc/" + std::to_string(pid) + "/stat"); }
 
 struct Rest {
   double share = -1;       // of one processor, over the quietest stretch

@@ -5,6 +5,8 @@
 // saved file or from the screenshot (kept under build/test/artefacts/tabrix_app/).
 
 #include "tabrix/app/tests/user_session.hpp"
+// Last: Xlib names such as None would meet the program's own.
+#include "shared/gui/tests/xvfb_frames.hpp"
 
 namespace tabrix_app {
 namespace {
@@ -168,6 +170,83 @@ TEST_F(TabrixUser, KeysHeldBackWithAClickLandInTheCellsTheyWereTypedIn) {
   keys({"Return"});
   save_and_wait(dir / "neu.xlsx");
   EXPECT_EQ(cells(dir / "neu.xlsx", "A1 C3 A2 B3"), "['Abc', 'Def', None, None]\n");
+}
+
+// 100 Page Down presses 10 ms apart while the program is held, as a busy
+// machine holds it: once it runs again every press moves the cursor, and
+// the sheet stands still as soon after the release as after a single
+// press (the control, measured before and after in the same run).
+TEST_F(TabrixUser, PageDownPressesThatWaitedAllMoveAndStopAtOnce) {
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home"});
+  gui::testing::FrameWatch frames(x.display, std::stoul(window));
+  if (!frames.ok()) GTEST_SKIP() << "the X server has no damage extension";
+  auto held = [&](int presses) {
+    std::vector<std::string> argv{"xdotool", "key", "--delay", "10"};
+    for (int i = 0; i < presses; ++i) argv.push_back("Next");
+    return frames.settling_after_hold(pid, [&] { return run(argv).has_value(); });
+  };
+  const auto before = held(1);
+  const auto hundred = held(100);
+  const auto after = held(1);
+  ASSERT_TRUE(before && hundred && after) << "the window did not come to rest";
+  const double control = std::max(*before, *after);
+  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
+                                     << " ms";
+  // 102 pages of 25 rows down from A1.
+  type("Ziel");
+  keys({"Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A2551 A2526 A2576"), "['Ziel', None, None]\n");
+}
+
+// Frames are drawn in parts (what changed since the last one) and, to
+// compare, whole (QUENLOFT_PARTIAL_FRAMES=0): after the same typing, moves,
+// a selection, bold and a ribbon tab, the window shows the same pixels.
+TEST_F(TabrixUser, FramesDrawnInPartsShowWhatWholeFramesShow) {
+  auto drive = [&](const std::string& name) {
+    start({}, "Ohne Titel");
+    click(wx + ww / 2, wy + wh / 2);
+    keys({"ctrl+Home"});
+    type("Umsatz");
+    keys({"Tab"});
+    type("1234");
+    keys({"Return", "Down", "Right", "shift+Right", "shift+Down", "ctrl+b"});
+    type("fett");
+    keys({"Return", "Up", "Left"});
+    const fs::path file = shot(name);
+    ::kill(pid, SIGKILL);
+    ::waitpid(pid, nullptr, 0);
+    pid = -1;
+    window.clear();
+    return file;
+  };
+  const fs::path parts = drive("teile.png");
+  env.push_back("QUENLOFT_PARTIAL_FRAMES=0");
+  const fs::path whole = drive("ganz.png");
+  // The software renderer rounds a few blended edge pixels one level apart
+  // in the window's own framebuffer; a part not drawn again would differ
+  // by far more.
+  const long differ = gui::testing::count_changed(gui::testing::read_picture(parts), gui::testing::read_picture(whole),
+                                                  {wx, wy, wx + ww, wy + wh}, 2);
+  EXPECT_EQ(differ, 0) << "pixels that differ";
+  EXPECT_GT(dark_pixels(parts, wx + 40, wy + wh / 4, wx + ww / 2, wy + wh / 2), 100) << "nothing typed on the sheet";
+}
+
+// Alt chords that no command takes type nothing, on a German keyboard:
+// Alt+0 and Alt+D on a cell leave it empty and open no editor, Alt+D in
+// the editor adds no "d"; AltGr+Q still types "@".
+TEST_F(TabrixUser, AltChordsTypeNothingWhileAltGrTypes) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  start({}, "Ohne Titel");
+  ASSERT_TRUE(run({"setxkbmap", "de"}));
+  click(wx + ww / 2, wy + wh / 2);
+  keys({"ctrl+Home", "alt+0", "alt+d"});
+  type("ok");
+  keys({"alt+d", "Return", "alt+0", "ISO_Level3_Shift+q", "Return"});
+  save_and_wait(dir / "neu.xlsx");
+  EXPECT_EQ(cells(dir / "neu.xlsx", "A1 A2 A3"), "['ok', '@', None]\n");
 }
 
 // Ctrl+1 and Enter on a cell holding 1,5 in the German interface: the

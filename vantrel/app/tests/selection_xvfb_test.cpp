@@ -1,7 +1,8 @@
 // Selecting with the pointer in the real window: a drag selects up to where
 // the button was let go, also when the last move reaches the program in one
-// batch with the release, as on a busy machine; and keys, a click and keys
-// held back in one batch land where each was typed.
+// batch with the release, as on a busy machine; keys, a click and keys held
+// back in one batch land where each was typed; and an Alt chord no command
+// takes types nothing.
 
 #include "vantrel/app/tests/real_window.hpp"
 
@@ -87,6 +88,22 @@ TEST_F(SelectionWindow, KeysHeldBackWithAClickLandWhereTheCaretWas) {
   const fs::path saved = home / "order.docx";
   ASSERT_TRUE(save_as(saved));
   EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"Erste Zeile.Def", "Zweite Zeile.Abc"}));
+}
+
+// On a German keyboard: Alt+D and Alt+0 add no "d" and no "0" to the text,
+// AltGr+Q types "@".
+TEST_F(SelectionWindow, AltChordsTypeNothingWhileAltGrTypes) {
+  if (!gui::testing::on_path("setxkbmap")) GTEST_SKIP() << "setxkbmap is missing";
+  window_manager();
+  start({"--leer"}, "de");
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
+  test::run_output({"setxkbmap", "de"}, xenv());
+  type_keys("a");
+  keys({"alt+d", "alt+0", "ISO_Level3_Shift+q"});
+  type_keys("b");
+  const fs::path saved = home / "alt.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(docx_paragraphs(saved), (std::vector<std::string>{"a@b"}));
 }
 
 }  // namespace
