@@ -342,7 +342,8 @@ std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index) {
   std::size_t i = 0;
   for (std::size_t k = 0, size = utf8.size(); k < index && i < size;) {
     // An ASCII stretch is as many characters as bytes.
-    const std::size_t ascii = std::min(ascii_end(utf8.data(), i, size) - i, index - k);
+    // The scan stops where the index is reached, not at the stretch's end.
+    const std::size_t ascii = ascii_end(utf8.data(), i, std::min(size, i + (index - k))) - i;
     if (ascii > 0) {
       i += ascii;
       k += ascii;
@@ -352,6 +353,12 @@ std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index) {
     ++k;
   }
   return i;
+}
+
+std::size_t char_count_up_to(std::string_view utf8, std::size_t limit) {
+  const std::size_t end = byte_offset_of_char(utf8, limit);
+  // At the text's end there are `limit` characters or fewer before it.
+  return end < utf8.size() ? limit : char_count(utf8);
 }
 
 std::size_t char_index_of_byte(std::string_view utf8, std::size_t offset) {

@@ -116,6 +116,10 @@ std::size_t char_count(std::string_view utf8);
 // text for an index at or past the end.
 std::size_t byte_offset_of_char(std::string_view utf8, std::size_t index);
 
+// char_count, but no more than `limit`: costs what the first `limit`
+// characters hold, however long the text.
+std::size_t char_count_up_to(std::string_view utf8, std::size_t limit);
+
 // The index of the scalar value that contains byte `offset` (an offset inside
 // a character gives that character); char_count for an offset at or past the
 // end.

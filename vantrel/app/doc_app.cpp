@@ -113,9 +113,10 @@ bool await_document_fonts() { return font_scan().take(true); }
 namespace {
 
 // A layout made anew goes as far as the first pages at once; the rest comes
-// in the following frames, a slice of each (continue_layout_for).
+// in the following frames, a slice of each (continue_layout_for). The
+// slice is short: a key pressed while the pages are counted waits for it.
 constexpr std::size_t kFirstPages = 2;
-constexpr auto kLayoutSlice = std::chrono::milliseconds(30);
+constexpr auto kLayoutSlice = std::chrono::milliseconds(6);
 
 }  // namespace
 

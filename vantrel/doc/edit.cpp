@@ -44,7 +44,7 @@ std::pair<DocPos, DocPos> ordered_range(DocPos a, DocPos b) {
 DocPos clamp_pos(const ParagraphList& paragraphs, std::size_t para, std::size_t offset) {
   if (paragraphs.empty()) return {};
   para = std::min(para, paragraphs.size() - 1);
-  return {para, std::min(offset, paragraphs[para].char_len())};
+  return {para, paragraphs[para].char_len_up_to(offset)};
 }
 
 DocPos clamp_pos(const Document& doc, std::size_t para, std::size_t offset) {
@@ -235,12 +235,14 @@ std::pair<DocPos, DocPos> word_range_at(const ParagraphList& paragraphs, std::si
   if (paragraphs.empty()) return {};
   para = std::min(para, paragraphs.size() - 1);
   const Paragraph& p = paragraphs[para];
-  const std::size_t len = p.char_len();
-  offset = std::min(offset, len);
+  offset = p.char_len_up_to(offset);
   // The characters around the offset, more of them while the word goes on
   // past them: the formatting buttons ask for the word at the caret every
-  // frame, in paragraphs of any length, whose text is not copied whole.
+  // frame, in paragraphs of any length, whose text is neither copied nor
+  // counted whole.
   for (std::size_t reach = 64;; reach *= 4) {
+    // The length, or one more than the characters looked at.
+    const std::size_t len = p.char_len_up_to(offset + reach + 1);
     const std::size_t first = offset > reach ? offset - reach : 0;
     const std::size_t last = std::min(len, offset + reach);
     const std::u32string cs = decode_utf8_lossy(p.text_between(first, last));

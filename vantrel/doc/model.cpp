@@ -268,6 +268,15 @@ std::size_t Paragraph::char_len() const {
   return n;
 }
 
+std::size_t Paragraph::char_len_up_to(std::size_t limit) const {
+  std::size_t n = 0;
+  for (const auto& r : runs) {
+    if (n >= limit) break;
+    n += platform::char_count_up_to(r.text, limit - n);
+  }
+  return std::min(n, limit);
+}
+
 bool Paragraph::is_empty() const {
   return std::all_of(runs.begin(), runs.end(),
                      [](const TextRun& r) { return r.text.empty() && !r.picture; });
@@ -297,7 +306,8 @@ RunFormat Paragraph::format_at(std::size_t offset) const {
   std::size_t start = 0;
   for (const auto& r : runs) {
     if ((start < offset || start == 0) && !r.picture) candidate = &r.format;
-    std::size_t end = start + r.char_len();
+    // Counted only as far as the offset: the run it lies in is not counted whole.
+    std::size_t end = start + platform::char_count_up_to(r.text, offset - start);
     if (end >= offset) break;
     start = end;
   }

@@ -509,6 +509,9 @@ struct Paragraph {
   // The characters [from, to) of text(), without making the rest.
   std::string text_between(std::size_t from, std::size_t to) const;
   std::size_t char_len() const;
+  // char_len, but no more than `limit`: costs what lies before it, so that
+  // a caret near the start of a paragraph of megabytes counts little.
+  std::size_t char_len_up_to(std::size_t limit) const;
   bool is_empty() const;  // no run has text; a picture run is not empty
   // Makes a run boundary at `offset`; returns the index of the run starting there
   // (the run count when the offset is at or past the end).

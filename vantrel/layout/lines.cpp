@@ -200,10 +200,11 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   std::vector<float> drops;  // the line gap of each section's font
   float drop = 0;
   float spacing = std::numeric_limits<float>::infinity();
-  auto push = [&](std::string_view text, const gui::TextFormat& f) {
+  // `chars`: the text's count where it is known already.
+  auto push = [&](std::string_view text, const gui::TextFormat& f, std::optional<std::size_t> chars = std::nullopt) {
     job.append(text, f);
     drops.resize(job.sections.size(), drop);
-    galley_chars += platform::char_count(text);
+    galley_chars += chars ? *chars : platform::char_count(text);
   };
 
   // A Word file's paragraph of nothing but spaces and tabs is as tall as the
@@ -295,7 +296,7 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
         k += platform::char_count(text.substr(from, t - from));
         tabs.push_back(k++);
       }
-      push(text, look.format);
+      push(text, look.format, text.data() == run.text.data() ? std::optional(stored) : std::nullopt);
       if (before_picture) blanks_before_picture.push_back(job.sections.size() - 1);
       continue;
     }
@@ -516,7 +517,9 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
 std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float width, float scale) {
   std::vector<PictureSlot> out;
   std::size_t offset = 0;
-  for (const auto& run : p.runs) {
+  // The text after the last picture is not counted.
+  for (std::size_t r = 0, end = pictures_end(p); r < end; ++r) {
+    const auto& run = p.runs[r];
     if (run.picture && !run.picture->floating) out.push_back({offset, std::min(run.picture->width * scale, width)});
     offset += run.char_len();
   }

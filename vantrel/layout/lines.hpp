@@ -126,6 +126,13 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
                        const vantrel_doc::Paragraph& p, float width, float indent, float scale,
                        std::optional<PageNumbers> numbers, LayoutCache* cache = nullptr, float first_row_lead = 0);
 
+// The runs up to the paragraph's last picture: what comes after it is not
+// counted when pictures are placed.
+inline std::size_t pictures_end(const vantrel_doc::Paragraph& p) {
+  std::size_t end = p.runs.size();
+  while (end > 0 && !p.runs[end - 1].picture) --end;
+  return end;
+}
 std::vector<PictureSlot> picture_slots(const vantrel_doc::Paragraph& p, float width, float scale);
 
 // Offsets across page fields: galley to paragraph (inside a field: its

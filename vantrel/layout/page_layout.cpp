@@ -181,7 +181,8 @@ std::vector<PlacedPicture> place_pictures(const Document& doc, const Paragraph& 
   if (!lp.galley) return out;
   const gui::Galley& g = *lp.galley;
   std::size_t offset = 0;
-  for (const auto& run : p.runs) {
+  for (std::size_t r = 0, end = pictures_end(p); r < end; ++r) {
+    const auto& run = p.runs[r];
     std::size_t here = offset;
     offset += run.char_len();
     if (!run.picture) continue;

@@ -280,11 +280,14 @@ TEST(Unicode, PositionsAcrossAsciiStretches) {
       for (std::size_t k = 0; k < starts.size(); ++k) {
         EXPECT_EQ(platform::byte_offset_of_char(text, k), starts[k]) << k;
         EXPECT_EQ(platform::char_index_of_byte(text, starts[k]), k) << k;
+        EXPECT_EQ(platform::char_count_up_to(text, k), k) << k;
         if (k + 1 < starts.size() && starts[k + 1] > starts[k] + 1) {
           EXPECT_EQ(platform::char_index_of_byte(text, starts[k] + 1), k) << "inside character " << k;
         }
       }
       EXPECT_EQ(platform::byte_offset_of_char(text, chars.size()), text.size());
+      EXPECT_EQ(platform::char_count_up_to(text, chars.size()), chars.size());
+      EXPECT_EQ(platform::char_count_up_to(text, chars.size() + 3), chars.size()) << "a limit past the end";
       EXPECT_EQ(platform::char_index_of_byte(text, text.size()), chars.size());
     }
   }

@@ -78,6 +78,14 @@ TEST(Model, CharacterCountsAndOffsetsOfMixedText) {
   }
 }
 
+// A length counted up to a limit is the length where that is less, over
+// runs, pictures and characters of several bytes.
+TEST(Model, LengthUpToALimit) {
+  const Paragraph p = para({run("a\xC3\xA9", italic()), picture_run(bold()), run("\xE2\x82\xAC" "bc")});
+  ASSERT_EQ(p.char_len(), 6u);
+  for (std::size_t limit = 0; limit <= 9; ++limit) EXPECT_EQ(p.char_len_up_to(limit), std::min<std::size_t>(limit, 6)) << limit;
+}
+
 TEST(Model, NormalizeRuns) {
   Paragraph a = para({run(""), run("a", bold()), run("b", bold())});
   a.normalize_runs();
