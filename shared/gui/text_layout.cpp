@@ -998,6 +998,9 @@ constexpr std::size_t kSpareRows = 2;
 // How far past an edit the rows must start before the old rows may take
 // over again: line breaks look a few characters back.
 constexpr std::size_t kSettled = 16;
+// Bytes after a part's kept rows that their breaks may depend on (the
+// spare rows laid out behind them), with room to spare.
+constexpr std::size_t kSeenPast = 4096;
 
 bool parts_possible(const LayoutJob& job) {
   if (job.elide || !(job.wrap_width > 0) || !std::isfinite(job.wrap_width) || !job.extra_advances.empty())
@@ -1204,11 +1207,26 @@ std::optional<std::size_t> decorations_from(const std::vector<TextDecoration>& d
 PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
                          std::size_t reach) {
   constexpr PartLayout kNo = PartLayout::Unsupported;
+  // A galley laid out so far (extend_layout's More) holds the text of its rows only.
+  const bool partial = g.text.size() < before.text.size();
   if (!parts_possible(after) || !same_settings(before, after) || g.rows.empty() || g.elided ||
-      before.sections.size() != after.sections.size() || g.text != before.text)
+      before.sections.size() != after.sections.size() ||
+      (partial ? before.text.compare(0, g.text.size(), g.text) != 0 : g.text != before.text))
     return kNo;
-  const auto [front, back] = common_ends(before.text, after.text);
-  const std::size_t old_end = before.text.size() - back, new_end = after.text.size() - back;
+  // Of a galley laid out so far only its text and a little after it count
+  // (what its last rows were laid out seeing); the rest comes later.
+  std::string_view was = before.text, now = after.text;
+  if (partial) {
+    const std::ptrdiff_t grow = std::ptrdiff_t(after.text.size()) - std::ptrdiff_t(before.text.size());
+    const std::size_t seen = std::min(g.text.size() + kSeenPast, before.text.size());
+    if (std::ptrdiff_t(seen) + grow < 0) return kNo;
+    was = was.substr(0, seen);
+    now = now.substr(0, std::size_t(std::ptrdiff_t(seen) + grow));
+  }
+  const auto [front, back] = common_ends(was, now);
+  // Past the rows so far the edit changes none of them: extend_layout lays it out.
+  if (partial && front > g.text.size()) return PartLayout::More;
+  const std::size_t old_end = was.size() - back, new_end = now.size() - back;
   const std::ptrdiff_t shift = std::ptrdiff_t(after.text.size()) - std::ptrdiff_t(before.text.size());
   // The sections alike but for the edited stretch: boundaries before it
   // stay, those after it move with the text, none lies inside it; at the
@@ -1226,7 +1244,7 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
         a.leading_space != b.leading_space || a.box_width != b.box_width)
       return kNo;
   }
-  if (front == before.text.size() && front == after.text.size()) return PartLayout::Done;
+  if (front == was.size() && front == now.size()) return partial ? PartLayout::More : PartLayout::Done;
   const std::size_t edit = utf8_length(std::string_view(before.text).substr(0, front));
   const std::size_t removed = utf8_length(std::string_view(before.text).substr(front, old_end - front));
   const std::size_t added = utf8_length(std::string_view(after.text).substr(front, new_end - front));
@@ -1287,6 +1305,24 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
     }
   }
 
+  if (meets && partial && reach != std::numeric_limits<std::size_t>::max()) {
+    // Rows counted so far that lie further than `reach` past the edit come
+    // again later (extend_layout): moving them all costs what was counted.
+    const std::size_t limit = edit + removed + reach;
+    const auto far = std::lower_bound(g.rows.begin() + std::ptrdiff_t(*meets) + 1, g.rows.end(), limit,
+                                      [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
+    const auto d_far = far == g.rows.end() ? std::nullopt : decorations_from(g.decorations, far->rect.min.y);
+    if (d_far) {
+      const std::size_t end_char = far->char_start;
+      g.text.resize(bytes_on(g.text, old_end, end_char - edit - removed));
+      g.rows.erase(far, g.rows.end());
+      g.decorations.resize(*d_far);
+      g.caret_stop.resize(end_char + 1);
+      g.char_count = end_char;
+      g.size.y = g.rows.back().rect.max.y;
+    }
+  }
+
   // The old rows [first, meets) give way to the new ones; those after move.
   const std::size_t old_last = meets.value_or(g.rows.size());
   const float old_bottom = old_last < g.rows.size() ? g.rows[old_last].rect.min.y : g.size.y;
@@ -1296,8 +1332,8 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   const auto d_last = old_last < g.rows.size() ? decorations_from(g.decorations, old_bottom)
                                                : std::optional<std::size_t>(g.decorations.size());
   if (!d_first || !d_last || *d_last < *d_first) return kNo;
-  if (cut) {
-    // The galley ends with the new rows, as one laid out so far.
+  if (!meets) {
+    // The galley ends with the new rows: laid out so far, or to the text's end.
     g.rows.resize(first);
     g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     g.decorations.resize(*d_first);
@@ -1308,7 +1344,7 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
     g.char_count = at_char;
     g.text = after.text.substr(0, at_byte);
     g.size = {std::max(g.size.x, widest), y};
-    return PartLayout::More;
+    return cut ? PartLayout::More : PartLayout::Done;
   }
 
   shift_rows(std::span(g.rows).subspan(old_last), chars, dy);
@@ -1322,11 +1358,10 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(start_char),
                      g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
   g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
-  if (!meets) g.caret_stop.resize(start_char + stops.size() + 1, true);
   g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
-  g.text = after.text;
+  g.text = partial ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
   g.size = {std::max(g.size.x, widest), g.size.y + dy};
-  return PartLayout::Done;
+  return partial ? PartLayout::More : PartLayout::Done;
 }
 
 // ------------------------------------------------------------ queries

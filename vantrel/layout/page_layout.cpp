@@ -535,6 +535,8 @@ class BodyFlow {
   std::size_t budget_end = std::numeric_limits<std::size_t>::max();
   std::optional<Stop> stopped;
   std::optional<GrowingRows> growing;
+  // False: rows grown before that reach past the budget are not grown on.
+  bool grow_at_least_a_part = true;
   // An edit's rows that stopped short of the paragraph's end (edited_lines),
   // `edit_reach` characters past the edit.
   std::optional<GrowingRows> edit_unfinished;
@@ -650,6 +652,12 @@ LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, 
   growing.reset();
   const FlowCursor& cursor = st.cursor;
   const float page_h = std::max(cursor.text_height, 1.f);
+  // The rows a relayout kept may reach far enough already.
+  if (!grow_at_least_a_part && !g->rows.empty() &&
+      budget->spent(cursor.page + std::size_t(std::max(cursor.y + g->size.y, 0.f) / page_h))) {
+    unfinished = GrowingRows{i, width, indent, lead, built, g};
+    return LaidLines{std::move(g), {}, built->fields, built->row_spacing};
+  }
   for (;;) {
     // One part at a time (at least one character more).
     const gui::PartLayout r = gui::extend_layout(fonts_, built->job, *g, 1);
@@ -925,6 +933,42 @@ void finish_layout(gui::FontSystem& fonts, const FontSet& set, const Document& d
 
 float sane_scale(float scale) { return !std::isfinite(scale) || scale < 0 ? 0 : scale; }
 
+void go_on(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+           std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget& budget, bool grow);
+
+// An incomplete layout whose long paragraph, the one still growing, is the
+// only one the edit changed: its rows so far are laid out again where the
+// edit reaches (gui::relayout_edit) and the layout goes on from there, as
+// continue_layout does; false when it cannot.
+bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+                      std::size_t requested_page, LayoutCache* cache, PageLayout& out, const LayoutBudget& budget) {
+  const LayoutMemo* m = out.memo.get();
+  if (!m || !m->stop || !m->stop->growing || story != Story::Body || !m->flowing || m->story != story ||
+      m->scale != scale || m->generation != fonts.generation() || !same_but_body(m->doc, doc))
+    return false;
+  const GrowingRows& was = *m->stop->growing;
+  const ParagraphList& body = doc.body;
+  const std::size_t i = was.para;
+  if (body.size() != m->doc.body.size() || i >= body.size() || body.shared_front(m->doc.body) != i ||
+      body.shared_back(m->doc.body, i) != body.size() - i - 1 || !was.galley || !long_paragraph(body[i]))
+    return false;
+  LineJob now = line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead);
+  if (!long_lines(now)) return false;
+  // The rows are held by the stop and by the paragraph laid out from them;
+  // a copy where another holds them too.
+  const long holders = i < out.paragraphs.size() && out.paragraphs[i].galley == was.galley ? 2 : 1;
+  std::shared_ptr<gui::Galley> g =
+      was.galley.use_count() <= holders ? was.galley : std::make_shared<gui::Galley>(*was.galley);
+  if (gui::relayout_edit(fonts, was.job->job, now.job, *g, kEditReach) == gui::PartLayout::Unsupported) return false;
+  if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
+  LayoutMemo& own = *out.memo;
+  own.stop->growing->job = std::make_shared<const LineJob>(std::move(now));
+  own.stop->growing->galley = std::move(g);
+  own.doc.body.share(i, i + 1, body, i, i + 1);
+  go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);
+  return true;
+}
+
 // Brings `out` up to date with `doc` from its memo when only body paragraphs
 // changed; false when it cannot.
 bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
@@ -1160,6 +1204,15 @@ PageLayout layout_document(gui::FontSystem& fonts, const FontSet& set, const Doc
 
 void continue_layout(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
                      std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget& budget) {
+  go_on(fonts, set, doc, scale, story, requested_page, cache, layout, budget, true);
+}
+
+namespace {
+
+// continue_layout; a long paragraph's rows that reach past the budget
+// already grow on only with `grow`.
+void go_on(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
+           std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget& budget, bool grow) {
   scale = sane_scale(scale);
   if (layout.complete) return;
   LayoutMemo* m = layout.memo.get();
@@ -1178,6 +1231,7 @@ void continue_layout(gui::FontSystem& fonts, const FontSet& set, const Document&
   flow.st = std::move(stop.state);
   flow.starts = &m->starts;
   flow.budget = &budget;
+  flow.grow_at_least_a_part = grow;
   flow.growing = std::move(stop.growing);
   flow.laid = std::move(layout.paragraphs);
   // The paragraph whose rows grow is laid out again from its flow.
@@ -1188,9 +1242,12 @@ void continue_layout(gui::FontSystem& fonts, const FontSet& set, const Document&
   finish_layout(fonts, set, doc, scale, story, requested_page, cache, m->geo, flow, layout.memo, layout);
 }
 
+}  // namespace
+
 void relayout_document(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
                        std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget* budget) {
   scale = sane_scale(scale);
+  if (budget && relayout_growing(fonts, set, doc, scale, story, requested_page, cache, layout, *budget)) return;
   if (!relayout_body(fonts, set, doc, scale, story, requested_page, cache, layout, budget))
     layout = layout_document(fonts, set, doc, scale, story, requested_page, cache, budget);
 }

@@ -221,7 +221,9 @@ void continue_layout(gui::FontSystem& fonts, const FontSet& set, const vantrel_d
 // then the following ones only as far as their pages change; the result
 // equals layout_document's. Anything else (another scale, story or set of
 // fonts, page setup, header or footer, columns) lays the whole document out.
-// An incomplete layout is made anew (with `budget`, as layout_document).
+// An incomplete layout whose growing long paragraph alone was edited goes on
+// from the edit; another incomplete layout is made anew (with `budget`, as
+// layout_document).
 void relayout_document(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc, float scale,
                        Story story, std::size_t requested_page, LayoutCache* cache, PageLayout& layout,
                        const LayoutBudget* budget = nullptr);

@@ -1047,6 +1047,20 @@ TEST_F(TextLayout, ALongTextLaidOutInPartsHasTheRowsOfTheWhole) {
   EXPECT_EQ(layout_in_parts(fonts, hebrew).rows.size(), layout(fonts, hebrew).rows.size());
 }
 
+// The job with `removed` bytes at `at` replaced by `added`, its sections
+// moved as an edit moves them.
+LayoutJob edited(const LayoutJob& before, std::size_t at, std::size_t removed, const std::string& added) {
+  LayoutJob after = before;
+  after.text.replace(at, removed, added);
+  const std::ptrdiff_t shift = std::ptrdiff_t(added.size()) - std::ptrdiff_t(removed);
+  for (LayoutSection& s : after.sections) {
+    if (s.byte_start > at) s.byte_start = std::size_t(std::ptrdiff_t(s.byte_start) + shift);
+    if (s.byte_end > at || (s.byte_end == at && &s == &after.sections.back()))
+      s.byte_end = std::size_t(std::ptrdiff_t(s.byte_end) + shift);
+  }
+  return after;
+}
+
 // An edit lays out again only rows near it; the galley then equals the new
 // text's layout: typing, deleting, pasting, at the start, inside a row, at
 // a row's start, at a run's boundary, at the end.
@@ -1076,14 +1090,7 @@ TEST_F(TextLayout, AnEditOfALongTextLaysOutItsRowsAgain) {
       {before.text.size(), 0, " Schluss", "typed at the end"},
   };
   for (const Edit& e : edits) {
-    LayoutJob after = before;
-    after.text.replace(e.at, e.removed, e.added);
-    const std::ptrdiff_t shift = std::ptrdiff_t(e.added.size()) - std::ptrdiff_t(e.removed);
-    for (LayoutSection& s : after.sections) {
-      if (s.byte_start > e.at) s.byte_start = std::size_t(std::ptrdiff_t(s.byte_start) + shift);
-      if (s.byte_end > e.at || (s.byte_end == e.at && &s == &after.sections.back()))
-        s.byte_end = std::size_t(std::ptrdiff_t(s.byte_end) + shift);
-    }
+    const LayoutJob after = edited(before, e.at, e.removed, e.added);
     Galley g = whole;
     ASSERT_EQ(relayout_edit(fonts, before, after, g), PartLayout::Done) << e.why;
     expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
@@ -1125,6 +1132,51 @@ TEST_F(TextLayout, AnEditThatMovesEveryRowStopsAndGoesOnInParts) {
   while (r == PartLayout::More) r = extend_layout(fonts, after, g, 1);
   ASSERT_EQ(r, PartLayout::Done);
   expect_same(g, layout_in_parts(fonts, after), "grown on", 0.01f);
+}
+
+// A text laid out so far (its pages still being counted): an edit among its
+// rows lays out again only those it reaches and moves the others, as far as
+// its reach (those further come again later); one past them changes no row.
+// Grown on, the galley equals the new text's layout.
+TEST_F(TextLayout, AnEditOfATextLaidOutSoFarKeepsItsRows) {
+  const LayoutJob before = long_job(5000, Align::Justify);
+  Galley so_far;
+  ASSERT_EQ(extend_layout(fonts, before, so_far, 12'000), PartLayout::More);
+  const std::size_t laid = so_far.text.size();
+  ASSERT_GT(so_far.rows.size(), 60u);
+  struct Edit {
+    std::size_t at, removed;
+    std::string added;
+    std::size_t reach;
+    std::size_t rows_at_least;  // the galley's rows right after the edit
+    bool cut;                   // the rows past the reach come later
+    const char* why;
+  };
+  const std::size_t all = so_far.rows.size();
+  const Edit edits[] = {
+      {0, 0, "N", 2000, 10, true, "a letter typed at the start: every row moves, as far as the reach"},
+      {laid / 2, 0, "x", 100'000, all, false, "a letter typed among the rows"},
+      {laid / 8, 0, "x", 2000, 10, true, "a letter typed among the rows, rows moved as far as the reach"},
+      {laid / 3, 7, "", 2000, 10, false, "a word deleted among the rows"},
+      {laid - 2, 0, "zz", 2000, all, false, "typed just before the rows end"},
+      {laid + 3000, 0, "weiter ", 2000, all, false, "typed past the rows"},
+  };
+  for (const Edit& e : edits) {
+    SCOPED_TRACE(e.why);
+    const LayoutJob after = edited(before, e.at, e.removed, e.added);
+    Galley g = so_far;
+    ASSERT_EQ(relayout_edit(fonts, before, after, g, e.reach), PartLayout::More);
+    EXPECT_GE(g.rows.size(), e.rows_at_least);
+    if (e.cut) {
+      EXPECT_LT(g.rows.size(), all / 2) << "the rows past the reach come later";
+    }
+    EXPECT_EQ(g.caret_stop.size(), g.char_count + 1);
+    EXPECT_EQ(g.text, after.text.substr(0, g.text.size()));
+    PartLayout r = PartLayout::More;
+    while (r == PartLayout::More) r = extend_layout(fonts, after, g, 3000);
+    ASSERT_EQ(r, PartLayout::Done);
+    expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
+  }
 }
 
 }  // namespace

@@ -365,5 +365,48 @@ TEST(Relayout, AnIncompleteLayoutOfAnEditedDocumentStartsAgain) {
   expect_same(l, layout_document(f.system, f.set, doc, 1, Story::Body, 0));
 }
 
+// Keys typed while the pages of a long paragraph are still being counted,
+// one after another with a little counting between them: each lays out
+// again the rows it reaches in the rows counted so far, which are kept, and
+// the end equals a whole layout of the typed text.
+TEST(Relayout, KeysInALongParagraphBeingCountedKeepItsRows) {
+  auto& f = fonts();
+  Document doc;
+  doc.body.clear();
+  doc.body.push_back(long_para(40'000));
+  doc.body.push_back(para(words(40)));
+  LayoutCache cache;
+  const float scale = 4.f / 3;
+  const LayoutBudget first{.pages = 2, .until = {}};
+  const LayoutBudget more{.pages = 0, .until = {}};
+  PageLayout l = layout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, &first);
+  for (int k = 0; k < 8; ++k) continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, more);
+  ASSERT_FALSE(l.complete);
+  struct Key {
+    const char* name;
+    std::function<void(std::string&, std::size_t)> apply;  // with the bytes laid out so far
+  };
+  const Key keys[] = {
+      {"a key at the start", [](std::string& t, std::size_t) { t.insert(0, "N"); }},
+      {"another key after it", [](std::string& t, std::size_t) { t.insert(1, "e"); }},
+      {"a key among the rows", [](std::string& t, std::size_t laid) { t.insert(laid / 2, "x"); }},
+      {"a word deleted among the rows", [](std::string& t, std::size_t laid) { t.erase(laid / 3, 9); }},
+      {"a key past the rows", [](std::string& t, std::size_t laid) { t.insert(laid + 5000, "y"); }},
+  };
+  for (const Key& k : keys) {
+    SCOPED_TRACE(k.name);
+    ASSERT_FALSE(l.complete);
+    const gui::Galley* galley = l.paragraphs[0].galley.get();
+    k.apply(doc.body[0].runs[0].text, galley->text.size());
+    relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, &first);
+    EXPECT_EQ(l.paragraphs[0].galley.get(), galley) << "the rows so far are changed where they stand";
+    continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, more);
+  }
+  for (int calls = 0; !l.complete && calls < 10'000; ++calls)
+    continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, more);
+  ASSERT_TRUE(l.complete);
+  expect_same(l, layout_document(f.system, f.set, doc, scale, Story::Body, 0), 0.1f);
+}
+
 }  // namespace
 }  // namespace vantrel_layout
