@@ -423,7 +423,6 @@ TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
   while (slide_parts_in(file) != kSlides + 1 && std::chrono::steady_clock::now() < deadline) {
     ASSERT_TRUE(answering.answers(window, 2.0)) << answering.said() << " after " << answered << " answers";
     ++answered;
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
   }
   ASSERT_EQ(slide_parts_in(file), kSlides + 1) << "the save did not end; errors:\n" << s.errors();
   std::printf("[ %zu slides ] %d answers while the file was written\n", kSlides, answered);

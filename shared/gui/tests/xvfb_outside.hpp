@@ -275,8 +275,9 @@ struct PieceRound {
 // clipboard of an owner that sends it in pieces, slowly while the window is
 // asked whether it answers (`answering` holds its control); `typed` follows
 // the Ctrl+V at once and must land after the paste. Once the last piece is
-// sent the window is asked again, ten times a fifth of a second apart, as it
-// takes the text in (within `inserting_floor` seconds on a quiet machine).
+// sent the window is asked again, one ask after the other for two seconds
+// (longer on a slow machine), as it takes the text in (within
+// `inserting_floor` seconds on a quiet machine).
 // Then `copy_keys` copy the field's text, which xclip reads back.
 inline PieceRound paste_in_pieces(const std::string& display, const std::string& window, const std::string& text,
                                   const std::string& typed, Answering& answering,
@@ -302,10 +303,10 @@ inline PieceRound paste_in_pieces(const std::string& display, const std::string&
       while (owner.completed() == 0 && std::chrono::steady_clock::now() < sent)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       round.answered_inserting = owner.completed() > 0;
-      for (int i = 0; i < 10 && round.answered_inserting; ++i) {
+      const auto asking = deadline_in(2);
+      while (round.answered_inserting && std::chrono::steady_clock::now() < asking) {
         round.answered_inserting = answering.answers(w, inserting_floor);
         round.said_inserting = answering.said();
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     }
     if (!wait_until_answering(display, w)) return round;

@@ -428,7 +428,6 @@ inline void check_owner_that_stops(const std::string& display, const std::string
     const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(9);
     for (int i = 0; std::chrono::steady_clock::now() < until; ++i) {
       ASSERT_TRUE(answering.answers(w, 0.5)) << "ask " << i << " after the owner stopped: " << answering.said();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
     }
   }
   EXPECT_TRUE(answering.answers(w, 0.5)) << "once the owner has gone: " << answering.said();
