@@ -220,6 +220,13 @@ std::vector<Rect> changed_areas(const FramePrint& before, const FramePrint& afte
   // Fewer rectangles: the pair whose union covers least that neither did
   // goes together first.
   most = std::max<std::size_t>(most, 1);
+  // Pairing costs the cube of the areas: past some dozens (a change in
+  // every other tile of a big window) one area around them all serves.
+  if (constexpr std::size_t kMostPaired = 64; done.size() > std::max(kMostPaired, most)) {
+    TileRect all = done.front();
+    for (const TileRect& t : done) all = unite(all, t);
+    done.assign(1, all);
+  }
   while (done.size() > most) {
     std::size_t bi = 0, bj = 1;
     long best = -1;

@@ -140,6 +140,11 @@ bool Enclosures::holds(const Enclosure& e) const {
 }
 
 void Enclosures::push(Item e) {
+  // A reader pushes point after point: each costs one step, not a copy.
+  if (items_ && items_.use_count() == 1) {
+    items_->push_back(std::move(e));
+    return;
+  }
   auto items = items_ ? std::make_shared<std::vector<Item>>(*items_) : std::make_shared<std::vector<Item>>();
   items->push_back(std::move(e));
   items_ = std::move(items);

@@ -366,7 +366,7 @@ class Enclosures {
   using Item = std::shared_ptr<const Enclosure>;
   Enclosures() = default;
   explicit Enclosures(std::vector<Item> items)
-      : items_(items.empty() ? nullptr : std::make_shared<const std::vector<Item>>(std::move(items))) {}
+      : items_(items.empty() ? nullptr : std::make_shared<std::vector<Item>>(std::move(items))) {}
   bool empty() const { return !items_ || items_->empty(); }
   std::span<const Item> items() const;
   bool holds(const Enclosure& e) const;
@@ -374,7 +374,8 @@ class Enclosures {
   bool operator==(const Enclosures& o) const;
 
  private:
-  std::shared_ptr<const std::vector<Item>> items_;
+  // Shared between copies; grown in place while no copy holds it.
+  std::shared_ptr<std::vector<Item>> items_;
 };
 
 // Word files: a run's properties as the file wrote them, with the format

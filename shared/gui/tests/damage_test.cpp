@@ -70,6 +70,21 @@ TEST(Damage, AreasCoverWhatChangedAndNothingFarFromIt) {
   EXPECT_EQ(resized[0], (Rect{{0, 0}, {800, 600}})) << "a new size: all of it";
 }
 
+// A change in every other tile of a big window is one area around them
+// all, found without pairing thousands of areas.
+TEST(Damage, AChangeInEveryOtherTileIsOneAreaAroundThem) {
+  std::vector<Rect> dots, moved;
+  for (float y = 4; y < 2160; y += 64)
+    for (float x = 4; x < 3840; x += 64) {
+      dots.push_back(Rect{{x, y}, {x + 6, y + 6}});
+      moved.push_back(Rect{{x + 1, y}, {x + 7, y + 6}});
+    }
+  const Vec2 size{3840, 2160};
+  const auto areas = changed_areas(Drawn(dots, 7, size).print(), Drawn(moved, 7, size).print(), 4);
+  ASSERT_EQ(areas.size(), 1u);
+  EXPECT_TRUE(covers(areas, {6, 6}) && covers(areas, {3780, 2118}));
+}
+
 TEST(Damage, ScatteredChangesComeInAFewRectanglesThatCoverThemAll) {
   std::vector<Rect> dots, moved;
   for (int i = 0; i < 12; ++i) {

@@ -78,6 +78,23 @@ TEST(Model, CharacterCountsAndOffsetsOfMixedText) {
   }
 }
 
+// What a run lies in grows in place while one list holds it, and a copy
+// taken before keeps what it held.
+TEST(Model, EnclosuresGrowWithoutChangingACopy) {
+  auto mark = [](std::uint32_t id) {
+    return std::make_shared<const Enclosure>(Enclosure{Enclosure::Kind::Point, {}, "<m/>", {}, id});
+  };
+  Enclosures grown;
+  for (std::uint32_t id = 1; id <= 3; ++id) grown.push(mark(id));
+  const Enclosures copy = grown;
+  grown.push(mark(4));
+  ASSERT_EQ(copy.items().size(), 3u);
+  ASSERT_EQ(grown.items().size(), 4u);
+  EXPECT_FALSE(copy == grown);
+  EXPECT_EQ(grown.items()[3]->id, 4u);
+  EXPECT_TRUE(grown.holds(*copy.items()[0]));
+}
+
 // A length counted up to a limit is the length where that is less, over
 // runs, pictures and characters of several bytes.
 TEST(Model, LengthUpToALimit) {
