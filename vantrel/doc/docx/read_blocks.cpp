@@ -582,10 +582,17 @@ void read_run_content(Builder& b, Node run, Node container, const RunFormat& for
       // picture. Either way the alternatives stay as read.
       bool picture = false;
       if (branch) {
-        for (Node d = branch.first_child(); d; d = d.next_sibling()) {
+        auto is_picture = [](Node d) {
           const std::string_view dn = d.local_name();
-          if (d.is_element() && (dn == "drawing" || dn == "pict" || dn == "object")) picture = read_picture(b, d, format, c) || picture;
-        }
+          return d.is_element() && (dn == "drawing" || dn == "pict" || dn == "object");
+        };
+        // Each picture would write the alternatives again: of several, the
+        // alternatives stay as read once, around no picture of ours.
+        int pictures = 0;
+        for (Node d = branch.first_child(); d; d = d.next_sibling()) pictures += is_picture(d) ? 1 : 0;
+        if (pictures == 1)
+          for (Node d = branch.first_child(); d; d = d.next_sibling())
+            if (is_picture(d)) picture = read_picture(b, d, format, c);
         if (!picture) {
           std::string text;
           walk_elements(branch, [&](Node n) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/platform/zip.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/docx/read_blocks.hpp"
 #include "vantrel/doc/docx/read_context.hpp"
@@ -302,6 +303,32 @@ std::string drawing(std::string_view rel, long cx) {
   return "<w:r><w:drawing><wp:inline><wp:extent cx=\"" + std::to_string(cx) +
          "\" cy=\"457200\"/><a:graphic><a:graphicData><a:blip r:embed=\"" + std::string(rel) +
          "\"/></a:graphicData></a:graphic></wp:inline></w:drawing></w:r>";
+}
+
+// A run's alternatives whose fallback holds two pictures are written back
+// once, as they were read, not once for each picture.
+TEST(DocxRead, AlternativesWithTwoPicturesAreWrittenOnce) {
+  auto inline_picture = [](long cx) {
+    const std::string run = drawing("rIdP", cx);
+    return run.substr(5, run.size() - 11);  // the w:drawing, without its run
+  };
+  Document d = read_body("<w:p><w:r><mc:AlternateContent><mc:Choice Requires=\"wps\"><w:t>x</w:t></mc:Choice>"
+                         "<mc:Fallback>" + inline_picture(914400) + inline_picture(457200) +
+                             "</mc:Fallback></mc:AlternateContent></w:r></w:p>",
+                         {{"word/_rels/document.xml.rels", rels_xml(R"(<Relationship Id="rIdP" Target="media/a.png"/>)")},
+                          {"word/media/a.png", tiny_png()}});
+  auto saved = write_docx(d);
+  ASSERT_TRUE(saved) << saved.error();
+  auto reader = platform::zip::Reader::open_memory(
+      std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(saved->data()), saved->size()));
+  ASSERT_TRUE(reader);
+  std::string main;
+  for (std::size_t i = 0; i < reader->entries().size(); ++i)
+    if (reader->entries()[i].name == "word/document.xml")
+      if (auto data = reader->read(i)) main.assign(data->begin(), data->end());
+  std::size_t count = 0;
+  for (auto at = main.find("<mc:AlternateContent"); at != std::string::npos; at = main.find("<mc:AlternateContent", at + 1)) ++count;
+  EXPECT_EQ(count, 1u) << main;
 }
 
 // Alternative markup: the fallback's picture, which a reader without the
