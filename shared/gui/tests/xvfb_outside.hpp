@@ -275,9 +275,8 @@ struct PieceRound {
 // clipboard of an owner that sends it in pieces, slowly while the window is
 // asked whether it answers (`answering` holds its control); `typed` follows
 // the Ctrl+V at once and must land after the paste. Once the last piece is
-// sent the window is asked again, one ask after the other for two seconds
-// (longer on a slow machine), as it takes the text in (within
-// `inserting_floor` seconds on a quiet machine).
+// sent the window is asked again, ten times a fifth of a second apart, as it
+// takes the text in (within `inserting_floor` seconds on a quiet machine).
 // Then `copy_keys` copy the field's text, which xclip reads back.
 inline PieceRound paste_in_pieces(const std::string& display, const std::string& window, const std::string& text,
                                   const std::string& typed, Answering& answering,
@@ -303,10 +302,12 @@ inline PieceRound paste_in_pieces(const std::string& display, const std::string&
       while (owner.completed() == 0 && std::chrono::steady_clock::now() < sent)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
       round.answered_inserting = owner.completed() > 0;
-      const auto asking = deadline_in(2);
-      while (round.answered_inserting && std::chrono::steady_clock::now() < asking) {
+      // Asks spread over the insert, not back to back: each ask wakes the
+      // window for a frame, and a stream of them would measure the asks.
+      for (int i = 0; i < 10 && round.answered_inserting; ++i) {
         round.answered_inserting = answering.answers(w, inserting_floor);
         round.said_inserting = answering.said();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
       }
     }
     if (!wait_until_answering(display, w)) return round;
