@@ -7,7 +7,10 @@
 #include <stdlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
+#include <iterator>
+#include <optional>
 
 #include "bench/median.hpp"
 #include "shared/gui/context.hpp"
@@ -150,12 +153,28 @@ void BM_LongLineFrames(benchmark::State& state) {
 }
 BENCHMARK(BM_LongLineFrames)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(4096)->Arg(10240)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-// A key typed at the start of a paragraph of `range(0)` MB of words (0: a
-// short one) once the window has laid it out whole: the frame that takes
-// the key and shows it (the time), and the frame after it, which goes on
-// with the pages the key moved (a counter).
-void BM_KeyInLongParagraph(benchmark::State& state) {
-  const TextFile file(words_line(std::max<std::size_t>(std::size_t(state.range(0)) << 20, 200)) + "\n");
+// Words of varying length in an order that does not repeat, as prose has
+// them: a key moves the rows after it only as far as the next row with room.
+std::string prose_line(std::size_t bytes) {
+  static const char* const kWords[] = {"a",     "in",      "the",  "word", "after",    "letter", "against",
+                                       "reader", "document", "of",   "page", "paragraphs", "on",    "Quenloft"};
+  std::string line;
+  line.reserve(bytes + 16);
+  std::uint32_t seed = 12345;
+  while (line.size() < bytes) {
+    seed = seed * 1664525u + 1013904223u;
+    line += kWords[(seed >> 16) % std::size(kWords)];
+    line += ' ';
+  }
+  line.resize(bytes);
+  return line;
+}
+
+// The frame that takes a key at the start of the document, once the window
+// has laid it out whole, and the frame after it (a counter).
+// Without a key, a letter is typed.
+void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt) {
+  const TextFile file(text);
   Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 100000; ++i) {
     win.frame();
@@ -164,14 +183,45 @@ void BM_KeyInLongParagraph(benchmark::State& state) {
   }
   double after = 0;
   for (auto _ : state) {
-    win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
+    if (key) win.ctx->headless_backend()->press_key(gui::kRootViewport, *key, {});
+    else win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
     state.SetIterationTime(win.frame() / 1000);
     after += win.frame();
   }
   state.counters["next_frame_ms"] = after / double(state.iterations());
 }
+
+std::string long_text(bool prose, std::int64_t mb) {
+  const std::size_t bytes = std::max<std::size_t>(std::size_t(mb) << 20, 200);
+  return (prose ? prose_line(bytes) : words_line(bytes)) + "\n";
+}
+
+// A letter typed at the start of a paragraph of `range(0)` MB (0: a short
+// one) of repeating words, whose rows are all alike: the key moves every
+// row after it, and the frames after it count them again.
+void BM_KeyInLongParagraph(benchmark::State& state) { key_frames(state, long_text(false, state.range(0))); }
 BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same in a paragraph of prose, whose rows after the key stay.
+void BM_KeyInLongProse(benchmark::State& state) { key_frames(state, long_text(true, state.range(0))); }
+BENCHMARK(BM_KeyInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Delete pressed at the start of a paragraph of prose.
+void BM_DeleteInLongProse(benchmark::State& state) {
+  key_frames(state, long_text(true, state.range(0)), gui::Key::Delete);
+}
+BENCHMARK(BM_DeleteInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The control: a page as full, of short paragraphs.
+void BM_KeyInShortParagraphs(benchmark::State& state) {
+  std::string text;
+  for (int k = 0; k < 40; ++k) text += prose_line(300) + "\n";
+  key_frames(state, text);
+}
+BENCHMARK(BM_KeyInShortParagraphs)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Ctrl+V of `range(0)` KB of lines into a blank document: the frames from
 // the key until the pages show it, the longest of them apart.

@@ -14,6 +14,7 @@
 
 #include "shared/gui/detail/font_face.hpp"
 #include "shared/platform/bidi.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace gui {
@@ -975,6 +976,17 @@ Galley lay_out(FontSystem& fonts, const LayoutJob& job, const std::function<Layo
 
 }  // namespace
 
+LayoutJob LayoutJob::with_text(std::string new_text) const {
+  // A member added to LayoutJob fails to compile here until it is copied too.
+  const auto& [old_text, sections_, default_format_, wrap_width_, align_, elide_, align_about_origin_,
+               justify_broken_rows_, first_row_min_height_, blanks_raise_rows_, tabs_at_edge_wrap_, italics_keep_room_,
+               rows_below_glyphs_, row_rule_, row_spacing_, tab_advance_, extra_advances_] = *this;
+  (void)old_text;
+  return LayoutJob{std::move(new_text), sections_, default_format_, wrap_width_, align_, elide_, align_about_origin_,
+                   justify_broken_rows_, first_row_min_height_, blanks_raise_rows_, tabs_at_edge_wrap_,
+                   italics_keep_room_, rows_below_glyphs_, row_rule_, row_spacing_, tab_advance_, extra_advances_};
+}
+
 Galley layout(FontSystem& fonts, const LayoutJob& job) { return lay_out(fonts, job, nullptr, nullptr); }
 
 std::pair<Galley, Galley> layout_twice(FontSystem& fonts, const LayoutJob& job,
@@ -992,6 +1004,8 @@ namespace {
 // shaper, so that the shaper's pieces start where rows start, wherever the
 // parts begin: the rows come out alike however the text is cut.
 constexpr std::size_t kPartChars = kShapeChunk;
+// The first part an edit lays out again.
+constexpr std::size_t kEditPartChars = 512;
 // Rows a part lays out beyond those it keeps: the last one is cut short by
 // the part's end, the one before it may end the text's last visible word.
 constexpr std::size_t kSpareRows = 2;
@@ -1192,6 +1206,27 @@ std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_
   return {front, back};
 }
 
+// Rows dropped by the hundred thousand are freed on a thread of their own:
+// their carets and glyphs take tens of milliseconds to free.
+void free_rows(std::vector<GalleyRow>::iterator from, std::vector<GalleyRow>& rows) {
+  constexpr std::size_t kFreedHere = 4096;
+  const std::size_t kept = std::size_t(from - rows.begin()), dropped = rows.size() - kept;
+  if (dropped <= kFreedHere) {
+    rows.erase(from, rows.end());
+    return;
+  }
+  // The fewer rows move: those kept to a list of their own, or those dropped.
+  auto freeing = std::make_shared<std::vector<GalleyRow>>();
+  if (kept < dropped) {
+    std::vector<GalleyRow> front(std::make_move_iterator(rows.begin()), std::make_move_iterator(from));
+    *freeing = std::exchange(rows, std::move(front));
+  } else {
+    freeing->assign(std::make_move_iterator(from), std::make_move_iterator(rows.end()));
+    rows.erase(from, rows.end());
+  }
+  if (auto t = platform::start_thread({.name = "free rows"}, [freeing]() mutable { freeing.reset(); })) t->detach();
+}
+
 // The first index of the decorations, in galley order, that lie at or below
 // `y` (by their middle); none when those below and above are not apart.
 std::optional<std::size_t> decorations_from(const std::vector<TextDecoration>& ds, float y) {
@@ -1201,6 +1236,21 @@ std::optional<std::size_t> decorations_from(const std::vector<TextDecoration>& d
     if (ds[j].rect.center().y < y) return std::nullopt;
   return k;
 }
+
+}  // namespace
+
+namespace {
+
+// Where an edit lies, both in bytes and characters (before: of the text `g`
+// was laid out from).
+struct EditAt {
+  std::size_t front = 0, old_end = 0;         // bytes of the text before
+  std::size_t edit = 0, removed = 0, added = 0;  // characters
+  std::ptrdiff_t shift = 0;                   // bytes the text grew by
+  bool partial = false;                       // `g` holds the rows so far only
+};
+
+PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach);
 
 }  // namespace
 
@@ -1245,10 +1295,44 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
       return kNo;
   }
   if (front == was.size() && front == now.size()) return partial ? PartLayout::More : PartLayout::Done;
-  const std::size_t edit = utf8_length(std::string_view(before.text).substr(0, front));
-  const std::size_t removed = utf8_length(std::string_view(before.text).substr(front, old_end - front));
-  const std::size_t added = utf8_length(std::string_view(after.text).substr(front, new_end - front));
+  EditAt at;
+  at.front = front;
+  at.old_end = old_end;
+  at.edit = utf8_length(std::string_view(before.text).substr(0, front));
+  at.removed = utf8_length(std::string_view(before.text).substr(front, old_end - front));
+  at.added = utf8_length(std::string_view(after.text).substr(front, new_end - front));
+  at.shift = shift;
+  at.partial = partial;
+  return relayout_at(fonts, after, at, g, reach);
+}
 
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEdit& e, Galley& g, std::size_t reach) {
+  const std::size_t before_size = after.text.size() - std::min(after.text.size(), e.added) + e.removed;
+  if (!parts_possible(after) || g.rows.empty() || g.elided || e.byte + e.added > after.text.size() ||
+      e.byte + e.removed > before_size || g.text.size() > before_size)
+    return PartLayout::Unsupported;
+  EditAt at;
+  at.partial = g.text.size() < before_size;
+  // Past the rows so far the edit changes none of them: extend_layout lays it out.
+  if (at.partial && e.byte > g.text.size()) return PartLayout::More;
+  if (e.chars_before > g.char_count) return PartLayout::Unsupported;
+  if (e.removed == 0 && e.added == 0) return at.partial ? PartLayout::More : PartLayout::Done;
+  at.front = e.byte;
+  at.old_end = e.byte + e.removed;
+  at.edit = e.chars_before;
+  at.removed = e.removed_chars;
+  at.added = utf8_length(std::string_view(after.text).substr(e.byte, e.added));
+  at.shift = std::ptrdiff_t(e.added) - std::ptrdiff_t(e.removed);
+  return relayout_at(fonts, after, at, g, reach);
+}
+
+namespace {
+
+PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach) {
+  constexpr PartLayout kNo = PartLayout::Unsupported;
+  const std::size_t front = at.front, old_end = at.old_end, edit = at.edit, removed = at.removed, added = at.added;
+  const std::ptrdiff_t shift = at.shift;
+  const bool partial = at.partial;
   // From the start of the row before the edit's: its last word may move up.
   std::size_t first = std::size_t(std::upper_bound(g.rows.begin(), g.rows.end(), edit,
                                                    [](std::size_t i, const GalleyRow& r) { return i < r.char_start; }) -
@@ -1259,7 +1343,7 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   std::size_t start_byte = front;
   for (std::size_t k = edit; k > start_char && start_byte > 0;) {
     --start_byte;
-    if ((static_cast<unsigned char>(before.text[start_byte]) & 0xC0) != 0x80) --k;
+    if ((static_cast<unsigned char>(after.text[start_byte]) & 0xC0) != 0x80) --k;
   }
 
   // New rows until one starts where an old row starts, the edit well behind.
@@ -1271,9 +1355,12 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   float y = top, widest = 0;
   std::optional<std::size_t> meets;  // the old row the new rows meet
   bool cut = false;                  // the new rows end before the text does
+  // Small parts first: the old rows mostly take over a row or two past the edit.
+  std::size_t want = kEditPartChars;
   while (!meets) {
     LaidPart p;
-    if (!next_part(fonts, after, at_byte, kPartChars, y, p)) return kNo;
+    if (!next_part(fonts, after, at_byte, want, y, p)) return kNo;
+    want = std::min(want * 2, kPartChars);
     const bool last = at_byte + p.end_byte >= after.text.size();
     std::size_t keep = p.kept;
     for (std::size_t k = 0; k < p.kept && !meets; ++k) {
@@ -1305,9 +1392,10 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
     }
   }
 
-  if (meets && partial && reach != std::numeric_limits<std::size_t>::max()) {
-    // Rows counted so far that lie further than `reach` past the edit come
-    // again later (extend_layout): moving them all costs what was counted.
+  bool far_cut = false;  // rows far past the edit were dropped: `g` holds the rows so far
+  if (meets && reach != std::numeric_limits<std::size_t>::max()) {
+    // Rows that lie further than `reach` past the edit come again later
+    // (extend_layout): moving them all would cost what the text holds.
     const std::size_t limit = edit + removed + reach;
     const auto far = std::lower_bound(g.rows.begin() + std::ptrdiff_t(*meets) + 1, g.rows.end(), limit,
                                       [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
@@ -1315,11 +1403,12 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
     if (d_far) {
       const std::size_t end_char = far->char_start;
       g.text.resize(bytes_on(g.text, old_end, end_char - edit - removed));
-      g.rows.erase(far, g.rows.end());
+      free_rows(far, g.rows);
       g.decorations.resize(*d_far);
       g.caret_stop.resize(end_char + 1);
       g.char_count = end_char;
       g.size.y = g.rows.back().rect.max.y;
+      far_cut = true;
     }
   }
 
@@ -1334,7 +1423,7 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   if (!d_first || !d_last || *d_last < *d_first) return kNo;
   if (!meets) {
     // The galley ends with the new rows: laid out so far, or to the text's end.
-    g.rows.resize(first);
+    free_rows(g.rows.begin() + std::ptrdiff_t(first), g.rows);
     g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     g.decorations.resize(*d_first);
     g.decorations.insert(g.decorations.end(), decorations.begin(), decorations.end());
@@ -1359,10 +1448,12 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
                      g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
   g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
   g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
-  g.text = partial ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
+  g.text = partial || far_cut ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
   g.size = {std::max(g.size.x, widest), g.size.y + dy};
-  return partial ? PartLayout::More : PartLayout::Done;
+  return partial || far_cut ? PartLayout::More : PartLayout::Done;
 }
+
+}  // namespace
 
 // ------------------------------------------------------------ queries
 

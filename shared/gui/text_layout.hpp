@@ -125,6 +125,8 @@ struct LayoutJob {
   std::vector<ExtraAdvance> extra_advances;
 
   void append(std::string_view text, const TextFormat& format);
+  // This job with another text, without copying its own (megabytes, maybe).
+  LayoutJob with_text(std::string text) const;
   friend bool operator==(const LayoutJob&, const LayoutJob&) = default;
   std::uint64_t hash() const;
 };
@@ -222,9 +224,23 @@ Galley layout_in_parts(FontSystem& fonts, const LayoutJob& job);
 // moves those: Done. Where the change moves every row after it (rows full
 // alike, one word pushed on through all of them), it stops `reach`
 // characters past the change and `g` holds the rows so far: More, for
-// extend_layout to go on. Unsupported, with `g` unchanged, when the jobs
+// extend_layout to go on. So it does where old rows lie further than
+// `reach` past the change: they are dropped rather than moved. Unsupported, with `g` unchanged, when the jobs
 // differ otherwise.
 PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
+                         std::size_t reach = std::numeric_limits<std::size_t>::max());
+// Where an edit wrote: bytes [byte, byte + removed) of the text before
+// became [byte, byte + added) of `after`'s, `chars_before` characters from
+// its start; `removed_chars` characters went.
+struct TextEdit {
+  std::size_t byte = 0, removed = 0, added = 0;
+  std::size_t chars_before = 0, removed_chars = 0;
+};
+// The same where the caller knows the edit: `after` differs from the job
+// `g` was laid out from in that stretch alone, its sections moved with the
+// text. Neither text is compared, so a key in a text of megabytes costs
+// what it changes.
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEdit& edit, Galley& g,
                          std::size_t reach = std::numeric_limits<std::size_t>::max());
 
 // UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.

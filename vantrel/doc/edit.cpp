@@ -1,6 +1,7 @@
 #include "vantrel/doc/edit.hpp"
 
 #include <algorithm>
+#include <limits>
 #include <utility>
 
 #include "shared/platform/unicode.hpp"
@@ -65,27 +66,29 @@ DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::str
                    const RunFormat& format) {
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
   DocPos at = clamp_pos(doc, para, offset);
-  Paragraph& p = doc.body[at.para];
   // Text from outside (clipboard, assistant) may be damaged; runs hold valid UTF-8 only.
   std::string valid = platform::valid_utf8(text);
   const std::size_t count = platform::char_count(valid);
   // Into a run of its own format the text goes as it is: a key typed into a
   // paragraph of megabytes does not cut its run in two and join it again.
+  const Paragraph& was = std::as_const(doc.body)[at.para];
   std::size_t start = 0;
-  for (std::size_t r = 0; r < p.runs.size(); ++r) {
-    TextRun& run = p.runs[r];
-    const bool last = r + 1 == p.runs.size();
+  for (std::size_t r = 0; r < was.runs.size(); ++r) {
+    const TextRun& run = was.runs[r];
+    const bool last = r + 1 == was.runs.size();
     const std::size_t len = last ? 0 : run.char_len();
     if (!last && at.offset >= start + len) {
       start += len;
       continue;
     }
     if (!run.picture && !run.field && run.format == format && !run.text.empty()) {
-      run.text.insert(platform::byte_offset_of_char(run.text, at.offset - start), valid);
+      doc.body.splice_run_text(at.para, r, platform::byte_offset_of_char(run.text, at.offset - start), 0, valid,
+                               at.offset, 0);
       return {at.para, at.offset + count};
     }
     break;
   }
+  Paragraph& p = doc.body[at.para];
   std::size_t i = p.split_at(at.offset);
   p.runs.insert(p.runs.begin() + static_cast<std::ptrdiff_t>(i), TextRun::make(std::move(valid), format));
   p.normalize_runs();
@@ -122,6 +125,28 @@ DocPos split_paragraph(Document& doc, std::size_t para, std::size_t offset) {
 
 void delete_in_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_t from, std::size_t to) {
   if (para >= paragraphs.size()) return;
+  if (from >= to) return;
+  // Inside one run of text that keeps some of it (a key in a paragraph of
+  // megabytes): cut out of that run alone.
+  const Paragraph& was = std::as_const(paragraphs)[para];
+  std::size_t start = 0;
+  for (std::size_t r = 0; r < was.runs.size(); ++r) {
+    const TextRun& run = was.runs[r];
+    const bool last = r + 1 == was.runs.size();
+    const std::size_t len = last ? std::numeric_limits<std::size_t>::max() - start : run.char_len();
+    if (from >= start + len) {
+      start += len;
+      continue;
+    }
+    if (to > start + len || run.picture || run.field) break;
+    const std::size_t a = platform::byte_offset_of_char(run.text, from - start);
+    const std::size_t b = a + platform::byte_offset_of_char(std::string_view(run.text).substr(a), to - from);
+    if (a == b) return;
+    if (b - a >= run.text.size()) break;
+    const std::size_t chars = platform::char_count(std::string_view(run.text).substr(a, b - a));
+    paragraphs.splice_run_text(para, r, a, b - a, {}, from, chars);
+    return;
+  }
   Paragraph& p = paragraphs[para];
   std::size_t len = p.char_len();
   to = std::min(to, len);

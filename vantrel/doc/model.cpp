@@ -202,6 +202,13 @@ TextRun TextRun::make(std::string text, RunFormat format) {
   return r;
 }
 
+TextRun TextRun::with_text(std::string text) const {
+  // A member added to TextRun fails to compile here until it is copied too.
+  const auto& [old_text, format_, picture_, field_, content_, drawing_] = *this;
+  (void)old_text;
+  return TextRun{std::move(text), format_, picture_, field_, content_, drawing_};
+}
+
 std::size_t TextRun::char_len() const { return char_count(text); }
 
 bool TextRun::operator==(const TextRun& o) const {
@@ -236,8 +243,47 @@ Paragraph Paragraph::with_style(ParagraphStyle style, std::string_view text) {
 }
 
 Paragraph Paragraph::empty_like(const Paragraph& src) {
-  Paragraph p = src;
-  p.runs.clear();
+  // Member by member, so that the runs' text (megabytes, maybe) is not copied
+  // to be thrown away; a member added to Paragraph fails to compile here.
+  const auto& [runs, tabs, space_before, space_after, line_spacing, line_height, cell, indent_left, indent_first,
+               indent_right, list, section_end, section_kept, page_break_before, widow_control, keep_with_next,
+               as_written, align, style, kept, stated, within, break_in_text, bookmarks, splice] = src;
+  (void)runs;
+  (void)splice;
+  Paragraph p;
+  p.tabs = tabs;
+  p.space_before = space_before;
+  p.space_after = space_after;
+  p.line_spacing = line_spacing;
+  p.line_height = line_height;
+  p.cell = cell;
+  p.indent_left = indent_left;
+  p.indent_first = indent_first;
+  p.indent_right = indent_right;
+  p.list = list;
+  p.section_end = section_end;
+  p.section_kept = section_kept;
+  p.page_break_before = page_break_before;
+  p.widow_control = widow_control;
+  p.keep_with_next = keep_with_next;
+  p.as_written = as_written;
+  p.align = align;
+  p.style = style;
+  p.kept = kept;
+  p.stated = stated;
+  p.within = within;
+  p.break_in_text = break_in_text;
+  p.bookmarks = bookmarks;
+  return p;
+}
+
+Paragraph Paragraph::with_run_text(std::size_t run, std::string text) const {
+  Paragraph p = empty_like(*this);
+  p.runs.reserve(runs.size());
+  for (std::size_t k = 0; k < runs.size(); ++k) {
+    if (k == run) p.runs.push_back(runs[k].with_text(std::move(text)));
+    else p.runs.push_back(runs[k]);
+  }
   return p;
 }
 
@@ -375,7 +421,27 @@ Paragraph& ParagraphList::operator[](std::size_t i) {
   // Only the main thread writes; a count above one means a snapshot or a
   // copy handed elsewhere still reads this record, so write to our own copy.
   if (slot.use_count() > 1) slot = std::make_shared<Paragraph>(*slot);
+  slot->splice.clear();  // written to by whoever asked
   return *slot;
+}
+
+void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t byte, std::size_t removed,
+                                    std::string_view text, std::size_t chars_before, std::size_t removed_chars) {
+  auto& slot = items_[i];
+  if (slot.use_count() == 1) {
+    slot->runs[run].text.replace(byte, removed, text);
+    slot->splice.clear();
+    return;
+  }
+  // Shared: the new text is made once, with room for the keys that follow.
+  const std::string& was = std::as_const(*slot).runs[run].text;
+  std::string now;
+  now.reserve(was.size() - removed + text.size() + std::min<std::size_t>(was.size() / 16 + 64, 1u << 20));
+  now.append(was, 0, byte).append(text).append(was, byte + removed);
+  std::shared_ptr<const Paragraph> before = slot;
+  auto made = std::make_shared<Paragraph>(before->with_run_text(run, std::move(now)));
+  made->splice.set(before, {run, byte, removed, text.size(), chars_before, removed_chars});
+  slot = std::move(made);
 }
 
 void ParagraphList::push_back(Paragraph p) { items_.push_back(std::make_shared<Paragraph>(std::move(p))); }

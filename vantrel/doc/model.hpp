@@ -447,8 +447,55 @@ struct TextRun {
 
   // A run of text without picture or field.
   static TextRun make(std::string text, RunFormat format = {});
+  // This run with another text, without copying its own.
+  TextRun with_text(std::string text) const;
   std::size_t char_len() const;
   bool operator==(const TextRun&) const;
+};
+
+struct Paragraph;
+
+// What one edit did to a paragraph's text: bytes [byte, byte + removed) of
+// run `run` of the paragraph it was made from became [byte, byte + added)
+// here, and nothing else changed; `chars_before` characters of the
+// paragraph stand before them. A reader that still holds that paragraph
+// (the word count, the layout) takes the edit from it instead of comparing
+// texts of megabytes.
+struct TextSplice {
+  std::size_t run = 0, byte = 0, removed = 0, added = 0;
+  std::size_t chars_before = 0, removed_chars = 0;
+};
+
+// A paragraph's splice, kept only by the record the edit made: a copy, or
+// the record written to again, has none.
+class SpliceNote {
+ public:
+  SpliceNote() = default;
+  SpliceNote(const SpliceNote&) {}
+  SpliceNote& operator=(const SpliceNote&) {
+    clear();
+    return *this;
+  }
+  void set(const std::shared_ptr<const Paragraph>& from, TextSplice splice) {
+    from_ = from;
+    from_at_ = from.get();
+    splice_ = splice;
+  }
+  void clear() {
+    from_.reset();
+    from_at_ = nullptr;
+  }
+  // The weak pointer keeps the old record's address from being reused while
+  // the note names it, so an equal address is that very record.
+  const TextSplice* from(const Paragraph& before) const {
+    return from_at_ == &before && !from_.expired() ? &splice_ : nullptr;
+  }
+  bool operator==(const SpliceNote&) const { return true; }
+
+ private:
+  std::weak_ptr<const Paragraph> from_;
+  const Paragraph* from_at_ = nullptr;
+  TextSplice splice_;
 };
 
 struct Paragraph {
@@ -498,6 +545,8 @@ struct Paragraph {
   // one around no text stands at the paragraph's start. A name held twice
   // is one bookmark, at the first paragraph that holds it.
   std::vector<SharedText> bookmarks;
+  // Not content: what the edit that made this record did (see TextSplice).
+  SpliceNote splice;
 
   // One empty run in the default format.
   static Paragraph empty();
@@ -505,6 +554,8 @@ struct Paragraph {
   static Paragraph with_style(ParagraphStyle style, std::string_view text);
   // Every attribute of `p`, no runs.
   static Paragraph empty_like(const Paragraph& p);
+  // This paragraph with run `run`'s text replaced, the other runs copied.
+  Paragraph with_run_text(std::size_t run, std::string text) const;
 
   std::string text() const;  // pictures give U+FFFC, fields their placeholder
   // The characters [from, to) of text(), without making the rest.
@@ -601,6 +652,12 @@ class ParagraphList {
   // which paragraphs were written since.
   std::size_t shared_front(const ParagraphList& other) const;
   std::size_t shared_back(const ParagraphList& other, std::size_t front) const;
+  // Replaces bytes [byte, byte + removed) (`removed_chars` characters) of
+  // run `run` of paragraph i with `text`, in one pass over the run's text
+  // however long it is, and notes the splice for readers of the record
+  // before (TextSplice).
+  void splice_run_text(std::size_t i, std::size_t run, std::size_t byte, std::size_t removed, std::string_view text,
+                       std::size_t chars_before, std::size_t removed_chars);
   // Replaces [first, last) with the records of other's [from, to), shared.
   void share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from, std::size_t to);
 

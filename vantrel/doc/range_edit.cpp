@@ -248,15 +248,21 @@ std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Parag
   if (!plain(before) || !plain(after)) return std::nullopt;
   const std::string_view a = before.runs[0].text, b = after.runs[0].text;
   const std::size_t shorter = std::min(a.size(), b.size());
-  // In blocks of pages: a key in a paragraph of megabytes compares them at memory speed.
-  constexpr std::size_t kBlock = 4096;
-  std::size_t front = 0;
-  while (front + kBlock <= shorter && std::memcmp(a.data() + front, b.data() + front, kBlock) == 0) front += kBlock;
-  while (front < shorter && a[front] == b[front]) ++front;
-  std::size_t back = 0;
-  while (back + kBlock <= shorter - front && std::memcmp(a.end() - back - kBlock, b.end() - back - kBlock, kBlock) == 0)
-    back += kBlock;
-  while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  std::size_t front = 0, back = 0;
+  if (const TextSplice* edit = after.splice.from(before)) {
+    // The edit says where it wrote.
+    front = edit->byte;
+    back = a.size() - edit->byte - edit->removed;
+  } else {
+    // In blocks of pages: texts of megabytes are compared at memory speed.
+    constexpr std::size_t kBlock = 4096;
+    while (front + kBlock <= shorter && std::memcmp(a.data() + front, b.data() + front, kBlock) == 0) front += kBlock;
+    while (front < shorter && a[front] == b[front]) ++front;
+    while (back + kBlock <= shorter - front &&
+           std::memcmp(a.end() - back - kBlock, b.end() - back - kBlock, kBlock) == 0)
+      back += kBlock;
+    while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  }
   // Out to a blank on either side, which no word reaches across.
   std::size_t from = front;
   while (from > 0 && !ascii_blank(a[from - 1])) --from;

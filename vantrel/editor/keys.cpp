@@ -175,13 +175,13 @@ void Editor::type_text(std::string_view text) {
     prev = c;
     platform::append_utf8(insert, c);
   }
-  RunFormat format = pending_format ? *pending_format : document.body[h.para].format_at(h.offset);
+  RunFormat format = pending_format ? *pending_format : std::as_const(document.body)[h.para].format_at(h.offset);
   pending_format.reset();
   DocPos at = vantrel_doc::insert_text(document, h.para, h.offset, insert, format);
   at = clamp_pos(document, at.para, at.offset);
   selection = {at, at};
   goal_x.reset();
-  const Paragraph& p = document.body[at.para];
+  const Paragraph& p = std::as_const(document.body)[at.para];
   if (insert == " " && auto_lists && !p.list && !p.cell && at.offset <= 3) {
     std::string head = p.text_between(0, at.offset);
     std::optional<vantrel_doc::ListKind> kind;

@@ -1,5 +1,7 @@
 #include "vantrel/editor/spell.hpp"
 
+#include <cstdint>
+
 #include "shared/platform/unicode.hpp"
 
 namespace vantrel_editor {
@@ -42,6 +44,9 @@ namespace {
 // Paragraphs longer than this are looked at only where asked (a long line
 // of megabytes would keep the checker busy for seconds at every change).
 constexpr std::size_t kWholeText = 16u << 10;
+// Texts asked for in part are looked up whole up to this many bytes, and in
+// pieces beyond (see below).
+constexpr std::size_t kWholePiece = 1024;
 // How far a slice reaches beyond its ends for the words cut there.
 constexpr std::size_t kWordReach = 128;
 
@@ -68,7 +73,7 @@ std::size_t byte_of(std::string_view text, std::size_t index) {
 
 SpellRanges spelling_underlines(SpellState& state, std::string_view text, std::size_t from, std::size_t to) {
   SpellRanges out;
-  if (text.size() <= kWholeText) {
+  if (text.size() <= kWholePiece) {
     for (auto [s, e] : spelling_underlines(state, text))
       if (e > from && s < to) out.push_back({s, e});
     return out;
@@ -83,9 +88,28 @@ SpellRanges spelling_underlines(SpellState& state, std::string_view text, std::s
   while (b < text.size() && (static_cast<unsigned char>(text[b]) & 0xC0) == 0x80) ++b;
   std::size_t before = 0;  // characters of the slice before `from`
   for (std::size_t k = a; k < at_from; ++k) before += (static_cast<unsigned char>(text[k]) & 0xC0) != 0x80;
-  const std::size_t base = from - std::min(from, before);
-  for (auto [s, e] : spelling_underlines(state, text.substr(a, b - a)))
-    if (base + e > from && base + s < to) out.push_back({base + s, base + e});
+  std::size_t base = from - std::min(from, before);
+  // Looked up in pieces cut where the words themselves say (after a word of
+  // some hashes), so that a key changes the piece it is typed in alone and
+  // the rest of the page is found in the cache, however the text moved.
+  const std::string_view slice = text.substr(a, b - a);
+  std::size_t start = 0;
+  for (std::size_t k = 0; k < slice.size();) {
+    if (blank(slice[k])) {
+      ++k;
+      continue;
+    }
+    std::uint32_t hash = 2166136261u;
+    for (; k < slice.size() && !blank(slice[k]); ++k) hash = (hash ^ static_cast<unsigned char>(slice[k])) * 16777619u;
+    while (k < slice.size() && blank(slice[k])) ++k;
+    if (k < slice.size() && hash % 8 != 0) continue;
+    // The piece ends after the blanks behind a word.
+    const std::string_view piece = slice.substr(start, k - start);
+    for (auto [s, e] : spelling_underlines(state, piece))
+      if (base + e > from && base + s < to) out.push_back({base + s, base + e});
+    base += platform::char_count(piece);
+    start = k;
+  }
   return out;
 }
 

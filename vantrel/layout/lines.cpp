@@ -217,6 +217,8 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     blank_chars += run.text.size();
   }
   blanks_only = blanks_only && blank_chars > 0;
+  out.word_file = doc.file_styles.has_value();
+  out.blanks_only = blanks_only;
   // Sections of the spaces that stand before a Word file's first inline
   // picture with nothing else before them (a run of one space is common).
   std::vector<std::size_t>& blanks_before_picture = out.blanks_before_picture;
@@ -401,6 +403,46 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   return out;
 }
 
+namespace {
+
+// Whether the job of `now` is `was`'s with the splice's text (see spliced_line_job).
+bool spliceable(const LineJob& was, const vantrel_doc::Paragraph& now, const vantrel_doc::TextSplice& edit) {
+  const gui::LayoutJob& j = was.job;
+  if (now.runs.size() != 1 || edit.run != 0 || !was.tabs.empty() || !was.fields.empty() || was.blanks_only ||
+      !was.blanks_before_picture.empty() || was.picture_after_blanks || was.tab_stops || j.sections.size() != 1 ||
+      j.sections[0].byte_start != 0 || j.sections[0].byte_end != j.text.size() || !j.extra_advances.empty())
+    return false;
+  const vantrel_doc::TextRun& run = now.runs[0];
+  if (run.picture || run.field || run.format.caps || run.format.small_caps || edit.byte > j.text.size() ||
+      edit.removed > j.text.size() - edit.byte || j.text.size() - edit.removed + edit.added != run.text.size())
+    return false;
+  if (std::string_view(run.text).substr(edit.byte, edit.added).find('\t') != std::string_view::npos ||
+      std::string_view(j.text).substr(edit.byte, edit.removed).find('\t') != std::string_view::npos)
+    return false;
+  // What is left of a Word file's paragraph might be blanks alone.
+  return !(was.word_file && edit.removed > 0);
+}
+
+}  // namespace
+
+std::optional<LineJob> spliced_line_job(const LineJob& was, const vantrel_doc::Paragraph& now,
+                                        const vantrel_doc::TextSplice& edit) {
+  if (!spliceable(was, now, edit)) return std::nullopt;
+  LineJob out;
+  out.job = was.job.with_text(now.runs[0].text);
+  out.job.sections[0].byte_end = out.job.text.size();
+  out.row_spacing = was.row_spacing;
+  out.word_file = was.word_file;
+  return out;
+}
+
+bool splice_line_job(LineJob& job, const vantrel_doc::Paragraph& now, const vantrel_doc::TextSplice& edit) {
+  if (!spliceable(job, now, edit)) return false;
+  job.job.text.replace(edit.byte, edit.removed, std::string_view(now.runs[0].text).substr(edit.byte, edit.added));
+  job.job.sections[0].byte_end = job.job.text.size();
+  return true;
+}
+
 LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                        const vantrel_doc::Paragraph& p, float width, float indent, float scale,
                        std::optional<PageNumbers> numbers, LayoutCache* cache, float first_row_lead) {
@@ -414,6 +456,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     // Not kept in the cache, and made changeable: an edit lays out again
     // only its rows near the change, in this galley (page_layout.cpp).
     out.galley = std::make_shared<gui::Galley>(gui::layout_in_parts(fonts, job));
+    out.job = std::make_shared<const LineJob>(std::move(built));
     return out;
   }
   auto lay = [&](const gui::LayoutJob& j) {

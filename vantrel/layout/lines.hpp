@@ -89,8 +89,12 @@ class LayoutCache {
   std::uint64_t pass_ = 1;
 };
 
+struct LineJob;
+
 struct LaidLines {
   std::shared_ptr<const gui::Galley> galley;
+  // A long paragraph's job, which the next edit's job is made from.
+  std::shared_ptr<const LineJob> job;
   std::vector<TabLeader> leaders;
   std::vector<FieldSpan> fields;
   // What wider line spacing adds below the text of every row, device units:
@@ -108,10 +112,22 @@ struct LineJob {
   // Sections of spaces before the paragraph's first picture, in Word files.
   std::vector<std::size_t> blanks_before_picture;
   bool picture_after_blanks = false;
+  // A Word file's, and one of a paragraph of blanks alone (in its own font).
+  bool word_file = false, blanks_only = false;
 };
 LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                  const vantrel_doc::Paragraph& p, float width, float scale, std::optional<PageNumbers> numbers,
                  float first_row_lead = 0);
+
+// The job of `now`, made from `was`, the job of the paragraph `edit` was
+// made from (TextSplice), laid out alike: its text is copied once, and none
+// of it is counted or checked again. None where the edit changes more than
+// the text (a tab, a paragraph of several runs or of blanks alone).
+std::optional<LineJob> spliced_line_job(const LineJob& was, const vantrel_doc::Paragraph& now,
+                                        const vantrel_doc::TextSplice& edit);
+// The same in place, the text moved rather than copied; false leaves `job`
+// as it was.
+bool splice_line_job(LineJob& job, const vantrel_doc::Paragraph& now, const vantrel_doc::TextSplice& edit);
 
 // Paragraphs of more text than this are laid out a part at a time
 // (gui::layout_in_parts): a window shows their first page before the rest

@@ -383,6 +383,7 @@ StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const Do
     LaidLines lines = layout_lines(fonts, set, doc, p, width, indent, scale, numbers, cache);
     LaidParagraph lp;
     lp.galley = lines.galley;
+    lp.job = lines.job;
     lp.leaders = std::move(lines.leaders);
     lp.fields = std::move(lines.fields);
     PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, y, 0, geo.left + indent, width, p.align);
@@ -427,7 +428,7 @@ struct PageStart {
 struct GrowingRows {
   std::size_t para = 0;
   float width = 0, indent = 0, lead = 0;  // what the rows are laid out for
-  std::shared_ptr<const LineJob> job;
+  std::shared_ptr<LineJob> job;           // changed in place where the stop alone holds it
   std::shared_ptr<gui::Galley> galley;    // the rows so far
 };
 
@@ -442,6 +443,12 @@ struct Stop {
 // Characters past an edit whose rows are laid out at once; rows further on
 // come in the following frames.
 constexpr std::size_t kEditReach = 16u << 10;
+
+// Where a paragraph's splice wrote, in its job's text: a job spliced from
+// the one before holds the paragraph's one run as it stands.
+gui::TextEdit text_edit(const vantrel_doc::TextSplice& s) {
+  return {s.byte, s.removed, s.added, s.chars_before, s.removed_chars};
+}
 
 // A paragraph with more text than gui's parts take at once.
 bool long_paragraph(const Paragraph& p) {
@@ -566,7 +573,7 @@ class BodyFlow {
   }
   LaidLines lines_of(std::size_t i, const Paragraph& p, float width, float indent, float lead) {
     if (const LaidParagraph* k = kept(i); k && k->galley && k->wrap == width && k->tab_indent == indent && k->lead == lead)
-      return {k->galley, k->leaders, k->fields, k->row_spacing};
+      return {k->galley, k->job, k->leaders, k->fields, k->row_spacing};
     if (auto edited = edited_lines(i, p, width, indent, lead)) return std::move(*edited);
     return layout_lines(fonts_, set_, doc_, p, width, indent, scale_, std::nullopt, galleys_, lead);
   }
@@ -616,22 +623,31 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
   if (!old.galley || old.wrap != width || old.tab_indent != indent || old.lead != lead || !long_paragraph(p) ||
       !long_paragraph(was_p))
     return std::nullopt;
-  LineJob now = line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead);
-  if (!long_lines(now)) return std::nullopt;
+  // The job the rows were laid out from, kept with them or made again.
+  std::shared_ptr<const LineJob> was = old.job;
+  if (!was)
+    was = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead));
+  if (!long_lines(*was)) return std::nullopt;
+  // A key's splice makes the job from the one before.
+  const vantrel_doc::TextSplice* edit = p.splice.from(was_p);
+  std::optional<LineJob> made = edit ? spliced_line_job(*was, p, *edit) : std::nullopt;
+  const bool spliced = made.has_value();
+  auto now = std::make_shared<LineJob>(spliced ? std::move(*made)
+                                               : line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
+  if (!long_lines(*now)) return std::nullopt;
   // Asked again for the same paragraph in this relayout: already done.
-  if (old.galley->text == now.job.text) return LaidLines{old.galley, {}, std::move(now.fields), now.row_spacing};
-  const LineJob was = line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead);
-  if (!long_lines(was)) return std::nullopt;
+  if (old.galley->text == now->job.text) return LaidLines{old.galley, now, {}, now->fields, now->row_spacing};
   // Long galleys are made as changeable objects (layout_lines, grown_lines)
   // and kept by their layout alone; a copy where another holds it too.
   std::shared_ptr<gui::Galley> g = old.galley.use_count() == 1 ? std::const_pointer_cast<gui::Galley>(old.galley)
                                                                : std::make_shared<gui::Galley>(*old.galley);
-  const gui::PartLayout r = gui::relayout_edit(fonts_, was.job, now.job, *g, edit_reach);
+  const gui::PartLayout r =
+      spliced ? gui::relayout_edit(fonts_, now->job, text_edit(*edit), *g, edit_reach)
+              : gui::relayout_edit(fonts_, was->job, now->job, *g, edit_reach);
   if (r == gui::PartLayout::Unsupported) return std::nullopt;
-  LaidLines out{g, {}, now.fields, now.row_spacing};
+  LaidLines out{g, now, {}, now->fields, now->row_spacing};
   // Its rows further on come later, as those of a paragraph laid out anew.
-  if (r == gui::PartLayout::More)
-    edit_unfinished = GrowingRows{i, width, indent, lead, std::make_shared<const LineJob>(std::move(now)), std::move(g)};
+  if (r == gui::PartLayout::More) edit_unfinished = GrowingRows{i, width, indent, lead, now, std::move(g)};
   return out;
 }
 
@@ -639,13 +655,13 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
 // as the budget reaches; `unfinished` holds them when the paragraph goes on.
 LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, float indent, float lead,
                                 std::optional<GrowingRows>& unfinished) {
-  std::shared_ptr<const LineJob> built;
+  std::shared_ptr<LineJob> built;
   std::shared_ptr<gui::Galley> g;
   if (growing && growing->para == i && growing->width == width && growing->indent == indent && growing->lead == lead) {
     built = std::move(growing->job);
     g = std::move(growing->galley);
   } else {
-    built = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
+    built = std::make_shared<LineJob>(line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
     if (!long_lines(*built)) return lines_of(i, p, width, indent, lead);
     g = std::make_shared<gui::Galley>();
   }
@@ -656,7 +672,7 @@ LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, 
   if (!grow_at_least_a_part && !g->rows.empty() &&
       budget->spent(cursor.page + std::size_t(std::max(cursor.y + g->size.y, 0.f) / page_h))) {
     unfinished = GrowingRows{i, width, indent, lead, built, g};
-    return LaidLines{std::move(g), {}, built->fields, built->row_spacing};
+    return LaidLines{std::move(g), built, {}, built->fields, built->row_spacing};
   }
   for (;;) {
     // One part at a time (at least one character more).
@@ -669,7 +685,7 @@ LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, 
       break;
     }
   }
-  return LaidLines{std::move(g), {}, built->fields, built->row_spacing};
+  return LaidLines{std::move(g), built, {}, built->fields, built->row_spacing};
 }
 
 void BodyFlow::lay_range(std::size_t from, std::size_t to) {
@@ -771,6 +787,7 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     }
     LaidParagraph lp;
     lp.galley = lines.galley;
+    lp.job = lines.job;
     lp.leaders = std::move(lines.leaders);
     lp.fields = std::move(lines.fields);
     lp.row_spacing = lines.row_spacing;
@@ -789,6 +806,7 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
         left = geo.left + cursor.column_x() + indent * scale;
         lines = lines_of(i, p, width, indent * scale, lead * scale);
         lp.galley = lines.galley;
+        lp.job = lines.job;
         lp.leaders = std::move(lines.leaders);
         lp.fields = std::move(lines.fields);
         lp.row_spacing = lines.row_spacing;
@@ -952,17 +970,35 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
   if (body.size() != m->doc.body.size() || i >= body.size() || body.shared_front(m->doc.body) != i ||
       body.shared_back(m->doc.body, i) != body.size() - i - 1 || !was.galley || !long_paragraph(body[i]))
     return false;
-  LineJob now = line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead);
-  if (!long_lines(now)) return false;
-  // The rows are held by the stop and by the paragraph laid out from them;
-  // a copy where another holds them too.
-  const long holders = i < out.paragraphs.size() && out.paragraphs[i].galley == was.galley ? 2 : 1;
+  // The rows and the job are held by the stop and by the paragraph laid out
+  // from them (laid out again from the stop); a copy where another holds them too.
+  const bool laid = i < out.paragraphs.size();
+  const long galley_holders = laid && out.paragraphs[i].galley == was.galley ? 2 : 1;
+  const long job_holders = laid && was.job && out.paragraphs[i].job == was.job ? 2 : 1;
   std::shared_ptr<gui::Galley> g =
-      was.galley.use_count() <= holders ? was.galley : std::make_shared<gui::Galley>(*was.galley);
-  if (gui::relayout_edit(fonts, was.job->job, now.job, *g, kEditReach) == gui::PartLayout::Unsupported) return false;
+      was.galley.use_count() <= galley_holders ? was.galley : std::make_shared<gui::Galley>(*was.galley);
+  // A key's splice makes the job from the one before, in place where it
+  // can, and tells the rows where it wrote; anything else builds it anew.
+  std::shared_ptr<LineJob> now;
+  const vantrel_doc::TextSplice* edit = was.job ? body[i].splice.from(m->doc.body[i]) : nullptr;
+  if (edit && was.job.use_count() <= job_holders && splice_line_job(*was.job, body[i], *edit)) {
+    now = was.job;
+  } else if (edit) {
+    if (auto spliced = spliced_line_job(*was.job, body[i], *edit)) now = std::make_shared<LineJob>(std::move(*spliced));
+  }
+  gui::PartLayout r;
+  if (now) {
+    if (!long_lines(*now)) return false;
+    r = gui::relayout_edit(fonts, now->job, text_edit(*edit), *g, kEditReach);
+  } else {
+    now = std::make_shared<LineJob>(line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead));
+    if (!long_lines(*now)) return false;
+    r = gui::relayout_edit(fonts, was.job->job, now->job, *g, kEditReach);
+  }
+  if (r == gui::PartLayout::Unsupported) return false;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& own = *out.memo;
-  own.stop->growing->job = std::make_shared<const LineJob>(std::move(now));
+  own.stop->growing->job = std::move(now);
   own.stop->growing->galley = std::move(g);
   own.doc.body.share(i, i + 1, body, i, i + 1);
   go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);

@@ -72,6 +72,7 @@ struct ColumnLine {
 
 struct LaidParagraph {
   std::shared_ptr<const gui::Galley> galley;
+  std::shared_ptr<const LineJob> job;  // a long paragraph's (LaidLines::job)
   std::vector<PagePiece> pieces;
   std::vector<std::size_t> row_starts;  // paragraph offset where each row starts
   std::vector<TabLeader> leaders;

@@ -1061,9 +1061,17 @@ LayoutJob edited(const LayoutJob& before, std::size_t at, std::size_t removed, c
   return after;
 }
 
+// The same edit as its caller tells it.
+TextEdit text_edit(const LayoutJob& before, std::size_t at, std::size_t removed, const std::string& added) {
+  return {at, removed, added.size(), utf8_length(std::string_view(before.text).substr(0, at)),
+          utf8_length(std::string_view(before.text).substr(at, removed))};
+}
+
 // An edit lays out again only rows near it; the galley then equals the new
 // text's layout: typing, deleting, pasting, at the start, inside a row, at
-// a row's start, at a run's boundary, at the end.
+// a row's start, at a run's boundary, at the end. So it does told where the
+// edit wrote, and within a reach, where the rows further on are dropped and
+// come again part by part.
 TEST_F(TextLayout, AnEditOfALongTextLaysOutItsRowsAgain) {
   const LayoutJob before = long_job(5000, Align::Justify);
   const Galley whole = layout_in_parts(fonts, before);
@@ -1091,9 +1099,24 @@ TEST_F(TextLayout, AnEditOfALongTextLaysOutItsRowsAgain) {
   };
   for (const Edit& e : edits) {
     const LayoutJob after = edited(before, e.at, e.removed, e.added);
+    const Galley fresh = layout_in_parts(fonts, after);
     Galley g = whole;
     ASSERT_EQ(relayout_edit(fonts, before, after, g), PartLayout::Done) << e.why;
-    expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
+    expect_same(g, fresh, e.why, 0.01f);
+    Galley told = whole;
+    ASSERT_EQ(relayout_edit(fonts, after, text_edit(before, e.at, e.removed, e.added), told), PartLayout::Done)
+        << e.why;
+    expect_same(told, fresh, e.why, 0.01f);
+    Galley near = whole;
+    PartLayout r = relayout_edit(fonts, after, text_edit(before, e.at, e.removed, e.added), near, 2000);
+    if (r == PartLayout::More) {
+      EXPECT_LT(near.text.size(), whole.text.size() / 2) << e.why << ": the rows far past the edit come later";
+      EXPECT_EQ(near.text, after.text.substr(0, near.text.size())) << e.why;
+      EXPECT_EQ(near.caret_stop.size(), near.char_count + 1) << e.why;
+    }
+    while (r == PartLayout::More) r = extend_layout(fonts, after, near, 3000);
+    ASSERT_EQ(r, PartLayout::Done) << e.why;
+    expect_same(near, fresh, e.why, 0.01f);
   }
   // A change of format is not an edit of the text.
   LayoutJob bigger = before;
@@ -1164,18 +1187,23 @@ TEST_F(TextLayout, AnEditOfATextLaidOutSoFarKeepsItsRows) {
   for (const Edit& e : edits) {
     SCOPED_TRACE(e.why);
     const LayoutJob after = edited(before, e.at, e.removed, e.added);
-    Galley g = so_far;
-    ASSERT_EQ(relayout_edit(fonts, before, after, g, e.reach), PartLayout::More);
-    EXPECT_GE(g.rows.size(), e.rows_at_least);
-    if (e.cut) {
-      EXPECT_LT(g.rows.size(), all / 2) << "the rows past the reach come later";
+    for (const bool told : {false, true}) {
+      SCOPED_TRACE(told ? "told where the edit wrote" : "compared");
+      Galley g = so_far;
+      ASSERT_EQ(told ? relayout_edit(fonts, after, text_edit(before, e.at, e.removed, e.added), g, e.reach)
+                     : relayout_edit(fonts, before, after, g, e.reach),
+                PartLayout::More);
+      EXPECT_GE(g.rows.size(), e.rows_at_least);
+      if (e.cut) {
+        EXPECT_LT(g.rows.size(), all / 2) << "the rows past the reach come later";
+      }
+      EXPECT_EQ(g.caret_stop.size(), g.char_count + 1);
+      EXPECT_EQ(g.text, after.text.substr(0, g.text.size()));
+      PartLayout r = PartLayout::More;
+      while (r == PartLayout::More) r = extend_layout(fonts, after, g, 3000);
+      ASSERT_EQ(r, PartLayout::Done);
+      expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
     }
-    EXPECT_EQ(g.caret_stop.size(), g.char_count + 1);
-    EXPECT_EQ(g.text, after.text.substr(0, g.text.size()));
-    PartLayout r = PartLayout::More;
-    while (r == PartLayout::More) r = extend_layout(fonts, after, g, 3000);
-    ASSERT_EQ(r, PartLayout::Done);
-    expect_same(g, layout_in_parts(fonts, after), e.why, 0.01f);
   }
 }
 

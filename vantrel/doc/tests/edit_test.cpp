@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
@@ -61,6 +63,58 @@ TEST(Edit, InsertTextMergesAndClamps) {
   EXPECT_EQ(insert_text(d, 99, 99, "\xF0\x9F\x98\x80", plain()), (DocPos{0, 4}));  // one emoji
   EXPECT_EQ(d.body[0].text(), "aXb\xF0\x9F\x98\x80");
   EXPECT_TRUE(check_invariants(d).empty());
+}
+
+// An edit of a record another list still holds notes where it wrote, for
+// the holder of the record before; a copy, or the record written to again,
+// has no note.
+TEST(Edit, AnEditNotesWhereItWroteForTheRecordBefore) {
+  Document d = doc_of({para({run("Gr\xC3\xBC\xC3\x9F Gott", plain()), run(" fett", bold())})});
+  const Document before = d;
+  insert_text(d, 0, 3, "xy", plain());
+  const Paragraph& p = std::as_const(d.body)[0];
+  const TextSplice* note = p.splice.from(before.body[0]);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(p.text(), "Gr\xC3\xBCxy\xC3\x9F Gott fett");
+  EXPECT_EQ((std::array{note->run, note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
+            (std::array<std::size_t, 6>{0, 4, 0, 2, 3, 0}));
+  const Paragraph copy = p;
+  EXPECT_FALSE(copy.splice.from(before.body[0])) << "a copy has no note";
+  const Document typed = d;
+  delete_range(d, {0, 1}, {0, 4});
+  note = std::as_const(d.body)[0].splice.from(typed.body[0]);
+  ASSERT_TRUE(note);
+  EXPECT_EQ(std::as_const(d.body)[0].text(), "Gy\xC3\x9F Gott fett");
+  EXPECT_EQ((std::array{note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
+            (std::array<std::size_t, 5>{1, 4, 0, 1, 3}));
+  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(before.body[0])) << "the note names the record just before";
+  d.body[0].indent_left = 12;
+  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(typed.body[0])) << "written to again";
+}
+
+// A deletion inside one run cuts that run alone; one across runs, of a
+// whole run or past the end goes as before.
+TEST(Edit, DeletionsInAndAcrossRuns) {
+  struct Row {
+    const char* why;
+    std::size_t from, to;
+    V texts;
+  } rows[] = {
+      {"inside the first run", 1, 3, {"a\xC3\xBC", " fett", "!?"}},
+      {"inside the last run", 10, 11, {"ab\xC3\xA4\xC3\xBC", " fett", "!"}},
+      {"across two runs", 2, 6, {"ab", "ett", "!?"}},
+      {"a whole run", 4, 9, {"ab\xC3\xA4\xC3\xBC", "!?"}},
+      {"past the end", 9, 40, {"ab\xC3\xA4\xC3\xBC", " fett"}},
+      {"nothing", 3, 3, {"ab\xC3\xA4\xC3\xBC", " fett", "!?"}},
+  };
+  for (const Row& r : rows) {
+    Document d = doc_of({para({run("ab\xC3\xA4\xC3\xBC", plain()), run(" fett", bold()), run("!?", italic())})});
+    delete_range(d, {0, r.from}, {0, r.to});
+    V texts;
+    for (const TextRun& t : d.body[0].runs) texts.push_back(t.text);
+    EXPECT_EQ(texts, r.texts) << r.why;
+    EXPECT_TRUE(check_invariants(d).empty()) << r.why;
+  }
 }
 
 TEST(Edit, DeleteRangeJoinsWithFirstParagraphsAttributes) {

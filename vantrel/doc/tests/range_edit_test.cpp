@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
@@ -164,6 +167,21 @@ TEST(RangeEdit, CountsAfterAnEditAreThoseOfTheWholeParagraph) {
     ASSERT_TRUE(got) << r.why;
     EXPECT_EQ(got->first, count_words(after)) << r.why;
     EXPECT_EQ(got->second, count_chars(after)) << r.why;
+    // Made by an edit that says where it wrote: the same counts, from the note.
+    std::size_t front = 0, back = 0;
+    while (front < base.size() && front < r.after.size() && base[front] == r.after[front]) ++front;
+    while (back < base.size() - front && back < r.after.size() - front &&
+           base[base.size() - 1 - back] == r.after[r.after.size() - 1 - back])
+      ++back;
+    const ParagraphList was{before};
+    ParagraphList now = was;
+    now.splice_run_text(0, 0, front, base.size() - front - back, r.after.substr(front, r.after.size() - front - back),
+                        platform::char_count(base.substr(0, front)),
+                        platform::char_count(base.substr(front, base.size() - front - back)));
+    const Paragraph& typed = std::as_const(now)[0];  // a write access would drop the note
+    ASSERT_TRUE(typed.splice.from(was[0])) << r.why;
+    EXPECT_EQ(typed.text(), r.after) << r.why;
+    EXPECT_EQ(counts_after_edit(was[0], counts, typed), got) << r.why;
   }
   EXPECT_FALSE(counts_after_edit(before, counts, para({picture_run()}))) << "not one plain run";
 }

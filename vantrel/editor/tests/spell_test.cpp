@@ -91,6 +91,52 @@ class FakeEngine final : public SpellEngine {
   void learn(std::string_view) override {}
 };
 
+// Words holding "qq" are wrong; it counts the characters it was asked about.
+class QqEngine final : public SpellEngine {
+ public:
+  SpellRanges misspelled(std::string_view text) override {
+    asked += platform::char_count(text);
+    SpellRanges out;
+    const std::u32string t = platform::decode_utf8_lossy(text);
+    for (std::size_t k = 0; k < t.size();) {
+      std::size_t e = k;
+      while (e < t.size() && t[e] != U' ') ++e;
+      if (platform::encode_utf8(std::u32string_view(t).substr(k, e - k)).find("qq") != std::string::npos)
+        out.push_back({k, e});
+      k = e + 1;
+    }
+    return out;
+  }
+  std::vector<std::string> suggestions(std::string_view) override { return {}; }
+  void learn(std::string_view) override {}
+  std::size_t asked = 0;
+};
+
+// What a page of a long paragraph shows is looked up in pieces cut where
+// the words say: the underlines are those of the whole text, and after a
+// key the checker is asked about the piece it changed alone.
+TEST(Spell, APageOfALongTextIsLookedUpInPiecesAndAKeyAsksForItsPieceAlone) {
+  std::string text;
+  for (int k = 0; text.size() < 6000; ++k)
+    text += (k % 17 == 5 ? "qqx" : k % 13 == 0 ? "\xC3\xA4pfel" : "word") + std::to_string(k) + " ";
+  auto engine = std::make_shared<QqEngine>();
+  SpellState s;
+  s.engine = engine;
+  const auto whole = [&](const std::string& t) { return QqEngine{}.misspelled(t); };
+  const std::size_t from = 40, to = 3000;
+  auto inside = [](SpellRanges all, std::size_t a, std::size_t b) {
+    std::erase_if(all, [&](auto r) { return !(r.second > a && r.first < b); });
+    return all;
+  };
+  EXPECT_EQ(spelling_underlines(s, text, from, to), inside(whole(text), from, to));
+  const std::size_t first = engine->asked;
+  EXPECT_GT(first, to - from);
+  // A key at the start moves the page's text on by one.
+  const std::string typed = "N" + text;
+  EXPECT_EQ(spelling_underlines(s, typed, from + 1, to + 1), inside(whole(typed), from + 1, to + 1));
+  EXPECT_LT(engine->asked - first, (to - from) / 10) << "the pieces after the key came from the cache";
+}
+
 TEST(Spell, TheEngineLoadsOnceAndOnlyWhenAWordNeedsIt) {
   SpellState s;
   int loads = 0;

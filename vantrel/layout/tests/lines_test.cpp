@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <utility>
+
 #include "vantrel/layout/tests/fixture.hpp"
 
 namespace vantrel_layout {
@@ -246,6 +249,66 @@ TEST(Lines, PageFieldsShowNumbersAndMapOffsets) {
   EXPECT_EQ(galley_to_para(l.fields, 6), 6u) << "inside the field: onto its stored text";
   EXPECT_EQ(galley_to_para(l.fields, 12), 10u) << "never past the paragraph";
   EXPECT_EQ(lines(doc, p).galley->text, "Page 1 end") << "without numbers the stored text";
+}
+
+// A key's splice makes the job that building it anew makes, in a copy and
+// in place; where more than the text changes there is none.
+TEST(Lines, AJobMadeFromTheSpliceEqualsOneBuiltAnew) {
+  const std::string words = [] {
+    std::string t;
+    while (t.size() < 40'000) t += "Ein Wort und noch eines, ";
+    return t;
+  }();
+  Document own, word;
+  word.file_styles.emplace();
+  word.file_styles->styles[0].id = vantrel_doc::SharedText("Normal");
+  Paragraph two = testing::para(words);
+  two.runs.push_back(vantrel_doc::TextRun::make("fett", {}));
+  two.runs.back().format.bold = true;
+  struct Row {
+    const char* why;
+    const Document* doc;
+    Paragraph p;
+    std::size_t byte, removed;
+    std::string added;
+    bool made;
+  } rows[] = {
+      {"a key at the start", &own, testing::para(words), 0, 0, "N", true},
+      {"a key in the middle", &own, testing::para(words), 20'000, 0, "\xC3\xA4", true},
+      {"a key at the end", &own, testing::para(words), words.size(), 0, ".", true},
+      {"a word deleted", &own, testing::para(words), 100, 5, "", true},
+      {"a key in a Word file", &word, testing::para(words), 7, 0, "x", true},
+      {"a deletion in a Word file may leave blanks alone", &word, testing::para(words), 7, 3, "", false},
+      {"a tab typed", &own, testing::para(words), 7, 0, "\t", false},
+      {"a paragraph of two runs", &own, two, 7, 0, "x", false},
+  };
+  auto& f = fonts();
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    const vantrel_doc::ParagraphList was{r.p};
+    vantrel_doc::ParagraphList now = was;
+    now.splice_run_text(0, 0, r.byte, r.removed, r.added, 0, 0);
+    const Paragraph& typed = std::as_const(now)[0];
+    const vantrel_doc::TextSplice* edit = typed.splice.from(was[0]);
+    ASSERT_TRUE(edit);
+    const LineJob before = line_job(f.system, f.set, *r.doc, was[0], 400, 1, std::nullopt);
+    const LineJob anew = line_job(f.system, f.set, *r.doc, typed, 400, 1, std::nullopt);
+    const std::optional<LineJob> made = spliced_line_job(before, typed, *edit);
+    LineJob in_place = before;
+    const bool spliced = splice_line_job(in_place, typed, *edit);
+    ASSERT_EQ(made.has_value(), r.made);
+    ASSERT_EQ(spliced, r.made);
+    if (!r.made) {
+      EXPECT_TRUE(in_place.job == before.job) << "left as it was";
+      continue;
+    }
+    for (const LineJob* j : {&*made, static_cast<const LineJob*>(&in_place)}) {
+      EXPECT_TRUE(j->job == anew.job);
+      EXPECT_EQ(j->row_spacing, anew.row_spacing);
+      EXPECT_EQ(j->word_file, anew.word_file);
+      EXPECT_EQ(j->blanks_only, anew.blanks_only);
+    }
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <utility>
 
+#include "vantrel/doc/edit.hpp"
 #include "vantrel/layout/page_layout.hpp"
 #include "vantrel/layout/tests/fixture.hpp"
 
@@ -243,15 +245,28 @@ TEST(Relayout, ALongParagraphEditedEqualsAWholeLayout) {
   ASSERT_GT(kept.page_count, 50u);
   struct Key {
     const char* name;
-    std::function<void(std::string&)> apply;
+    std::function<void(Document&)> apply;
   };
+  // Written to the text (the layout compares it with the one before) and
+  // typed as the editor does (the paragraph says where it changed).
+  auto text = [](Document& d) -> std::string& { return d.body[1].runs[0].text; };
+  auto typed = [](Document& d, std::size_t at, const char* what) {
+    const vantrel_doc::RunFormat format = std::as_const(d.body)[1].runs[0].format;
+    vantrel_doc::insert_text(d, 1, at, what, format);
+  };
+  auto chars = [](const Document& d) { return d.body[1].char_len(); };
   const Key keys[] = {
-      {"a key at the start", [](std::string& t) { t.insert(0, "N"); }},
-      {"a key in the middle", [](std::string& t) { t.insert(t.size() / 2, "x"); }},
-      {"a word typed near the end", [](std::string& t) { t.insert(t.size() - 30, "Wort "); }},
-      {"a key at the end", [](std::string& t) { t += "."; }},
-      {"a word deleted", [](std::string& t) { t.erase(t.size() / 3, 9); }},
-      {"a sentence pasted", [](std::string& t) { t.insert(5000, words(300, 1) + " "); }},
+      {"a key at the start", [&](Document& d) { text(d).insert(0, "N"); }},
+      {"a key in the middle", [&](Document& d) { text(d).insert(text(d).size() / 2, "x"); }},
+      {"a word typed near the end", [&](Document& d) { text(d).insert(text(d).size() - 30, "Wort "); }},
+      {"a key at the end", [&](Document& d) { text(d) += "."; }},
+      {"a word deleted", [&](Document& d) { text(d).erase(text(d).size() / 3, 9); }},
+      {"a sentence pasted", [&](Document& d) { text(d).insert(5000, words(300, 1) + " "); }},
+      {"a key typed at the start", [&](Document& d) { typed(d, 0, "N"); }},
+      {"a key typed in the middle", [&](Document& d) { typed(d, chars(d) / 2, "x"); }},
+      {"a key typed at the end", [&](Document& d) { typed(d, chars(d), "."); }},
+      {"a word deleted by keys",
+       [&](Document& d) { vantrel_doc::delete_range(d, {1, chars(d) / 3}, {1, chars(d) / 3 + 9}); }},
   };
   // Within a budget, as the window lays out: the rows an edit pushes on
   // through the whole paragraph come in later calls.
@@ -260,7 +275,7 @@ TEST(Relayout, ALongParagraphEditedEqualsAWholeLayout) {
     for (const Key& k : keys) {
       SCOPED_TRACE(std::string(k.name) + (b ? " within a budget" : ""));
       const gui::Galley* galley = kept.paragraphs[1].galley.get();
-      k.apply(doc.body[1].runs[0].text);
+      k.apply(doc);
       relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, kept, b);
       EXPECT_EQ(kept.paragraphs[1].galley.get(), galley) << "the paragraph's galley is changed where it stands";
       while (!kept.complete) continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, kept, budget);
@@ -384,20 +399,30 @@ TEST(Relayout, KeysInALongParagraphBeingCountedKeepItsRows) {
   ASSERT_FALSE(l.complete);
   struct Key {
     const char* name;
-    std::function<void(std::string&, std::size_t)> apply;  // with the bytes laid out so far
+    std::function<void(Document&, std::size_t)> apply;  // with the characters laid out so far
+  };
+  auto text = [](Document& d) -> std::string& { return d.body[0].runs[0].text; };
+  auto typed = [](Document& d, std::size_t at, const char* what) {
+    const vantrel_doc::RunFormat format = std::as_const(d.body)[0].runs[0].format;
+    vantrel_doc::insert_text(d, 0, at, what, format);
   };
   const Key keys[] = {
-      {"a key at the start", [](std::string& t, std::size_t) { t.insert(0, "N"); }},
-      {"another key after it", [](std::string& t, std::size_t) { t.insert(1, "e"); }},
-      {"a key among the rows", [](std::string& t, std::size_t laid) { t.insert(laid / 2, "x"); }},
-      {"a word deleted among the rows", [](std::string& t, std::size_t laid) { t.erase(laid / 3, 9); }},
-      {"a key past the rows", [](std::string& t, std::size_t laid) { t.insert(laid + 5000, "y"); }},
+      {"a key at the start", [&](Document& d, std::size_t) { text(d).insert(0, "N"); }},
+      {"another key after it", [&](Document& d, std::size_t) { text(d).insert(1, "e"); }},
+      {"a key among the rows", [&](Document& d, std::size_t laid) { text(d).insert(laid / 2, "x"); }},
+      {"a word deleted among the rows", [&](Document& d, std::size_t laid) { text(d).erase(laid / 3, 9); }},
+      {"a key past the rows", [&](Document& d, std::size_t laid) { text(d).insert(laid + 5000, "y"); }},
+      {"a key typed at the start", [&](Document& d, std::size_t) { typed(d, 0, "M"); }},
+      {"a key typed among the rows", [&](Document& d, std::size_t laid) { typed(d, laid / 2, "x"); }},
+      {"a key typed past the rows", [&](Document& d, std::size_t laid) { typed(d, laid + 5000, "y"); }},
+      {"a word deleted by keys among the rows",
+       [&](Document& d, std::size_t laid) { vantrel_doc::delete_range(d, {0, laid / 3}, {0, laid / 3 + 9}); }},
   };
   for (const Key& k : keys) {
     SCOPED_TRACE(k.name);
     ASSERT_FALSE(l.complete);
     const gui::Galley* galley = l.paragraphs[0].galley.get();
-    k.apply(doc.body[0].runs[0].text, galley->text.size());
+    k.apply(doc, galley->char_count);
     relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, &first);
     EXPECT_EQ(l.paragraphs[0].galley.get(), galley) << "the rows so far are changed where they stand";
     continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, more);
