@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <iterator>
 #include <optional>
+#include <vector>
 
 #include "bench/median.hpp"
 #include "shared/gui/context.hpp"
@@ -171,7 +172,8 @@ std::string prose_line(std::size_t bytes) {
 }
 
 // The frame that takes a key at the start of the document, once the window
-// has laid it out whole, and the frame after it (a counter).
+// has laid it out whole (the time; the first and the median as counters),
+// and the frame after it (a counter).
 // Without a key, a letter is typed.
 void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt) {
   const TextFile file(text);
@@ -182,13 +184,18 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
     if (i > 10 && pages && pages->complete) break;
   }
   double after = 0;
+  std::vector<double> keys;
   for (auto _ : state) {
     if (key) win.ctx->headless_backend()->press_key(gui::kRootViewport, *key, {});
     else win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
-    state.SetIterationTime(win.frame() / 1000);
+    keys.push_back(win.frame());
+    state.SetIterationTime(keys.back() / 1000);
     after += win.frame();
   }
   state.counters["next_frame_ms"] = after / double(state.iterations());
+  // The first key turns a whole layout into one counted again past it.
+  state.counters["first_key_ms"] = keys.empty() ? -1 : keys.front();
+  state.counters["median_key_ms"] = bench::median(keys);
 }
 
 std::string long_text(bool prose, std::int64_t mb) {

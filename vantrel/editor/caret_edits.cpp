@@ -2,6 +2,7 @@
 // replacing the selection and placing the caret.
 
 #include <algorithm>
+#include <utility>
 
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/editor/editor.hpp"
@@ -50,7 +51,8 @@ void Editor::insert_line_break() {
   record_step(vantrel_doc::kStepTyping);
   delete_selection();
   const DocPos h = selection.head;
-  DocPos at = vantrel_doc::insert_text(document, h.para, h.offset, "\n", document.body[h.para].format_at(h.offset));
+  DocPos at = vantrel_doc::insert_text(document, h.para, h.offset, "\n",
+                                       std::as_const(document.body)[h.para].format_at(h.offset));
   set_caret(at.para, at.offset);
   mark_edited();
 }
@@ -96,13 +98,15 @@ void Editor::delete_forward(bool word) {
     return;
   }
   DocPos h = selection.head;
-  std::size_t len = document.body[h.para].char_len();
+  // Read only, and counted no further than the caret: Delete in a paragraph
+  // of megabytes costs what it deletes.
+  const vantrel_doc::ParagraphList& body = document.body;
   DocPos at = h;
-  if (h.offset < len) {
-    DocPos end = word ? vantrel_doc::word_boundary(document.body, h.para, h.offset, true) : DocPos{h.para, h.offset + 1};
-    if (end.para != h.para) end = {h.para, len};
+  if (body[h.para].char_len_up_to(h.offset + 1) > h.offset) {
+    DocPos end = word ? vantrel_doc::word_boundary(body, h.para, h.offset, true) : DocPos{h.para, h.offset + 1};
+    if (end.para != h.para) end = {h.para, body[h.para].char_len()};
     at = delete_range(document, h, end);
-  } else if (h.para + 1 < document.body.size() && same_cell(document.body[h.para], document.body[h.para + 1])) {
+  } else if (h.para + 1 < body.size() && same_cell(body[h.para], body[h.para + 1])) {
     at = delete_range(document, h, {h.para + 1, 0});
   }
   set_caret(at.para, at.offset);
@@ -113,7 +117,8 @@ void Editor::replace_selection(std::string_view text) {
   push_edit_step();
   delete_selection();
   const DocPos h = selection.head;
-  DocPos at = vantrel_doc::insert_text(document, h.para, h.offset, text, document.body[h.para].format_at(h.offset));
+  DocPos at =
+      vantrel_doc::insert_text(document, h.para, h.offset, text, std::as_const(document.body)[h.para].format_at(h.offset));
   set_caret(at.para, at.offset);
   mark_edited();
 }

@@ -129,7 +129,7 @@ bool Editor::handle_keys(EditKey key, KeyMods mods, const LayoutQueries* layout)
       else selection.anchor = selection.head;
       return true;
     case EditKey::Tab: {
-      const Paragraph& p = document.body[h.para];
+      const Paragraph& p = std::as_const(document.body)[h.para];
       if (p.cell) {
         push_edit_step();
         if (auto sel = vantrel_doc::table_tab(document, h.para, h.offset, shift)) {

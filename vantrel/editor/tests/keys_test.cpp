@@ -124,6 +124,16 @@ TEST(Keys, EnterFamilyAndDeletes) {
   w.set_caret(0, 9);
   w.handle_keys(EditKey::Backspace, {.ctrl = true}, nullptr);
   EXPECT_EQ(text(w), "one ");
+  Editor d = editor_of({"gr\xC3\xBCn gelb", "blau"});
+  d.set_caret(0, 2);
+  d.handle_keys(EditKey::Delete, {}, nullptr);
+  EXPECT_EQ(text(d), "grn gelb") << "Delete takes the character after the caret";
+  d.handle_keys(EditKey::Delete, {.ctrl = true}, nullptr);
+  EXPECT_EQ(text(d), "gr gelb") << "Ctrl+Delete takes the rest of the word";
+  d.set_caret(0, 7);
+  d.handle_keys(EditKey::Delete, {}, nullptr);
+  EXPECT_EQ(d.document.body.size(), 1u) << "Delete at the end joins the next paragraph";
+  EXPECT_EQ(text(d), "gr gelbblau");
   Editor c = editor_of({"x", "y"});
   c.document.body[0].cell = vantrel_doc::CellRef{1, 0, 0};
   c.set_caret(0, 1);
