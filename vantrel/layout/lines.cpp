@@ -400,6 +400,8 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
     default: job.align = gui::Align::Left; break;
   }
   out.tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
+  // A long paragraph's job takes keys in place (splice_line_job): room for them.
+  if (long_lines(out)) job.text.reserve(job.text.size() + std::min<std::size_t>(job.text.size() / 16 + 64, 1u << 20));
   return out;
 }
 
@@ -456,7 +458,7 @@ LaidLines layout_lines(gui::FontSystem& fonts, const FontSet& set, const vantrel
     // Not kept in the cache, and made changeable: an edit lays out again
     // only its rows near the change, in this galley (page_layout.cpp).
     out.galley = std::make_shared<gui::Galley>(gui::layout_in_parts(fonts, job));
-    out.job = std::make_shared<const LineJob>(std::move(built));
+    out.job = std::make_shared<LineJob>(std::move(built));
     return out;
   }
   auto lay = [&](const gui::LayoutJob& j) {

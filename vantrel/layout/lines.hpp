@@ -93,7 +93,8 @@ struct LineJob;
 
 struct LaidLines {
   std::shared_ptr<const gui::Galley> galley;
-  // A long paragraph's job, which the next edit's job is made from.
+  // A long paragraph's job, which the next edit's job is made from: made
+  // as a changeable object, changed in place where one layout alone holds it.
   std::shared_ptr<const LineJob> job;
   std::vector<TabLeader> leaders;
   std::vector<FieldSpan> fields;

@@ -548,6 +548,8 @@ class BodyFlow {
   // `edit_reach` characters past the edit.
   std::optional<GrowingRows> edit_unfinished;
   std::size_t edit_reach = std::numeric_limits<std::size_t>::max();
+  // The edited long paragraph's lines once made (edited_lines).
+  std::optional<std::pair<std::size_t, LaidLines>> edited;
 
   void lay_range(std::size_t from, std::size_t to);
 
@@ -623,22 +625,28 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
   if (!old.galley || old.wrap != width || old.tab_indent != indent || old.lead != lead || !long_paragraph(p) ||
       !long_paragraph(was_p))
     return std::nullopt;
+  // Asked again for the same paragraph in this relayout: already done.
+  if (edited && edited->first == i) return edited->second;
   // The job the rows were laid out from, kept with them or made again.
+  const bool job_alone = old.job.use_count() == 1;
   std::shared_ptr<const LineJob> was = old.job;
   if (!was)
     was = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead));
   if (!long_lines(*was)) return std::nullopt;
-  // A key's splice makes the job from the one before.
+  // A key's splice makes the job from the one before: long jobs, like long
+  // galleys, are made as changeable objects (layout_lines, grown_lines) and
+  // change in place where their layout alone holds them.
   const vantrel_doc::TextSplice* edit = p.splice.from(was_p);
-  std::optional<LineJob> made = edit ? spliced_line_job(*was, p, *edit) : std::nullopt;
-  const bool spliced = made.has_value();
-  auto now = std::make_shared<LineJob>(spliced ? std::move(*made)
-                                               : line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
+  std::shared_ptr<LineJob> now;
+  if (edit && job_alone && was == old.job) {
+    auto own = std::const_pointer_cast<LineJob>(was);
+    if (splice_line_job(*own, p, *edit)) now = std::move(own);
+  }
+  if (!now && edit)
+    if (auto made = spliced_line_job(*was, p, *edit)) now = std::make_shared<LineJob>(std::move(*made));
+  const bool spliced = now != nullptr;
+  if (!now) now = std::make_shared<LineJob>(line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
   if (!long_lines(*now)) return std::nullopt;
-  // Asked again for the same paragraph in this relayout: already done.
-  if (old.galley->text == now->job.text) return LaidLines{old.galley, now, {}, now->fields, now->row_spacing};
-  // Long galleys are made as changeable objects (layout_lines, grown_lines)
-  // and kept by their layout alone; a copy where another holds it too.
   std::shared_ptr<gui::Galley> g = old.galley.use_count() == 1 ? std::const_pointer_cast<gui::Galley>(old.galley)
                                                                : std::make_shared<gui::Galley>(*old.galley);
   const gui::PartLayout r =
@@ -648,6 +656,7 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
   LaidLines out{g, now, {}, now->fields, now->row_spacing};
   // Its rows further on come later, as those of a paragraph laid out anew.
   if (r == gui::PartLayout::More) edit_unfinished = GrowingRows{i, width, indent, lead, now, std::move(g)};
+  edited.emplace(i, out);
   return out;
 }
 
