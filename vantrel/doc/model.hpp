@@ -467,35 +467,39 @@ struct TextSplice {
 };
 
 // A paragraph's splice, kept only by the record the edit made: a copy, or
-// the record written to again, has none.
+// the record written to again, has none. A pointer wide while empty: every
+// paragraph has one.
 class SpliceNote {
  public:
   SpliceNote() = default;
   SpliceNote(const SpliceNote&) {}
+  SpliceNote(SpliceNote&&) noexcept {}
   SpliceNote& operator=(const SpliceNote&) {
     clear();
     return *this;
   }
+  SpliceNote& operator=(SpliceNote&&) noexcept {
+    clear();
+    return *this;
+  }
   void set(const std::shared_ptr<const Paragraph>& from, TextSplice splice) {
-    from_ = from;
-    from_at_ = from.get();
-    splice_ = splice;
+    note_ = std::make_unique<Note>(Note{from, from.get(), splice});
   }
-  void clear() {
-    from_.reset();
-    from_at_ = nullptr;
-  }
+  void clear() { note_.reset(); }
   // The weak pointer keeps the old record's address from being reused while
   // the note names it, so an equal address is that very record.
   const TextSplice* from(const Paragraph& before) const {
-    return from_at_ == &before && !from_.expired() ? &splice_ : nullptr;
+    return note_ && note_->at == &before && !note_->from.expired() ? &note_->splice : nullptr;
   }
   bool operator==(const SpliceNote&) const { return true; }
 
  private:
-  std::weak_ptr<const Paragraph> from_;
-  const Paragraph* from_at_ = nullptr;
-  TextSplice splice_;
+  struct Note {
+    std::weak_ptr<const Paragraph> from;
+    const Paragraph* at = nullptr;
+    TextSplice splice;
+  };
+  std::unique_ptr<Note> note_;
 };
 
 struct Paragraph {
