@@ -1237,10 +1237,6 @@ std::optional<std::size_t> decorations_from(const std::vector<TextDecoration>& d
   return k;
 }
 
-}  // namespace
-
-namespace {
-
 // Where an edit lies, both in bytes and characters (before: of the text `g`
 // was laid out from).
 struct EditAt {
@@ -1250,7 +1246,134 @@ struct EditAt {
   bool partial = false;                       // `g` holds the rows so far only
 };
 
-PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach);
+// The rows of `g` laid out again from the edit `at` on, in `after`'s text
+// (relayout_edit).
+PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach) {
+  constexpr PartLayout kNo = PartLayout::Unsupported;
+  const std::size_t front = at.front, old_end = at.old_end, edit = at.edit, removed = at.removed, added = at.added;
+  const std::ptrdiff_t shift = at.shift;
+  const bool partial = at.partial;
+  // From the start of the row before the edit's: its last word may move up.
+  std::size_t first = std::size_t(std::upper_bound(g.rows.begin(), g.rows.end(), edit,
+                                                   [](std::size_t i, const GalleyRow& r) { return i < r.char_start; }) -
+                                  g.rows.begin());
+  first = first > 1 ? first - 2 : 0;
+  const std::size_t start_char = g.rows[first].char_start;
+  // Its byte: back from the edit over the characters between.
+  std::size_t start_byte = front;
+  for (std::size_t k = edit; k > start_char && start_byte > 0;) {
+    --start_byte;
+    if ((static_cast<unsigned char>(after.text[start_byte]) & 0xC0) != 0x80) --k;
+  }
+
+  // New rows until one starts where an old row starts, the edit well behind.
+  std::vector<GalleyRow> rows;
+  std::vector<TextDecoration> decorations;
+  std::vector<bool> stops;
+  std::size_t at_char = start_char, at_byte = start_byte;
+  const float top = g.rows[first].rect.min.y;
+  float y = top, widest = 0;
+  std::optional<std::size_t> meets;  // the old row the new rows meet
+  bool cut = false;                  // the new rows end before the text does
+  // Small parts first: the old rows mostly take over a row or two past the edit.
+  std::size_t want = kEditPartChars;
+  while (!meets) {
+    LaidPart p;
+    if (!next_part(fonts, after, at_byte, want, y, p)) return kNo;
+    want = std::min(want * 2, kPartChars);
+    const bool last = at_byte + p.end_byte >= after.text.size();
+    std::size_t keep = p.kept;
+    for (std::size_t k = 0; k < p.kept && !meets; ++k) {
+      const std::size_t row_start = at_char + p.g.rows[k].char_start;
+      if (row_start < edit + added + kSettled) continue;
+      const std::size_t old_start = std::size_t(std::ptrdiff_t(row_start) - std::ptrdiff_t(added) + std::ptrdiff_t(removed));
+      auto it = std::lower_bound(g.rows.begin(), g.rows.end(), old_start,
+                                 [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
+      if (it != g.rows.end() && it->char_start == old_start && it != g.rows.begin() + std::ptrdiff_t(first)) {
+        meets = std::size_t(it - g.rows.begin());
+        keep = k;
+      }
+    }
+    const std::size_t end_char = keep < p.g.rows.size() ? p.g.rows[keep].char_start : p.g.char_count;
+    for (std::size_t k = 0; k < keep; ++k) rows.push_back(std::move(p.g.rows[k]));
+    shift_rows(std::span(rows).subspan(rows.size() - keep), std::ptrdiff_t(at_char), 0);
+    decorations.insert(decorations.end(), p.g.decorations.begin(),
+                       p.g.decorations.begin() + std::ptrdiff_t(p.info.row_decorations[keep]));
+    stops.insert(stops.end(), p.g.caret_stop.begin(), p.g.caret_stop.begin() + std::ptrdiff_t(end_char));
+    widest = std::max(widest, p.g.size.x);
+    if (keep > 0) y = rows.back().rect.max.y;
+    at_char += end_char;
+    at_byte += keep < p.g.rows.size() ? bytes_on(p.g.text, 0, end_char) : p.g.text.size();
+    if (last && !meets) break;
+    // Far enough: the rows after these are laid out later (extend_layout).
+    if (!meets && at_char > edit + added && at_char - edit - added > reach) {
+      cut = true;
+      break;
+    }
+  }
+
+  // The old rows [first, meets) give way to the new ones; those after move.
+  // Found before anything changes: `g` stays as it was where they cannot be.
+  const std::size_t old_last = meets.value_or(g.rows.size());
+  const float old_bottom = old_last < g.rows.size() ? g.rows[old_last].rect.min.y : g.size.y;
+  const float dy = y - old_bottom;
+  const std::ptrdiff_t chars = std::ptrdiff_t(added) - std::ptrdiff_t(removed);
+  const auto d_first = decorations_from(g.decorations, top);
+  const auto d_last = old_last < g.rows.size() ? decorations_from(g.decorations, old_bottom)
+                                               : std::optional<std::size_t>(g.decorations.size());
+  if (!d_first || !d_last || *d_last < *d_first) return kNo;
+
+  bool far_cut = false;  // rows far past the edit were dropped: `g` holds the rows so far
+  if (meets && reach != std::numeric_limits<std::size_t>::max()) {
+    // Rows that lie further than `reach` past the edit come again later
+    // (extend_layout): moving them all would cost what the text holds.
+    const std::size_t limit = edit + removed + reach;
+    const auto far = std::lower_bound(g.rows.begin() + std::ptrdiff_t(*meets) + 1, g.rows.end(), limit,
+                                      [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
+    const auto d_far = far == g.rows.end() ? std::nullopt : decorations_from(g.decorations, far->rect.min.y);
+    if (d_far) {
+      const std::size_t end_char = far->char_start;
+      g.text.resize(bytes_on(g.text, old_end, end_char - edit - removed));
+      free_rows(far, g.rows);
+      g.decorations.resize(*d_far);
+      g.caret_stop.resize(end_char + 1);
+      g.char_count = end_char;
+      g.size.y = g.rows.back().rect.max.y;
+      far_cut = true;
+    }
+  }
+
+  if (!meets) {
+    // The galley ends with the new rows: laid out so far, or to the text's end.
+    free_rows(g.rows.begin() + std::ptrdiff_t(first), g.rows);
+    g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
+    g.decorations.resize(*d_first);
+    g.decorations.insert(g.decorations.end(), decorations.begin(), decorations.end());
+    g.caret_stop.resize(start_char);
+    g.caret_stop.insert(g.caret_stop.end(), stops.begin(), stops.end());
+    g.caret_stop.push_back(true);
+    g.char_count = at_char;
+    g.text = after.text.substr(0, at_byte);
+    g.size = {std::max(g.size.x, widest), y};
+    return cut ? PartLayout::More : PartLayout::Done;
+  }
+
+  shift_rows(std::span(g.rows).subspan(old_last), chars, dy);
+  shift_decorations(std::span(g.decorations).subspan(*d_last), dy);
+  g.rows.erase(g.rows.begin() + std::ptrdiff_t(first), g.rows.begin() + std::ptrdiff_t(old_last));
+  g.rows.insert(g.rows.begin() + std::ptrdiff_t(first), std::make_move_iterator(rows.begin()),
+                std::make_move_iterator(rows.end()));
+  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(*d_first), g.decorations.begin() + std::ptrdiff_t(*d_last));
+  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(*d_first), decorations.begin(), decorations.end());
+  const std::size_t old_tail = meets ? g.rows[first + rows.size()].char_start - std::size_t(chars) : g.char_count;
+  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(start_char),
+                     g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
+  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
+  g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
+  g.text = partial || far_cut ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
+  g.size = {std::max(g.size.x, widest), g.size.y + dy};
+  return partial || far_cut ? PartLayout::More : PartLayout::Done;
+}
 
 }  // namespace
 
@@ -1325,135 +1448,6 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEd
   at.shift = std::ptrdiff_t(e.added) - std::ptrdiff_t(e.removed);
   return relayout_at(fonts, after, at, g, reach);
 }
-
-namespace {
-
-PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach) {
-  constexpr PartLayout kNo = PartLayout::Unsupported;
-  const std::size_t front = at.front, old_end = at.old_end, edit = at.edit, removed = at.removed, added = at.added;
-  const std::ptrdiff_t shift = at.shift;
-  const bool partial = at.partial;
-  // From the start of the row before the edit's: its last word may move up.
-  std::size_t first = std::size_t(std::upper_bound(g.rows.begin(), g.rows.end(), edit,
-                                                   [](std::size_t i, const GalleyRow& r) { return i < r.char_start; }) -
-                                  g.rows.begin());
-  first = first > 1 ? first - 2 : 0;
-  const std::size_t start_char = g.rows[first].char_start;
-  // Its byte: back from the edit over the characters between.
-  std::size_t start_byte = front;
-  for (std::size_t k = edit; k > start_char && start_byte > 0;) {
-    --start_byte;
-    if ((static_cast<unsigned char>(after.text[start_byte]) & 0xC0) != 0x80) --k;
-  }
-
-  // New rows until one starts where an old row starts, the edit well behind.
-  std::vector<GalleyRow> rows;
-  std::vector<TextDecoration> decorations;
-  std::vector<bool> stops;
-  std::size_t at_char = start_char, at_byte = start_byte;
-  const float top = g.rows[first].rect.min.y;
-  float y = top, widest = 0;
-  std::optional<std::size_t> meets;  // the old row the new rows meet
-  bool cut = false;                  // the new rows end before the text does
-  // Small parts first: the old rows mostly take over a row or two past the edit.
-  std::size_t want = kEditPartChars;
-  while (!meets) {
-    LaidPart p;
-    if (!next_part(fonts, after, at_byte, want, y, p)) return kNo;
-    want = std::min(want * 2, kPartChars);
-    const bool last = at_byte + p.end_byte >= after.text.size();
-    std::size_t keep = p.kept;
-    for (std::size_t k = 0; k < p.kept && !meets; ++k) {
-      const std::size_t row_start = at_char + p.g.rows[k].char_start;
-      if (row_start < edit + added + kSettled) continue;
-      const std::size_t old_start = std::size_t(std::ptrdiff_t(row_start) - std::ptrdiff_t(added) + std::ptrdiff_t(removed));
-      auto it = std::lower_bound(g.rows.begin(), g.rows.end(), old_start,
-                                 [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
-      if (it != g.rows.end() && it->char_start == old_start && it != g.rows.begin() + std::ptrdiff_t(first)) {
-        meets = std::size_t(it - g.rows.begin());
-        keep = k;
-      }
-    }
-    const std::size_t end_char = keep < p.g.rows.size() ? p.g.rows[keep].char_start : p.g.char_count;
-    for (std::size_t k = 0; k < keep; ++k) rows.push_back(std::move(p.g.rows[k]));
-    shift_rows(std::span(rows).subspan(rows.size() - keep), std::ptrdiff_t(at_char), 0);
-    decorations.insert(decorations.end(), p.g.decorations.begin(),
-                       p.g.decorations.begin() + std::ptrdiff_t(p.info.row_decorations[keep]));
-    stops.insert(stops.end(), p.g.caret_stop.begin(), p.g.caret_stop.begin() + std::ptrdiff_t(end_char));
-    widest = std::max(widest, p.g.size.x);
-    if (keep > 0) y = rows.back().rect.max.y;
-    at_char += end_char;
-    at_byte += keep < p.g.rows.size() ? bytes_on(p.g.text, 0, end_char) : p.g.text.size();
-    if (last && !meets) break;
-    // Far enough: the rows after these are laid out later (extend_layout).
-    if (!meets && at_char > edit + added && at_char - edit - added > reach) {
-      cut = true;
-      break;
-    }
-  }
-
-  bool far_cut = false;  // rows far past the edit were dropped: `g` holds the rows so far
-  if (meets && reach != std::numeric_limits<std::size_t>::max()) {
-    // Rows that lie further than `reach` past the edit come again later
-    // (extend_layout): moving them all would cost what the text holds.
-    const std::size_t limit = edit + removed + reach;
-    const auto far = std::lower_bound(g.rows.begin() + std::ptrdiff_t(*meets) + 1, g.rows.end(), limit,
-                                      [](const GalleyRow& r, std::size_t i) { return r.char_start < i; });
-    const auto d_far = far == g.rows.end() ? std::nullopt : decorations_from(g.decorations, far->rect.min.y);
-    if (d_far) {
-      const std::size_t end_char = far->char_start;
-      g.text.resize(bytes_on(g.text, old_end, end_char - edit - removed));
-      free_rows(far, g.rows);
-      g.decorations.resize(*d_far);
-      g.caret_stop.resize(end_char + 1);
-      g.char_count = end_char;
-      g.size.y = g.rows.back().rect.max.y;
-      far_cut = true;
-    }
-  }
-
-  // The old rows [first, meets) give way to the new ones; those after move.
-  const std::size_t old_last = meets.value_or(g.rows.size());
-  const float old_bottom = old_last < g.rows.size() ? g.rows[old_last].rect.min.y : g.size.y;
-  const float dy = y - old_bottom;
-  const std::ptrdiff_t chars = std::ptrdiff_t(added) - std::ptrdiff_t(removed);
-  const auto d_first = decorations_from(g.decorations, top);
-  const auto d_last = old_last < g.rows.size() ? decorations_from(g.decorations, old_bottom)
-                                               : std::optional<std::size_t>(g.decorations.size());
-  if (!d_first || !d_last || *d_last < *d_first) return kNo;
-  if (!meets) {
-    // The galley ends with the new rows: laid out so far, or to the text's end.
-    free_rows(g.rows.begin() + std::ptrdiff_t(first), g.rows);
-    g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
-    g.decorations.resize(*d_first);
-    g.decorations.insert(g.decorations.end(), decorations.begin(), decorations.end());
-    g.caret_stop.resize(start_char);
-    g.caret_stop.insert(g.caret_stop.end(), stops.begin(), stops.end());
-    g.caret_stop.push_back(true);
-    g.char_count = at_char;
-    g.text = after.text.substr(0, at_byte);
-    g.size = {std::max(g.size.x, widest), y};
-    return cut ? PartLayout::More : PartLayout::Done;
-  }
-
-  shift_rows(std::span(g.rows).subspan(old_last), chars, dy);
-  shift_decorations(std::span(g.decorations).subspan(*d_last), dy);
-  g.rows.erase(g.rows.begin() + std::ptrdiff_t(first), g.rows.begin() + std::ptrdiff_t(old_last));
-  g.rows.insert(g.rows.begin() + std::ptrdiff_t(first), std::make_move_iterator(rows.begin()),
-                std::make_move_iterator(rows.end()));
-  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(*d_first), g.decorations.begin() + std::ptrdiff_t(*d_last));
-  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(*d_first), decorations.begin(), decorations.end());
-  const std::size_t old_tail = meets ? g.rows[first + rows.size()].char_start - std::size_t(chars) : g.char_count;
-  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(start_char),
-                     g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
-  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
-  g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
-  g.text = partial || far_cut ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
-  g.size = {std::max(g.size.x, widest), g.size.y + dy};
-  return partial || far_cut ? PartLayout::More : PartLayout::Done;
-}
-
-}  // namespace
 
 // ------------------------------------------------------------ queries
 

@@ -225,8 +225,8 @@ Galley layout_in_parts(FontSystem& fonts, const LayoutJob& job);
 // alike, one word pushed on through all of them), it stops `reach`
 // characters past the change and `g` holds the rows so far: More, for
 // extend_layout to go on. So it does where old rows lie further than
-// `reach` past the change: they are dropped rather than moved. Unsupported, with `g` unchanged, when the jobs
-// differ otherwise.
+// `reach` past the change: they are dropped rather than moved.
+// Unsupported, with `g` unchanged, when the jobs differ otherwise.
 PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
                          std::size_t reach = std::numeric_limits<std::size_t>::max());
 // Where an edit wrote: bytes [byte, byte + removed) of the text before

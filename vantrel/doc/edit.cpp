@@ -62,6 +62,28 @@ void ensure_trailing_paragraph(Document& doc) {
   }
 }
 
+namespace {
+
+// The run that holds character `offset` of a paragraph (at a boundary, the
+// run after it) and the characters [start, end) it holds. The last run takes
+// whatever lies past the others and is not counted (its end is the largest
+// count), so a key near the start of a run of megabytes costs what lies
+// before it. Run 0 of a paragraph of no runs.
+struct RunAt {
+  std::size_t run = 0, start = 0, end = 0;
+};
+RunAt run_holding(const Paragraph& p, std::size_t offset) {
+  std::size_t start = 0;
+  for (std::size_t r = 0; r + 1 < p.runs.size(); ++r) {
+    const std::size_t end = start + p.runs[r].char_len();
+    if (offset < end) return {r, start, end};
+    start = end;
+  }
+  return {p.runs.empty() ? 0 : p.runs.size() - 1, start, std::numeric_limits<std::size_t>::max()};
+}
+
+}  // namespace
+
 DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
                    const RunFormat& format) {
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
@@ -72,21 +94,13 @@ DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::str
   // Into a run of its own format the text goes as it is: a key typed into a
   // paragraph of megabytes does not cut its run in two and join it again.
   const Paragraph& was = std::as_const(doc.body)[at.para];
-  std::size_t start = 0;
-  for (std::size_t r = 0; r < was.runs.size(); ++r) {
+  if (const auto [r, start, end] = run_holding(was, at.offset); r < was.runs.size()) {
     const TextRun& run = was.runs[r];
-    const bool last = r + 1 == was.runs.size();
-    const std::size_t len = last ? 0 : run.char_len();
-    if (!last && at.offset >= start + len) {
-      start += len;
-      continue;
-    }
     if (!run.picture && !run.field && run.format == format && !run.text.empty()) {
       doc.body.splice_run_text(at.para, r, platform::byte_offset_of_char(run.text, at.offset - start), 0, valid,
                                at.offset, 0);
       return {at.para, at.offset + count};
     }
-    break;
   }
   Paragraph& p = doc.body[at.para];
   std::size_t i = p.split_at(at.offset);
@@ -129,23 +143,18 @@ void delete_in_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_
   // Inside one run of text that keeps some of it (a key in a paragraph of
   // megabytes): cut out of that run alone.
   const Paragraph& was = std::as_const(paragraphs)[para];
-  std::size_t start = 0;
-  for (std::size_t r = 0; r < was.runs.size(); ++r) {
+  if (const auto [r, start, end] = run_holding(was, from); r < was.runs.size()) {
     const TextRun& run = was.runs[r];
-    const bool last = r + 1 == was.runs.size();
-    const std::size_t len = last ? std::numeric_limits<std::size_t>::max() - start : run.char_len();
-    if (from >= start + len) {
-      start += len;
-      continue;
+    if (!run.picture && !run.field && to <= end) {
+      const std::size_t a = platform::byte_offset_of_char(run.text, from - start);
+      const std::size_t b = a + platform::byte_offset_of_char(std::string_view(run.text).substr(a), to - from);
+      if (a == b) return;
+      if (b - a < run.text.size()) {
+        const std::size_t chars = platform::char_count(std::string_view(run.text).substr(a, b - a));
+        paragraphs.splice_run_text(para, r, a, b - a, {}, from, chars);
+        return;
+      }
     }
-    if (to > start + len || run.picture || run.field) break;
-    const std::size_t a = platform::byte_offset_of_char(run.text, from - start);
-    const std::size_t b = a + platform::byte_offset_of_char(std::string_view(run.text).substr(a), to - from);
-    if (a == b) return;
-    if (b - a >= run.text.size()) break;
-    const std::size_t chars = platform::char_count(std::string_view(run.text).substr(a, b - a));
-    paragraphs.splice_run_text(para, r, a, b - a, {}, from, chars);
-    return;
   }
   Paragraph& p = paragraphs[para];
   std::size_t len = p.char_len();

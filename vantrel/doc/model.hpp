@@ -483,20 +483,19 @@ class SpliceNote {
     return *this;
   }
   void set(const std::shared_ptr<const Paragraph>& from, TextSplice splice) {
-    note_ = std::make_unique<Note>(Note{from, from.get(), splice});
+    note_ = std::make_unique<Note>(Note{from, splice});
   }
   void clear() { note_.reset(); }
   // The weak pointer keeps the old record's address from being reused while
   // the note names it, so an equal address is that very record.
   const TextSplice* from(const Paragraph& before) const {
-    return note_ && note_->at == &before && !note_->from.expired() ? &note_->splice : nullptr;
+    return note_ && note_->from.lock().get() == &before ? &note_->splice : nullptr;
   }
   bool operator==(const SpliceNote&) const { return true; }
 
  private:
   struct Note {
     std::weak_ptr<const Paragraph> from;
-    const Paragraph* at = nullptr;
     TextSplice splice;
   };
   std::unique_ptr<Note> note_;

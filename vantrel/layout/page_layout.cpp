@@ -6,6 +6,7 @@
 #include <map>
 #include <array>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 namespace vantrel_layout {
@@ -450,6 +451,32 @@ gui::TextEdit text_edit(const vantrel_doc::TextSplice& s) {
   return {s.byte, s.removed, s.added, s.chars_before, s.removed_chars};
 }
 
+// The job of `p` after its edit from `was_p`, and the rows `g`, laid out
+// from the job `was`, brought up to it. The edit's note (TextSplice) makes
+// the new job from `was` (in place where `alone`: one layout holds it by
+// itself; long jobs are made as changeable objects) and tells the rows
+// where it wrote; otherwise `build` makes the job anew and the texts are
+// compared. None where the paragraph is not long or the rows cannot follow.
+std::optional<std::pair<std::shared_ptr<LineJob>, gui::PartLayout>> follow_edit(
+    gui::FontSystem& fonts, const std::shared_ptr<const LineJob>& was, bool alone, const Paragraph& was_p,
+    const Paragraph& p, const std::function<LineJob()>& build, gui::Galley& g, std::size_t reach) {
+  const vantrel_doc::TextSplice* edit = was ? p.splice.from(was_p) : nullptr;
+  std::shared_ptr<LineJob> now;
+  if (edit && alone) {
+    auto own = std::const_pointer_cast<LineJob>(was);
+    if (splice_line_job(*own, p, *edit)) now = std::move(own);
+  }
+  if (!now && edit)
+    if (auto made = spliced_line_job(*was, p, *edit)) now = std::make_shared<LineJob>(std::move(*made));
+  const bool spliced = now != nullptr;
+  if (!now) now = std::make_shared<LineJob>(build());
+  if (!long_lines(*now) || (!spliced && !was)) return std::nullopt;
+  const gui::PartLayout r = spliced ? gui::relayout_edit(fonts, now->job, text_edit(*edit), g, reach)
+                                    : gui::relayout_edit(fonts, was->job, now->job, g, reach);
+  if (r == gui::PartLayout::Unsupported) return std::nullopt;
+  return std::pair{std::move(now), r};
+}
+
 // A paragraph with more text than gui's parts take at once.
 bool long_paragraph(const Paragraph& p) {
   std::size_t bytes = 0;
@@ -633,26 +660,15 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
   if (!was)
     was = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead));
   if (!long_lines(*was)) return std::nullopt;
-  // A key's splice makes the job from the one before: long jobs, like long
-  // galleys, are made as changeable objects (layout_lines, grown_lines) and
-  // change in place where their layout alone holds them.
-  const vantrel_doc::TextSplice* edit = p.splice.from(was_p);
-  std::shared_ptr<LineJob> now;
-  if (edit && job_alone && was == old.job) {
-    auto own = std::const_pointer_cast<LineJob>(was);
-    if (splice_line_job(*own, p, *edit)) now = std::move(own);
-  }
-  if (!now && edit)
-    if (auto made = spliced_line_job(*was, p, *edit)) now = std::make_shared<LineJob>(std::move(*made));
-  const bool spliced = now != nullptr;
-  if (!now) now = std::make_shared<LineJob>(line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead));
-  if (!long_lines(*now)) return std::nullopt;
+  // Long galleys are made as changeable objects (layout_lines, grown_lines)
+  // and kept by their layout alone; a copy where another holds it too.
   std::shared_ptr<gui::Galley> g = old.galley.use_count() == 1 ? std::const_pointer_cast<gui::Galley>(old.galley)
                                                                : std::make_shared<gui::Galley>(*old.galley);
-  const gui::PartLayout r =
-      spliced ? gui::relayout_edit(fonts_, now->job, text_edit(*edit), *g, edit_reach)
-              : gui::relayout_edit(fonts_, was->job, now->job, *g, edit_reach);
-  if (r == gui::PartLayout::Unsupported) return std::nullopt;
+  auto followed = follow_edit(
+      fonts_, was, job_alone, was_p, p,
+      [&] { return line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead); }, *g, edit_reach);
+  if (!followed) return std::nullopt;
+  auto [now, r] = std::move(*followed);
   LaidLines out{g, now, {}, now->fields, now->row_spacing};
   // Its rows further on come later, as those of a paragraph laid out anew.
   if (r == gui::PartLayout::More) edit_unfinished = GrowingRows{i, width, indent, lead, now, std::move(g)};
@@ -980,34 +996,22 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
       body.shared_back(m->doc.body, i) != body.size() - i - 1 || !was.galley || !long_paragraph(body[i]))
     return false;
   // The rows and the job are held by the stop and by the paragraph laid out
-  // from them (laid out again from the stop); a copy where another holds them too.
-  const bool laid = i < out.paragraphs.size();
+  // from them (laid out again from the stop); a copy where another holds
+  // them too, or another layout the stop itself.
+  const bool laid = i < out.paragraphs.size(), memo_alone = out.memo.use_count() == 1;
   const long galley_holders = laid && out.paragraphs[i].galley == was.galley ? 2 : 1;
   const long job_holders = laid && was.job && out.paragraphs[i].job == was.job ? 2 : 1;
-  std::shared_ptr<gui::Galley> g =
-      was.galley.use_count() <= galley_holders ? was.galley : std::make_shared<gui::Galley>(*was.galley);
-  // A key's splice makes the job from the one before, in place where it
-  // can, and tells the rows where it wrote; anything else builds it anew.
-  std::shared_ptr<LineJob> now;
-  const vantrel_doc::TextSplice* edit = was.job ? body[i].splice.from(m->doc.body[i]) : nullptr;
-  if (edit && was.job.use_count() <= job_holders && splice_line_job(*was.job, body[i], *edit)) {
-    now = was.job;
-  } else if (edit) {
-    if (auto spliced = spliced_line_job(*was.job, body[i], *edit)) now = std::make_shared<LineJob>(std::move(*spliced));
-  }
-  gui::PartLayout r;
-  if (now) {
-    if (!long_lines(*now)) return false;
-    r = gui::relayout_edit(fonts, now->job, text_edit(*edit), *g, kEditReach);
-  } else {
-    now = std::make_shared<LineJob>(line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead));
-    if (!long_lines(*now)) return false;
-    r = gui::relayout_edit(fonts, was.job->job, now->job, *g, kEditReach);
-  }
-  if (r == gui::PartLayout::Unsupported) return false;
+  std::shared_ptr<gui::Galley> g = memo_alone && was.galley.use_count() <= galley_holders
+                                       ? was.galley
+                                       : std::make_shared<gui::Galley>(*was.galley);
+  const bool job_alone = memo_alone && was.job.use_count() <= job_holders;
+  auto followed = follow_edit(
+      fonts, was.job, job_alone, m->doc.body[i], body[i],
+      [&] { return line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead); }, *g, kEditReach);
+  if (!followed) return false;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& own = *out.memo;
-  own.stop->growing->job = std::move(now);
+  own.stop->growing->job = std::move(followed->first);
   own.stop->growing->galley = std::move(g);
   own.doc.body.share(i, i + 1, body, i, i + 1);
   go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);
