@@ -1,6 +1,7 @@
 #include "vantrel/doc/model.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -406,14 +407,31 @@ bool Paragraph::runs_are_normal() const {
 // paragraph list
 // ---------------------------------------------------------------------------
 
+namespace {
+
+std::atomic<std::uint64_t> next_stamp{1};
+std::uint64_t fresh_stamp() { return next_stamp.fetch_add(1, std::memory_order_relaxed); }
+
+thread_local EditGuard* open_guard = nullptr;
+
+}  // namespace
+
 ParagraphList::ParagraphList(std::initializer_list<Paragraph> ps) {
   items_.reserve(ps.size());
-  for (const auto& p : ps) items_.push_back(std::make_shared<Paragraph>(p));
+  stamps_.reserve(ps.size());
+  for (const auto& p : ps) {
+    items_.push_back(std::make_shared<Paragraph>(p));
+    stamps_.push_back(fresh_stamp());
+  }
 }
 
 ParagraphList::ParagraphList(std::vector<Paragraph> ps) {
   items_.reserve(ps.size());
-  for (auto& p : ps) items_.push_back(std::make_shared<Paragraph>(std::move(p)));
+  stamps_.reserve(ps.size());
+  for (auto& p : ps) {
+    items_.push_back(std::make_shared<Paragraph>(std::move(p)));
+    stamps_.push_back(fresh_stamp());
+  }
 }
 
 Paragraph& ParagraphList::operator[](std::size_t i) {
@@ -422,15 +440,39 @@ Paragraph& ParagraphList::operator[](std::size_t i) {
   // copy handed elsewhere still reads this record, so write to our own copy.
   if (slot.use_count() > 1) slot = std::make_shared<Paragraph>(*slot);
   slot->splice.clear();  // written to by whoever asked
+  stamps_[i] = fresh_stamp();
   return *slot;
+}
+
+bool ParagraphList::guarded(std::size_t i) const {
+  if (!open_guard || items_[i].use_count() != 2) return false;
+  const Document& d = open_guard->before_;
+  for (const ParagraphList* l : {&d.body, &d.header, &d.footer})
+    if (i < l->items_.size() && l->items_[i] == items_[i]) return true;
+  return false;
 }
 
 void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t byte, std::size_t removed,
                                     std::string_view text, std::size_t chars_before, std::size_t removed_chars) {
   auto& slot = items_[i];
-  if (slot.use_count() == 1) {
-    slot->runs[run].text.replace(byte, removed, text);
-    slot->splice.clear();
+  const TextSplice splice{run, byte, removed, text.size(), chars_before, removed_chars};
+  const std::string_view cut = std::string_view(std::as_const(*slot).runs[run].text).substr(byte, removed);
+  const bool alone = slot.use_count() == 1;
+  if (alone || guarded(i)) {
+    // Everything that may fail comes first: the record is changed last, by a
+    // replace that either happens whole or not at all.
+    SpliceNote note;
+    note.set(stamps_[i], splice, cut);
+    if (!alone) open_guard->replaced_.push_back({slot.get(), run, byte, text.size(), std::string(cut), {}});
+    try {
+      slot->runs[run].text.replace(byte, removed, text);
+    } catch (...) {
+      if (!alone) open_guard->replaced_.pop_back();
+      throw;
+    }
+    if (!alone) open_guard->replaced_.back().note.swap(slot->splice);
+    slot->splice.swap(note);
+    stamps_[i] = fresh_stamp();
     return;
   }
   // Shared: the new text is made once, with room for the keys that follow.
@@ -438,25 +480,35 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
   std::string now;
   now.reserve(was.size() - removed + text.size() + std::min<std::size_t>(was.size() / 16 + 64, 1u << 20));
   now.append(was, 0, byte).append(text).append(was, byte + removed);
-  std::shared_ptr<const Paragraph> before = slot;
-  auto made = std::make_shared<Paragraph>(before->with_run_text(run, std::move(now)));
-  made->splice.set(before, {run, byte, removed, text.size(), chars_before, removed_chars});
+  auto made = std::make_shared<Paragraph>(std::as_const(*slot).with_run_text(run, std::move(now)));
+  made->splice.set(stamps_[i], splice, cut);
   slot = std::move(made);
+  stamps_[i] = fresh_stamp();
 }
 
-void ParagraphList::push_back(Paragraph p) { items_.push_back(std::make_shared<Paragraph>(std::move(p))); }
+void ParagraphList::push_back(Paragraph p) {
+  items_.push_back(std::make_shared<Paragraph>(std::move(p)));
+  stamps_.push_back(fresh_stamp());
+}
 
 void ParagraphList::insert(std::size_t at, Paragraph p) {
   at = std::min(at, items_.size());
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), std::make_shared<Paragraph>(std::move(p)));
+  stamps_.insert(stamps_.begin() + static_cast<std::ptrdiff_t>(at), fresh_stamp());
 }
 
 void ParagraphList::insert(std::size_t at, std::vector<Paragraph> ps) {
   at = std::min(at, items_.size());
   std::vector<std::shared_ptr<Paragraph>> fresh;
+  std::vector<std::uint64_t> stamps;
   fresh.reserve(ps.size());
-  for (auto& p : ps) fresh.push_back(std::make_shared<Paragraph>(std::move(p)));
+  stamps.reserve(ps.size());
+  for (auto& p : ps) {
+    fresh.push_back(std::make_shared<Paragraph>(std::move(p)));
+    stamps.push_back(fresh_stamp());
+  }
   items_.insert(items_.begin() + static_cast<std::ptrdiff_t>(at), fresh.begin(), fresh.end());
+  stamps_.insert(stamps_.begin() + static_cast<std::ptrdiff_t>(at), stamps.begin(), stamps.end());
 }
 
 void ParagraphList::erase(std::size_t first, std::size_t last) {
@@ -464,6 +516,8 @@ void ParagraphList::erase(std::size_t first, std::size_t last) {
   if (first >= last) return;
   items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(first),
                items_.begin() + static_cast<std::ptrdiff_t>(last));
+  stamps_.erase(stamps_.begin() + static_cast<std::ptrdiff_t>(first),
+                stamps_.begin() + static_cast<std::ptrdiff_t>(last));
 }
 
 std::vector<Paragraph> ParagraphList::slice(std::size_t first, std::size_t last) const {
@@ -474,31 +528,51 @@ std::vector<Paragraph> ParagraphList::slice(std::size_t first, std::size_t last)
 }
 
 namespace {
-// Blocks of pointers alike byte for byte are one record each: whole blocks
-// are compared at once, so a long document is scanned in a moment.
-constexpr std::size_t kScanBlock = 512;
-bool same_block(const std::shared_ptr<Paragraph>* a, const std::shared_ptr<Paragraph>* b, std::size_t n) {
-  return std::memcmp(static_cast<const void*>(a), static_cast<const void*>(b), n * sizeof(*a)) == 0;
-}
-}  // namespace
 
-std::size_t ParagraphList::shared_front(const ParagraphList& other) const {
-  const std::size_t n = std::min(items_.size(), other.items_.size());
+// Whole blocks of stamps are compared at once, so a long document is
+// scanned in a moment.
+constexpr std::size_t kScanBlock = 512;
+bool same_block(const std::uint64_t* a, const std::uint64_t* b, std::size_t n) {
+  return std::memcmp(a, b, n * sizeof(*a)) == 0;
+}
+
+std::size_t same_front(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b) {
+  const std::size_t n = std::min(a.size(), b.size());
   std::size_t i = 0;
-  while (i + kScanBlock <= n && same_block(items_.data() + i, other.items_.data() + i, kScanBlock)) i += kScanBlock;
-  while (i < n && items_[i] == other.items_[i]) ++i;
+  while (i + kScanBlock <= n && same_block(a.data() + i, b.data() + i, kScanBlock)) i += kScanBlock;
+  while (i < n && a[i] == b[i]) ++i;
   return i;
 }
 
-std::size_t ParagraphList::shared_back(const ParagraphList& other, std::size_t front) const {
-  const std::size_t n = std::min(items_.size(), other.items_.size());
-  const std::size_t a = items_.size(), b = other.items_.size();
+std::size_t same_back(const std::vector<std::uint64_t>& a, const std::vector<std::uint64_t>& b, std::size_t front) {
+  const std::size_t n = std::min(a.size(), b.size());
+  const std::size_t na = a.size(), nb = b.size();
   std::size_t k = 0;
-  while (k + front + kScanBlock <= n &&
-         same_block(items_.data() + a - k - kScanBlock, other.items_.data() + b - k - kScanBlock, kScanBlock))
+  while (k + front + kScanBlock <= n && same_block(a.data() + na - k - kScanBlock, b.data() + nb - k - kScanBlock, kScanBlock))
     k += kScanBlock;
-  while (k + front < n && items_[a - 1 - k] == other.items_[b - 1 - k]) ++k;
+  while (k + front < n && a[na - 1 - k] == b[nb - 1 - k]) ++k;
   return k;
+}
+
+// Replaces [first, last) of `v` with [from, to) of `w`.
+template <typename T>
+void replace_range(std::vector<T>& v, std::size_t first, std::size_t last, const std::vector<T>& w, std::size_t from,
+                   std::size_t to) {
+  const std::size_t common = std::min(last - first, to - from);
+  for (std::size_t k = 0; k < common; ++k) v[first + k] = w[from + k];
+  const auto at = v.begin() + static_cast<std::ptrdiff_t>(first + common);
+  if (last - first > common)
+    v.erase(at, v.begin() + static_cast<std::ptrdiff_t>(last));
+  else
+    v.insert(at, w.begin() + static_cast<std::ptrdiff_t>(from + common), w.begin() + static_cast<std::ptrdiff_t>(to));
+}
+
+}  // namespace
+
+std::size_t ParagraphList::shared_front(const ParagraphStamps& then) const { return same_front(stamps_, then.stamps_); }
+
+std::size_t ParagraphList::shared_back(const ParagraphStamps& then, std::size_t front) const {
+  return same_back(stamps_, then.stamps_, front);
 }
 
 void ParagraphList::share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from,
@@ -507,14 +581,32 @@ void ParagraphList::share(std::size_t first, std::size_t last, const ParagraphLi
   first = std::min(first, last);
   to = std::min(to, other.items_.size());
   from = std::min(from, to);
-  const std::size_t common = std::min(last - first, to - from);
-  for (std::size_t k = 0; k < common; ++k) items_[first + k] = other.items_[from + k];
-  const auto at = items_.begin() + static_cast<std::ptrdiff_t>(first + common);
-  if (last - first > common)
-    items_.erase(at, items_.begin() + static_cast<std::ptrdiff_t>(last));
-  else
-    items_.insert(at, other.items_.begin() + static_cast<std::ptrdiff_t>(from + common),
-                  other.items_.begin() + static_cast<std::ptrdiff_t>(to));
+  replace_range(items_, first, last, other.items_, from, to);
+  replace_range(stamps_, first, last, other.stamps_, from, to);
+}
+
+void ParagraphStamps::share(std::size_t first, std::size_t last, const ParagraphList& list, std::size_t from,
+                            std::size_t to) {
+  last = std::min(last, stamps_.size());
+  first = std::min(first, last);
+  to = std::min(to, list.stamps_.size());
+  from = std::min(from, to);
+  replace_range(stamps_, first, last, list.stamps_, from, to);
+}
+
+EditGuard::EditGuard(const Document& doc) : before_(doc), outer_(open_guard) { open_guard = this; }
+
+EditGuard::~EditGuard() { open_guard = outer_; }
+
+Document EditGuard::roll_back() noexcept {
+  // Each replace gives back bytes of a size the text held before, which its
+  // room still holds: nothing is allocated.
+  for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
+    it->record->runs[it->run].text.replace(it->byte, it->added, it->removed);
+    it->record->splice.swap(it->note);
+  }
+  replaced_.clear();
+  return std::move(before_);
 }
 
 bool ParagraphList::operator==(const ParagraphList& o) const {

@@ -21,6 +21,7 @@
 #include <compare>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <initializer_list>
 #include <map>
 #include <memory>
@@ -467,8 +468,9 @@ struct TextSplice {
 };
 
 // A paragraph's splice, kept only by the record the edit made: a copy, or
-// the record written to again, has none. A pointer wide while empty: every
-// paragraph has one.
+// the record written to again, has none. It names the record before by the
+// stamp its list gave it (ParagraphList::stamp), which no other record ever
+// has. A pointer wide while empty: every paragraph has one.
 class SpliceNote {
  public:
   SpliceNote() = default;
@@ -482,21 +484,32 @@ class SpliceNote {
     clear();
     return *this;
   }
-  void set(const std::shared_ptr<const Paragraph>& from, TextSplice splice) {
-    note_ = std::make_unique<Note>(Note{from, splice});
+  // The bytes the edit removed are kept up to kKeptBytes: enough for the
+  // word count around a key, and nothing of a cut of megabytes.
+  static constexpr std::size_t kKeptBytes = 4096;
+  void set(std::uint64_t from, TextSplice splice, std::string_view removed) {
+    note_ = std::make_unique<Note>(Note{from, splice, std::string(removed.size() <= kKeptBytes ? removed : ""),
+                                        removed.size() <= kKeptBytes});
   }
   void clear() { note_.reset(); }
-  // The weak pointer keeps the old record's address from being reused while
-  // the note names it, so an equal address is that very record.
-  const TextSplice* from(const Paragraph& before) const {
-    return note_ && note_->from.lock().get() == &before ? &note_->splice : nullptr;
+  void swap(SpliceNote& o) noexcept { note_.swap(o.note_); }
+  // The splice, for a reader whose record had this stamp.
+  const TextSplice* from(std::uint64_t stamp) const {
+    return note_ && note_->from == stamp ? &note_->splice : nullptr;
+  }
+  // The bytes it removed; none where they were too many to keep.
+  std::optional<std::string_view> removed() const {
+    if (!note_ || !note_->removed_kept) return std::nullopt;
+    return std::string_view(note_->removed);
   }
   bool operator==(const SpliceNote&) const { return true; }
 
  private:
   struct Note {
-    std::weak_ptr<const Paragraph> from;
+    std::uint64_t from = 0;
     TextSplice splice;
+    std::string removed;
+    bool removed_kept = false;
   };
   std::unique_ptr<Note> note_;
 };
@@ -586,6 +599,8 @@ struct Paragraph {
 // [SECTION] paragraph list
 // ---------------------------------------------------------------------------
 
+class ParagraphStamps;
+
 // A list of paragraphs with copy-on-write storage. Copying the list copies
 // pointers; writing through a non-const accessor first gives the list its own
 // copy of that paragraph when another list still shares it. Reads through a
@@ -640,7 +655,10 @@ class ParagraphList {
   void insert(std::size_t at, std::vector<Paragraph> ps);
   void erase(std::size_t at) { erase(at, at + 1); }
   void erase(std::size_t first, std::size_t last);  // [first, last)
-  void clear() { items_.clear(); }
+  void clear() {
+    items_.clear();
+    stamps_.clear();
+  }
   // Copies of the paragraphs [first, last).
   std::vector<Paragraph> slice(std::size_t first, std::size_t last) const;
 
@@ -650,15 +668,19 @@ class ParagraphList {
     return items_[i] == other.items_[j];
   }
 
+  // Paragraph i's record as it is now: every record and every write to one
+  // gets a stamp no other has had, so an equal stamp is the same paragraph
+  // unchanged, however long ago it was taken.
+  std::uint64_t stamp(std::size_t i) const { return stamps_[i]; }
   // How many paragraphs at the front, respectively (of the rest) at the
-  // back, both lists share as one record: a copy kept from before tells
-  // which paragraphs were written since.
-  std::size_t shared_front(const ParagraphList& other) const;
-  std::size_t shared_back(const ParagraphList& other, std::size_t front) const;
+  // back, are unchanged since `then` was taken from this list or a copy.
+  std::size_t shared_front(const ParagraphStamps& then) const;
+  std::size_t shared_back(const ParagraphStamps& then, std::size_t front) const;
   // Replaces bytes [byte, byte + removed) (`removed_chars` characters) of
   // run `run` of paragraph i with `text`, in one pass over the run's text
   // however long it is, and notes the splice for readers of the record
-  // before (TextSplice).
+  // before (TextSplice). In place where no other list holds the record, or
+  // only the open EditGuard's copy does.
   void splice_run_text(std::size_t i, std::size_t run, std::size_t byte, std::size_t removed, std::string_view text,
                        std::size_t chars_before, std::size_t removed_chars);
   // Replaces [first, last) with the records of other's [from, to), shared.
@@ -667,7 +689,30 @@ class ParagraphList {
   bool operator==(const ParagraphList& o) const;
 
  private:
+  friend class ParagraphStamps;
+  friend class EditGuard;
+  // Whether the open guard's copy is the one other holder of record i.
+  bool guarded(std::size_t i) const;
   std::vector<std::shared_ptr<Paragraph>> items_;
+  std::vector<std::uint64_t> stamps_;  // by paragraph, see stamp()
+};
+
+// The stamps of a list's paragraphs, for a reader that only needs to know
+// which of them changed since (the layout, the word count). It holds no
+// record, so an edit may change in place a paragraph that the document
+// alone holds.
+class ParagraphStamps {
+ public:
+  ParagraphStamps() = default;
+  explicit ParagraphStamps(const ParagraphList& list) : stamps_(list.stamps_) {}
+  std::size_t size() const { return stamps_.size(); }
+  std::uint64_t operator[](std::size_t i) const { return stamps_[i]; }
+  // Replaces [first, last) with the stamps of list's [from, to).
+  void share(std::size_t first, std::size_t last, const ParagraphList& list, std::size_t from, std::size_t to);
+
+ private:
+  friend class ParagraphList;
+  std::vector<std::uint64_t> stamps_;
 };
 
 // ---------------------------------------------------------------------------
@@ -853,6 +898,35 @@ struct Document {
   void set_page_numbers(std::uint8_t setting);
 
   bool operator==(const Document&) const = default;
+};
+
+// Keeps a document as it was while an edit runs that may fail for want of
+// memory, so that the edit can be taken back whole. The copy shares the
+// document's paragraphs, which would make every key copy the paragraph it
+// types into, megabytes long as it may be. So while the guard is open on
+// this thread, a splice changes in place a paragraph the copy alone shares
+// with the document, and the guard keeps what it replaced: roll_back puts it
+// back without allocating. Guards nest; the innermost is the open one.
+class EditGuard {
+ public:
+  explicit EditGuard(const Document& doc);
+  ~EditGuard();
+  EditGuard(const EditGuard&) = delete;
+  EditGuard& operator=(const EditGuard&) = delete;
+  // The document as it was, every paragraph changed in place put back.
+  Document roll_back() noexcept;
+
+ private:
+  friend class ParagraphList;
+  struct Replaced {
+    Paragraph* record;
+    std::size_t run, byte, added;
+    std::string removed;
+    SpliceNote note;  // the record's before the splice
+  };
+  Document before_;
+  std::deque<Replaced> replaced_;  // never moves them: a note moved is empty
+  EditGuard* outer_;
 };
 
 // ---------------------------------------------------------------------------

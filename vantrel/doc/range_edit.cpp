@@ -241,36 +241,25 @@ std::size_t count_words(const Paragraph& p) {
   return c.total();
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Paragraph& before,
+std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(std::uint64_t before,
                                                                      std::pair<std::size_t, std::size_t> counts,
                                                                      const Paragraph& after) {
-  const auto plain = [](const Paragraph& p) { return p.runs.size() == 1 && !p.runs[0].picture && !p.runs[0].field; };
-  if (!plain(before) || !plain(after)) return std::nullopt;
-  const std::string_view a = before.runs[0].text, b = after.runs[0].text;
-  const std::size_t shorter = std::min(a.size(), b.size());
-  std::size_t front = 0, back = 0;
-  if (const TextSplice* edit = after.splice.from(before)) {
-    // The edit says where it wrote.
-    front = edit->byte;
-    back = a.size() - edit->byte - edit->removed;
-  } else {
-    // In blocks of pages: texts of megabytes are compared at memory speed.
-    constexpr std::size_t kBlock = 4096;
-    while (front + kBlock <= shorter && std::memcmp(a.data() + front, b.data() + front, kBlock) == 0) front += kBlock;
-    while (front < shorter && a[front] == b[front]) ++front;
-    while (back + kBlock <= shorter - front &&
-           std::memcmp(a.end() - back - kBlock, b.end() - back - kBlock, kBlock) == 0)
-      back += kBlock;
-    while (back < shorter - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
-  }
+  if (after.runs.size() != 1 || after.runs[0].picture || after.runs[0].field) return std::nullopt;
+  const TextSplice* edit = after.splice.from(before);
+  const std::optional<std::string_view> removed = after.splice.removed();
+  if (!edit || !removed || edit->run != 0) return std::nullopt;
+  const std::string_view b = after.runs[0].text;
+  const std::size_t at = edit->byte, put_end = edit->byte + edit->added;
   // Out to a blank on either side, which no word reaches across.
-  std::size_t from = front;
-  while (from > 0 && !ascii_blank(a[from - 1])) --from;
+  std::size_t from = at;
+  while (from > 0 && !ascii_blank(b[from - 1])) --from;
   if (from > 0) --from;
-  std::size_t to_a = a.size() - back;
-  while (to_a < a.size() && !ascii_blank(a[to_a])) ++to_a;
-  const std::size_t to_b = to_a + b.size() - a.size();
-  const std::string_view was = a.substr(from, to_a - from), now = b.substr(from, to_b - from);
+  std::size_t to = put_end;
+  while (to < b.size() && !ascii_blank(b[to])) ++to;
+  std::string was;
+  was.reserve(to - from - edit->added + removed->size());
+  was.append(b.substr(from, at - from)).append(*removed).append(b.substr(put_end, to - put_end));
+  const std::string_view now = b.substr(from, to - from);
   return std::pair{counts.first - words_in(was) + words_in(now), counts.second - chars_in(was) + chars_in(now)};
 }
 

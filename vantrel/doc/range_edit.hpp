@@ -51,10 +51,12 @@ std::size_t count_words(const Paragraph& p);
 std::size_t count_chars(const ParagraphList& paragraphs);
 std::size_t count_chars(const Paragraph& p);
 // The words and characters of `after`, counted as above, from `counts`,
-// those of `before`, where the two differ in one stretch: only the text
-// between the blanks around it is counted again (a key typed into a
-// paragraph of megabytes). None where either is not one plain run.
-std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(const Paragraph& before,
+// those of the record its list stamped `before` (ParagraphList::stamp),
+// where `after` was made from it by one splice it notes: only the text
+// between the blanks around the splice is counted again (a key typed into
+// a paragraph of megabytes). None where there is no such note, or `after`
+// is not one plain run.
+std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(std::uint64_t before,
                                                                      std::pair<std::size_t, std::size_t> counts,
                                                                      const Paragraph& after);
 

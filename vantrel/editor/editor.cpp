@@ -63,8 +63,9 @@ bool Editor::undo_step(bool redo) {
 }
 
 bool Editor::within_memory(const std::function<void()>& edit) {
-  // Copies of the lists share their paragraphs: this costs pointers.
-  const Document before = document;
+  // The guard's copy shares the paragraphs: this costs pointers, and a key
+  // still changes its paragraph in place.
+  vantrel_doc::EditGuard guard(document);
   const Selection selection_before = selection;
   const Story story_before = story;
   const bool dirty_before = dirty;
@@ -75,7 +76,7 @@ bool Editor::within_memory(const std::function<void()>& edit) {
     edit();
     return true;
   } catch (const std::bad_alloc&) {
-    document = before;
+    document = guard.roll_back();
     selection = selection_before;
     story = story_before;
     dirty = dirty_before;
@@ -171,7 +172,7 @@ std::pair<std::size_t, std::size_t> Editor::statistics() const {
     const Paragraph& p = body[k];
     std::optional<std::pair<std::size_t, std::size_t>> counts;
     if (old_end - front == new_end - front)
-      counts = vantrel_doc::counts_after_edit(std::as_const(c.counted)[k], c.per_para[k], p);
+      counts = vantrel_doc::counts_after_edit(c.counted[k], c.per_para[k], p);
     if (!counts) counts = std::pair{vantrel_doc::count_words(p), vantrel_doc::count_chars(p)};
     now.push_back(*counts);
   }

@@ -260,11 +260,11 @@ struct Editor {
   // Counts per paragraph text, so a keystroke recounts one paragraph only,
   // and the totals of the revision they were made for.
   // A copied editor starts without counts: its document may go another way.
-  // The story last counted, its paragraphs shared with it, and their counts:
-  // a change counts only the paragraphs it wrote, and in a long one only
-  // the words around the change.
+  // The stamps of the story's paragraphs last counted, and their counts: a
+  // change counts only the paragraphs it wrote, and in a long one only the
+  // words around the change.
   struct StatisticsCache {
-    vantrel_doc::ParagraphList counted;
+    vantrel_doc::ParagraphStamps counted;
     std::vector<std::pair<std::size_t, std::size_t>> per_para;
     std::optional<std::pair<std::uint64_t, Story>> made_for;
     std::pair<std::size_t, std::size_t> totals;

@@ -451,16 +451,16 @@ gui::TextEdit text_edit(const vantrel_doc::TextSplice& s) {
   return {s.byte, s.removed, s.added, s.chars_before, s.removed_chars};
 }
 
-// The job of `p` after its edit from `was_p`, and the rows `g`, laid out
+// The job of `p` after its edit from the record stamped `was_stamp`, and the rows `g`, laid out
 // from the job `was`, brought up to it. The edit's note (TextSplice) makes
 // the new job from `was` (in place where `alone`: one layout holds it by
 // itself; long jobs are made as changeable objects) and tells the rows
 // where it wrote; otherwise `build` makes the job anew and the texts are
 // compared. None where the paragraph is not long or the rows cannot follow.
 std::optional<std::pair<std::shared_ptr<LineJob>, gui::PartLayout>> follow_edit(
-    gui::FontSystem& fonts, const std::shared_ptr<const LineJob>& was, bool alone, const Paragraph& was_p,
+    gui::FontSystem& fonts, const std::shared_ptr<const LineJob>& was, bool alone, std::uint64_t was_stamp,
     const Paragraph& p, const std::function<LineJob()>& build, gui::Galley& g, std::size_t reach) {
-  const vantrel_doc::TextSplice* edit = was ? p.splice.from(was_p) : nullptr;
+  const vantrel_doc::TextSplice* edit = was ? p.splice.from(was_stamp) : nullptr;
   std::shared_ptr<LineJob> now;
   if (edit && alone) {
     auto own = std::const_pointer_cast<LineJob>(was);
@@ -487,7 +487,10 @@ bool long_paragraph(const Paragraph& p) {
 }  // namespace
 
 struct LayoutMemo {
-  Document doc;  // as laid out; its stories share their paragraphs with the document's
+  // As laid out, but for the body: its paragraphs are known by their
+  // stamps, so that a key may change its paragraph in place.
+  Document doc;
+  vantrel_doc::ParagraphStamps body;
   float scale = 0;
   Story story = Story::Body;
   std::uint64_t generation = 0;
@@ -512,15 +515,6 @@ bool same_but_body(const Document& a, const Document& b) {
          a.font_size == b.font_size && a.page_border == b.page_border && a.columns == b.columns &&
          a.header_distance == b.header_distance && a.footer_distance == b.footer_distance &&
          a.file_styles == b.file_styles && a.language == b.language;
-}
-
-// The same paragraphs: shared records, or copies alike (a write access
-// that changed nothing copies a record).
-bool same_paragraphs(const ParagraphList& a, const ParagraphList& b) {
-  if (a.size() != b.size()) return false;
-  for (std::size_t i = a.shared_front(b); i < a.size(); ++i)
-    if (!(a[i] == b[i])) return false;
-  return true;
 }
 
 // Replaces [first, last) of `v` with `with`.
@@ -554,7 +548,7 @@ class BodyFlow {
   // A relayout: paragraphs [0, same_front) and [changed_end, n) are those
   // of `before` at their index, respectively at their index - shift.
   const std::vector<LaidParagraph>* before = nullptr;
-  const ParagraphList* before_body = nullptr;  // the paragraphs `before` was laid out from
+  const vantrel_doc::ParagraphStamps* before_body = nullptr;  // of the paragraphs `before` was laid out from
   const std::vector<PageStart>* before_starts = nullptr;
   std::size_t same_front = 0, changed_end = 0;
   std::ptrdiff_t shift = 0;
@@ -648,24 +642,20 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
       i >= before->size() || i >= before_body->size())
     return std::nullopt;
   const LaidParagraph& old = (*before)[i];
-  const Paragraph& was_p = (*before_body)[i];
-  if (!old.galley || old.wrap != width || old.tab_indent != indent || old.lead != lead || !long_paragraph(p) ||
-      !long_paragraph(was_p))
+  const std::uint64_t was_stamp = (*before_body)[i];
+  // A long paragraph's rows keep the job they were laid out from.
+  if (!old.galley || !old.job || old.wrap != width || old.tab_indent != indent || old.lead != lead ||
+      !long_paragraph(p) || !long_lines(*old.job))
     return std::nullopt;
   // Asked again for the same paragraph in this relayout: already done.
   if (edited && edited->first == i) return edited->second;
-  // The job the rows were laid out from, kept with them or made again.
   const bool job_alone = old.job.use_count() == 1;
-  std::shared_ptr<const LineJob> was = old.job;
-  if (!was)
-    was = std::make_shared<const LineJob>(line_job(fonts_, set_, doc_, was_p, width, scale_, std::nullopt, lead));
-  if (!long_lines(*was)) return std::nullopt;
   // Long galleys are made as changeable objects (layout_lines, grown_lines)
   // and kept by their layout alone; a copy where another holds it too.
   std::shared_ptr<gui::Galley> g = old.galley.use_count() == 1 ? std::const_pointer_cast<gui::Galley>(old.galley)
                                                                : std::make_shared<gui::Galley>(*old.galley);
   auto followed = follow_edit(
-      fonts_, was, job_alone, was_p, p,
+      fonts_, old.job, job_alone, was_stamp, p,
       [&] { return line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead); }, *g, edit_reach);
   if (!followed) return std::nullopt;
   auto [now, r] = std::move(*followed);
@@ -964,6 +954,8 @@ void finish_layout(gui::FontSystem& fonts, const FontSet& set, const Document& d
   out.complete = !flow.stopped;
   if (memo) {
     memo->doc = doc;
+    memo->doc.body.clear();
+    memo->body = vantrel_doc::ParagraphStamps(doc.body);
     memo->scale = scale;
     memo->story = story;
     memo->generation = fonts.generation();
@@ -992,8 +984,8 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
   const GrowingRows& was = *m->stop->growing;
   const ParagraphList& body = doc.body;
   const std::size_t i = was.para;
-  if (body.size() != m->doc.body.size() || i >= body.size() || body.shared_front(m->doc.body) != i ||
-      body.shared_back(m->doc.body, i) != body.size() - i - 1 || !was.galley || !long_paragraph(body[i]))
+  if (body.size() != m->body.size() || i >= body.size() || body.shared_front(m->body) != i ||
+      body.shared_back(m->body, i) != body.size() - i - 1 || !was.galley || !long_paragraph(body[i]))
     return false;
   // The rows and the job are held by the stop and by the paragraph laid out
   // from them (laid out again from the stop); a copy where another holds
@@ -1006,14 +998,14 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
                                        : std::make_shared<gui::Galley>(*was.galley);
   const bool job_alone = memo_alone && was.job.use_count() <= job_holders;
   auto followed = follow_edit(
-      fonts, was.job, job_alone, m->doc.body[i], body[i],
+      fonts, was.job, job_alone, m->body[i], body[i],
       [&] { return line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead); }, *g, kEditReach);
   if (!followed) return false;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& own = *out.memo;
   own.stop->growing->job = std::move(followed->first);
   own.stop->growing->galley = std::move(g);
-  own.doc.body.share(i, i + 1, body, i, i + 1);
+  own.body.share(i, i + 1, body, i, i + 1);
   go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);
   return true;
 }
@@ -1029,9 +1021,9 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
       !same_but_body(m.doc, doc))
     return false;
   const ParagraphList& body = doc.body;
-  const std::size_t n_old = m.doc.body.size(), n_new = body.size();
-  const std::size_t front = body.shared_front(m.doc.body);
-  const std::size_t back = body.shared_back(m.doc.body, front);
+  const std::size_t n_old = m.body.size(), n_new = body.size();
+  const std::size_t front = body.shared_front(m.body);
+  const std::size_t back = body.shared_back(m.body, front);
   const std::size_t changed_end = n_new - back, old_changed_end = n_old - back;
   const std::ptrdiff_t shift = std::ptrdiff_t(n_new) - std::ptrdiff_t(n_old);
   for (std::size_t k = front; k < changed_end; ++k)
@@ -1058,7 +1050,7 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
   flow.starts = &starts;
   flow.started_page = start.state.cursor.page;
   flow.before = &out.paragraphs;
-  flow.before_body = &m.doc.body;
+  flow.before_body = &m.body;
   flow.before_starts = &m.starts;
   // Within a budget, an edit that moves every row after it lays out those
   // near it now and the rest later; so does one that wrote more paragraphs
@@ -1134,7 +1126,7 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
       m.starts[k].state.boxes = std::size_t(std::ptrdiff_t(m.starts[k].state.boxes) + box_shift);
     }
   m.body_boxes = body_boxes;
-  m.doc.body.share(front, old_changed_end, body, front, changed_end);
+  m.body.share(front, old_changed_end, body, front, changed_end);
 
   if (page_count != out.page_count) {
     // Page numbers in the header and footer count the pages anew.
@@ -1267,7 +1259,7 @@ void go_on(gui::FontSystem& fonts, const FontSet& set, const Document& doc, floa
   LayoutMemo* m = layout.memo.get();
   const bool same = m && m->stop && story == Story::Body && m->story == story && m->scale == scale &&
                     m->generation == fonts.generation() && same_but_body(m->doc, doc) &&
-                    same_paragraphs(doc.body, m->doc.body);
+                    doc.body.size() == m->body.size() && doc.body.shared_front(m->body) == doc.body.size();
   if (!same) {
     layout = layout_document(fonts, set, doc, scale, story, requested_page, cache, &budget);
     return;

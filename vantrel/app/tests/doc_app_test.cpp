@@ -357,6 +357,11 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", line));
   w.type("Hallo");
   while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
+  // The key starts an undo step of its own, which keeps the paragraph as it
+  // was: the key writes a copy (a key merged into the word before changes
+  // its paragraph in place, and no allocation fails).
+  w.key(gui::Key::ArrowLeft);
+  w.key(gui::Key::ArrowRight);
   const std::string before = w.app->editor.document.plain_text();
   const auto caret = w.app->editor.selection;
   const std::size_t steps = w.app->editor.history.undo_steps.size();

@@ -65,31 +65,85 @@ TEST(Edit, InsertTextMergesAndClamps) {
   EXPECT_TRUE(check_invariants(d).empty());
 }
 
-// An edit of a record another list still holds notes where it wrote, for
-// the holder of the record before; a copy, or the record written to again,
-// has no note.
+// An edit notes where it wrote, for a reader that took the record before
+// by its stamp; a copy, or the record written to again, has no note. A
+// record only the document holds is changed in place, one another list
+// holds is copied.
 TEST(Edit, AnEditNotesWhereItWroteForTheRecordBefore) {
   Document d = doc_of({para({run("Gr\xC3\xBC\xC3\x9F Gott", plain()), run(" fett", bold())})});
-  const Document before = d;
+  const std::uint64_t first = d.body.stamp(0);
+  const Paragraph* record = &std::as_const(d.body)[0];
   insert_text(d, 0, 3, "xy", plain());
   const Paragraph& p = std::as_const(d.body)[0];
-  const TextSplice* note = p.splice.from(before.body[0]);
+  EXPECT_EQ(&p, record) << "held by the document alone: changed in place";
+  const TextSplice* note = p.splice.from(first);
   ASSERT_TRUE(note);
   EXPECT_EQ(p.text(), "Gr\xC3\xBCxy\xC3\x9F Gott fett");
   EXPECT_EQ((std::array{note->run, note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
             (std::array<std::size_t, 6>{0, 4, 0, 2, 3, 0}));
+  EXPECT_EQ(p.splice.removed(), std::optional<std::string_view>(""));
+  EXPECT_FALSE(p.splice.from(d.body.stamp(0))) << "the stamp now is not the one the note is from";
   const Paragraph copy = p;
-  EXPECT_FALSE(copy.splice.from(before.body[0])) << "a copy has no note";
+  EXPECT_FALSE(copy.splice.from(first)) << "a copy has no note";
+
   const Document typed = d;
+  const std::uint64_t second = d.body.stamp(0);
   delete_range(d, {0, 1}, {0, 4});
-  note = std::as_const(d.body)[0].splice.from(typed.body[0]);
+  EXPECT_FALSE(d.body.shares(0, typed.body, 0)) << "another list holds it: copied";
+  EXPECT_EQ(typed.body[0].text(), "Gr\xC3\xBCxy\xC3\x9F Gott fett");
+  note = std::as_const(d.body)[0].splice.from(second);
   ASSERT_TRUE(note);
   EXPECT_EQ(std::as_const(d.body)[0].text(), "Gy\xC3\x9F Gott fett");
   EXPECT_EQ((std::array{note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
             (std::array<std::size_t, 5>{1, 4, 0, 1, 3}));
-  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(before.body[0])) << "the note names the record just before";
+  EXPECT_EQ(std::as_const(d.body)[0].splice.removed(), std::optional<std::string_view>("r\xC3\xBCx"));
+  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(first)) << "the note names the record just before";
+  const std::uint64_t third = d.body.stamp(0);
   d.body[0].indent_left = 12;
-  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(typed.body[0])) << "written to again";
+  EXPECT_NE(d.body.stamp(0), third) << "a write access stamps the record anew";
+  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(third)) << "written to again";
+}
+
+// While a guard keeps the document as it was, a key changes in place the
+// paragraph that the guard's copy alone shares, and rolling back puts every
+// such change back, note and stamp too; one that a third list holds is
+// copied. A guard closed without rolling back leaves the edit.
+TEST(Edit, AGuardedEditChangesInPlaceAndRollsBackWhole) {
+  const std::string text(100000, 'a');
+  Document d = doc_of({para({run(text, plain())})});
+  const std::uint64_t at_start = d.body.stamp(0);
+  insert_text(d, 0, 0, "N", plain());
+  const std::uint64_t stamp = d.body.stamp(0);
+  const Paragraph* record = &std::as_const(d.body)[0];
+  {
+    EditGuard guard(d);
+    insert_text(d, 0, 5, "xy", plain());
+    insert_text(d, 0, 7, "z", plain());
+    delete_range(d, {0, 0}, {0, 2});
+    EXPECT_EQ(&std::as_const(d.body)[0], record) << "the guard's copy alone shares it: changed in place";
+    EXPECT_EQ(std::as_const(d.body)[0].text().substr(0, 6), "aaaxyz");
+    d = guard.roll_back();
+  }
+  EXPECT_EQ(&std::as_const(d.body)[0], record);
+  EXPECT_EQ(std::as_const(d.body)[0].text(), "N" + text);
+  EXPECT_EQ(d.body.stamp(0), stamp);
+  EXPECT_TRUE(record->splice.from(at_start)) << "the note from before the guard";
+  {
+    const Document held = d;
+    EditGuard guard(d);
+    insert_text(d, 0, 1, "q", plain());
+    EXPECT_FALSE(d.body.shares(0, held.body, 0)) << "a third holder: copied";
+    EXPECT_EQ(held.body[0].text(), "N" + text);
+    d = guard.roll_back();
+    EXPECT_EQ(std::as_const(d.body)[0].text(), "N" + text);
+  }
+  {
+    EditGuard guard(d);
+    insert_text(d, 0, 1, "q", plain());
+  }
+  EXPECT_EQ(&std::as_const(d.body)[0], record);
+  EXPECT_EQ(std::as_const(d.body)[0].text(), "Nq" + text);
+  EXPECT_TRUE(check_invariants(d).empty());
 }
 
 // A deletion inside one run cuts that run alone; one across runs, of a

@@ -163,27 +163,31 @@ TEST(RangeEdit, CountsAfterAnEditAreThoseOfTheWholeParagraph) {
   const std::pair<std::size_t, std::size_t> counts{count_words(before), count_chars(before)};
   for (const Row& r : rows) {
     const Paragraph after = para(r.after);
-    const auto got = counts_after_edit(before, counts, after);
-    ASSERT_TRUE(got) << r.why;
-    EXPECT_EQ(got->first, count_words(after)) << r.why;
-    EXPECT_EQ(got->second, count_chars(after)) << r.why;
-    // Made by an edit that says where it wrote: the same counts, from the note.
+    // Made by an edit that says where it wrote: the counts come from the note.
     std::size_t front = 0, back = 0;
     while (front < base.size() && front < r.after.size() && base[front] == r.after[front]) ++front;
     while (back < base.size() - front && back < r.after.size() - front &&
            base[base.size() - 1 - back] == r.after[r.after.size() - 1 - back])
       ++back;
-    const ParagraphList was{before};
-    ParagraphList now = was;
-    now.splice_run_text(0, 0, front, base.size() - front - back, r.after.substr(front, r.after.size() - front - back),
-                        platform::char_count(base.substr(0, front)),
-                        platform::char_count(base.substr(front, base.size() - front - back)));
-    const Paragraph& typed = std::as_const(now)[0];  // a write access would drop the note
-    ASSERT_TRUE(typed.splice.from(was[0])) << r.why;
-    EXPECT_EQ(typed.text(), r.after) << r.why;
-    EXPECT_EQ(counts_after_edit(was[0], counts, typed), got) << r.why;
+    for (const bool shared : {true, false}) {
+      ParagraphList now{before};
+      const std::uint64_t was = now.stamp(0);
+      const ParagraphList copy = shared ? now : ParagraphList{};
+      now.splice_run_text(0, 0, front, base.size() - front - back, r.after.substr(front, r.after.size() - front - back),
+                          platform::char_count(base.substr(0, front)),
+                          platform::char_count(base.substr(front, base.size() - front - back)));
+      const Paragraph& typed = std::as_const(now)[0];  // a write access would drop the note
+      ASSERT_TRUE(typed.splice.from(was)) << r.why;
+      EXPECT_EQ(typed.text(), r.after) << r.why;
+      const auto got = counts_after_edit(was, counts, typed);
+      ASSERT_TRUE(got) << r.why;
+      EXPECT_EQ(got->first, count_words(after)) << r.why;
+      EXPECT_EQ(got->second, count_chars(after)) << r.why;
+      EXPECT_FALSE(counts_after_edit(now.stamp(0), counts, typed)) << "the note is not from the record now";
+    }
   }
-  EXPECT_FALSE(counts_after_edit(before, counts, para({picture_run()}))) << "not one plain run";
+  const ParagraphList pictured{para({picture_run()})};
+  EXPECT_FALSE(counts_after_edit(pictured.stamp(0), counts, pictured[0])) << "no note, and not one plain run";
 }
 
 }  // namespace

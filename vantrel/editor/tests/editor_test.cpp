@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <new>
+#include <utility>
+
+#include "vantrel/doc/range_edit.hpp"
 #include "vantrel/editor/tests/fake_layout.hpp"
 #include "vantrel/editor/tests/helpers.hpp"
 
@@ -51,6 +55,43 @@ TEST(Editor, TypingMergesUntilAClickOrAnotherKind) {
   EXPECT_EQ(text(e), "abc");
   EXPECT_TRUE(e.run_command("edit.undo"));
   EXPECT_EQ(text(e), "ab");
+}
+
+// The keys of one word change their paragraph in place, the word count
+// following each of them; a key that runs out of memory is taken back
+// whole, and undo still gives the paragraph as it was before the word.
+TEST(Editor, KeysOfOneWordChangeTheirParagraphInPlaceAndOneThatFailsIsTakenBack) {
+  FakeClock clock;
+  std::string words;
+  while (words.size() < 200'000) words += "Wort ";
+  Editor e = editor_of({words}, &clock);
+  e.selection = {{0, 100}, {0, 100}};
+  const auto counted = [&] {
+    return std::pair{vantrel_doc::count_words(e.document.body), vantrel_doc::count_chars(e.document.body)};
+  };
+  EXPECT_EQ(e.statistics(), counted());
+  ASSERT_TRUE(e.within_memory([&] { e.type_text("a"); }));
+  const vantrel_doc::Paragraph* record = &std::as_const(e.document.body)[0];
+  EXPECT_EQ(e.statistics(), counted());
+  for (const char* key : {"b", " ", "c"}) {
+    clock.advance(0.2);
+    ASSERT_TRUE(e.within_memory([&] { e.type_text(key); }));
+    EXPECT_EQ(&std::as_const(e.document.body)[0], record) << key;
+    EXPECT_EQ(e.statistics(), counted()) << key;
+  }
+  const std::string typed = text(e);
+  EXPECT_EQ(typed.substr(100, 4), "ab c");
+  EXPECT_FALSE(e.within_memory([&] {
+    e.type_text("d");
+    throw std::bad_alloc();
+  }));
+  EXPECT_TRUE(e.out_of_memory);
+  EXPECT_EQ(text(e), typed);
+  EXPECT_EQ(&std::as_const(e.document.body)[0], record);
+  EXPECT_EQ(e.selection.head, (vantrel_doc::DocPos{0, 104}));
+  EXPECT_EQ(e.statistics(), counted());
+  EXPECT_TRUE(e.run_command("edit.undo"));
+  EXPECT_EQ(text(e), words);
 }
 
 TEST(Editor, ThreeHundredStepsAreKept) {

@@ -289,7 +289,7 @@ TEST(Lines, AJobMadeFromTheSpliceEqualsOneBuiltAnew) {
     vantrel_doc::ParagraphList now = was;
     now.splice_run_text(0, 0, r.byte, r.removed, r.added, 0, 0);
     const Paragraph& typed = std::as_const(now)[0];
-    const vantrel_doc::TextSplice* edit = typed.splice.from(was[0]);
+    const vantrel_doc::TextSplice* edit = typed.splice.from(was.stamp(0));
     ASSERT_TRUE(edit);
     const LineJob before = line_job(f.system, f.set, *r.doc, was[0], 400, 1, std::nullopt);
     const LineJob anew = line_job(f.system, f.set, *r.doc, typed, 400, 1, std::nullopt);
