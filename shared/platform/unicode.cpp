@@ -324,16 +324,32 @@ std::string_view trim_white_space(std::string_view utf8) {
 
 // ASCII bytes are one character each and are stepped over without decoding.
 std::size_t char_count(std::string_view utf8) {
-  const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
-  std::size_t count = 0;
-  for (std::size_t i = 0, size = utf8.size(); i < size; ++count) {
-    const std::size_t ascii = ascii_end(utf8.data(), i, size);
-    if (ascii != i) {
-      count += ascii - i - 1;
-      i = ascii;
-      continue;
+  // Counted in one loop, without a call for each stretch: a text box of
+  // short lines is counted line by line, many times a frame. ASCII goes
+  // eight bytes at a time, a well-formed pair of bytes (Latin letters) at
+  // once; anything else is decoded.
+  const auto* b = reinterpret_cast<const unsigned char*>(utf8.data());
+  const std::size_t size = utf8.size();
+  std::size_t count = 0, i = 0;
+  while (i < size) {
+    if (i + 8 <= size) {
+      std::uint64_t w;
+      std::memcpy(&w, b + i, 8);
+      if (!(w & 0x8080808080808080ull)) {
+        count += 8;
+        i += 8;
+        continue;
+      }
     }
-    i += bytes[i] < 0x80 ? 1 : decode_at(utf8, i).length;
+    const unsigned c = b[i];
+    if (c < 0x80) {
+      ++i;
+    } else if (c >= 0xC2 && c <= 0xDF && i + 1 < size && (b[i + 1] & 0xC0) == 0x80) {
+      i += 2;
+    } else {
+      i += decode_at(utf8, i).length;
+    }
+    ++count;
   }
   return count;
 }

@@ -41,20 +41,10 @@ lumivo_model::RunStyle shown_run_style(const lumivo_edit::EditState& s) {
                                          lumivo_model::RunStyle::body(18, lumivo_model::Color::theme(Slot::Dk1)));
 }
 
-std::size_t paragraph_at(const lumivo_model::TextBody& body, std::uint64_t caret) {
-  std::uint64_t c = caret;
-  for (std::size_t i = 0; i < body.paras.size(); ++i) {
-    const std::uint64_t n = body.paras[i].char_len();
-    if (n >= c) return i;
-    c -= n + 1;
-  }
-  return body.paras.empty() ? 0 : body.paras.size() - 1;
-}
-
 std::optional<lumivo_model::Para> shown_paragraph(const lumivo_edit::EditState& s) {
   if (s.text_edit)
     if (const auto* body = lumivo_edit::edited_text_body(s); body && !body->paras.empty())
-      return body->paras[paragraph_at(*body, s.text_edit->caret)].props();
+      return body->paras[body->locate(s.text_edit->caret).first].props();
   const auto shapes = lumivo_edit::selected_shapes(s);
   if (!shapes.empty() && shapes.front()->text && !shapes.front()->text->paras.empty())
     return shapes.front()->text->paras.front().props();

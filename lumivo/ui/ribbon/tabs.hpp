@@ -28,9 +28,6 @@ void shape_style_column(TabContext& t);
 // The run style the font group shows: the current style with unset fields
 // taken from the body defaults (theme body font, 18 pt, Dk1).
 lumivo_model::RunStyle shown_run_style(const lumivo_edit::EditState& s);
-// The paragraph holding caret position `caret`: a paragraph of n characters
-// holds 0..n, the separator after it counts one; past the end the last.
-std::size_t paragraph_at(const lumivo_model::TextBody& body, std::uint64_t caret);
 // The paragraph the "Absatz" group shows; none: the defaults.
 std::optional<lumivo_model::Para> shown_paragraph(const lumivo_edit::EditState& s);
 

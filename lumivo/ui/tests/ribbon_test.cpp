@@ -371,9 +371,9 @@ TEST(LumivoRibbon, ShownParagraphAtTheCaret) {
     std::uint64_t caret;
     std::size_t para;
   } cases[] = {{0, 0}, {3, 0}, {4, 1}, {6, 1}, {99, 1}};
-  for (const auto& c : cases) EXPECT_EQ(paragraph_at(body, c.caret), c.para) << "caret " << c.caret;
+  for (const auto& c : cases) EXPECT_EQ(body.locate(c.caret).first, c.para) << "caret " << c.caret;
   lumivo_model::TextBody empty;
-  EXPECT_EQ(paragraph_at(empty, 0), 0u);
+  EXPECT_EQ(empty.locate(0).first, 0u);
 }
 
 TEST(LumivoRibbon, TheLastWriteInTheSlotWins) {

@@ -260,7 +260,7 @@ TEST(Unicode, CharIndexAndByteOffset) {
 // around other characters and broken bytes give what decoding one character
 // after the other gives.
 TEST(Unicode, PositionsAcrossAsciiStretches) {
-  for (const std::string_view other : {"\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82"}) {
+  for (const std::string_view other : {"\xC3\xA9", "\xF0\x9F\x98\x80", "\xFF", "\xE2\x82", "\xC3", "\xC1\xBF"}) {
     for (std::size_t run = 0; run <= 19; ++run) {
       const std::string text = std::string(run, 'a') + std::string(other) + std::string(run / 2 + 9, 'b') +
                                std::string(other) + std::string(run, 'c');
