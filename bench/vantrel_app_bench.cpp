@@ -174,8 +174,10 @@ std::string prose_line(std::size_t bytes) {
 // The frame that takes a key at the start of the document, once the window
 // has laid it out whole (the time; the first and the median as counters),
 // and the frame after it (a counter).
-// Without a key, a letter is typed.
-void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt) {
+// Without a key, a letter is typed; `together` keys come in one frame, as
+// behind a slow one.
+void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt,
+                int together = 1) {
   const TextFile file(text);
   Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 100000; ++i) {
@@ -186,8 +188,10 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
   double after = 0;
   std::vector<double> keys;
   for (auto _ : state) {
-    if (key) win.ctx->headless_backend()->press_key(gui::kRootViewport, *key, {});
-    else win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
+    for (int k = 0; k < together; ++k) {
+      if (key) win.ctx->headless_backend()->press_key(gui::kRootViewport, *key, {});
+      else win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
+    }
     keys.push_back(win.frame());
     state.SetIterationTime(keys.back() / 1000);
     after += win.frame();
@@ -213,6 +217,14 @@ BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)
 // The same in a paragraph of prose, whose rows after the key stay.
 void BM_KeyInLongProse(benchmark::State& state) { key_frames(state, long_text(true, state.range(0))); }
 BENCHMARK(BM_KeyInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// Three letters in one frame: the layout and the word count follow them
+// from the record they took before the first.
+void BM_KeysTogetherInLongProse(benchmark::State& state) {
+  key_frames(state, long_text(true, state.range(0)), std::nullopt, 3);
+}
+BENCHMARK(BM_KeysTogetherInLongProse)->ArgName("MB")->Arg(0)->Arg(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Delete pressed at the start of a paragraph of prose.

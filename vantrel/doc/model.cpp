@@ -416,6 +416,48 @@ thread_local EditGuard* open_guard = nullptr;
 
 }  // namespace
 
+void SpliceNote::set(std::uint64_t from, TextSplice splice, std::string_view removed, const SpliceNote* before) {
+  auto note = std::make_unique<std::vector<Entry>>();
+  note->reserve(kKeptRecords);
+  const bool kept = removed.size() <= kKeptBytes;
+  note->push_back({from, splice, std::string(kept ? removed : std::string_view()), kept});
+  if (before && before->note_)
+    for (const Entry& e : *before->note_) {
+      if (note->size() == kKeptRecords) break;
+      // Bytes [a.byte, a.byte + a.added) of the record between are what the
+      // earlier splice `a` put; the later one `b` must touch or meet them.
+      const TextSplice& a = e.splice;
+      const TextSplice& b = splice;
+      if (a.run != b.run || b.byte > a.byte + a.added || b.byte + b.removed < a.byte) continue;
+      const std::size_t put_end = a.byte + a.added, cut_end = b.byte + b.removed;
+      const std::size_t end = std::max(put_end, cut_end);  // in the record between
+      TextSplice both;
+      both.run = a.run;
+      both.byte = std::min(a.byte, b.byte);
+      both.removed = end - put_end + a.byte + a.removed - both.byte;
+      both.added = end - cut_end + b.byte + b.added - both.byte;
+      both.chars_before = b.byte < a.byte ? b.chars_before : a.chars_before;
+      Entry merged{e.from, both, {}, false};
+      if (kept && e.removed_kept) {
+        // What the record before `a` held there: `b` removed the bytes
+        // around what `a` put.
+        const std::string_view head = b.byte < a.byte ? removed.substr(0, a.byte - b.byte) : std::string_view();
+        const std::string_view tail = cut_end > put_end ? removed.substr(put_end - b.byte) : std::string_view();
+        if (head.size() + e.removed.size() + tail.size() <= kKeptBytes) {
+          merged.removed.append(head).append(e.removed).append(tail);
+          merged.removed_kept = true;
+        }
+        both.removed_chars = platform::char_count(head) + a.removed_chars + platform::char_count(tail);
+      } else {
+        // The characters it removed cannot be counted without the bytes.
+        continue;
+      }
+      merged.splice = both;
+      note->push_back(std::move(merged));
+    }
+  note_ = std::move(note);
+}
+
 ParagraphList::ParagraphList(std::initializer_list<Paragraph> ps) {
   items_.reserve(ps.size());
   stamps_.reserve(ps.size());
@@ -462,7 +504,7 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
     // Everything that may fail comes first: the record is changed last, by a
     // replace that either happens whole or not at all.
     SpliceNote note;
-    note.set(stamps_[i], splice, cut);
+    note.set(stamps_[i], splice, cut, &slot->splice);
     if (!alone) open_guard->replaced_.push_back({slot.get(), run, byte, text.size(), std::string(cut), {}});
     try {
       slot->runs[run].text.replace(byte, removed, text);
@@ -481,7 +523,7 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
   now.reserve(was.size() - removed + text.size() + std::min<std::size_t>(was.size() / 16 + 64, 1u << 20));
   now.append(was, 0, byte).append(text).append(was, byte + removed);
   auto made = std::make_shared<Paragraph>(std::as_const(*slot).with_run_text(run, std::move(now)));
-  made->splice.set(stamps_[i], splice, cut);
+  made->splice.set(stamps_[i], splice, cut, &std::as_const(*slot).splice);
   slot = std::move(made);
   stamps_[i] = fresh_stamp();
 }

@@ -467,10 +467,13 @@ struct TextSplice {
   std::size_t chars_before = 0, removed_chars = 0;
 };
 
-// A paragraph's splice, kept only by the record the edit made: a copy, or
+// A paragraph's splices, kept only by the record the edit made: a copy, or
 // the record written to again, has none. It names the record before by the
 // stamp its list gave it (ParagraphList::stamp), which no other record ever
-// has. A pointer wide while empty: every paragraph has one.
+// has. Keys taken together in one frame leave a reader a record several
+// edits on: the note also keeps, for the few records before that, the one
+// splice that made this record from each, where the edits touch. A pointer
+// wide while empty: every paragraph has one.
 class SpliceNote {
  public:
   SpliceNote() = default;
@@ -484,34 +487,42 @@ class SpliceNote {
     clear();
     return *this;
   }
-  // The bytes the edit removed are kept up to kKeptBytes: enough for the
+  // The bytes an edit removed are kept up to kKeptBytes: enough for the
   // word count around a key, and nothing of a cut of megabytes.
   static constexpr std::size_t kKeptBytes = 4096;
-  void set(std::uint64_t from, TextSplice splice, std::string_view removed) {
-    note_ = std::make_unique<Note>(Note{from, splice, std::string(removed.size() <= kKeptBytes ? removed : ""),
-                                        removed.size() <= kKeptBytes});
-  }
+  static constexpr std::size_t kKeptRecords = 4;
+  // A note of the splice from the record stamped `from`, and of those
+  // that `before` (that record's note) had, each followed by it.
+  void set(std::uint64_t from, TextSplice splice, std::string_view removed, const SpliceNote* before = nullptr);
   void clear() { note_.reset(); }
   void swap(SpliceNote& o) noexcept { note_.swap(o.note_); }
   // The splice, for a reader whose record had this stamp.
   const TextSplice* from(std::uint64_t stamp) const {
-    return note_ && note_->from == stamp ? &note_->splice : nullptr;
+    const Entry* e = entry(stamp);
+    return e ? &e->splice : nullptr;
   }
   // The bytes it removed; none where they were too many to keep.
-  std::optional<std::string_view> removed() const {
-    if (!note_ || !note_->removed_kept) return std::nullopt;
-    return std::string_view(note_->removed);
+  std::optional<std::string_view> removed(std::uint64_t stamp) const {
+    const Entry* e = entry(stamp);
+    if (!e || !e->removed_kept) return std::nullopt;
+    return std::string_view(e->removed);
   }
   bool operator==(const SpliceNote&) const { return true; }
 
  private:
-  struct Note {
+  struct Entry {
     std::uint64_t from = 0;
     TextSplice splice;
     std::string removed;
     bool removed_kept = false;
   };
-  std::unique_ptr<Note> note_;
+  const Entry* entry(std::uint64_t stamp) const {
+    if (note_)
+      for (const Entry& e : *note_)
+        if (e.from == stamp) return &e;
+    return nullptr;
+  }
+  std::unique_ptr<std::vector<Entry>> note_;  // the latest first
 };
 
 struct Paragraph {

@@ -246,7 +246,7 @@ std::optional<std::pair<std::size_t, std::size_t>> counts_after_edit(std::uint64
                                                                      const Paragraph& after) {
   if (after.runs.size() != 1 || after.runs[0].picture || after.runs[0].field) return std::nullopt;
   const TextSplice* edit = after.splice.from(before);
-  const std::optional<std::string_view> removed = after.splice.removed();
+  const std::optional<std::string_view> removed = after.splice.removed(before);
   if (!edit || !removed || edit->run != 0) return std::nullopt;
   const std::string_view b = after.runs[0].text;
   const std::size_t at = edit->byte, put_end = edit->byte + edit->added;

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "shared/platform/unicode.hpp"
 #include "vantrel/doc/invariants.hpp"
 #include "vantrel/doc/tests/builders.hpp"
 
@@ -81,7 +82,7 @@ TEST(Edit, AnEditNotesWhereItWroteForTheRecordBefore) {
   EXPECT_EQ(p.text(), "Gr\xC3\xBCxy\xC3\x9F Gott fett");
   EXPECT_EQ((std::array{note->run, note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
             (std::array<std::size_t, 6>{0, 4, 0, 2, 3, 0}));
-  EXPECT_EQ(p.splice.removed(), std::optional<std::string_view>(""));
+  EXPECT_EQ(p.splice.removed(first), std::optional<std::string_view>(""));
   EXPECT_FALSE(p.splice.from(d.body.stamp(0))) << "the stamp now is not the one the note is from";
   const Paragraph copy = p;
   EXPECT_FALSE(copy.splice.from(first)) << "a copy has no note";
@@ -96,12 +97,69 @@ TEST(Edit, AnEditNotesWhereItWroteForTheRecordBefore) {
   EXPECT_EQ(std::as_const(d.body)[0].text(), "Gy\xC3\x9F Gott fett");
   EXPECT_EQ((std::array{note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
             (std::array<std::size_t, 5>{1, 4, 0, 1, 3}));
-  EXPECT_EQ(std::as_const(d.body)[0].splice.removed(), std::optional<std::string_view>("r\xC3\xBCx"));
-  EXPECT_FALSE(std::as_const(d.body)[0].splice.from(first)) << "the note names the record just before";
+  EXPECT_EQ(std::as_const(d.body)[0].splice.removed(second), std::optional<std::string_view>("r\xC3\xBCx"));
+  // From the record before both edits, which touch: one splice of both.
+  note = std::as_const(d.body)[0].splice.from(first);
+  ASSERT_TRUE(note);
+  EXPECT_EQ((std::array{note->byte, note->removed, note->added, note->chars_before, note->removed_chars}),
+            (std::array<std::size_t, 5>{1, 3, 1, 1, 2}));
+  EXPECT_EQ(std::as_const(d.body)[0].splice.removed(first), std::optional<std::string_view>("r\xC3\xBC"));
   const std::uint64_t third = d.body.stamp(0);
   d.body[0].indent_left = 12;
   EXPECT_NE(d.body.stamp(0), third) << "a write access stamps the record anew";
   EXPECT_FALSE(std::as_const(d.body)[0].splice.from(third)) << "written to again";
+}
+
+// Keys taken together leave the layout and the word count a record several
+// edits back: the note holds, for each of the few records before, one
+// splice that makes the text now from that record's, as long as each edit
+// touches what the ones before it put.
+TEST(Edit, ANoteLeadsFromEachOfTheLastRecordsWhileTheEditsTouch) {
+  struct Step {
+    std::size_t at, removed;
+    std::string text;
+  };
+  struct Row {
+    const char* why;
+    std::vector<Step> steps;
+    std::vector<bool> noted;  // for the record before each step
+  } rows[] = {
+      {"typed on", {{5, 0, "a"}, {6, 0, "b"}, {7, 0, "\xC3\xA4"}}, {true, true, true}},
+      {"deleted backwards", {{9, 1, ""}, {8, 1, ""}, {7, 1, ""}}, {true, true, true}},
+      {"typed, then deleted back over it and the text before", {{5, 0, "xy"}, {6, 1, ""}, {4, 2, ""}}, {true, true, true}},
+      {"deleted forwards over a typed letter", {{5, 0, "q"}, {5, 2, ""}}, {true, true}},
+      {"an edit far from the one before", {{2, 0, "a"}, {20, 0, "b"}}, {false, true}},
+      {"more keys than are kept", {{5, 0, "a"}, {6, 0, "b"}, {7, 0, "c"}, {8, 0, "d"}, {9, 0, "e"}},
+       {false, true, true, true, true}},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    ParagraphList list{para({run("Gr\xC3\xBC\xC3\x9F" "e aus der Ablage, Ma\xC3\x9F f\xC3\xBCr Ma\xC3\x9F", plain())})};
+    std::vector<std::pair<std::uint64_t, std::string>> before;
+    for (const Step& s : r.steps) {
+      const std::string text = std::as_const(list)[0].text();
+      before.emplace_back(list.stamp(0), text);
+      const std::size_t byte = platform::byte_offset_of_char(text, s.at);
+      const std::size_t removed = platform::byte_offset_of_char(std::string_view(text).substr(byte), s.removed);
+      list.splice_run_text(0, 0, byte, removed, s.text, s.at, s.removed);
+    }
+    const Paragraph& now = std::as_const(list)[0];
+    const std::string text = now.text();
+    for (std::size_t k = 0; k < before.size(); ++k) {
+      const auto& [stamp, was] = before[k];
+      const TextSplice* note = now.splice.from(stamp);
+      ASSERT_EQ(note != nullptr, r.noted[k]) << "the record before step " << k;
+      if (!note) continue;
+      const std::optional<std::string_view> cut = now.splice.removed(stamp);
+      ASSERT_TRUE(cut) << k;
+      EXPECT_EQ(std::string(*cut), was.substr(note->byte, note->removed)) << k;
+      EXPECT_EQ(was.substr(0, note->byte) + text.substr(note->byte, note->added) + was.substr(note->byte + note->removed),
+                text)
+          << k;
+      EXPECT_EQ(note->chars_before, platform::char_count(std::string_view(was).substr(0, note->byte))) << k;
+      EXPECT_EQ(note->removed_chars, platform::char_count(*cut)) << k;
+    }
+  }
 }
 
 // While a guard keeps the document as it was, a key changes in place the
