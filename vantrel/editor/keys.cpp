@@ -21,7 +21,8 @@ DocPos char_left(const Document& d, DocPos h) {
 }
 
 DocPos char_right(const Document& d, DocPos h) {
-  if (h.offset < d.body[h.para].char_len()) return {h.para, h.offset + 1};
+  // Counted no further than the character after the caret.
+  if (d.body[h.para].char_len_up_to(h.offset + 1) > h.offset) return {h.para, h.offset + 1};
   if (h.para + 1 < d.body.size()) return {h.para + 1, 0};
   return h;
 }
