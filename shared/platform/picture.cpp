@@ -81,7 +81,26 @@ std::uint32_t le32(const std::uint8_t* p) {
 // ---------------------------------------------------------------------------
 // libpng's simplified interface keeps its longjmp inside the library.
 
+std::uint32_t be32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Whether every chunk up to the end chunk lies within the bytes. libpng
+// allocates what a text chunk's length says before it reads the chunk: a
+// file of a few hundred bytes could ask for two gigabytes.
+bool png_chunks_fit(std::span<const std::uint8_t> b) {
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::uint32_t len = be32(&b[at]);
+    if (len > b.size() - at - 12) return false;
+    if (std::string_view(reinterpret_cast<const char*>(&b[at + 4]), 4) == "IEND") return true;
+    at += 12 + std::size_t{len};
+  }
+  return true;
+}
+
 Result<Size> png_size(std::span<const std::uint8_t> bytes) {
+  if (!png_chunks_fit(bytes)) return damaged("a PNG chunk runs past the end of the file");
   png_image image;
   std::memset(&image, 0, sizeof image);
   image.version = PNG_IMAGE_VERSION;
@@ -96,12 +115,8 @@ Result<Size> png_size(std::span<const std::uint8_t> bytes) {
 // libpng's simplified reader converts them to sRGB from the file's gamma: a
 // Mac gamma of 1.8 would come out lighter.
 std::optional<Bytes> without_gamma(std::span<const std::uint8_t> b) {
-  const auto be32 = [&](size_t at) {
-    return static_cast<uint32_t>(b[at]) << 24 | static_cast<uint32_t>(b[at + 1]) << 16 |
-           static_cast<uint32_t>(b[at + 2]) << 8 | b[at + 3];
-  };
   for (size_t at = 8; at + 12 <= b.size();) {
-    const uint32_t len = be32(at);
+    const uint32_t len = be32(&b[at]);
     if (len > b.size() - at - 12) return std::nullopt;
     const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
     if (type == "IDAT" || type == "IEND") return std::nullopt;
@@ -121,6 +136,7 @@ Result<Image> png_decode(std::span<const std::uint8_t> bytes, const Limits& limi
   static constexpr std::uint8_t kEnd[] = {'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
   if (std::search(bytes.begin(), bytes.end(), std::begin(kEnd), std::end(kEnd)) == bytes.end())
     return damaged("PNG without its end chunk");
+  if (!png_chunks_fit(bytes)) return damaged("a PNG chunk runs past the end of the file");
   const std::optional<Bytes> plain = without_gamma(bytes);
   if (plain) bytes = *plain;
   png_image image;

@@ -159,6 +159,44 @@ TEST(Picture, TruncatedPicturesAreRefused) {
   }
 }
 
+// A chunk that says it is longer than the file is refused before libpng
+// reads it (it would take what the chunk says first); a text chunk that
+// fits leaves the picture as it is.
+TEST(Picture, APngChunkLongerThanTheFileIsRefused) {
+  pic::Image img{kW, kH, pattern(true)};
+  const auto png = pic::encode_png(img);
+  ASSERT_TRUE(png);
+  const auto with_text = [&](std::uint32_t said, std::string_view text) {
+    Bytes out(png->begin(), png->begin() + 33);  // the signature and the header chunk
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(said >> shift));
+    out.insert(out.end(), {'t', 'E', 'X', 't'});
+    out.insert(out.end(), text.begin(), text.end());
+    std::uint32_t crc = 0xffffffffu;  // over the type and the data, bit by bit
+    for (auto it = out.end() - static_cast<std::ptrdiff_t>(text.size() + 4); it != out.end(); ++it) {
+      crc ^= *it;
+      for (int k = 0; k < 8; ++k) crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
+    }
+    crc ^= 0xffffffffu;
+    for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(crc >> shift));
+    out.insert(out.end(), png->begin() + 33, png->end());
+    return out;
+  };
+  const std::string_view text("Comment\0kept", 12);
+  const Bytes fits = with_text(static_cast<std::uint32_t>(text.size()), text);
+  const auto back = pic::decode(fits);
+  ASSERT_TRUE(back) << back.error().message;
+  EXPECT_EQ(back->rgba, img.rgba);
+  for (const std::uint32_t said : {0x66000025u, 0x7fffffffu, static_cast<std::uint32_t>(fits.size())}) {
+    const Bytes over = with_text(said, text);
+    const auto decoded = pic::decode(over);
+    ASSERT_FALSE(decoded) << said;
+    EXPECT_EQ(decoded.error().kind, ErrorKind::Damaged) << said;
+    const auto size = pic::read_size(over);
+    ASSERT_FALSE(size) << said;
+    EXPECT_EQ(size.error().kind, ErrorKind::Damaged) << said;
+  }
+}
+
 TEST(Picture, PixelLimitIsCheckedBeforeDecoding) {
   if (!fixtures().ok) GTEST_SKIP() << "ImageMagick convert is missing or failed";
   pic::Limits small{.max_pixels = kW * kH - 1};
