@@ -86,17 +86,26 @@ std::uint32_t be32(const std::uint8_t* p) {
          static_cast<std::uint32_t>(p[2]) << 8 | p[3];
 }
 
+// Hands `visit` each chunk of a PNG from the first, its type and where it
+// starts and ends in the bytes, until `visit` says it is done; false where a
+// chunk says it is longer than what is left of them.
+template <typename Visit>
+bool walk_png_chunks(std::span<const std::uint8_t> b, Visit visit) {
+  for (std::size_t at = 8; at + 12 <= b.size();) {
+    const std::uint32_t len = be32(&b[at]);
+    if (len > b.size() - at - 12) return false;
+    const std::size_t end = at + 12 + std::size_t{len};
+    if (visit(std::string_view(reinterpret_cast<const char*>(&b[at + 4]), 4), at, end)) return true;
+    at = end;
+  }
+  return true;
+}
+
 // Whether every chunk up to the end chunk lies within the bytes. libpng
 // allocates what a text chunk's length says before it reads the chunk: a
 // file of a few hundred bytes could ask for two gigabytes.
 bool png_chunks_fit(std::span<const std::uint8_t> b) {
-  for (std::size_t at = 8; at + 12 <= b.size();) {
-    const std::uint32_t len = be32(&b[at]);
-    if (len > b.size() - at - 12) return false;
-    if (std::string_view(reinterpret_cast<const char*>(&b[at + 4]), 4) == "IEND") return true;
-    at += 12 + std::size_t{len};
-  }
-  return true;
+  return walk_png_chunks(b, [](std::string_view type, std::size_t, std::size_t) { return type == "IEND"; });
 }
 
 Result<Size> png_size(std::span<const std::uint8_t> bytes) {
@@ -115,20 +124,16 @@ Result<Size> png_size(std::span<const std::uint8_t> bytes) {
 // libpng's simplified reader converts them to sRGB from the file's gamma: a
 // Mac gamma of 1.8 would come out lighter.
 std::optional<Bytes> without_gamma(std::span<const std::uint8_t> b) {
-  for (size_t at = 8; at + 12 <= b.size();) {
-    const uint32_t len = be32(&b[at]);
-    if (len > b.size() - at - 12) return std::nullopt;
-    const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
-    if (type == "IDAT" || type == "IEND") return std::nullopt;
-    const size_t end = at + 12 + size_t{len};
+  std::optional<Bytes> out;
+  walk_png_chunks(b, [&](std::string_view type, std::size_t at, std::size_t end) {
     if (type == "gAMA") {
-      Bytes out(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at));
-      out.insert(out.end(), b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
-      return out;
+      out.emplace(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(at));
+      out->insert(out->end(), b.begin() + static_cast<std::ptrdiff_t>(end), b.end());
+      return true;
     }
-    at = end;
-  }
-  return std::nullopt;
+    return type == "IDAT" || type == "IEND";
+  });
+  return out;
 }
 
 Result<Image> png_decode(std::span<const std::uint8_t> bytes, const Limits& limits) {
@@ -855,7 +860,6 @@ Result<Size> read_size(std::span<const std::uint8_t> bytes) {
 
 std::optional<Density> read_density(std::span<const std::uint8_t> b) {
   const auto be16 = [&](size_t at) { return static_cast<uint32_t>(b[at] << 8 | b[at + 1]); };
-  const auto be32 = [&](size_t at) { return be16(at) << 16 | be16(at + 2); };
   const auto density = [](double x, double y) -> std::optional<Density> {
     if (!(x > 0) || !(y > 0)) return std::nullopt;
     return Density{x, y};
@@ -863,18 +867,16 @@ std::optional<Density> read_density(std::span<const std::uint8_t> b) {
   const auto format = detect(b);
   if (format == Format::Png) {
     // Chunks until the pixels start; pHYs must come before them.
-    for (size_t at = 8; at + 12 <= b.size();) {
-      const uint32_t len = be32(at);
-      if (len > b.size() - at - 12) return std::nullopt;
-      const std::string_view type(reinterpret_cast<const char*>(&b[at + 4]), 4);
-      if (type == "IDAT" || type == "IEND") return std::nullopt;
-      if (type == "pHYs" && len >= 9) {
-        if (b[at + 16] != 1) return std::nullopt;  // per metre, else only an aspect ratio
-        return density(be32(at + 8) * 0.0254, be32(at + 12) * 0.0254);
+    std::optional<Density> found;
+    walk_png_chunks(b, [&](std::string_view type, std::size_t at, std::size_t end) {
+      if (type == "pHYs" && end - at >= 12 + 9) {
+        // Per metre, else only an aspect ratio.
+        if (b[at + 16] == 1) found = density(be32(&b[at + 8]) * 0.0254, be32(&b[at + 12]) * 0.0254);
+        return true;
       }
-      at += 12 + size_t{len};
-    }
-    return std::nullopt;
+      return type == "IDAT" || type == "IEND";
+    });
+    return found;
   }
   if (format == Format::Jpeg) {
     // The JFIF segment, when there is one, is the first after the start.

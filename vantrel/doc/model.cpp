@@ -428,6 +428,8 @@ void SpliceNote::set(std::uint64_t from, TextSplice splice, std::string_view rem
       // earlier splice `a` put; the later one `b` must touch or meet them.
       const TextSplice& a = e.splice;
       const TextSplice& b = splice;
+      // The characters it removed cannot be counted without the bytes.
+      if (!kept || !e.removed_kept) continue;
       if (a.run != b.run || b.byte > a.byte + a.added || b.byte + b.removed < a.byte) continue;
       const std::size_t put_end = a.byte + a.added, cut_end = b.byte + b.removed;
       const std::size_t end = std::max(put_end, cut_end);  // in the record between
@@ -437,22 +439,16 @@ void SpliceNote::set(std::uint64_t from, TextSplice splice, std::string_view rem
       both.removed = end - put_end + a.byte + a.removed - both.byte;
       both.added = end - cut_end + b.byte + b.added - both.byte;
       both.chars_before = b.byte < a.byte ? b.chars_before : a.chars_before;
+      // What the record before `a` held there: `b` removed the bytes around
+      // what `a` put.
+      const std::string_view head = b.byte < a.byte ? removed.substr(0, a.byte - b.byte) : std::string_view();
+      const std::string_view tail = cut_end > put_end ? removed.substr(put_end - b.byte) : std::string_view();
+      both.removed_chars = platform::char_count(head) + a.removed_chars + platform::char_count(tail);
       Entry merged{e.from, both, {}, false};
-      if (kept && e.removed_kept) {
-        // What the record before `a` held there: `b` removed the bytes
-        // around what `a` put.
-        const std::string_view head = b.byte < a.byte ? removed.substr(0, a.byte - b.byte) : std::string_view();
-        const std::string_view tail = cut_end > put_end ? removed.substr(put_end - b.byte) : std::string_view();
-        if (head.size() + e.removed.size() + tail.size() <= kKeptBytes) {
-          merged.removed.append(head).append(e.removed).append(tail);
-          merged.removed_kept = true;
-        }
-        both.removed_chars = platform::char_count(head) + a.removed_chars + platform::char_count(tail);
-      } else {
-        // The characters it removed cannot be counted without the bytes.
-        continue;
+      if (head.size() + e.removed.size() + tail.size() <= kKeptBytes) {
+        merged.removed.append(head).append(e.removed).append(tail);
+        merged.removed_kept = true;
       }
-      merged.splice = both;
       note->push_back(std::move(merged));
     }
   note_ = std::move(note);
@@ -596,10 +592,15 @@ std::size_t same_back(const std::vector<std::uint64_t>& a, const std::vector<std
   return k;
 }
 
-// Replaces [first, last) of `v` with [from, to) of `w`.
+// Replaces [first, last) of `v` with [from, to) of `w`, both ranges cut to
+// what the vectors hold.
 template <typename T>
 void replace_range(std::vector<T>& v, std::size_t first, std::size_t last, const std::vector<T>& w, std::size_t from,
                    std::size_t to) {
+  last = std::min(last, v.size());
+  first = std::min(first, last);
+  to = std::min(to, w.size());
+  from = std::min(from, to);
   const std::size_t common = std::min(last - first, to - from);
   for (std::size_t k = 0; k < common; ++k) v[first + k] = w[from + k];
   const auto at = v.begin() + static_cast<std::ptrdiff_t>(first + common);
@@ -619,20 +620,12 @@ std::size_t ParagraphList::shared_back(const ParagraphStamps& then, std::size_t 
 
 void ParagraphList::share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from,
                           std::size_t to) {
-  last = std::min(last, items_.size());
-  first = std::min(first, last);
-  to = std::min(to, other.items_.size());
-  from = std::min(from, to);
   replace_range(items_, first, last, other.items_, from, to);
   replace_range(stamps_, first, last, other.stamps_, from, to);
 }
 
 void ParagraphStamps::share(std::size_t first, std::size_t last, const ParagraphList& list, std::size_t from,
                             std::size_t to) {
-  last = std::min(last, stamps_.size());
-  first = std::min(first, last);
-  to = std::min(to, list.stamps_.size());
-  from = std::min(from, to);
   replace_range(stamps_, first, last, list.stamps_, from, to);
 }
 
