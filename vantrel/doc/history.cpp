@@ -5,7 +5,21 @@
 namespace vantrel_doc {
 
 namespace {
+
 constexpr auto kMergeWindow = std::chrono::milliseconds(1500);
+
+// What `older` holds of paragraphs that `newer` shares no record of.
+std::size_t held_apart(const Document& older, const Document& newer) {
+  return older.body.bytes_apart(newer.body) + older.header.bytes_apart(newer.header) +
+         older.footer.bytes_apart(newer.footer);
+}
+
+}  // namespace
+
+std::size_t History::held_bytes() const {
+  std::size_t sum = 0;
+  for (const Snapshot& s : undo_steps) sum += s.held;
+  return sum;
 }
 
 void History::push(const Document& doc, const Selection& selection, std::uint8_t kind, std::uint8_t story) {
@@ -21,8 +35,13 @@ void History::push(const Document& doc, const Selection& selection, std::uint8_t
   last_time = now;
   redo_steps.clear();
   if (merges) return;
+  if (!undo_steps.empty()) undo_steps.back().held = held_apart(undo_steps.back().doc, doc);
   undo_steps.push_back(Snapshot{doc, selection, story});
-  while (undo_steps.size() > kMaxSteps) undo_steps.pop_front();
+  std::size_t held = held_bytes();
+  while (undo_steps.size() > kMaxSteps || (undo_steps.size() > 1 && held > max_bytes)) {
+    held -= undo_steps.front().held;
+    undo_steps.pop_front();
+  }
 }
 
 namespace {
@@ -51,6 +70,7 @@ bool History::undo(Document& doc, Selection& selection, std::uint8_t& story) {
 
 bool History::redo(Document& doc, Selection& selection, std::uint8_t& story) {
   if (!swap_in(redo_steps, undo_steps, doc, selection, story)) return false;
+  undo_steps.back().held = held_apart(undo_steps.back().doc, doc);
   last_time.reset();
   return true;
 }

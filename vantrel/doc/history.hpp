@@ -4,13 +4,16 @@
 // deleting merge into one step. A snapshot is a full Document value, but its
 // paragraph lists share unchanged paragraphs with the document (copy on
 // write), so 300 steps of a long document cost little more than the
-// paragraphs that actually changed.
+// paragraphs that actually changed. Those can be megabytes each (a key in
+// a paragraph of megabytes copies it for the step), so the steps kept also
+// hold no more than a budget of memory; the oldest go first.
 //
 // One history serves every story of a document: each snapshot keeps the
 // caller's story byte, and undo and redo hand back the story of the state
 // they restore, so the caller can put that story back in place.
 
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -31,15 +34,21 @@ struct Snapshot {
   Document doc;
   Selection selection;
   std::uint8_t story = 0;  // the caller's story when the snapshot was taken
+  // About the bytes of paragraphs it holds that the state after it does
+  // not: what dropping it frees. Known once the state after it is.
+  std::size_t held = 0;
 };
 
 struct History {
   using Clock = std::chrono::steady_clock;
 
   static constexpr std::size_t kMaxSteps = 300;
+  static constexpr std::size_t kMaxBytes = std::size_t(256) << 20;
 
   std::deque<Snapshot> undo_steps;  // oldest first, at most kMaxSteps
   std::deque<Snapshot> redo_steps;  // newest last
+  // The undo steps but the newest hold no more than this (Snapshot::held).
+  std::size_t max_bytes = kMaxBytes;
   std::uint8_t last_kind = kStepOther;
   std::optional<Clock::time_point> last_time;  // none: the next push starts a step
   // The monotonic clock; tests put their own here.
@@ -65,6 +74,8 @@ struct History {
   bool can_redo() const { return !redo_steps.empty(); }
   // The next push starts a new step (after a caret move with the keyboard).
   void reset_merge() { last_time.reset(); }
+  // The sum of the undo steps' Snapshot::held.
+  std::size_t held_bytes() const;
 };
 
 }  // namespace vantrel_doc

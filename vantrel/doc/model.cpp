@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <map>
+#include <unordered_set>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/siphash.hpp"
@@ -522,6 +523,26 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
   made->splice.set(stamps_[i], splice, cut, &std::as_const(*slot).splice);
   slot = std::move(made);
   stamps_[i] = fresh_stamp();
+}
+
+std::size_t ParagraphList::bytes_apart(const ParagraphList& other) const {
+  const auto& a = items_;
+  const auto& b = other.items_;
+  const std::size_t most = std::min(a.size(), b.size());
+  std::size_t front = 0, back = 0;
+  while (front < most && a[front] == b[front]) ++front;
+  while (back < most - front && a[a.size() - 1 - back] == b[b.size() - 1 - back]) ++back;
+  if (front + back == a.size()) return 0;
+  // Between the ends, records may still have moved rather than changed.
+  std::unordered_set<const Paragraph*> theirs;
+  for (std::size_t k = front; k < b.size() - back; ++k) theirs.insert(b[k].get());
+  std::size_t bytes = 0;
+  for (std::size_t k = front; k < a.size() - back; ++k) {
+    if (theirs.contains(a[k].get())) continue;
+    bytes += sizeof(Paragraph);
+    for (const TextRun& r : a[k]->runs) bytes += sizeof(TextRun) + r.text.capacity();
+  }
+  return bytes;
 }
 
 void ParagraphList::push_back(Paragraph p) {

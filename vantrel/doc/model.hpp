@@ -694,6 +694,8 @@ class ParagraphList {
   // only the open EditGuard's copy does.
   void splice_run_text(std::size_t i, std::size_t run, std::size_t byte, std::size_t removed, std::string_view text,
                        std::size_t chars_before, std::size_t removed_chars);
+  // About the bytes of the records this list holds and `other` does not.
+  std::size_t bytes_apart(const ParagraphList& other) const;
   // Replaces [first, last) with the records of other's [from, to), shared.
   void share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from, std::size_t to);
 

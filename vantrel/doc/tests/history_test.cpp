@@ -152,5 +152,43 @@ TEST(History, SnapshotsShareUnchangedParagraphs) {
   }
 }
 
+// Steps that each copy a paragraph of a megabyte stay within the budget,
+// the oldest going first; steps that change a short paragraph beside it
+// hold only that one, and all 300 stay.
+TEST(History, StepsKeptHoldNoMoreThanTheBudget) {
+  constexpr std::size_t kMb = std::size_t(1) << 20;
+  Fixture f;
+  f.doc = doc_of({para(std::string(kMb, 'a')), para("short")});
+  f.h.max_bytes = 4 * kMb;
+  for (int i = 0; i < 20; ++i) {
+    f.h.push(f.doc, f.sel, kStepOther);
+    insert_text(f.doc, 0, 0, std::string(1, char('A' + i)), {});
+  }
+  EXPECT_LE(f.h.held_bytes(), f.h.max_bytes);
+  const std::size_t kept = f.h.undo_steps.size();
+  EXPECT_GE(kept, 3u);
+  EXPECT_LT(kept, 6u);
+  // Undo goes back through the newest steps, one letter each.
+  for (std::size_t k = 0; k < kept; ++k) {
+    ASSERT_TRUE(f.h.undo(f.doc, f.sel));
+    EXPECT_EQ(f.doc.body[0].text().substr(0, 1), std::string(1, char('A' + 18 - k))) << k;
+  }
+  EXPECT_FALSE(f.h.undo(f.doc, f.sel));
+  // Redo brings them back whole.
+  while (f.h.redo(f.doc, f.sel)) {}
+  EXPECT_EQ(f.doc.body[0].text().substr(0, 3), "TSR");
+  EXPECT_EQ(f.h.undo_steps.size(), kept);
+
+  Fixture small;
+  small.doc = doc_of({para(std::string(kMb, 'a')), para("short")});
+  small.h.max_bytes = 4 * kMb;
+  for (int i = 0; i < 301; ++i) {
+    small.h.push(small.doc, small.sel, kStepOther);
+    insert_text(small.doc, 1, 0, "x", {});
+  }
+  EXPECT_EQ(small.h.undo_steps.size(), 300u);
+  EXPECT_LT(small.h.held_bytes(), kMb);
+}
+
 }  // namespace
 }  // namespace vantrel_doc

@@ -100,6 +100,29 @@ TEST(Editor, ThreeHundredStepsAreKept) {
   EXPECT_EQ(e.history.undo_steps.size(), 300u);
 }
 
+// Each word typed after a pause is a step that keeps the long paragraph
+// as it was: the steps kept stay within the history's budget, and undo
+// goes back through them word by word.
+TEST(Editor, WordsTypedApartIntoALongParagraphKeepTheHistoryWithinItsBudget) {
+  constexpr std::size_t kMb = std::size_t(1) << 20;
+  FakeClock clock;
+  Editor e = editor_of({std::string(kMb, 'a')}, &clock);
+  e.history.max_bytes = 8 * kMb;
+  for (int i = 0; i < 30; ++i) {
+    clock.advance(2);
+    e.type_text(std::to_string(i % 10));
+  }
+  EXPECT_LE(e.history.held_bytes(), e.history.max_bytes);
+  const std::size_t kept = e.history.undo_steps.size();
+  EXPECT_GE(kept, 5u);
+  EXPECT_LT(kept, 12u);
+  for (std::size_t k = 0; k < kept; ++k) {
+    ASSERT_TRUE(e.run_command("edit.undo"));
+    EXPECT_EQ(text(e).size(), kMb + 29 - k) << k;
+  }
+  EXPECT_FALSE(e.history.can_undo());
+}
+
 TEST(Editor, StoriesSwapAndEmptyStoriesDisappear) {
   Editor e = editor_of({"body text"});
   e.set_story(Story::Header, 2);
