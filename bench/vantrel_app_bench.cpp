@@ -175,9 +175,10 @@ std::string prose_line(std::size_t bytes) {
 // has laid it out whole (the time; the first and the median as counters),
 // and the frame after it (a counter).
 // Without a key, a letter is typed; `together` keys come in one frame, as
-// behind a slow one.
+// behind a slow one; with `apart`, the caret moves off and back in a frame
+// before each, so that each is the first of an undo step.
 void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt,
-                int together = 1) {
+                int together = 1, bool apart = false) {
   const TextFile file(text);
   Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 100000; ++i) {
@@ -188,6 +189,11 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
   double after = 0;
   std::vector<double> keys;
   for (auto _ : state) {
+    if (apart) {
+      win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::ArrowRight, {});
+      win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::ArrowLeft, {});
+      win.frame();
+    }
     for (int k = 0; k < together; ++k) {
       if (key) win.ctx->headless_backend()->press_key(gui::kRootViewport, *key, {});
       else win.ctx->headless_backend()->type_text(gui::kRootViewport, "N");
@@ -225,6 +231,15 @@ void BM_KeysTogetherInLongProse(benchmark::State& state) {
   key_frames(state, long_text(true, state.range(0)), std::nullopt, 3);
 }
 BENCHMARK(BM_KeysTogetherInLongProse)->ArgName("MB")->Arg(0)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A letter that starts an undo step of its own, as the first of each word
+// typed after a pause does: the step keeps what the key replaced, not a
+// copy of the paragraph.
+void BM_FirstKeyOfAStepInLongProse(benchmark::State& state) {
+  key_frames(state, long_text(true, state.range(0)), std::nullopt, 1, true);
+}
+BENCHMARK(BM_FirstKeyOfAStepInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Delete pressed at the start of a paragraph of prose.

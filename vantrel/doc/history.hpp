@@ -18,6 +18,7 @@
 #include <deque>
 #include <functional>
 #include <optional>
+#include <vector>
 
 #include "vantrel/doc/model.hpp"
 
@@ -37,6 +38,10 @@ struct Snapshot {
   // About the bytes of paragraphs it holds that the state after it does
   // not: what dropping it frees. Known once the state after it is.
   std::size_t held = 0;
+  // What edits changed in place, oldest first, in records it shares with
+  // the states after it (Lending): its own paragraphs are those records
+  // with these, and those of the snapshots after it, taken back.
+  std::vector<Lender::Lent> lent;
 };
 
 struct History {
@@ -76,6 +81,21 @@ struct History {
   void reset_merge() { last_time.reset(); }
   // The sum of the undo steps' Snapshot::held.
   std::size_t held_bytes() const;
+};
+
+// While an edit runs, the undo steps of `history` are the thread's Lender:
+// the first key of a new step changes its paragraph in place, megabytes
+// long as it may be, and the step keeps what the keys replaced. Undo gives
+// the step its own copy back.
+class Lending final : public Lender {
+ public:
+  explicit Lending(History& history) : h_(history) {}
+  std::size_t holders(std::size_t at, const Paragraph* record) const override;
+  Taken lent(Lent splice) override;
+  void unlend(Taken taken) noexcept override;
+
+ private:
+  History& h_;
 };
 
 }  // namespace vantrel_doc

@@ -414,6 +414,7 @@ std::atomic<std::uint64_t> next_stamp{1};
 std::uint64_t fresh_stamp() { return next_stamp.fetch_add(1, std::memory_order_relaxed); }
 
 thread_local EditGuard* open_guard = nullptr;
+thread_local Lender* open_lender = nullptr;
 
 }  // namespace
 
@@ -484,7 +485,7 @@ Paragraph& ParagraphList::operator[](std::size_t i) {
 }
 
 bool ParagraphList::guarded(std::size_t i) const {
-  if (!open_guard || items_[i].use_count() != 2) return false;
+  if (!open_guard) return false;
   const Document& d = open_guard->before_;
   for (const ParagraphList* l : {&d.body, &d.header, &d.footer})
     if (i < l->items_.size() && l->items_[i] == items_[i]) return true;
@@ -496,20 +497,38 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
   auto& slot = items_[i];
   const TextSplice splice{run, byte, removed, text.size(), chars_before, removed_chars};
   const std::string_view cut = std::string_view(std::as_const(*slot).runs[run].text).substr(byte, removed);
-  const bool alone = slot.use_count() == 1;
-  if (alone || guarded(i)) {
+  const long holders = slot.use_count();
+  const bool alone = holders == 1;
+  // Changed in place where every other holder keeps what the splice replaced.
+  const bool by_guard = !alone && guarded(i);
+  const std::size_t lenders = !alone && open_lender ? open_lender->holders(i, slot.get()) : 0;
+  if (alone || holders == 1 + long(by_guard) + long(lenders)) {
     // Everything that may fail comes first: the record is changed last, by a
     // replace that either happens whole or not at all.
     SpliceNote note;
     note.set(stamps_[i], splice, cut, &slot->splice);
-    if (!alone) open_guard->replaced_.push_back({slot.get(), run, byte, text.size(), std::string(cut), {}});
+    std::optional<Lender::Taken> lent;
+    bool pushed = false;
     try {
+      if (lenders > 0) lent = open_lender->lent({slot, i, run, byte, text.size(), std::string(cut)});
+      if (by_guard) {
+        open_guard->replaced_.push_back({slot.get(), run, byte, text.size(), std::string(cut), {}, nullptr, {}});
+        pushed = true;
+      }
       slot->runs[run].text.replace(byte, removed, text);
     } catch (...) {
-      if (!alone) open_guard->replaced_.pop_back();
+      if (pushed) open_guard->replaced_.pop_back();
+      if (lent) open_lender->unlend(std::move(*lent));
       throw;
     }
-    if (!alone) open_guard->replaced_.back().note.swap(slot->splice);
+    if (by_guard) {
+      auto& r = open_guard->replaced_.back();
+      r.note.swap(slot->splice);
+      if (lent) {
+        r.lender = open_lender;
+        r.taken = std::move(*lent);
+      }
+    }
     slot->splice.swap(note);
     stamps_[i] = fresh_stamp();
     return;
@@ -650,6 +669,10 @@ void ParagraphStamps::share(std::size_t first, std::size_t last, const Paragraph
   replace_range(stamps_, first, last, list.stamps_, from, to);
 }
 
+Lender::Lender() : outer_(open_lender) { open_lender = this; }
+
+Lender::~Lender() { open_lender = outer_; }
+
 EditGuard::EditGuard(const Document& doc) : before_(doc), outer_(open_guard) { open_guard = this; }
 
 EditGuard::~EditGuard() { open_guard = outer_; }
@@ -660,6 +683,7 @@ Document EditGuard::roll_back() noexcept {
   for (auto it = replaced_.rbegin(); it != replaced_.rend(); ++it) {
     it->record->runs[it->run].text.replace(it->byte, it->added, it->removed);
     it->record->splice.swap(it->note);
+    if (it->lender) it->lender->unlend(std::move(it->taken));
   }
   replaced_.clear();
   return std::move(before_);

@@ -696,6 +696,8 @@ class ParagraphList {
                        std::size_t chars_before, std::size_t removed_chars);
   // About the bytes of the records this list holds and `other` does not.
   std::size_t bytes_apart(const ParagraphList& other) const;
+  // A handle on record i that does not keep it.
+  std::weak_ptr<const Paragraph> watch(std::size_t i) const { return items_[i]; }
   // Replaces [first, last) with the records of other's [from, to), shared.
   void share(std::size_t first, std::size_t last, const ParagraphList& other, std::size_t from, std::size_t to);
 
@@ -704,7 +706,7 @@ class ParagraphList {
  private:
   friend class ParagraphStamps;
   friend class EditGuard;
-  // Whether the open guard's copy is the one other holder of record i.
+  // Whether the open guard's copy holds record i too.
   bool guarded(std::size_t i) const;
   std::vector<std::shared_ptr<Paragraph>> items_;
   std::vector<std::uint64_t> stamps_;  // by paragraph, see stamp()
@@ -913,6 +915,41 @@ struct Document {
   bool operator==(const Document&) const = default;
 };
 
+// Snapshots of a document that keep, instead of the paragraphs an edit
+// changes in place, what each splice replaced (the undo steps): while one
+// is open on this thread, a splice changes in place a record that only
+// these snapshots (and the open EditGuard's copy) share with the document,
+// and tells them what it replaced.
+class Lender {
+ public:
+  // What a splice in place replaced: bytes [byte, byte + added) of run
+  // `run` of the record at paragraph `at` (of the body, header or footer)
+  // were `removed`.
+  struct Lent {
+    std::weak_ptr<const Paragraph> record;
+    std::size_t at = 0, run = 0, byte = 0, added = 0;
+    std::string removed;
+  };
+  // Puts back what one call of lent did.
+  struct Taken {
+    bool appended = false;
+    Lent before;  // the entry merged into, as it was
+  };
+  // Opens this one on this thread until it is destroyed; they nest.
+  Lender();
+  virtual ~Lender();
+  Lender(const Lender&) = delete;
+  Lender& operator=(const Lender&) = delete;
+  // How many snapshots hold `record` at paragraph `at` of a list; 0 where
+  // another splice in place cannot be kept.
+  virtual std::size_t holders(std::size_t at, const Paragraph* record) const = 0;
+  virtual Taken lent(Lent splice) = 0;
+  virtual void unlend(Taken taken) noexcept = 0;
+
+ private:
+  Lender* outer_;
+};
+
 // Keeps a document as it was while an edit runs that may fail for want of
 // memory, so that the edit can be taken back whole. The copy shares the
 // document's paragraphs, which would make every key copy the paragraph it
@@ -936,6 +973,8 @@ class EditGuard {
     std::size_t run, byte, added;
     std::string removed;
     SpliceNote note;  // the record's before the splice
+    Lender* lender;      // told of the splice, if any
+    Lender::Taken taken;  // what it was told
   };
   Document before_;
   std::deque<Replaced> replaced_;  // never moves them: a note moved is empty

@@ -63,8 +63,10 @@ bool Editor::undo_step(bool redo) {
 }
 
 bool Editor::within_memory(const std::function<void()>& edit) {
-  // The guard's copy shares the paragraphs: this costs pointers, and a key
-  // still changes its paragraph in place.
+  // The guard's copy and the undo steps share the paragraphs: this costs
+  // pointers, and a key, even the first of a step, still changes its
+  // paragraph in place.
+  vantrel_doc::Lending lending(history);
   vantrel_doc::EditGuard guard(document);
   const Selection selection_before = selection;
   const Story story_before = story;

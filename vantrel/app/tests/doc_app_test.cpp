@@ -357,18 +357,19 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", line));
   w.type("Hallo");
   while (!w.app->layout_current() || !w.app->layout_cache.pages->complete) w.frames(1);
-  // The key starts an undo step of its own, which keeps the paragraph as it
-  // was: the key writes a copy (a key merged into the word before changes
-  // its paragraph in place, and no allocation fails).
+  // The key starts an undo step of its own, which lends it the paragraph:
+  // the key changes it in place, in the room its text has. Keys that need
+  // more than that room need a larger copy, which does not fit.
   w.key(gui::Key::ArrowLeft);
   w.key(gui::Key::ArrowRight);
   const std::string before = w.app->editor.document.plain_text();
   const auto caret = w.app->editor.selection;
   const std::size_t steps = w.app->editor.history.undo_steps.size();
+  const std::string& run = std::as_const(w.app->editor.document.body)[0].runs[0].text;
+  const std::string past(run.capacity() - run.size() + 1, 'x');
   {
-    // Copies of the paragraph's text fit; a text grown past its room does not.
     platform::testing::AllocationCap cap(before.size() + 64);
-    w.type("x");
+    w.type(past);
   }
   const std::string text = w.app->editor.document.plain_text();
   EXPECT_TRUE(text == before) << text.size() << " bytes: " << text.substr(0, 40);

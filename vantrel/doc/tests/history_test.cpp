@@ -190,5 +190,86 @@ TEST(History, StepsKeptHoldNoMoreThanTheBudget) {
   EXPECT_LT(small.h.held_bytes(), kMb);
 }
 
+// While the steps lend the document their paragraphs, the first key of a
+// step changes its paragraph in place as the keys after it do, and the
+// steps keep what the keys replaced: undo and redo give every state back,
+// also where a copy held elsewhere, an edit taken back or too many
+// splices in one step make the key copy after all.
+TEST(History, StepsLendTheirParagraphsAndUndoGivesEveryStateBack) {
+  struct Key {
+    std::uint8_t kind;
+    std::size_t at;
+    std::string text;        // typed; empty: `cut` bytes deleted from `at`
+    std::size_t cut = 0;
+    bool pause = true;       // a new step
+    bool held = false;       // a copy of the document is held meanwhile
+    bool taken_back = false; // under a guard that rolls it back
+  };
+  const std::vector<Key> keys = {
+      {kStepTyping, 0, "A"},
+      {kStepTyping, 1, "b", 0, false},
+      {kStepTyping, 2, "c", 0, false},
+      {kStepTyping, 5000, "Wort"},
+      {kStepDeleting, 5003, "", 1},
+      {kStepDeleting, 5002, "", 1, false},
+      {kStepDeleting, 5002, "", 2, false},  // forwards
+      {kStepTyping, 100, "ü", 0, true, true},
+      {kStepTyping, 101, "x", 0, false},
+      {kStepTyping, 10, "nicht", 0, true, false, true},
+      {kStepTyping, 10, "ja"},
+      {kStepOther, 20, "Z"},
+  };
+  Fixture f;
+  f.doc = doc_of({para(std::string(64u << 10, 'a')), para("short")});
+  const Paragraph* const record = &std::as_const(f.doc.body)[0];
+  std::vector<std::string> states{std::as_const(f.doc.body)[0].text()};
+  Lending lending(f.h);
+  for (const Key& k : keys) {
+    if (k.pause) f.now += 2s;
+    if (k.taken_back) {
+      EditGuard guard(f.doc);
+      f.h.push(f.doc, f.sel, k.kind);
+      insert_text(f.doc, 0, k.at, k.text, {});
+      f.doc = guard.roll_back();
+      f.h.undo_steps.pop_back();
+      continue;
+    }
+    std::optional<Document> held;
+    if (k.held) held = f.doc;
+    f.h.push(f.doc, f.sel, k.kind);
+    if (k.text.empty())
+      delete_in_paragraph(f.doc.body, 0, k.at, k.at + k.cut);
+    else
+      insert_text(f.doc, 0, k.at, k.text, {});
+    if (k.pause) states.push_back({});
+    states.back() = std::as_const(f.doc.body)[0].text();
+    // Merged and new steps alike, until a copy was held.
+    if (&k < &keys[7]) {
+      EXPECT_EQ(&std::as_const(f.doc.body)[0], record) << k.text;
+    }
+  }
+  ASSERT_EQ(f.h.undo_steps.size(), states.size() - 1);
+  for (std::size_t k = states.size() - 1; k > 0; --k) {
+    ASSERT_TRUE(f.h.undo(f.doc, f.sel));
+    EXPECT_EQ(std::as_const(f.doc.body)[0].text(), states[k - 1]) << k;
+  }
+  for (std::size_t k = 1; k < states.size(); ++k) {
+    ASSERT_TRUE(f.h.redo(f.doc, f.sel));
+    EXPECT_EQ(std::as_const(f.doc.body)[0].text(), states[k]) << k;
+  }
+
+  // More splices in one step than it keeps: the key after them copies.
+  Fixture many;
+  many.doc = doc_of({para(std::string(1000, 'a'))});
+  Lending lends(many.h);
+  many.h.push(many.doc, many.sel, kStepTyping);
+  for (std::size_t k = 0; k < 40; ++k) insert_text(many.doc, 0, 900 - 20 * k, "x", {});
+  const std::string typed = std::as_const(many.doc.body)[0].text();
+  ASSERT_TRUE(many.h.undo(many.doc, many.sel));
+  EXPECT_EQ(std::as_const(many.doc.body)[0].text(), std::string(1000, 'a'));
+  ASSERT_TRUE(many.h.redo(many.doc, many.sel));
+  EXPECT_EQ(std::as_const(many.doc.body)[0].text(), typed);
+}
+
 }  // namespace
 }  // namespace vantrel_doc

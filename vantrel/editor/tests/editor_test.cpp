@@ -100,27 +100,48 @@ TEST(Editor, ThreeHundredStepsAreKept) {
   EXPECT_EQ(e.history.undo_steps.size(), 300u);
 }
 
-// Each word typed after a pause is a step that keeps the long paragraph
-// as it was: the steps kept stay within the history's budget, and undo
-// goes back through them word by word.
-TEST(Editor, WordsTypedApartIntoALongParagraphKeepTheHistoryWithinItsBudget) {
+// Each word typed after a pause into a long paragraph is a step of its
+// own. Its first key changes the paragraph in place as the others do, and
+// undo goes back word by word. Where a copy of the document is held
+// meanwhile (a save), each step keeps a copy of the paragraph, and the
+// steps kept stay within the history's budget.
+TEST(Editor, WordsTypedApartIntoALongParagraphKeepItInPlaceAndTheHistoryWithinItsBudget) {
   constexpr std::size_t kMb = std::size_t(1) << 20;
-  FakeClock clock;
-  Editor e = editor_of({std::string(kMb, 'a')}, &clock);
-  e.history.max_bytes = 8 * kMb;
-  for (int i = 0; i < 30; ++i) {
-    clock.advance(2);
-    e.type_text(std::to_string(i % 10));
+  for (const bool saving : {false, true}) {
+    SCOPED_TRACE(saving ? "a copy held" : "in place");
+    FakeClock clock;
+    Editor e = editor_of({std::string(kMb, 'a')}, &clock);
+    e.history.max_bytes = 8 * kMb;
+    const vantrel_doc::Paragraph* record = &std::as_const(e.document.body)[0];
+    for (int i = 0; i < 30; ++i) {
+      clock.advance(2);
+      const std::optional<Document> held = saving ? std::optional(e.document) : std::nullopt;
+      ASSERT_TRUE(e.within_memory([&] { e.type_text(std::to_string(i % 10)); }));
+      if (!saving) {
+        EXPECT_EQ(&std::as_const(e.document.body)[0], record) << i;
+      }
+    }
+    EXPECT_LE(e.history.held_bytes(), e.history.max_bytes);
+    const std::size_t kept = e.history.undo_steps.size();
+    if (saving) {
+      EXPECT_GE(kept, 5u);
+      EXPECT_LT(kept, 12u);
+    } else {
+      EXPECT_EQ(kept, 30u);
+      EXPECT_LT(e.history.held_bytes(), kMb);
+    }
+    for (std::size_t k = 0; k < kept; ++k) {
+      ASSERT_TRUE(e.run_command("edit.undo"));
+      EXPECT_EQ(text(e).size(), kMb + 29 - k) << k;
+      if (k < 29) {
+        EXPECT_EQ(text(e).substr(28 - k, 2), std::to_string((28 - k) % 10) + "a") << k;
+      }
+    }
+    EXPECT_FALSE(e.history.can_undo());
+    if (!saving) {
+      EXPECT_EQ(text(e), std::string(kMb, 'a'));
+    }
   }
-  EXPECT_LE(e.history.held_bytes(), e.history.max_bytes);
-  const std::size_t kept = e.history.undo_steps.size();
-  EXPECT_GE(kept, 5u);
-  EXPECT_LT(kept, 12u);
-  for (std::size_t k = 0; k < kept; ++k) {
-    ASSERT_TRUE(e.run_command("edit.undo"));
-    EXPECT_EQ(text(e).size(), kMb + 29 - k) << k;
-  }
-  EXPECT_FALSE(e.history.can_undo());
 }
 
 TEST(Editor, StoriesSwapAndEmptyStoriesDisappear) {
