@@ -176,9 +176,10 @@ std::string prose_line(std::size_t bytes) {
 // and the frame after it (a counter).
 // Without a key, a letter is typed; `together` keys come in one frame, as
 // behind a slow one; with `apart`, the caret moves off and back in a frame
-// before each, so that each is the first of an undo step.
+// before each, so that each is the first of an undo step; with `settled`,
+// the pages are counted whole again before each, as after a pause.
 void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt,
-                int together = 1, bool apart = false) {
+                int together = 1, bool apart = false, bool settled = false) {
   const TextFile file(text);
   Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 100000; ++i) {
@@ -189,6 +190,11 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
   double after = 0;
   std::vector<double> keys;
   for (auto _ : state) {
+    for (int i = 0; settled && i < 100000; ++i) {
+      const auto& pages = win.app->layout_cache.pages;
+      if (pages && pages->complete) break;
+      win.frame();
+    }
     if (apart) {
       win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::ArrowRight, {});
       win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::ArrowLeft, {});
@@ -241,6 +247,13 @@ void BM_FirstKeyOfAStepInLongProse(benchmark::State& state) {
 }
 BENCHMARK(BM_FirstKeyOfAStepInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// A letter typed once the pages are counted whole again, as after a pause.
+void BM_KeyAfterAPauseInLongProse(benchmark::State& state) {
+  key_frames(state, long_text(true, state.range(0)), std::nullopt, 1, false, true);
+}
+BENCHMARK(BM_KeyAfterAPauseInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(20);
 
 // Delete pressed at the start of a paragraph of prose.
 void BM_DeleteInLongProse(benchmark::State& state) {

@@ -1144,6 +1144,74 @@ bool next_part(FontSystem& fonts, const LayoutJob& job, std::size_t from, std::s
   }
 }
 
+// Drops the rows kept past an edit: freed on a thread of their own where
+// they are many, as free_rows does.
+void drop_kept(Galley& g) {
+  std::size_t rows = 0;
+  for (const Galley::Kept& k : g.kept) rows += k.rows->rows.size() - k.row;
+  if (rows <= 4096) {
+    g.kept.clear();
+    return;
+  }
+  auto freeing = std::make_shared<std::vector<Galley::Kept>>(std::move(g.kept));
+  g.kept.clear();
+  if (auto t = platform::start_thread({.name = "free rows"}, [freeing]() mutable { freeing.reset(); })) t->detach();
+}
+
+// Takes back rows an edit kept (Galley::kept) at the end of `g`, whole
+// rows for at least `chars` characters or as many as are kept, moved down
+// and along to follow the rows before them; false where none are kept.
+bool take_kept(const LayoutJob& job, Galley& g, std::size_t chars, std::size_t& laid) {
+  if (g.kept.empty()) return false;
+  Galley::Kept& k = g.kept.front();
+  const KeptRows& from = *k.rows;
+  const std::size_t first = k.row;
+  const std::size_t start_char = from.rows[first].char_start;
+  std::size_t last = first + 1;
+  while (last < from.rows.size() && from.rows[last].char_start - start_char < chars) ++last;
+  const std::size_t stops = from.stops.size() - from.stops_at;
+  const std::size_t end_char = last < from.rows.size() ? from.rows[last].char_start : from.first_char + stops - 1;
+  const std::size_t n = end_char - start_char;
+  const std::size_t end_byte = bytes_on(job.text, g.text.size(), n);
+  // Kept rows that do not fit the text (never, while every edit drops
+  // those it reaches) are laid out anew.
+  if (start_char < from.first_char || end_char - from.first_char >= stops ||
+      (end_byte == job.text.size() && last < from.rows.size())) {
+    drop_kept(g);
+    return false;
+  }
+  const float end_y = from.rows[last - 1].rect.max.y;
+  std::size_t d_end = k.decoration;
+  while (d_end < from.decorations.size() && from.decorations[d_end].rect.center().y < end_y) ++d_end;
+  const std::size_t rows_before = g.rows.size(), decorations_before = g.decorations.size();
+  const std::ptrdiff_t along = std::ptrdiff_t(g.char_count) - std::ptrdiff_t(start_char);
+  const float down = (g.rows.empty() ? 0.f : g.rows.back().rect.max.y) - from.rows[first].rect.min.y;
+  if (k.rows.use_count() == 1) {
+    auto& own = const_cast<KeptRows&>(from);
+    g.rows.insert(g.rows.end(), std::make_move_iterator(own.rows.begin() + std::ptrdiff_t(first)),
+                  std::make_move_iterator(own.rows.begin() + std::ptrdiff_t(last)));
+  } else {
+    g.rows.insert(g.rows.end(), from.rows.begin() + std::ptrdiff_t(first), from.rows.begin() + std::ptrdiff_t(last));
+  }
+  shift_rows(std::span(g.rows).subspan(rows_before), along, down);
+  g.decorations.insert(g.decorations.end(), from.decorations.begin() + std::ptrdiff_t(k.decoration),
+                       from.decorations.begin() + std::ptrdiff_t(d_end));
+  shift_decorations(std::span(g.decorations).subspan(decorations_before), down);
+  if (g.caret_stop.empty()) g.caret_stop.push_back(true);
+  g.caret_stop.pop_back();
+  const auto stop = from.stops.begin() + std::ptrdiff_t(from.stops_at);
+  g.caret_stop.insert(g.caret_stop.end(), stop + std::ptrdiff_t(start_char - from.first_char),
+                      stop + std::ptrdiff_t(end_char - from.first_char + 1));
+  g.text.append(job.text, g.text.size(), end_byte - g.text.size());
+  g.char_count += n;
+  g.size = {std::max(g.size.x, from.width), g.rows.back().rect.max.y};
+  laid += n;
+  k.row = last;
+  k.decoration = d_end;
+  if (last == from.rows.size()) g.kept.erase(g.kept.begin());
+  return true;
+}
+
 }  // namespace
 
 PartLayout extend_layout(FontSystem& fonts, const LayoutJob& job, Galley& g, std::size_t chars) {
@@ -1153,6 +1221,7 @@ PartLayout extend_layout(FontSystem& fonts, const LayoutJob& job, Galley& g, std
   if (!g.rows.empty() && from >= job.text.size()) return PartLayout::Done;
   std::size_t laid = 0;
   do {
+    if (take_kept(job, g, chars - laid, laid)) continue;
     LaidPart p;
     const std::size_t at = g.text.size();
     const float y0 = g.rows.empty() ? 0.f : g.rows.back().rect.max.y;
@@ -1204,6 +1273,20 @@ std::pair<std::size_t, std::size_t> common_ends(std::string_view a, std::string_
   while (front > 0 && (inside(a, front) || inside(b, front))) --front;
   while (back > 0 && (inside(a, a.size() - back) || inside(b, b.size() - back))) --back;
   return {front, back};
+}
+
+// Cuts `v` at `at`: `v` keeps what lies before, and the list returned holds
+// what lies from there on, at the index returned. Whichever is shorter is
+// copied; the other stays where it is.
+template <class T>
+std::pair<std::vector<T>, std::size_t> split_off(std::vector<T>& v, std::size_t at) {
+  if (at < v.size() - at) {
+    std::vector<T> front(v.begin(), v.begin() + std::ptrdiff_t(at));
+    return {std::exchange(v, std::move(front)), at};
+  }
+  std::vector<T> back(v.begin() + std::ptrdiff_t(at), v.end());
+  v.resize(at);
+  return {std::move(back), 0};
 }
 
 // Rows dropped by the hundred thousand are freed on a thread of their own:
@@ -1333,10 +1416,28 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
     const auto d_far = far == g.rows.end() ? std::nullopt : decorations_from(g.decorations, far->rect.min.y);
     if (d_far) {
       const std::size_t end_char = far->char_start;
+      // The rows, their decorations and caret stops past `far` are kept:
+      // of each list the fewer entries move, those before to a list of their
+      // own (the kept list then starts after them) or those kept.
+      auto kept = std::make_shared<KeptRows>();
+      g.kept.reserve(g.kept.size() + 1);
+      kept->width = g.size.x;
+      kept->first_char = end_char;
+      std::size_t first_kept = 0, first_decoration = 0;
+      std::tie(kept->stops, kept->stops_at) = split_off(g.caret_stop, end_char);
+      std::tie(kept->decorations, first_decoration) = split_off(g.decorations, *d_far);
+      const std::size_t before_far = std::size_t(far - g.rows.begin());
+      if (before_far < g.rows.size() - before_far) {
+        std::vector<GalleyRow> front(std::make_move_iterator(g.rows.begin()), std::make_move_iterator(far));
+        kept->rows = std::exchange(g.rows, std::move(front));
+        first_kept = before_far;
+      } else {
+        kept->rows.assign(std::make_move_iterator(far), std::make_move_iterator(g.rows.end()));
+        g.rows.erase(far, g.rows.end());
+      }
+      g.caret_stop.push_back(kept->stops[kept->stops_at]);
+      g.kept.insert(g.kept.begin(), Galley::Kept{std::move(kept), first_kept, first_decoration});
       g.text.resize(bytes_on(g.text, old_end, end_char - edit - removed));
-      free_rows(far, g.rows);
-      g.decorations.resize(*d_far);
-      g.caret_stop.resize(end_char + 1);
       g.char_count = end_char;
       g.size.y = g.rows.back().rect.max.y;
       far_cut = true;
@@ -1345,6 +1446,7 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
 
   if (!meets) {
     // The galley ends with the new rows: laid out so far, or to the text's end.
+    drop_kept(g);
     free_rows(g.rows.begin() + std::ptrdiff_t(first), g.rows);
     g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     g.decorations.resize(*d_first);
@@ -1396,6 +1498,8 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
     was = was.substr(0, seen);
     now = now.substr(0, std::size_t(std::ptrdiff_t(seen) + grow));
   }
+  // Kept rows are known to fit only an edit told where it wrote.
+  if (partial) drop_kept(g);
   const auto [front, back] = common_ends(was, now);
   // Past the rows so far the edit changes none of them: extend_layout lays it out.
   if (partial && front > g.text.size()) return PartLayout::More;
@@ -1436,8 +1540,12 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEd
     return PartLayout::Unsupported;
   EditAt at;
   at.partial = g.text.size() < before_size;
-  // Past the rows so far the edit changes none of them: extend_layout lays it out.
-  if (at.partial && e.byte > g.text.size()) return PartLayout::More;
+  // Past the rows so far the edit changes none of them: extend_layout lays
+  // it out, and the rows kept past them may show it.
+  if (at.partial && e.byte > g.text.size()) {
+    drop_kept(g);
+    return PartLayout::More;
+  }
   if (e.chars_before > g.char_count) return PartLayout::Unsupported;
   if (e.removed == 0 && e.added == 0) return at.partial ? PartLayout::More : PartLayout::Done;
   at.front = e.byte;

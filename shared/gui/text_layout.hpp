@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -160,6 +161,17 @@ struct GalleyRow {
   std::vector<PlacedGlyph> glyphs;
 };
 
+// Rows of a galley as they were laid out before an edit, past the edit's
+// reach (relayout_edit): the text they show has only moved.
+struct KeptRows {
+  std::vector<GalleyRow> rows;               // from Galley::Kept::row on
+  std::vector<TextDecoration> decorations;  // from Galley::Kept::decoration on
+  std::size_t first_char = 0;               // where the rows start
+  std::vector<bool> stops;                  // caret_stop of first_char at stops_at, and on
+  std::size_t stops_at = 0;
+  float width = 0;                          // the galley's then
+};
+
 struct Galley {
   std::vector<GalleyRow> rows;
   std::vector<TextDecoration> decorations;
@@ -168,6 +180,14 @@ struct Galley {
   std::vector<bool> caret_stop;  // per position 0..char_count: a grapheme boundary
   bool elided = false;
   std::string text;          // the laid-out text (with "…" when elided)
+  // Rows that come after those laid out so far, as an edit left them:
+  // extend_layout takes them back, moved down and along, instead of laying
+  // out their text again. Shared by copies of the galley.
+  struct Kept {
+    std::shared_ptr<const KeptRows> rows;
+    std::size_t row = 0, decoration = 0;  // the first not yet taken back
+  };
+  std::vector<Kept> kept;    // in text order
 
   // The row that shows `index`; at a soft wrap the caret goes to the next row.
   std::size_t row_of(std::size_t index) const;

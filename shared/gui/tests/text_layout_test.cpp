@@ -1126,6 +1126,53 @@ TEST_F(TextLayout, AnEditOfALongTextLaysOutItsRowsAgain) {
   expect_same(g, whole, "left as it was");
 }
 
+// The rows past an edit's reach are kept, not laid out again: growing on
+// takes them back, moved, and the galley equals the new text's layout. So
+// it does after a second edit among the rows laid out again (the kept
+// rows move once more), and after one past them, which drops them.
+TEST_F(TextLayout, RowsPastAnEditsReachAreTakenBackMoved) {
+  const LayoutJob before = long_job(5000, Align::Justify);
+  const Galley whole = layout_in_parts(fonts, before);
+  struct Second {
+    std::ptrdiff_t at;  // from the first edit's end; none: no second edit
+    std::size_t removed;
+    std::string added;
+    bool kept;  // the kept rows stay after it
+    const char* why;
+  };
+  const Second seconds[] = {
+      {-1, 0, "", true, "one edit"},
+      {0, 0, "ab", true, "typed on"},
+      {-2, 2, "", true, "deleted back over it"},
+      {0, 0, "weit", false, "typed past the rows laid out again, near the end"},
+  };
+  for (const Second& e : seconds) {
+    SCOPED_TRACE(e.why);
+    const std::size_t first = 1000;
+    const LayoutJob once = edited(before, first, 0, "x");
+    Galley g = whole;
+    ASSERT_EQ(relayout_edit(fonts, once, text_edit(before, first, 0, "x"), g, 2000), PartLayout::More);
+    EXPECT_FALSE(g.kept.empty());
+    LayoutJob now = once;
+    if (e.at != -1) {
+      const std::size_t at = e.kept ? std::size_t(std::ptrdiff_t(first + 1) + e.at) : once.text.size() - 100;
+      ASSERT_LT(at, once.text.size());
+      now = edited(once, at, e.removed, e.added);
+      ASSERT_EQ(relayout_edit(fonts, now, text_edit(once, at, e.removed, e.added), g, 2000), PartLayout::More);
+      EXPECT_EQ(!g.kept.empty(), e.kept);
+    }
+    // A copy grows on alike from the rows both share.
+    Galley copy = g;
+    for (Galley* grown : {&g, &copy}) {
+      PartLayout r = PartLayout::More;
+      while (r == PartLayout::More) r = extend_layout(fonts, now, *grown, grown == &g ? 1 : 3000);
+      ASSERT_EQ(r, PartLayout::Done);
+      EXPECT_TRUE(grown->kept.empty());
+      expect_same(*grown, layout_in_parts(fonts, now), e.why, 0.01f);
+    }
+  }
+}
+
 // Rows full alike (one word after another of the same width): a letter
 // typed at the start pushes a word on through every row. The edit stops a
 // little past the change, and the rest is laid out part by part as a new
