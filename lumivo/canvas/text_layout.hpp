@@ -36,6 +36,8 @@ struct TextLayoutParams {
   // Paragraphs that start further down (pixels) cannot show: they are
   // counted, not laid out, their heights estimated from their length.
   float laid_height = std::numeric_limits<float>::infinity();
+  // The shrink-on-overflow scale to lay out at instead of the body's own.
+  std::optional<float> shrink;
 };
 
 struct ParaLayout {
@@ -64,6 +66,37 @@ gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lumiv
 // Lays the body out; `wrap_width` (pixels) is the width the text may use.
 TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
                             float wrap_width, const TextLayoutParams& params);
+
+// Layouts made in one pass of the toolkit, shared by the canvas, the caret,
+// the selection and the thumbnails: a body of megabytes is laid out once a
+// frame, not once for each of them. An entry serves the same body as it
+// stands (its address, its paragraphs' storage and count, the model's text
+// stamp) at the same width and parameters; a new pass drops them all.
+class TextLayoutCache {
+ public:
+  std::shared_ptr<const TextLayout> layout(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
+                                           float wrap_width, const TextLayoutParams& params);
+
+ private:
+  struct Key {
+    const void* ctx = nullptr;
+    const void* host = nullptr;
+    const lumivo_model::TextBody* body = nullptr;
+    const lumivo_model::Para* paras = nullptr;
+    std::size_t count = 0;
+    std::uint64_t stamp = 0;
+    float wrap_width = 0, scale = 0, laid_height = 0, body_scale = 0;
+    std::optional<float> shrink;
+    lumivo_model::Autofit autofit = lumivo_model::Autofit::None;
+    bool wrap = true;
+    const lumivo_model::Theme* theme = nullptr;
+    std::uint64_t slide_number = 0;
+    std::optional<std::string> prompt;
+    bool operator==(const Key&) const = default;
+  };
+  std::vector<std::pair<Key, std::shared_ptr<const TextLayout>>> entries_;
+  std::uint64_t pass_ = 0;
+};
 
 // The character position under a point of the layout's pixel space.
 std::uint64_t caret_index_at(const TextLayout& layout, gui::Vec2 point);

@@ -8,6 +8,7 @@
 #include "lumivo/model/text.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 
 #include "shared/platform/unicode.hpp"
@@ -41,9 +42,35 @@ bool is_alphanumeric(char32_t c) {
 // [SECTION] counting and addressing
 // ============================================================================
 
+namespace {
+std::atomic<std::uint64_t> g_text_stamp{0};
+}  // namespace
+
+std::uint64_t text_stamp() { return g_text_stamp.load(std::memory_order_relaxed); }
+void note_text_change() { g_text_stamp.fetch_add(1, std::memory_order_relaxed); }
+
+size_t RunText::count(std::string_view s) { return utf8_count(s); }
+
+RunText& RunText::operator+=(std::string_view s) {
+  // A piece that starts with a continuation byte may finish the text's last
+  // sequence: then the whole is counted again.
+  const bool joins = !s.empty() && (static_cast<unsigned char>(s.front()) & 0xC0) == 0x80;
+  const size_t added = joins ? 0 : count(s);
+  s_ += s;
+  n_ = joins ? count(s_) : n_ + added;
+  note_text_change();
+  return *this;
+}
+
+void RunText::append(char32_t c) {
+  platform::append_utf8(s_, c);
+  ++n_;
+  note_text_change();
+}
+
 size_t Para::char_len() const {
   size_t n = 0;
-  for (const Run& r : runs) n += utf8_count(r.text);
+  for (const Run& r : runs) n += r.text.chars();
   return n;
 }
 
@@ -168,7 +195,7 @@ RunStyle TextBody::style_at(size_t pos) const {
   const Para& p = paras[k];
   size_t c = 0;
   for (const Run& r : p.runs) {
-    const size_t n = utf8_count(r.text);
+    const size_t n = r.text.chars();
     if (n > 0 && c + n >= off && (c < off || c == 0)) return r.style;
     c += n;
   }
@@ -186,7 +213,7 @@ StyledText TextBody::to_styled_chars() const {
         item.style = r.style;
         // The field with the text it showed: rebuilt, a run keeps it only
         // while the text is still that.
-        if (!r.field.empty()) item.field = r.field + '\n' + r.text;
+        if (!r.field.empty()) item.field = r.field + '\n' + r.text.str();
         flat.chars.push_back(std::move(item));
       }
     }
@@ -241,10 +268,10 @@ void TextBody::from_styled_chars(StyledText flat) {
       continue;
     }
     if (!runs.empty() && runs.back().style == item.style && runs.back().field == item.field) {
-      platform::append_utf8(runs.back().text, item.ch);
+      runs.back().text.append(item.ch);
     } else {
       Run r;
-      platform::append_utf8(r.text, item.ch);
+      r.text.append(item.ch);
       r.style = std::move(item.style);
       r.field = std::move(item.field);
       runs.push_back(std::move(r));
@@ -291,7 +318,7 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
   size_t c = 0;
   for (const lumivo_model::Run& r : src) {
     if (c >= to) break;
-    const size_t n = utf8_count(r.text);
+    const size_t n = r.text.chars();
     const size_t a = std::max(from, c);
     const size_t b = std::min(to, c + n);
     if (a < b) {
