@@ -107,8 +107,12 @@ void BM_FrameAfterPaste(benchmark::State& state) {
   PastedBox box(std::size_t(state.range(0)));
   const long where = state.range(1);
   const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
-  box.w.ctx->headless_backend()->press_key(gui::kRootViewport, where == 1 ? gui::Key::Home : gui::Key::End, ctrl);
+  const gui::Key to = where == 1 ? gui::Key::Home : gui::Key::End;
+  box.w.ctx->headless_backend()->press_key(gui::kRootViewport, to, ctrl);
+  // Ctrl let go: the letters are typed, not taken as shortcuts.
+  box.w.ctx->headless_backend()->press_key(gui::kRootViewport, to);
   for (int i = 0; i < 3; ++i) box.w.frame();
+  const std::size_t before = box.length();
   double longest = 0;
   for (auto _ : state) {
     if (where != 2) box.w.ctx->headless_backend()->type_text(gui::kRootViewport, "x");
@@ -117,6 +121,7 @@ void BM_FrameAfterPaste(benchmark::State& state) {
     state.SetIterationTime(ms / 1000);
   }
   state.counters["longest_frame_ms"] = longest;
+  state.counters["typed"] = double(box.length() - before);
 }
 BENCHMARK(BM_FrameAfterPaste)->ArgNames({"KB", "where"})->ArgsProduct({{1, 2048}, {0, 1, 2}})->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(20);

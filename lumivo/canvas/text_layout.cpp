@@ -276,18 +276,35 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
 std::shared_ptr<const TextLayout> TextLayoutCache::layout(gui::Context& ctx, CanvasHost& host, const lm::TextBody& body,
                                                           float wrap_width, const TextLayoutParams& params) {
   if (ctx.pass_nr() != pass_) {
-    entries_.clear();
+    std::erase_if(entries_, [&](const Entry& e) { return e.used != pass_; });
     pass_ = ctx.pass_nr();
   }
-  Key key{&ctx,           &host,        &body,         body.paras.data(), body.paras.size(), lm::text_stamp(),
-          wrap_width,     params.scale, params.laid_height, body.scale, params.shrink, body.autofit,
-          body.wrap,      params.theme, params.slide_number, params.prompt};
-  for (const auto& [k, made] : entries_)
-    if (k == key) return made;
+  Key key{&ctx,
+          &host,
+          &body,
+          body.paras.data(),
+          body.paras.size(),
+          lm::text_stamp(),
+          gui::text_engine(ctx).fonts.generation(),
+          wrap_width,
+          params.scale,
+          params.laid_height,
+          body.scale,
+          params.shrink,
+          body.autofit,
+          body.wrap,
+          params.theme,
+          params.slide_number,
+          params.prompt};
+  for (Entry& e : entries_)
+    if (e.key == key) {
+      e.used = pass_;
+      return e.layout;
+    }
   auto made = std::make_shared<const TextLayout>(layout_text_body(ctx, host, body, wrap_width, params));
   // A slide of many small texts, each of its thumbnails too, would fill it.
   if (entries_.size() >= 64) entries_.erase(entries_.begin());
-  entries_.emplace_back(std::move(key), made);
+  entries_.push_back({std::move(key), made, pass_});
   return made;
 }
 

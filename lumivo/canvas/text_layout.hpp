@@ -67,11 +67,12 @@ gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lumiv
 TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
                             float wrap_width, const TextLayoutParams& params);
 
-// Layouts made in one pass of the toolkit, shared by the canvas, the caret,
-// the selection and the thumbnails: a body of megabytes is laid out once a
-// frame, not once for each of them. An entry serves the same body as it
-// stands (its address, its paragraphs' storage and count, the model's text
-// stamp) at the same width and parameters; a new pass drops them all.
+// Layouts of text bodies shared by the canvas, the caret, the selection and
+// the thumbnails, and kept from frame to frame while their text stands: a
+// body of megabytes is laid out once per change, not once for each use in
+// every frame. An entry serves the same body as it stands (its address, its
+// paragraphs' storage and count, the model's text stamp) at the same width,
+// parameters and fonts; one that a frame did not use goes.
 class TextLayoutCache {
  public:
   std::shared_ptr<const TextLayout> layout(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
@@ -85,6 +86,7 @@ class TextLayoutCache {
     const lumivo_model::Para* paras = nullptr;
     std::size_t count = 0;
     std::uint64_t stamp = 0;
+    std::uint64_t fonts = 0;  // the fonts' generation
     float wrap_width = 0, scale = 0, laid_height = 0, body_scale = 0;
     std::optional<float> shrink;
     lumivo_model::Autofit autofit = lumivo_model::Autofit::None;
@@ -94,7 +96,12 @@ class TextLayoutCache {
     std::optional<std::string> prompt;
     bool operator==(const Key&) const = default;
   };
-  std::vector<std::pair<Key, std::shared_ptr<const TextLayout>>> entries_;
+  struct Entry {
+    Key key;
+    std::shared_ptr<const TextLayout> layout;
+    std::uint64_t used = 0;  // the pass that last asked for it
+  };
+  std::vector<Entry> entries_;
   std::uint64_t pass_ = 0;
 };
 

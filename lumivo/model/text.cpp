@@ -8,8 +8,10 @@
 #include "lumivo/model/text.hpp"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "shared/platform/unicode.hpp"
 
@@ -95,14 +97,64 @@ Para Para::props() const {
   return p;
 }
 
+namespace {
+
+// Where each paragraph of a long body starts, made once per change of the
+// text (text_stamp) and kept for the last bodies asked on this thread: the
+// caret's paragraph, the style at the caret and the counts the status bar
+// shows are looked up many times a frame. A paragraph's count changes only
+// with its runs' texts, and each change of those moves the stamp.
+struct Starts {
+  const TextBody* body = nullptr;
+  const Para* paras = nullptr;
+  size_t count = 0;
+  uint64_t stamp = 0;
+  std::vector<size_t> at;  // at[i]: position of paragraph i; at[count]: char_len() + 1
+};
+
+constexpr size_t kIndexedParas = 64;
+
+const std::vector<size_t>* starts_of(const TextBody& body) {
+  if (body.paras.size() < kIndexedParas) return nullptr;
+  thread_local std::array<Starts, 4> kept;
+  thread_local size_t next = 0;
+  const uint64_t stamp = text_stamp();
+  for (const Starts& s : kept)
+    if (s.body == &body && s.paras == body.paras.data() && s.count == body.paras.size() && s.stamp == stamp)
+      return &s.at;
+  Starts& s = kept[next];
+  next = (next + 1) % kept.size();
+  s.body = &body;
+  s.paras = body.paras.data();
+  s.count = body.paras.size();
+  s.stamp = stamp;
+  s.at.resize(s.count + 1);
+  size_t pos = 0;
+  for (size_t i = 0; i < s.count; ++i) {
+    s.at[i] = pos;
+    pos += body.paras[i].char_len() + 1;
+  }
+  s.at[s.count] = pos;
+  return &s.at;
+}
+
+}  // namespace
+
 size_t TextBody::char_len() const {
   if (paras.empty()) return 0;
+  if (const auto* at = starts_of(*this)) return at->back() - 1;
   size_t n = paras.size() - 1;
   for (const Para& p : paras) n += p.char_len();
   return n;
 }
 
 std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
+  if (const auto* at = starts_of(*this)) {
+    // The last paragraph whose start is at or before pos; past the end, the end.
+    const size_t i = size_t(std::upper_bound(at->begin(), at->end() - 1, pos) - at->begin()) - 1;
+    const size_t n = (*at)[i + 1] - (*at)[i] - 1;
+    return {i, std::min(pos - (*at)[i], n)};
+  }
   size_t r = pos;
   for (size_t i = 0; i < paras.size(); ++i) {
     const size_t n = paras[i].char_len();
@@ -115,6 +167,7 @@ std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
 
 size_t TextBody::para_start(size_t index) const {
   index = std::min(index, paras.size());
+  if (const auto* at = starts_of(*this)) return (*at)[index];
   size_t pos = 0;
   for (size_t i = 0; i < index; ++i) pos += paras[i].char_len() + 1;
   return pos;
@@ -122,6 +175,7 @@ size_t TextBody::para_start(size_t index) const {
 
 std::pair<size_t, size_t> TextBody::para_range(std::pair<size_t, size_t> sel) const {
   const size_t first = locate(sel.first).first;
+  if (starts_of(*this)) return {first, locate(sel.second).first + 1};
   size_t r = sel.second;
   for (size_t i = 0; i < paras.size(); ++i) {
     const size_t n = paras[i].char_len();
