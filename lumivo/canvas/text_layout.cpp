@@ -276,7 +276,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
 std::shared_ptr<const TextLayout> TextLayoutCache::layout(gui::Context& ctx, CanvasHost& host, const lm::TextBody& body,
                                                           float wrap_width, const TextLayoutParams& params) {
   if (ctx.pass_nr() != pass_) {
-    std::erase_if(entries_, [&](const Entry& e) { return e.used != pass_; });
+    entries_.clear();
     pass_ = ctx.pass_nr();
   }
   Key key{&ctx,

@@ -68,11 +68,10 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lumivo_mo
                             float wrap_width, const TextLayoutParams& params);
 
 // Layouts of text bodies shared by the canvas, the caret, the selection and
-// the thumbnails, and kept from frame to frame while their text stands: a
-// body of megabytes is laid out once per change, not once for each use in
-// every frame. An entry serves the same body as it stands (its address, its
+// the thumbnails within one frame: a body of megabytes is laid out once a
+// frame, not once for each use. An entry serves the same body as it stands (its address, its
 // paragraphs' storage and count, the model's text stamp) at the same width,
-// parameters and fonts; one that a frame did not use goes.
+// parameters and fonts; a new pass drops them all.
 class TextLayoutCache {
  public:
   std::shared_ptr<const TextLayout> layout(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,

@@ -370,6 +370,7 @@ TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   check_paste_in_pieces(x.display, w);
   // Letters typed into the two megabytes, one by one: after each the window
   // answers as it did with the box empty.
+  keys(w, "ctrl+End");
   for (const char* letter : {"q", "r", "s", "t", "u", "v"}) {
     ASSERT_TRUE(tool({"xdotool", "type", "--delay", "0", letter}));
     EXPECT_TRUE(answering.answers(std::stoul(w), 0.5)) << "after typing " << letter << ": " << answering.said();
