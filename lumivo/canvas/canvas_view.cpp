@@ -449,7 +449,7 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   // The input method's window follows the caret.
   if (const auto edit = host.text_edit())
     if (const auto layout = edited_text_layout(host, ctx, state.view, edit->shape, edit->target)) {
-      const auto q = text_edit_quad(*layout, caret_rect_at(layout->text, edit->caret));
+      const auto q = text_edit_quad(*layout, caret_rect_at(*layout->text, edit->caret));
       frame.set_ime_rect({q[0], q[2]});
     }
 }

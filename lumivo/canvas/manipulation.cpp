@@ -157,7 +157,7 @@ void place_caret(EditorHost& host, gui::Context& ctx, CanvasState& st, const Poi
   if (!edit) return;
   const auto layout = edited_text_layout(host, ctx, view, edit->shape, edit->target);
   if (!layout) return;
-  const std::uint64_t i = caret_index_at(layout->text, layout->point_from_screen(*in.pos));
+  const std::uint64_t i = caret_index_at(*layout->text, layout->point_from_screen(*in.pos));
   const lm::TextBody* found = edited_text_body(host, *edit);
   const lm::TextBody body = found ? *found : lm::TextBody::empty();
   if (st.click_count == 2) {
@@ -286,7 +286,7 @@ void double_click(EditorHost& host, gui::Context& ctx, CanvasState& st, const Po
   const lm::TextBody* body = edited_text_body(host, *edit);
   const auto layout = edited_text_layout(host, ctx, view, id, std::nullopt);
   if (!body || !layout) return;
-  const std::uint64_t i = caret_index_at(layout->text, layout->point_from_screen(*in.pos));
+  const std::uint64_t i = caret_index_at(*layout->text, layout->point_from_screen(*in.pos));
   const auto [a, b] = body->word_at(i);
   edit->anchor = a < b ? a : i;
   edit->caret = a < b ? b : i;
@@ -525,7 +525,7 @@ void update_text_select(EditorHost& host, gui::Context& ctx, const CanvasView& v
   if (!edit) return;
   const auto layout = edited_text_layout(host, ctx, view, edit->shape, edit->target);
   if (!layout) return;
-  edit->caret = caret_index_at(layout->text, layout->point_from_screen(s));
+  edit->caret = caret_index_at(*layout->text, layout->point_from_screen(s));
   host.set_text_edit(edit);
 }
 

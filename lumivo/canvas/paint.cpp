@@ -244,8 +244,9 @@ void paint_picture(const SlidePaint& paint, const ShapeXform& xf, std::string_vi
 
 namespace {
 
-TextLayout layout_at(const SlidePaint& paint, const lm::TextBody& body, float width,
-                     const std::optional<std::string>& prompt, float scale) {
+std::shared_ptr<const TextLayout> layout_at(const SlidePaint& paint, const lm::TextBody& body, float width,
+                                            const std::optional<std::string>& prompt, float scale,
+                                            std::optional<float> shrink = std::nullopt) {
   const float inner = std::max(width - body.inset[0] - body.inset[2], 1.0f);
   TextLayoutParams params;
   params.theme = &paint.deck.theme;
@@ -255,7 +256,8 @@ TextLayout layout_at(const SlidePaint& paint, const lm::TextBody& body, float wi
   // A text runs past the slide's foot where it runs on: what lies further
   // below its top than the slide is high is not on the slide.
   params.laid_height = std::max(paint.deck.height, 1.0f) * scale;
-  return layout_text_body(paint.ctx, paint.host, body, inner * scale, params);
+  params.shrink = shrink;
+  return paint.pictures.texts.layout(paint.ctx, paint.host, body, inner * scale, params);
 }
 
 // How far down the text shows: empty paragraphs after the last text take
@@ -269,18 +271,17 @@ float shown_height(const TextLayout& layout) {
 // As layout_at; a body that shrinks on overflow and runs past the rectangle's
 // `height` at its stored scale gets the largest smaller scale at which it
 // fits, as on the PDF page.
-TextLayout fitted_layout_at(const SlidePaint& paint, const lm::TextBody& body, float width, float height,
-                            const std::optional<std::string>& prompt, float scale) {
-  TextLayout best = layout_at(paint, body, width, prompt, scale);
+std::shared_ptr<const TextLayout> fitted_layout_at(const SlidePaint& paint, const lm::TextBody& body, float width,
+                                                   float height, const std::optional<std::string>& prompt,
+                                                   float scale) {
+  std::shared_ptr<const TextLayout> best = layout_at(paint, body, width, prompt, scale);
   const float room = (height - body.inset[1] - body.inset[3]) * scale;
   if (body.autofit != lm::Autofit::Shrink || !(room > 0) || !std::isfinite(room) ||
-      shown_height(best) <= room + 0.5f * scale)
+      shown_height(*best) <= room + 0.5f * scale)
     return best;
-  lm::TextBody trial = body;
   lm::shrink_until_fits(lm::stored_shrink_scale(body), [&](float f) {
-    trial.scale = f;
-    TextLayout l = layout_at(paint, trial, width, prompt, scale);
-    const bool fits = shown_height(l) <= room + 0.5f * scale;
+    std::shared_ptr<const TextLayout> l = layout_at(paint, body, width, prompt, scale, f);
+    const bool fits = shown_height(*l) <= room + 0.5f * scale;
     if (fits || f <= lm::kMinShrinkScale) best = std::move(l);
     return fits;
   });
@@ -299,8 +300,9 @@ float anchor_offset(const lm::TextBody& body, float rect_h, float scale, float h
 
 }  // namespace
 
-TextLayout layout_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, float width, float height,
-                               const std::optional<std::string>& prompt, bool fit) {
+std::shared_ptr<const TextLayout> layout_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, float width,
+                                                      float height, const std::optional<std::string>& prompt,
+                                                      bool fit) {
   return fit ? fitted_layout_at(paint, body, width, height, prompt, paint.scale)
              : layout_at(paint, body, width, prompt, paint.scale);
 }
@@ -309,7 +311,8 @@ void paint_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, const
                         float o, const std::optional<std::string>& prompt) {
   const float s = paint.scale * xf.state.scale;
   if (!(s > 0) || !std::isfinite(s)) return;
-  const TextLayout layout = fitted_layout_at(paint, body, rect.w, rect.h, prompt, s);
+  const std::shared_ptr<const TextLayout> shared = fitted_layout_at(paint, body, rect.w, rect.h, prompt, s);
+  const TextLayout& layout = *shared;
   if (!paint.painter) return;
   const float a = anchor_offset(body, rect.h, s, layout.height);
   const gui::Vec2 b{(rect.x + body.inset[0]) * s, (rect.y + body.inset[1]) * s + a};
@@ -370,7 +373,7 @@ std::optional<TextEditLayout> text_edit_layout(const SlidePaint& paint, const lm
   out.frame_size = {frame.w, frame.h};
   out.text_rect_pos = {text_rect.x, text_rect.y};
   out.text_rect_size = {text_rect.w, text_rect.h};
-  const float a = anchor_offset(*body, text_rect.h, paint.scale, out.text.height);
+  const float a = anchor_offset(*body, text_rect.h, paint.scale, out.text->height);
   out.text_origin = {(text_rect.x + body->inset[0]) * paint.scale, (text_rect.y + body->inset[1]) * paint.scale + a};
   out.rotation = rotation;
   out.origin = paint.origin;

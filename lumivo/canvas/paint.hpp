@@ -59,8 +59,9 @@ std::string placeholder_prompt(const CanvasHost& host, lumivo_model::PhKind kind
 // The body laid out for a text rectangle `width` by `height` points; with
 // `fit`, text that shrinks on overflow and runs past the rectangle at its
 // stored scale is laid out smaller until it fits, as it is painted.
-TextLayout layout_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body, float width, float height,
-                               const std::optional<std::string>& prompt, bool fit = true);
+std::shared_ptr<const TextLayout> layout_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body,
+                                                      float width, float height,
+                                                      const std::optional<std::string>& prompt, bool fit = true);
 // The body in the text rectangle (relative to the frame, points), anchored
 // and turned with the shape; text is never mirrored.
 void paint_text_in_rect(const SlidePaint& paint, const lumivo_model::TextBody& body, const ShapeXform& xf,
@@ -75,7 +76,7 @@ struct CellIndex {
 
 // The laid-out text of an edited shape or cell and where it lies.
 struct TextEditLayout {
-  TextLayout text;
+  std::shared_ptr<const TextLayout> text;  // never null
   gui::Vec2 frame_pos, frame_size;          // slide points
   gui::Vec2 text_rect_pos, text_rect_size;  // relative to the frame, points
   gui::Vec2 text_origin;                    // pixels from the unrotated frame's top-left

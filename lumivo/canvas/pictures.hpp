@@ -14,6 +14,7 @@
 #include <unordered_map>
 
 #include "lumivo/canvas/paint_cache.hpp"
+#include "lumivo/canvas/text_layout.hpp"
 #include "lumivo/model/deck.hpp"
 #include "shared/gui/texture.hpp"
 
@@ -62,6 +63,7 @@ class PictureCache {
   // Gradient textures of fills by their key (fills.hpp).
   std::unordered_map<std::uint64_t, gui::TextureHandle> gradients;
   PaintCache shapes;
+  TextLayoutCache texts;
 
   // A slider over brightness makes a texture per value; the adjusted ones
   // are held to this many bytes, the least recently drawn going first.

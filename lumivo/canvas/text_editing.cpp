@@ -142,7 +142,7 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
     case gui::Key::ArrowUp:
     case gui::Key::ArrowDown: {
       const auto l = layout();
-      move_caret(host, edit, l ? vertical_caret_index(l->text, c, k.key == gui::Key::ArrowDown) : c, shift, now);
+      move_caret(host, edit, l ? vertical_caret_index(*l->text, c, k.key == gui::Key::ArrowDown) : c, shift, now);
       return true;
     }
     case gui::Key::Home:
@@ -154,7 +154,7 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
         return true;
       }
       const auto l = layout();
-      move_caret(host, edit, l ? row_edge_index(l->text, c, to_end) : 0, shift, now);
+      move_caret(host, edit, l ? row_edge_index(*l->text, c, to_end) : 0, shift, now);
       return true;
     }
     case gui::Key::Backspace:
@@ -239,7 +239,7 @@ bool autofit_edited_text(EditorHost& host, gui::Context& ctx, const CanvasView& 
   if (!layout) return false;
   shape = slide_of(host).shape_by_id_mut(edit->shape);
   lm::TextBody& body = *shape->text;
-  const float text_h = layout->text.height / view.zoom;
+  const float text_h = layout->text->height / view.zoom;
   const float t = body.inset[1], b = body.inset[3], h = shape->frame.h;
   if (body.autofit == lm::Autofit::Shrink) {
     const float room = h - t - b;
@@ -271,7 +271,7 @@ void paint_text_edit(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const 
   const CanvasPalette palette = host.palette();
   const std::uint64_t lo = edit->lo(), hi = edit->hi();
   const std::uint32_t highlight = at_percent(palette.selection_fill, 0.3f).to_imgui();
-  for (const gui::Rect& r : selection_rects(layout->text, lo, hi)) {
+  for (const gui::Rect& r : selection_rects(*layout->text, lo, hi)) {
     const auto q = text_edit_quad(*layout, r);
     const ImVec2 pts[4] = {{q[0].x, q[0].y}, {q[1].x, q[1].y}, {q[2].x, q[2].y}, {q[3].x, q[3].y}};
     dl->AddConvexPolyFilled(pts, 4, highlight);
@@ -289,7 +289,7 @@ void paint_text_edit(ImDrawList* dl, gui::Frame& frame, EditorHost& host, const 
   // Last, so that nothing of the text covers it and a blink shows the kept
   // frame with the caret on or off.
   if (lo == hi) {
-    const gui::Rect caret = caret_rect_at(layout->text, edit->caret);
+    const gui::Rect caret = caret_rect_at(*layout->text, edit->caret);
     const auto q = text_edit_quad(*layout, {{caret.min.x, caret.min.y}, {caret.min.x, caret.max.y}});
     frame.draw_caret(dl, q[0], q[3], palette.selection_line, 1.6f, caret_blink(edit->caret_time));
   }

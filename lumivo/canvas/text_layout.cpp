@@ -6,6 +6,7 @@
 
 #include "lumivo/canvas/color.hpp"
 #include "lumivo/model/text.hpp"
+#include "shared/gui/context.hpp"
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/unicode.hpp"
 
@@ -54,7 +55,7 @@ std::string shown_text(const lm::Run& run, std::uint64_t slide_number) {
     if (run.text[i] == '\x0B') {
       out += '\n';
       ++i;
-    } else if (run.text.compare(i, 3, "\xE2\x80\xA8") == 0) {
+    } else if (run.text.str().compare(i, 3, "\xE2\x80\xA8") == 0) {
       out += '\n';
       i += 3;
     } else {
@@ -121,7 +122,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   if (!params.theme) return out;
   const lm::Theme& theme = *params.theme;
   const float s = params.scale;
-  const float f = body.autofit == lm::Autofit::Shrink ? body.scale : 1.0f;
+  const float f = body.autofit == lm::Autofit::Shrink ? params.shrink.value_or(body.scale) : 1.0f;
   const bool prompt_mode = params.prompt.has_value() && !body_has_text(body);
   float y = 0;
   std::uint64_t pos = 0;
@@ -134,6 +135,8 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     float spacing = 1, row = 0, advance = 0, width = 0;
     std::uint64_t chars = 0;
   } estimate;
+  // Paragraphs past what shows that stand as the same rows share one galley.
+  std::vector<std::pair<float, std::shared_ptr<const gui::Galley>>> rough_rows;
 
   for (std::size_t i = 0; i < body.paras.size(); ++i) {
     const lm::Para& para = body.paras[i];
@@ -149,6 +152,7 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     // fill, with no text laid out: a body of megabytes costs what shows.
     if (y > params.laid_height) {
       if (!estimate.style || !(*estimate.style == para.end) || estimate.spacing != k) {
+        rough_rows.clear();
         const gui::TextFormat fmt = format(para.end);
         gui::LayoutJob one;
         one.default_format = fmt;
@@ -163,9 +167,14 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       ParaLayout pl;
       pl.len = para.char_len();
       const float rows = body.wrap ? std::max(1.0f, std::ceil(float(pl.len) * estimate.advance / w)) : 1.0f;
-      auto rough = std::make_shared<gui::Galley>();
-      rough->size = {0, rows * estimate.row};
-      pl.text = std::move(rough);
+      auto same = std::find_if(rough_rows.begin(), rough_rows.end(), [&](const auto& r) { return r.first == rows; });
+      if (same == rough_rows.end()) {
+        auto rough = std::make_shared<gui::Galley>();
+        rough->size = {0, rows * estimate.row};
+        if (rough_rows.size() >= 16) rough_rows.erase(rough_rows.begin());
+        same = rough_rows.insert(rough_rows.end(), {rows, std::move(rough)});
+      }
+      pl.text = same->second;
       pl.x = margin * s;
       pl.y = y;
       pl.start = pos;
@@ -262,6 +271,41 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   }
   out.height = y;
   return out;
+}
+
+std::shared_ptr<const TextLayout> TextLayoutCache::layout(gui::Context& ctx, CanvasHost& host, const lm::TextBody& body,
+                                                          float wrap_width, const TextLayoutParams& params) {
+  if (ctx.pass_nr() != pass_) {
+    entries_.clear();
+    pass_ = ctx.pass_nr();
+  }
+  Key key{&ctx,
+          &host,
+          &body,
+          body.paras.data(),
+          body.paras.size(),
+          lm::text_stamp(),
+          gui::text_engine(ctx).fonts.generation(),
+          wrap_width,
+          params.scale,
+          params.laid_height,
+          body.scale,
+          params.shrink,
+          body.autofit,
+          body.wrap,
+          params.theme,
+          params.slide_number,
+          params.prompt};
+  for (Entry& e : entries_)
+    if (e.key == key) {
+      e.used = pass_;
+      return e.layout;
+    }
+  auto made = std::make_shared<const TextLayout>(layout_text_body(ctx, host, body, wrap_width, params));
+  // A slide of many small texts, each of its thumbnails too, would fill it.
+  if (entries_.size() >= 64) entries_.erase(entries_.begin());
+  entries_.push_back({std::move(key), made, pass_});
+  return made;
 }
 
 // ============================================================================

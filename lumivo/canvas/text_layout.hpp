@@ -36,6 +36,8 @@ struct TextLayoutParams {
   // Paragraphs that start further down (pixels) cannot show: they are
   // counted, not laid out, their heights estimated from their length.
   float laid_height = std::numeric_limits<float>::infinity();
+  // The shrink-on-overflow scale to lay out at instead of the body's own.
+  std::optional<float> shrink;
 };
 
 struct ParaLayout {
@@ -64,6 +66,43 @@ gui::TextFormat run_text_format(CanvasHost& host, gui::Context& ctx, const lumiv
 // Lays the body out; `wrap_width` (pixels) is the width the text may use.
 TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
                             float wrap_width, const TextLayoutParams& params);
+
+// Layouts of text bodies shared by the canvas, the caret, the selection and
+// the thumbnails within one frame: a body of megabytes is laid out once a
+// frame, not once for each use. An entry serves the same body as it stands (its address, its
+// paragraphs' storage and count, the model's text stamp) at the same width,
+// parameters and fonts; a new pass drops them all.
+class TextLayoutCache {
+ public:
+  std::shared_ptr<const TextLayout> layout(gui::Context& ctx, CanvasHost& host, const lumivo_model::TextBody& body,
+                                           float wrap_width, const TextLayoutParams& params);
+
+ private:
+  struct Key {
+    const void* ctx = nullptr;
+    const void* host = nullptr;
+    const lumivo_model::TextBody* body = nullptr;
+    const lumivo_model::Para* paras = nullptr;
+    std::size_t count = 0;
+    std::uint64_t stamp = 0;
+    std::uint64_t fonts = 0;  // the fonts' generation
+    float wrap_width = 0, scale = 0, laid_height = 0, body_scale = 0;
+    std::optional<float> shrink;
+    lumivo_model::Autofit autofit = lumivo_model::Autofit::None;
+    bool wrap = true;
+    const lumivo_model::Theme* theme = nullptr;
+    std::uint64_t slide_number = 0;
+    std::optional<std::string> prompt;
+    bool operator==(const Key&) const = default;
+  };
+  struct Entry {
+    Key key;
+    std::shared_ptr<const TextLayout> layout;
+    std::uint64_t used = 0;  // the pass that last asked for it
+  };
+  std::vector<Entry> entries_;
+  std::uint64_t pass_ = 0;
+};
 
 // The character position under a point of the layout's pixel space.
 std::uint64_t caret_index_at(const TextLayout& layout, gui::Vec2 point);

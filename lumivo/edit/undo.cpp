@@ -41,6 +41,8 @@ bool same_rest(const Deck& a, const Deck& b) {
 }
 
 void mark_change(EditState& s) {
+  // Layouts and positions made from the deck's text are made again.
+  lumivo_model::note_text_change();
   s.doc.dirty = true;
   ++s.doc.revision;
   s.doc.last_edit_seconds = seconds_since_start(s.now());

@@ -173,7 +173,7 @@ size_t text_bytes(const TextBody& body) {
   size_t n = sizeof body + body.paras.capacity() * sizeof(Para);
   for (const auto& p : body.paras) {
     n += p.runs.capacity() * sizeof(Run);
-    for (const auto& r : p.runs) n += r.text.capacity();
+    for (const auto& r : p.runs) n += r.text.str().capacity();
   }
   return n;
 }

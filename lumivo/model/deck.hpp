@@ -249,8 +249,93 @@ struct RunStyle {
   bool operator==(const RunStyle&) const = default;
 };
 
+// Counts every change of a run's text (made, changed, moved, dropped) and
+// every edit the editor reports: what is made from text (a layout, where a
+// position lies) holds for as long as this stays the same. One count for
+// every thread.
+std::uint64_t text_stamp();
+void note_text_change();
+
+// A run's letters (UTF-8) with their count kept beside them: every change
+// goes through here, so the count follows the text, and a body of many
+// paragraphs is addressed many times a frame without counting its bytes.
+class RunText {
+ public:
+  RunText() = default;
+  RunText(std::string s) : s_(std::move(s)), n_(count(s_)) { note_text_change(); }
+  RunText(std::string_view s) : RunText(std::string(s)) {}
+  RunText(const char* s) : RunText(std::string(s)) {}
+  RunText(const RunText& o) : s_(o.s_), n_(o.n_) { note_text_change(); }
+  RunText(RunText&& o) noexcept : s_(std::move(o.s_)), n_(o.n_) {
+    o.s_.clear();
+    o.n_ = 0;
+    note_text_change();
+  }
+  RunText& operator=(const RunText& o) {
+    if (this != &o) {
+      s_ = o.s_;
+      n_ = o.n_;
+      note_text_change();
+    }
+    return *this;
+  }
+  RunText& operator=(RunText&& o) noexcept {
+    if (this != &o) {
+      s_ = std::move(o.s_);
+      n_ = o.n_;
+      o.s_.clear();
+      o.n_ = 0;
+      note_text_change();
+    }
+    return *this;
+  }
+  ~RunText() { note_text_change(); }
+  RunText& operator=(std::string s) {
+    s_ = std::move(s);
+    n_ = count(s_);
+    note_text_change();
+    return *this;
+  }
+  RunText& operator=(std::string_view s) { return *this = std::string(s); }
+  RunText& operator=(const char* s) { return *this = std::string(s); }
+  RunText& operator+=(std::string_view s);
+  RunText& operator+=(const RunText& t) { return *this += std::string_view(t.s_); }
+  void append(char32_t c);  // one character, in UTF-8
+  void clear() {
+    s_.clear();
+    n_ = 0;
+    note_text_change();
+  }
+
+  size_t chars() const { return n_; }  // Unicode scalar values
+  const std::string& str() const { return s_; }
+  operator const std::string&() const { return s_; }
+  operator std::string_view() const { return s_; }
+  size_t size() const { return s_.size(); }
+  bool empty() const { return s_.empty(); }
+  const char* data() const { return s_.data(); }
+  const char* c_str() const { return s_.c_str(); }
+  std::string::const_iterator begin() const { return s_.begin(); }
+  std::string::const_iterator end() const { return s_.end(); }
+  char operator[](size_t i) const { return s_[i]; }
+  char front() const { return s_.front(); }
+  char back() const { return s_.back(); }
+  std::string substr(size_t pos, size_t n = std::string::npos) const { return s_.substr(pos, n); }
+  size_t find(std::string_view what, size_t pos = 0) const { return s_.find(what, pos); }
+  size_t find(char c, size_t pos = 0) const { return s_.find(c, pos); }
+
+  bool operator==(const RunText& o) const { return s_ == o.s_; }
+  friend bool operator==(const RunText& a, std::string_view b) { return a.s_ == b; }
+  friend bool operator==(const RunText& a, const char* b) { return a.s_ == b; }
+
+ private:
+  static size_t count(std::string_view s);
+  std::string s_;
+  size_t n_ = 0;
+};
+
 struct Run {
-  std::string text;
+  RunText text;
   RunStyle style;
   // A field of the file other than the slide number ("datetime1"): the text
   // is what it showed when read, and the field goes back with it so that
@@ -258,7 +343,7 @@ struct Run {
   std::string field;
 
   Run() = default;
-  Run(std::string t, RunStyle s, std::string f = {}) : text(std::move(t)), style(std::move(s)), field(std::move(f)) {}
+  Run(RunText t, RunStyle s, std::string f = {}) : text(std::move(t)), style(std::move(s)), field(std::move(f)) {}
   bool operator==(const Run&) const = default;
 };
 

@@ -8,7 +8,10 @@
 #include "lumivo/model/text.hpp"
 
 #include <algorithm>
+#include <array>
+#include <atomic>
 #include <cstdint>
+#include <vector>
 
 #include "shared/platform/unicode.hpp"
 
@@ -41,9 +44,35 @@ bool is_alphanumeric(char32_t c) {
 // [SECTION] counting and addressing
 // ============================================================================
 
+namespace {
+std::atomic<std::uint64_t> g_text_stamp{0};
+}  // namespace
+
+std::uint64_t text_stamp() { return g_text_stamp.load(std::memory_order_relaxed); }
+void note_text_change() { g_text_stamp.fetch_add(1, std::memory_order_relaxed); }
+
+size_t RunText::count(std::string_view s) { return utf8_count(s); }
+
+RunText& RunText::operator+=(std::string_view s) {
+  // A piece that starts with a continuation byte may finish the text's last
+  // sequence: then the whole is counted again.
+  const bool joins = !s.empty() && (static_cast<unsigned char>(s.front()) & 0xC0) == 0x80;
+  const size_t added = joins ? 0 : count(s);
+  s_ += s;
+  n_ = joins ? count(s_) : n_ + added;
+  note_text_change();
+  return *this;
+}
+
+void RunText::append(char32_t c) {
+  platform::append_utf8(s_, c);
+  ++n_;
+  note_text_change();
+}
+
 size_t Para::char_len() const {
   size_t n = 0;
-  for (const Run& r : runs) n += utf8_count(r.text);
+  for (const Run& r : runs) n += r.text.chars();
   return n;
 }
 
@@ -68,14 +97,64 @@ Para Para::props() const {
   return p;
 }
 
+namespace {
+
+// Where each paragraph of a long body starts, made once per change of the
+// text (text_stamp) and kept for the last bodies asked on this thread: the
+// caret's paragraph, the style at the caret and the counts the status bar
+// shows are looked up many times a frame. A paragraph's count changes only
+// with its runs' texts, and each change of those moves the stamp.
+struct Starts {
+  const TextBody* body = nullptr;
+  const Para* paras = nullptr;
+  size_t count = 0;
+  uint64_t stamp = 0;
+  std::vector<size_t> at;  // at[i]: position of paragraph i; at[count]: char_len() + 1
+};
+
+constexpr size_t kIndexedParas = 64;
+
+const std::vector<size_t>* starts_of(const TextBody& body) {
+  if (body.paras.size() < kIndexedParas) return nullptr;
+  thread_local std::array<Starts, 4> kept;
+  thread_local size_t next = 0;
+  const uint64_t stamp = text_stamp();
+  for (const Starts& s : kept)
+    if (s.body == &body && s.paras == body.paras.data() && s.count == body.paras.size() && s.stamp == stamp)
+      return &s.at;
+  Starts& s = kept[next];
+  next = (next + 1) % kept.size();
+  s.body = &body;
+  s.paras = body.paras.data();
+  s.count = body.paras.size();
+  s.stamp = stamp;
+  s.at.resize(s.count + 1);
+  size_t pos = 0;
+  for (size_t i = 0; i < s.count; ++i) {
+    s.at[i] = pos;
+    pos += body.paras[i].char_len() + 1;
+  }
+  s.at[s.count] = pos;
+  return &s.at;
+}
+
+}  // namespace
+
 size_t TextBody::char_len() const {
   if (paras.empty()) return 0;
+  if (const auto* at = starts_of(*this)) return at->back() - 1;
   size_t n = paras.size() - 1;
   for (const Para& p : paras) n += p.char_len();
   return n;
 }
 
 std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
+  if (const auto* at = starts_of(*this)) {
+    // The last paragraph whose start is at or before pos; past the end, the end.
+    const size_t i = size_t(std::upper_bound(at->begin(), at->end() - 1, pos) - at->begin()) - 1;
+    const size_t n = (*at)[i + 1] - (*at)[i] - 1;
+    return {i, std::min(pos - (*at)[i], n)};
+  }
   size_t r = pos;
   for (size_t i = 0; i < paras.size(); ++i) {
     const size_t n = paras[i].char_len();
@@ -88,6 +167,7 @@ std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
 
 size_t TextBody::para_start(size_t index) const {
   index = std::min(index, paras.size());
+  if (const auto* at = starts_of(*this)) return (*at)[index];
   size_t pos = 0;
   for (size_t i = 0; i < index; ++i) pos += paras[i].char_len() + 1;
   return pos;
@@ -95,6 +175,7 @@ size_t TextBody::para_start(size_t index) const {
 
 std::pair<size_t, size_t> TextBody::para_range(std::pair<size_t, size_t> sel) const {
   const size_t first = locate(sel.first).first;
+  if (starts_of(*this)) return {first, locate(sel.second).first + 1};
   size_t r = sel.second;
   for (size_t i = 0; i < paras.size(); ++i) {
     const size_t n = paras[i].char_len();
@@ -168,7 +249,7 @@ RunStyle TextBody::style_at(size_t pos) const {
   const Para& p = paras[k];
   size_t c = 0;
   for (const Run& r : p.runs) {
-    const size_t n = utf8_count(r.text);
+    const size_t n = r.text.chars();
     if (n > 0 && c + n >= off && (c < off || c == 0)) return r.style;
     c += n;
   }
@@ -186,7 +267,7 @@ StyledText TextBody::to_styled_chars() const {
         item.style = r.style;
         // The field with the text it showed: rebuilt, a run keeps it only
         // while the text is still that.
-        if (!r.field.empty()) item.field = r.field + '\n' + r.text;
+        if (!r.field.empty()) item.field = r.field + '\n' + r.text.str();
         flat.chars.push_back(std::move(item));
       }
     }
@@ -241,10 +322,10 @@ void TextBody::from_styled_chars(StyledText flat) {
       continue;
     }
     if (!runs.empty() && runs.back().style == item.style && runs.back().field == item.field) {
-      platform::append_utf8(runs.back().text, item.ch);
+      runs.back().text.append(item.ch);
     } else {
       Run r;
-      platform::append_utf8(r.text, item.ch);
+      r.text.append(item.ch);
       r.style = std::move(item.style);
       r.field = std::move(item.field);
       runs.push_back(std::move(r));
@@ -291,7 +372,7 @@ void append_slice(std::vector<lumivo_model::Run>& dst, const std::vector<lumivo_
   size_t c = 0;
   for (const lumivo_model::Run& r : src) {
     if (c >= to) break;
-    const size_t n = utf8_count(r.text);
+    const size_t n = r.text.chars();
     const size_t a = std::max(from, c);
     const size_t b = std::min(to, c + n);
     if (a < b) {

@@ -117,7 +117,7 @@ TEST_F(CanvasPaint, EmptyPlaceholdersShowPromptsOnlyOnTheCanvas) {
   EXPECT_EQ(placeholder_prompt(host, lm::PhKind::Footer), "Klicken Sie, um Text hinzuzuf\xC3\xBCgen");
   const auto l = text_edit_layout(paint(), title, std::nullopt);
   ASSERT_TRUE(l);
-  EXPECT_EQ(l->text.paras[0].text->text, "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen") << "the editor always sees it";
+  EXPECT_EQ(l->text->paras[0].text->text, "Klicken Sie, um Titel hinzuzuf\xC3\xBCgen") << "the editor always sees it";
 }
 
 TEST_F(CanvasPaint, MissingPicturesAndMediaPlaceholders) {

@@ -6,6 +6,8 @@
 
 #include "lumivo/edit/state.hpp"
 #include "lumivo/edit/tests/fake_host.hpp"
+#include "lumivo/edit/text_format.hpp"
+#include "lumivo/edit/undo.hpp"
 #include "lumivo/model/templates.hpp"
 
 namespace lumivo_edit {
@@ -281,6 +283,92 @@ TEST(LumivoTypeText, NotEditingDoesNothingAVanishedShapeStillTakesTheStep) {
   EXPECT_EQ(t.s.doc.undo_stack.size(), 1u);
   EXPECT_EQ(t.s.text_edit->caret, 0u);
   EXPECT_EQ(t.text(0), "0123456789");
+}
+
+}  // namespace
+}  // namespace lumivo_edit
+
+namespace lumivo_edit {
+namespace {
+
+// Where the caret stands, counted from the plain text alone: the paragraph
+// and the characters before it in that paragraph.
+std::pair<std::size_t, std::size_t> counted(const TextBody& body, std::uint64_t caret) {
+  const std::string text = body.plain_text();
+  std::size_t para = 0, offset = 0, pos = 0;
+  for (std::size_t i = 0; i < text.size() && pos < caret; ++i) {
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) continue;
+    ++pos;
+    if (text[i] == '\n') {
+      ++para;
+      offset = 0;
+    } else {
+      ++offset;
+    }
+  }
+  return {para, offset};
+}
+
+std::size_t letters(std::string_view text) {
+  std::size_t n = 0;
+  for (char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return n;
+}
+
+// A long text (the counts are kept for it between changes) edited as a user
+// does: after each step the caret's paragraph, the body's count and the
+// style the ribbon and the status bar show are those of the text as it is.
+TEST(LumivoTypeText, ALongTextsCountsFollowTypingDeletingFormattingAndUndo) {
+  Typing t;
+  std::string lines;
+  for (int i = 0; i < 300; ++i) lines += "Zeile " + std::to_string(i) + ": Grüße, Maß\n";
+  t.s.doc.deck.slides[0].shapes[1].text = TextBody::from_plain_text(lines, RunStyle{});
+  const auto body = [&]() -> const TextBody& { return *t.s.doc.deck.slides[0].shapes[1].text; };
+  const auto check = [&](const char* why) {
+    const TextBody& b = body();
+    EXPECT_EQ(b.char_len(), letters(b.plain_text())) << why;
+    const auto [para, offset] = counted(b, t.s.text_edit->caret);
+    EXPECT_EQ(b.locate(t.s.text_edit->caret), std::make_pair(para, offset)) << why;
+    EXPECT_EQ(b.para_start(para), t.s.text_edit->caret - offset) << why;
+    // The style before a bare caret, as the text holds it.
+    RunStyle before = b.paras[para].end;
+    std::size_t c = 0;
+    for (const auto& r : b.paras[para].runs) {
+      if (r.text.chars() > 0 && c + r.text.chars() >= offset && (c < offset || c == 0)) {
+        before = r.style;
+        break;
+      }
+      c += r.text.chars();
+    }
+    EXPECT_EQ(current_run_style(t.s), before) << why;
+  };
+  const std::size_t end = letters(lines);
+  t.edit(2, end, end);
+  check("at the end");
+  type_text(t.s, "ä");
+  check("a letter typed at the end");
+  t.edit(2, 5, 5);
+  type_text(t.s, "Zwei\nAbsätze ");
+  check("a break typed in the first paragraph");
+  // From paragraph 10 to paragraph 250: one deletion across 240 breaks.
+  t.edit(2, body().para_start(10) + 3, body().para_start(250) + 4);
+  type_text(t.s, "");
+  EXPECT_EQ(body().paras.size(), 302u - 240u);
+  check("deleted across paragraphs");
+  edit_runs_in_range(t.s.doc.deck.slides[0].shapes[1].text.value(), body().para_start(8), body().para_start(12),
+                     [](RunStyle& r) { r.bold = true; });
+  t.s.text_edit->caret = t.s.text_edit->anchor = body().para_start(11) + 2;
+  check("in bold");
+  EXPECT_EQ(current_run_style(t.s).bold, true);
+  t.s.doc.deck.slides[0].shapes[1].text->paras[11].runs[0].text = "ÄÖÜäöüß";
+  check("a run's text replaced by one of as many bytes and fewer letters");
+  t.s.doc.deck.slides[0].shapes[1].text->paras.erase(t.s.doc.deck.slides[0].shapes[1].text->paras.begin() + 3);
+  check("a paragraph taken out");
+  t.clock.advance(2);
+  ASSERT_TRUE(undo(t.s));
+  t.s.text_edit->caret = t.s.text_edit->anchor = body().para_start(200) + 7;
+  check("undone: the paragraphs deleted are back");
+  EXPECT_EQ(body().paras.size(), 301u);
 }
 
 }  // namespace

@@ -363,7 +363,18 @@ TEST_F(LumivoEditXvfb, TwoMegabytesInPiecesArriveWholeWhileTheWindowAnswers) {
   keys(w, "ctrl+shift+p");
   ASSERT_TRUE(tool({"xdotool", "type", "--delay", "60", "textfeld"}));
   keys(w, "Return");
+  PingProbe probe(x.display);
+  ASSERT_TRUE(probe.ok());
+  Answering answering(probe);
+  ASSERT_TRUE(answering.measure_control(std::stoul(w))) << "the window at rest before the paste is the control";
   check_paste_in_pieces(x.display, w);
+  // Letters typed into the two megabytes, one by one: after each the window
+  // answers as it did with the box empty.
+  keys(w, "ctrl+End");
+  for (const char* letter : {"q", "r", "s", "t", "u", "v"}) {
+    ASSERT_TRUE(tool({"xdotool", "type", "--delay", "0", letter}));
+    EXPECT_TRUE(answering.answers(std::stoul(w), 0.5)) << "after typing " << letter << ": " << answering.said();
+  }
   screenshot_until("11_eingefuegt_in_stuecken.png", [](const Picture&) { return true; });
 }
 

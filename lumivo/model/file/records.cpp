@@ -377,6 +377,17 @@ struct Codec<std::string> {
   }
 };
 
+template <>
+struct Codec<RunText> {
+  static void write(std::string& out, const RunText& v) { Codec<std::string>::write(out, v.str()); }
+  static JsonValue tree(const RunText& v) { return Codec<std::string>::tree(v.str()); }
+  static JsonRead<RunText> read(const JsonValue& v) {
+    auto r = Codec<std::string>::read(v);
+    if (!r) return fail(std::move(r.error()));
+    return RunText(std::move(*r));
+  }
+};
+
 // One Unicode scalar value.
 template <>
 struct Codec<char32_t> {

@@ -141,7 +141,9 @@ void merge_runs(lm::TextBody& body) {
   for (auto& p : body.paras) {
     std::vector<lm::Run> runs;
     for (auto r : p.runs) {
-      for (size_t i = 0; (i = r.text.find('\v', i)) != std::string::npos;) r.text.replace(i, 1, "\u2028");
+      std::string text = r.text;
+      for (size_t i = 0; (i = text.find('\v', i)) != std::string::npos;) text.replace(i, 1, "\u2028");
+      r.text = std::move(text);
       if (r.text.empty()) continue;
       r.style = complete(r.style);
       if (!runs.empty() && runs.back().style == r.style) runs.back().text += r.text;
@@ -502,7 +504,7 @@ void dump_body(std::string& o, const lm::TextBody& b, const std::string& ind) {
     dump_style(o, p.end);
     o += "\n";
     for (const auto& r : p.runs) {
-      o += ind + "    run \"" + r.text + "\" ";
+      o += ind + "    run \"" + r.text.str() + "\" ";
       dump_style(o, r.style);
       o += "\n";
     }
