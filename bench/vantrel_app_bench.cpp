@@ -177,9 +177,10 @@ std::string prose_line(std::size_t bytes) {
 // Without a key, a letter is typed; `together` keys come in one frame, as
 // behind a slow one; with `apart`, the caret moves off and back in a frame
 // before each, so that each is the first of an undo step; with `settled`,
-// the pages are counted whole again before each, as after a pause.
+// the pages are counted whole again before each, as after a pause; with
+// `at_end`, the keys go to the end of the long paragraph instead.
 void key_frames(benchmark::State& state, const std::string& text, std::optional<gui::Key> key = std::nullopt,
-                int together = 1, bool apart = false, bool settled = false) {
+                int together = 1, bool apart = false, bool settled = false, bool at_end = false) {
   const TextFile file(text);
   Window win(vantrel_app::StartMode{vantrel_app::StartMode::Path{file.path}});
   for (int i = 0; i < 100000; ++i) {
@@ -189,6 +190,12 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
   }
   double after = 0;
   std::vector<double> keys;
+  if (at_end) {
+    // The text's last paragraph is the empty one after its line feed.
+    win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::End, gui::Modifiers::from_keys(false, true, false));
+    win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::ArrowLeft, {});
+    win.frame();
+  }
   for (auto _ : state) {
     for (int i = 0; settled && i < 100000; ++i) {
       const auto& pages = win.app->layout_cache.pages;
@@ -229,6 +236,14 @@ BENCHMARK(BM_KeyInLongParagraph)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)
 // The same in a paragraph of prose, whose rows after the key stay.
 void BM_KeyInLongProse(benchmark::State& state) { key_frames(state, long_text(true, state.range(0))); }
 BENCHMARK(BM_KeyInLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(30);
+
+// The same at the paragraph's end, where the caret stands after the text
+// before it, however long.
+void BM_KeyAtTheEndOfLongProse(benchmark::State& state) {
+  key_frames(state, long_text(true, state.range(0)), std::nullopt, 1, false, false, true);
+}
+BENCHMARK(BM_KeyAtTheEndOfLongProse)->ArgName("MB")->Arg(0)->Arg(1)->Arg(4)->Arg(10)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(30);
 
 // Three letters in one frame: the layout and the word count follow them

@@ -95,7 +95,7 @@ void BM_KeystrokeRelayout(benchmark::State& state) {
   const std::size_t at = doc.body.size() / 2 + 1;
   int n = 0;
   for (auto _ : state) {
-    doc.body[at].runs[0].text.insert(10, 1, char('a' + n++ % 26));
+    doc.body[at].runs[0].text.insert(10, std::string(1, char('a' + n++ % 26)));
     relayout_document(f.fonts, f.set, doc, scale, Story::Body, 0, &cache, layout);
     benchmark::DoNotOptimize(layout);
   }

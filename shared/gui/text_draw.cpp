@@ -1,5 +1,6 @@
 #include "shared/gui/text_draw.hpp"
 
+#include <algorithm>
 #include <cmath>
 
 #include <imgui.h>
@@ -226,9 +227,16 @@ void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 
   // right of it: a field scrolled along a line of 30,000 characters draws
   // the few it shows (unrotated text only).
   ImVec2 clip_min = dl->GetClipRectMin(), clip_max = dl->GetClipRectMax();
-  for (const auto& row : galley.rows) {
-    if (!rotated && (row.rect.max.y * o.scale + pos.y < clip_min.y || row.rect.min.y * o.scale + pos.y > clip_max.y))
-      continue;
+  // Rows stand one below the other: those above the clip rectangle are
+  // passed over by halves, and drawing stops at the first below it, so a
+  // page of a paragraph of 100,000 rows costs the rows it shows.
+  auto above = [&](const GalleyRow& row) { return row.rect.max.y * o.scale + pos.y < clip_min.y; };
+  const bool upright = !rotated && o.scale > 0;
+  auto first = upright ? std::partition_point(galley.rows.begin(), galley.rows.end(), above) : galley.rows.begin();
+  for (auto it = first; it != galley.rows.end(); ++it) {
+    const GalleyRow& row = *it;
+    if (upright && row.rect.min.y * o.scale + pos.y > clip_max.y) break;
+    if (upright && above(row)) continue;
     for (const auto& g : row.glyphs) {
       if (!rotated) {
         // A glyph's ink stays within a few sizes of its pen position.

@@ -1455,7 +1455,13 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
     g.caret_stop.insert(g.caret_stop.end(), stops.begin(), stops.end());
     g.caret_stop.push_back(true);
     g.char_count = at_char;
-    g.text = after.text.substr(0, at_byte);
+    // Alike before the edit: the text after it alone is copied.
+    if (front <= at_byte && front <= g.text.size()) {
+      g.text.resize(front);
+      g.text.append(after.text, front, at_byte - front);
+    } else {
+      g.text = after.text.substr(0, at_byte);
+    }
     g.size = {std::max(g.size.x, widest), y};
     return cut ? PartLayout::More : PartLayout::Done;
   }
@@ -1472,7 +1478,12 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
                      g.caret_stop.begin() + std::ptrdiff_t(meets ? old_tail : g.char_count));
   g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(start_char), stops.begin(), stops.end());
   g.char_count = std::size_t(std::ptrdiff_t(g.char_count) + chars);
-  g.text = partial || far_cut ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
+  // The galley's text takes the edit where it holds the edited bytes: a
+  // key in a paragraph of megabytes copies none of it.
+  if (old_end <= g.text.size())
+    g.text.replace(front, old_end - front, std::string_view(after.text).substr(front, std::size_t(std::ptrdiff_t(old_end - front) + shift)));
+  else
+    g.text = partial || far_cut ? after.text.substr(0, std::size_t(std::ptrdiff_t(g.text.size()) + shift)) : after.text;
   g.size = {std::max(g.size.x, widest), g.size.y + dy};
   return partial || far_cut ? PartLayout::More : PartLayout::Done;
 }

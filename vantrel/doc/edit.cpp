@@ -97,7 +97,7 @@ DocPos insert_text(Document& doc, std::size_t para, std::size_t offset, std::str
   if (const auto [r, start, end] = run_holding(was, at.offset); r < was.runs.size()) {
     const TextRun& run = was.runs[r];
     if (!run.picture && !run.field && run.format == format && !run.text.empty()) {
-      doc.body.splice_run_text(at.para, r, platform::byte_offset_of_char(run.text, at.offset - start), 0, valid,
+      doc.body.splice_run_text(at.para, r, run.text.byte_of_char(at.offset - start), 0, valid,
                                at.offset, 0);
       return {at.para, at.offset + count};
     }
@@ -146,7 +146,7 @@ void delete_in_paragraph(ParagraphList& paragraphs, std::size_t para, std::size_
   if (const auto [r, start, end] = run_holding(was, from); r < was.runs.size()) {
     const TextRun& run = was.runs[r];
     if (!run.picture && !run.field && to <= end) {
-      const std::size_t a = platform::byte_offset_of_char(run.text, from - start);
+      const std::size_t a = run.text.byte_of_char(from - start);
       const std::size_t b = a + platform::byte_offset_of_char(std::string_view(run.text).substr(a), to - from);
       if (a == b) return;
       if (b - a < run.text.size()) {

@@ -191,8 +191,10 @@ class Builder {
     // A line break at the end shows nothing in a browser, but a block of
     // nothing else is an empty line (as pages write empty paragraphs).
     while (!p.runs.empty()) {
-      std::string& t = p.runs.back().text;
-      while (!t.empty() && (t.back() == ' ' || t.back() == '\n')) t.pop_back();
+      RunText& t = p.runs.back().text;
+      std::size_t keep = t.size();
+      while (keep > 0 && (t[keep - 1] == ' ' || t[keep - 1] == '\n')) --keep;
+      t.truncate(keep);
       if (!t.empty()) break;
       p.runs.pop_back();
     }

@@ -211,7 +211,7 @@ TextRun TextRun::with_text(std::string text) const {
   return TextRun{std::move(text), format_, picture_, field_, content_, drawing_};
 }
 
-std::size_t TextRun::char_len() const { return char_count(text); }
+std::size_t TextRun::char_len() const { return text.chars(); }
 
 bool TextRun::operator==(const TextRun& o) const {
   bool same_picture = picture == o.picture ||
@@ -300,13 +300,13 @@ std::string Paragraph::text_between(std::size_t from, std::size_t to) const {
   std::size_t start = 0;  // the characters before run r
   for (const auto& r : runs) {
     if (start >= to) break;
-    // The last run is not counted: a few characters of a paragraph of
-    // megabytes cost what lies before them.
-    const std::size_t n = &r == &runs.back() ? std::numeric_limits<std::size_t>::max() - start : r.char_len();
+    const std::size_t n = r.char_len();
     if (start + n > from) {
+      // Found from the place the run last looked up: a few characters of a
+      // paragraph of megabytes cost what lies between, not what lies before.
       const std::string_view t = r.text;
       const std::size_t skip = from > start ? from - start : 0;
-      const std::size_t a = skip > 0 ? platform::byte_offset_of_char(t, skip) : 0;
+      const std::size_t a = skip > 0 ? r.text.byte_of_char(skip) : 0;
       const std::size_t b = to < start + n ? a + platform::byte_offset_of_char(t.substr(a), to - start - skip) : t.size();
       out.append(t.substr(a, b - a));
     }
@@ -325,7 +325,7 @@ std::size_t Paragraph::char_len_up_to(std::size_t limit) const {
   std::size_t n = 0;
   for (const auto& r : runs) {
     if (n >= limit) break;
-    n += platform::char_count_up_to(r.text, limit - n);
+    n += std::min(r.char_len(), limit - n);
   }
   return std::min(n, limit);
 }
@@ -341,10 +341,10 @@ std::size_t Paragraph::split_at(std::size_t offset) {
     if (start == offset) return i;
     std::size_t len = runs[i].char_len();
     if (start < offset && offset < start + len) {
-      std::size_t cut = platform::byte_offset_of_char(runs[i].text, offset - start);
+      std::size_t cut = runs[i].text.byte_of_char(offset - start);
       TextRun tail = runs[i];
       tail.text = runs[i].text.substr(cut);
-      runs[i].text.resize(cut);
+      runs[i].text.truncate(cut);
       runs.insert(runs.begin() + static_cast<std::ptrdiff_t>(i) + 1, std::move(tail));
       return i + 1;
     }
@@ -359,8 +359,7 @@ RunFormat Paragraph::format_at(std::size_t offset) const {
   std::size_t start = 0;
   for (const auto& r : runs) {
     if ((start < offset || start == 0) && !r.picture) candidate = &r.format;
-    // Counted only as far as the offset: the run it lies in is not counted whole.
-    std::size_t end = start + platform::char_count_up_to(r.text, offset - start);
+    std::size_t end = start + std::min(r.char_len(), offset - start);
     if (end >= offset) break;
     start = end;
   }

@@ -34,6 +34,7 @@
 #include <vector>
 
 #include "shared/platform/text_encoding.hpp"
+#include "vantrel/doc/run_text.hpp"
 
 namespace vantrel_doc {
 
@@ -432,7 +433,7 @@ inline bool hidden_text(const RunFormat& f) { return f.kept.on("vanish"); }
 inline constexpr std::string_view kObjectReplacement = "\xEF\xBF\xBC";  // U+FFFC
 
 struct TextRun {
-  std::string text;  // UTF-8; may hold TAB and LINE FEED
+  RunText text;  // UTF-8; may hold TAB and LINE FEED
   RunFormat format;
   PicturePtr picture;               // set: the text is exactly U+FFFC
   std::optional<FieldKind> field;   // set: the text is a placeholder ("1")

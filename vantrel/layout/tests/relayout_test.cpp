@@ -142,7 +142,7 @@ TEST(Relayout, EqualsAWholeLayoutAfterEveryEdit) {
          Paragraph& p = d.body[30];
          Paragraph rest = Paragraph::empty_like(p);
          rest.runs = {vantrel_doc::TextRun::make(p.runs[0].text.substr(10))};
-         p.runs[0].text.resize(10);
+         p.runs[0].text.truncate(10);
          d.body.insert(31, rest);
        }},
       {"delete across paragraphs", [](Document& d) {
@@ -249,7 +249,7 @@ TEST(Relayout, ALongParagraphEditedEqualsAWholeLayout) {
   };
   // Written to the text (the layout compares it with the one before) and
   // typed as the editor does (the paragraph says where it changed).
-  auto text = [](Document& d) -> std::string& { return d.body[1].runs[0].text; };
+  auto text = [](Document& d) -> vantrel_doc::RunText& { return d.body[1].runs[0].text; };
   auto typed = [](Document& d, std::size_t at, const char* what) {
     const vantrel_doc::RunFormat format = std::as_const(d.body)[1].runs[0].format;
     vantrel_doc::insert_text(d, 1, at, what, format);
@@ -401,7 +401,7 @@ TEST(Relayout, KeysInALongParagraphBeingCountedKeepItsRows) {
     const char* name;
     std::function<void(Document&, std::size_t)> apply;  // with the characters laid out so far
   };
-  auto text = [](Document& d) -> std::string& { return d.body[0].runs[0].text; };
+  auto text = [](Document& d) -> vantrel_doc::RunText& { return d.body[0].runs[0].text; };
   auto typed = [](Document& d, std::size_t at, const char* what) {
     const vantrel_doc::RunFormat format = std::as_const(d.body)[0].runs[0].format;
     vantrel_doc::insert_text(d, 0, at, what, format);
