@@ -221,9 +221,15 @@ void key_frames(benchmark::State& state, const std::string& text, std::optional<
   state.counters["median_key_ms"] = bench::median(keys);
 }
 
+// A paragraph of `mb` MB; for 0, one of 200 bytes among as short ones
+// that fill the pages in view, so that the frames draw as much as with a
+// long one.
 std::string long_text(bool prose, std::int64_t mb) {
-  const std::size_t bytes = std::max<std::size_t>(std::size_t(mb) << 20, 200);
-  return (prose ? prose_line(bytes) : words_line(bytes)) + "\n";
+  auto line = [&](std::size_t bytes) { return (prose ? prose_line(bytes) : words_line(bytes)) + "\n"; };
+  if (mb > 0) return line(std::size_t(mb) << 20);
+  std::string text;
+  for (std::size_t k = 0; k < 60; ++k) text += line(200 + k);
+  return text;
 }
 
 // A letter typed at the start of a paragraph of `range(0)` MB (0: a short

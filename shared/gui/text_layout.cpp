@@ -1331,7 +1331,8 @@ struct EditAt {
 
 // The rows of `g` laid out again from the edit `at` on, in `after`'s text
 // (relayout_edit).
-PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach) {
+PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& at, Galley& g, std::size_t reach,
+                       std::size_t& untouched) {
   constexpr PartLayout kNo = PartLayout::Unsupported;
   const std::size_t front = at.front, old_end = at.old_end, edit = at.edit, removed = at.removed, added = at.added;
   const std::ptrdiff_t shift = at.shift;
@@ -1341,6 +1342,7 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
                                                    [](std::size_t i, const GalleyRow& r) { return i < r.char_start; }) -
                                   g.rows.begin());
   first = first > 1 ? first - 2 : 0;
+  untouched = first;
   const std::size_t start_char = g.rows[first].char_start;
   // Its byte: back from the edit over the characters between.
   std::size_t start_byte = front;
@@ -1488,11 +1490,10 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
   return partial || far_cut ? PartLayout::More : PartLayout::Done;
 }
 
-}  // namespace
-
-PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
-                         std::size_t reach) {
+PartLayout relayout_texts(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
+                          std::size_t reach, std::size_t& untouched) {
   constexpr PartLayout kNo = PartLayout::Unsupported;
+  untouched = g.rows.size();
   // A galley laid out so far (extend_layout's More) holds the text of its rows only.
   const bool partial = g.text.size() < before.text.size();
   if (!parts_possible(after) || !same_settings(before, after) || g.rows.empty() || g.elided ||
@@ -1541,10 +1542,12 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const Layou
   at.added = utf8_length(std::string_view(after.text).substr(front, new_end - front));
   at.shift = shift;
   at.partial = partial;
-  return relayout_at(fonts, after, at, g, reach);
+  return relayout_at(fonts, after, at, g, reach, untouched);
 }
 
-PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEdit& e, Galley& g, std::size_t reach) {
+PartLayout relayout_told(FontSystem& fonts, const LayoutJob& after, const TextEdit& e, Galley& g, std::size_t reach,
+                         std::size_t& untouched) {
+  untouched = g.rows.size();
   const std::size_t before_size = after.text.size() - std::min(after.text.size(), e.added) + e.removed;
   if (!parts_possible(after) || g.rows.empty() || g.elided || e.byte + e.added > after.text.size() ||
       e.byte + e.removed > before_size || g.text.size() > before_size)
@@ -1565,7 +1568,25 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEd
   at.removed = e.removed_chars;
   at.added = utf8_length(std::string_view(after.text).substr(e.byte, e.added));
   at.shift = std::ptrdiff_t(e.added) - std::ptrdiff_t(e.removed);
-  return relayout_at(fonts, after, at, g, reach);
+  return relayout_at(fonts, after, at, g, reach, untouched);
+}
+
+}  // namespace
+
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
+                         std::size_t reach, std::size_t* untouched) {
+  std::size_t n = 0;
+  const PartLayout r = relayout_texts(fonts, before, after, g, reach, n);
+  if (untouched) *untouched = r == PartLayout::Unsupported ? 0 : n;
+  return r;
+}
+
+PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEdit& e, Galley& g, std::size_t reach,
+                         std::size_t* untouched) {
+  std::size_t n = 0;
+  const PartLayout r = relayout_told(fonts, after, e, g, reach, n);
+  if (untouched) *untouched = r == PartLayout::Unsupported ? 0 : n;
+  return r;
 }
 
 // ------------------------------------------------------------ queries

@@ -246,9 +246,11 @@ Galley layout_in_parts(FontSystem& fonts, const LayoutJob& job);
 // characters past the change and `g` holds the rows so far: More, for
 // extend_layout to go on. So it does where old rows lie further than
 // `reach` past the change: they are dropped rather than moved.
-// Unsupported, with `g` unchanged, when the jobs differ otherwise.
+// Unsupported, with `g` unchanged, when the jobs differ otherwise. Where
+// `untouched` is given, it is set to how many rows at the start are those
+// of before, not laid out again nor moved (0 for Unsupported).
 PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& before, const LayoutJob& after, Galley& g,
-                         std::size_t reach = std::numeric_limits<std::size_t>::max());
+                         std::size_t reach = std::numeric_limits<std::size_t>::max(), std::size_t* untouched = nullptr);
 // Where an edit wrote: bytes [byte, byte + removed) of the text before
 // became [byte, byte + added) of `after`'s, `chars_before` characters from
 // its start; `removed_chars` characters went.
@@ -261,7 +263,7 @@ struct TextEdit {
 // text. Neither text is compared, so a key in a text of megabytes costs
 // what it changes.
 PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEdit& edit, Galley& g,
-                         std::size_t reach = std::numeric_limits<std::size_t>::max());
+                         std::size_t reach = std::numeric_limits<std::size_t>::max(), std::size_t* untouched = nullptr);
 
 // UTF-8 helpers shared by the text modules; invalid bytes count as U+FFFD.
 std::u32string utf8_to_u32(std::string_view s);

@@ -204,7 +204,7 @@ TextRun TextRun::make(std::string text, RunFormat format) {
   return r;
 }
 
-TextRun TextRun::with_text(std::string text) const {
+TextRun TextRun::with_text(RunText text) const {
   // A member added to TextRun fails to compile here until it is copied too.
   const auto& [old_text, format_, picture_, field_, content_, drawing_] = *this;
   (void)old_text;
@@ -279,7 +279,7 @@ Paragraph Paragraph::empty_like(const Paragraph& src) {
   return p;
 }
 
-Paragraph Paragraph::with_run_text(std::size_t run, std::string text) const {
+Paragraph Paragraph::with_run_text(std::size_t run, RunText text) const {
   Paragraph p = empty_like(*this);
   p.runs.reserve(runs.size());
   for (std::size_t k = 0; k < runs.size(); ++k) {
@@ -533,10 +533,7 @@ void ParagraphList::splice_run_text(std::size_t i, std::size_t run, std::size_t 
     return;
   }
   // Shared: the new text is made once, with room for the keys that follow.
-  const std::string& was = std::as_const(*slot).runs[run].text;
-  std::string now;
-  now.reserve(was.size() - removed + text.size() + std::min<std::size_t>(was.size() / 16 + 64, 1u << 20));
-  now.append(was, 0, byte).append(text).append(was, byte + removed);
+  RunText now = std::as_const(*slot).runs[run].text.replaced(byte, removed, text);
   auto made = std::make_shared<Paragraph>(std::as_const(*slot).with_run_text(run, std::move(now)));
   made->splice.set(stamps_[i], splice, cut, &std::as_const(*slot).splice);
   slot = std::move(made);

@@ -450,7 +450,7 @@ struct TextRun {
   // A run of text without picture or field.
   static TextRun make(std::string text, RunFormat format = {});
   // This run with another text, without copying its own.
-  TextRun with_text(std::string text) const;
+  TextRun with_text(RunText text) const;
   std::size_t char_len() const;
   bool operator==(const TextRun&) const;
 };
@@ -583,7 +583,7 @@ struct Paragraph {
   // Every attribute of `p`, no runs.
   static Paragraph empty_like(const Paragraph& p);
   // This paragraph with run `run`'s text replaced, the other runs copied.
-  Paragraph with_run_text(std::size_t run, std::string text) const;
+  Paragraph with_run_text(std::size_t run, RunText text) const;
 
   std::string text() const;  // pictures give U+FFFC, fields their placeholder
   // The characters [from, to) of text(), without making the rest.

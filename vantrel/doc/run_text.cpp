@@ -1,6 +1,7 @@
 #include "vantrel/doc/run_text.hpp"
 
 #include <algorithm>
+#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -22,14 +23,19 @@ constexpr std::uint64_t kHalf = std::numeric_limits<std::uint32_t>::max();
 
 RunText::RunText(std::string s) : s_(std::move(s)), n_(platform::char_count(s_)) {}
 
+RunText::RunText(const RunText& o)
+    : s_(o.str()), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
+
 RunText::RunText(RunText&& o) noexcept
-    : s_(std::move(o.s_)), n_(std::exchange(o.n_, 0)), mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {
+    : s_(std::move(o.s_)), front_(std::exchange(o.front_, 0)), n_(std::exchange(o.n_, 0)),
+      mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {
   o.s_.clear();
 }
 
 RunText& RunText::operator=(const RunText& o) {
   if (this != &o) {
-    s_ = o.s_;
+    s_.assign(o.str());
+    front_ = 0;
     n_ = o.n_;
     mark_.store(o.mark_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -40,6 +46,7 @@ RunText& RunText::operator=(RunText&& o) noexcept {
   if (this != &o) {
     s_ = std::move(o.s_);
     o.s_.clear();
+    front_ = std::exchange(o.front_, 0);
     n_ = std::exchange(o.n_, 0);
     mark_.store(o.mark_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -48,49 +55,90 @@ RunText& RunText::operator=(RunText&& o) noexcept {
 
 RunText& RunText::operator=(std::string s) {
   s_ = std::move(s);
+  front_ = 0;
   n_ = platform::char_count(s_);
   mark_.store(0, std::memory_order_relaxed);
   return *this;
 }
 
 RunText& RunText::operator+=(std::string_view s) {
-  const std::size_t at = s_.size();
+  const std::size_t at = size();
   s_.append(s);
-  n_ = clean_cut(s_, at) ? n_ + platform::char_count(s) : platform::char_count(s_);
+  n_ = clean_cut(str(), at) ? n_ + platform::char_count(s) : platform::char_count(str());
   return *this;
 }
 
 void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
-  pos = std::min(pos, s_.size());
-  n = std::min(n, s_.size() - pos);
-  const bool clean = clean_cut(s_, pos) && clean_cut(s_, pos + n);
-  const std::size_t gone = clean ? platform::char_count(std::string_view(s_).substr(pos, n)) : 0;
-  s_.replace(pos, n, with);
-  if (clean && clean_cut(s_, pos) && clean_cut(s_, pos + with.size()))
+  const std::size_t size = this->size();
+  pos = std::min(pos, size);
+  n = std::min(n, size - pos);
+  // Bytes of this text given back to it are copied first.
+  std::string own;
+  if (with.data() >= s_.data() && with.data() < s_.data() + s_.size()) with = own.assign(with);
+  const bool clean = clean_cut(str(), pos) && clean_cut(str(), pos + n);
+  const std::size_t gone = clean ? platform::char_count(str().substr(pos, n)) : 0;
+  // Runs of a few kilobytes move their tail; longer ones the shorter side.
+  constexpr std::size_t kRoomFrom = 4096;
+  if (size < kRoomFrom || pos >= size - pos - n) {
+    s_.replace(front_ + pos, n, with);
+  } else if (with.size() <= front_ + n) {
+    // The bytes before the change move by what it adds, into the room before them.
+    const std::size_t at = front_ + n - with.size();
+    char* d = s_.data();
+    std::memmove(d + at, d + front_, pos);
+    if (!with.empty()) std::memcpy(d + at + pos, with.data(), with.size());
+    front_ = at;
+  } else {
+    // Room before the text again, as much as a sixteenth of it.
+    const std::size_t room = std::min<std::size_t>(std::max<std::size_t>(size / 16, 64), 1u << 20);
+    std::string t;
+    t.reserve(room + size - n + with.size() + room);
+    t.append(room, '\0').append(str().substr(0, pos)).append(with).append(str().substr(pos + n));
+    s_ = std::move(t);
+    front_ = room;
+  }
+  if (clean && clean_cut(str(), pos) && clean_cut(str(), pos + with.size()))
     n_ = n_ - gone + platform::char_count(with);
   else
-    n_ = platform::char_count(s_);
+    n_ = platform::char_count(str());
   // A place before the change stays where it was.
   if ((mark_.load(std::memory_order_relaxed) & kHalf) > pos || !clean) mark_.store(0, std::memory_order_relaxed);
 }
 
+RunText RunText::replaced(std::size_t pos, std::size_t n, std::string_view with) const {
+  const std::size_t size = this->size();
+  pos = std::min(pos, size);
+  n = std::min(n, size - pos);
+  const std::size_t room = size < 4096 ? 0 : std::min<std::size_t>(size / 16 + 64, 1u << 20);
+  RunText out;
+  out.s_.reserve(room + size - n + with.size() + room);
+  out.s_.append(room, '\0').append(str().substr(0, pos)).append(with).append(str().substr(pos + n));
+  out.front_ = room;
+  const bool clean = clean_cut(str(), pos) && clean_cut(str(), pos + n) && clean_cut(out.str(), pos) &&
+                     clean_cut(out.str(), pos + with.size());
+  out.n_ = clean ? n_ - platform::char_count(str().substr(pos, n)) + platform::char_count(with)
+                 : platform::char_count(out.str());
+  return out;
+}
+
 void RunText::truncate(std::size_t n) {
-  if (n >= s_.size()) return;
-  const bool clean = clean_cut(s_, n);
-  const std::size_t gone = clean ? platform::char_count(std::string_view(s_).substr(n)) : 0;
-  s_.resize(n);
-  n_ = clean ? n_ - gone : platform::char_count(s_);
+  if (n >= size()) return;
+  const bool clean = clean_cut(str(), n);
+  const std::size_t gone = clean ? platform::char_count(str().substr(n)) : 0;
+  s_.resize(front_ + n);
+  n_ = clean ? n_ - gone : platform::char_count(str());
   if ((mark_.load(std::memory_order_relaxed) & kHalf) > n || !clean) mark_.store(0, std::memory_order_relaxed);
 }
 
 void RunText::clear() {
   s_.clear();
+  front_ = 0;
   n_ = 0;
   mark_.store(0, std::memory_order_relaxed);
 }
 
 std::size_t RunText::byte_of_char(std::size_t index) const {
-  const std::string_view s = s_;
+  const std::string_view s = str();
   std::size_t found;
   if (index >= n_) {
     index = n_;

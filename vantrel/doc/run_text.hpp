@@ -21,7 +21,7 @@ class RunText {
   RunText(std::string s);
   RunText(std::string_view s) : RunText(std::string(s)) {}
   RunText(const char* s) : RunText(std::string(s)) {}
-  RunText(const RunText& o) : s_(o.s_), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
+  RunText(const RunText& o);
   RunText(RunText&& o) noexcept;
   RunText& operator=(const RunText& o);
   RunText& operator=(RunText&& o) noexcept;
@@ -30,51 +30,58 @@ class RunText {
   RunText& operator=(const char* s) { return *this = std::string(s); }
 
   RunText& operator+=(std::string_view s);
-  // Bytes [pos, pos + n) become `with`, as std::string::replace.
+  // Bytes [pos, pos + n) become `with`, as std::string::replace. The bytes
+  // on the shorter side of the change move: a key at the start of a run of
+  // megabytes moves none of them.
   void replace(std::size_t pos, std::size_t n, std::string_view with);
   void insert(std::size_t pos, std::string_view s) { replace(pos, 0, s); }
   void erase(std::size_t pos, std::size_t n) { replace(pos, n, {}); }
   // Keeps the first `n` bytes (n no more than the size).
   void truncate(std::size_t n);
   void clear();
-  void reserve(std::size_t n) { s_.reserve(n); }
+  void reserve(std::size_t n) { s_.reserve(front_ + n); }
+  // A copy with bytes [pos, pos + n) replaced, and room on both sides for
+  // the keys that follow.
+  RunText replaced(std::size_t pos, std::size_t n, std::string_view with) const;
 
   std::size_t chars() const { return n_; }  // characters, invalid bytes as U+FFFD
   // The byte where character `index` starts (the size at or past the end).
   std::size_t byte_of_char(std::size_t index) const;
 
-  const std::string& str() const { return s_; }
-  operator const std::string&() const { return s_; }
-  operator std::string_view() const { return s_; }
-  std::size_t size() const { return s_.size(); }
-  std::size_t capacity() const { return s_.capacity(); }
-  bool empty() const { return s_.empty(); }
-  const char* data() const { return s_.data(); }
-  const char* c_str() const { return s_.c_str(); }
-  std::string::const_iterator begin() const { return s_.begin(); }
-  std::string::const_iterator end() const { return s_.end(); }
-  char operator[](std::size_t i) const { return s_[i]; }
-  char front() const { return s_.front(); }
+  std::string_view str() const { return {s_.data() + front_, s_.size() - front_}; }
+  operator std::string_view() const { return str(); }
+  explicit operator std::string() const { return std::string(str()); }
+  std::size_t size() const { return s_.size() - front_; }
+  std::size_t capacity() const { return s_.capacity(); }  // with the room around the text
+  bool empty() const { return size() == 0; }
+  const char* data() const { return s_.data() + front_; }
+  const char* c_str() const { return s_.c_str() + front_; }
+  std::string_view::const_iterator begin() const { return str().begin(); }
+  std::string_view::const_iterator end() const { return str().end(); }
+  char operator[](std::size_t i) const { return s_[front_ + i]; }
+  char front() const { return s_[front_]; }
   char back() const { return s_.back(); }
-  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return s_.substr(pos, n); }
-  std::size_t find(std::string_view what, std::size_t pos = 0) const { return s_.find(what, pos); }
-  std::size_t find(char c, std::size_t pos = 0) const { return s_.find(c, pos); }
-  std::size_t find_first_of(std::string_view what, std::size_t pos = 0) const { return s_.find_first_of(what, pos); }
+  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return std::string(str().substr(pos, n)); }
+  std::size_t find(std::string_view what, std::size_t pos = 0) const { return str().find(what, pos); }
+  std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
+  std::size_t find_first_of(std::string_view what, std::size_t pos = 0) const { return str().find_first_of(what, pos); }
   std::size_t find_first_not_of(std::string_view what, std::size_t pos = 0) const {
-    return s_.find_first_not_of(what, pos);
+    return str().find_first_not_of(what, pos);
   }
-  int compare(std::string_view o) const { return std::string_view(s_).compare(o); }
+  int compare(std::string_view o) const { return str().compare(o); }
 
-  bool operator==(const RunText& o) const { return s_ == o.s_; }
-  friend bool operator==(const RunText& a, std::string_view b) { return a.s_ == b; }
-  friend bool operator==(const RunText& a, const std::string& b) { return a.s_ == b; }
-  friend bool operator==(const RunText& a, const char* b) { return a.s_ == b; }
-  friend std::ostream& operator<<(std::ostream& os, const RunText& t) { return os << t.s_; }
-  friend std::string operator+(const RunText& a, std::string_view b) { return a.s_ + std::string(b); }
-  friend std::string operator+(std::string_view a, const RunText& b) { return std::string(a) + b.s_; }
+  bool operator==(const RunText& o) const { return str() == o.str(); }
+  friend bool operator==(const RunText& a, std::string_view b) { return a.str() == b; }
+  friend bool operator==(const RunText& a, const std::string& b) { return a.str() == b; }
+  friend bool operator==(const RunText& a, const char* b) { return a.str() == b; }
+  friend std::ostream& operator<<(std::ostream& os, const RunText& t) { return os << t.str(); }
+  friend std::string operator+(const RunText& a, std::string_view b) { return std::string(a.str()).append(b); }
+  friend std::string operator+(std::string_view a, const RunText& b) { return std::string(a).append(b.str()); }
 
  private:
+  // The text is s_ from front_ on: room before it takes keys near the start.
   std::string s_;
+  std::size_t front_ = 0;
   std::size_t n_ = 0;
   // The place last looked up: characters in the high half, bytes in the
   // low; 0 where none. One word, so that readers on several threads of a

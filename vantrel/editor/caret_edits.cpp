@@ -128,7 +128,7 @@ std::optional<std::pair<std::string, std::string>> Editor::link_at_caret() const
   std::size_t start = 0;
   for (const auto& run : document.body[h.para].runs) {
     std::size_t end = start + run.char_len();
-    if (run.format.link && h.offset >= start && h.offset <= end) return std::pair{run.text, run.format.link->str()};
+    if (run.format.link && h.offset >= start && h.offset <= end) return std::pair{std::string(run.text), run.format.link->str()};
     start = end;
   }
   return std::nullopt;

@@ -431,7 +431,7 @@ std::optional<LineJob> spliced_line_job(const LineJob& was, const vantrel_doc::P
                                         const vantrel_doc::TextSplice& edit) {
   if (!spliceable(was, now, edit)) return std::nullopt;
   LineJob out;
-  out.job = was.job.with_text(now.runs[0].text);
+  out.job = was.job.with_text(std::string(now.runs[0].text));
   out.job.sections[0].byte_end = out.job.text.size();
   out.row_spacing = was.row_spacing;
   out.word_file = was.word_file;

@@ -101,6 +101,9 @@ struct LaidLines {
   // What wider line spacing adds below the text of every row, device units:
   // a row at a page's foot fits when its text does.
   float row_spacing = 0;
+  // Rows at the start that an edit left as the paragraph's layout before
+  // had them (the same galley, changed past them).
+  std::size_t untouched_rows = 0;
 };
 
 // A paragraph's layout job and what its layout needs besides.

@@ -169,10 +169,13 @@ float label_width(gui::FontSystem& fonts, const FontSet& set, const Document& do
   return g->rows.empty() || g->rows[0].carets.empty() ? 0.f : g->rows[0].carets.back();
 }
 
-std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields) {
+std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields,
+                                       const std::vector<std::size_t>* before, std::size_t untouched_rows) {
   std::vector<std::size_t> out;
   out.reserve(g.rows.size());
-  for (const auto& row : g.rows) out.push_back(galley_to_para(fields, row.char_start));
+  const std::size_t same = before ? std::min({untouched_rows, before->size(), g.rows.size()}) : 0;
+  out.assign(before ? before->begin() : out.begin(), before ? before->begin() + std::ptrdiff_t(same) : out.begin());
+  for (std::size_t r = same; r < g.rows.size(); ++r) out.push_back(galley_to_para(fields, g.rows[r].char_start));
   return out;
 }
 
@@ -246,16 +249,44 @@ void FlowCursor::next_page() {
   y = top = deepest = 0;
 }
 
+PlacedFrom PlacedFrom::of(const FlowCursor& c, float start_y) {
+  return {c.page, c.column, c.y, c.top, c.deepest, c.text_height, start_y, c.columns.size() <= 1 && !c.balance};
+}
+
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
-                               float width, vantrel_doc::Alignment align, bool widow_control, float row_spacing) {
+                               float width, vantrel_doc::Alignment align, bool widow_control, float row_spacing,
+                               PlacedBefore before) {
   PlacedRows out;
   const float anchor = anchor_x(align, left, width);
   // Rows that go on in another column move by its distance from this one.
   const float x0 = cursor.column_x();
   float offset = start_y;
-  std::size_t first = 0;
+  std::size_t first = 0, from = 0;
   const std::size_t n = galley.rows.size();
-  for (std::size_t r = 0; r < n; ++r) {
+  if (before.pieces && cursor.columns.size() <= 1 && !cursor.balance) {
+    // From the last page the rows before it left as they were start, with a
+    // row to spare: a column's last row may take the one before it along.
+    const std::vector<PagePiece>& was = *before.pieces;
+    std::size_t k = was.size();
+    while (k > 1 && was[k - 1].first_row + 2 >= before.untouched_rows) --k;
+    if (k > 1) {
+      const PagePiece& at = was[k - 1];
+      // A page break leaves the cursor at the top of the next page.
+      FlowCursor c = cursor;
+      c.page = at.page;
+      c.column = 0;
+      c.y = c.top = c.deepest = 0;
+      const float off = c.top - galley.rows[at.first_row].rect.min.y;
+      if (was[k - 2].end_row == at.first_row && at.y == top + off && at.x == anchor + c.column_x() - x0) {
+        out.pieces.assign(was.begin(), was.begin() + std::ptrdiff_t(k - 1));
+        cursor = std::move(c);
+        offset = off;
+        first = at.first_row;
+        from = first + 1;
+      }
+    }
+  }
+  for (std::size_t r = from; r < n; ++r) {
     float yr = galley.rows[r].rect.min.y, hr = std::max(galley.rows[r].rect.height() - row_spacing, 0.f);
     if (offset + yr > cursor.top + kBreakTolerance && offset + yr + hr > cursor.bottom() + kBreakTolerance) {
       // The last row alone takes one more with it; the first row alone goes along.
@@ -274,7 +305,6 @@ PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, fl
   }
   out.pieces.push_back({first, galley.rows.size(), cursor.page, anchor + cursor.column_x() - x0, top + offset});
   cursor.y = offset + galley.size.y;
-  for (const auto& row : galley.rows) out.row_starts.push_back(row.char_start);
   return out;
 }
 
@@ -457,9 +487,14 @@ gui::TextEdit text_edit(const vantrel_doc::TextSplice& s) {
 // itself; long jobs are made as changeable objects) and tells the rows
 // where it wrote; otherwise `build` makes the job anew and the texts are
 // compared. None where the paragraph is not long or the rows cannot follow.
-std::optional<std::pair<std::shared_ptr<LineJob>, gui::PartLayout>> follow_edit(
-    gui::FontSystem& fonts, const std::shared_ptr<const LineJob>& was, bool alone, std::uint64_t was_stamp,
-    const Paragraph& p, const std::function<LineJob()>& build, gui::Galley& g, std::size_t reach) {
+struct Followed {
+  std::shared_ptr<LineJob> job;
+  gui::PartLayout r;
+  std::size_t untouched_rows = 0;  // see gui::relayout_edit
+};
+std::optional<Followed> follow_edit(gui::FontSystem& fonts, const std::shared_ptr<const LineJob>& was, bool alone,
+                                    std::uint64_t was_stamp, const Paragraph& p,
+                                    const std::function<LineJob()>& build, gui::Galley& g, std::size_t reach) {
   const vantrel_doc::TextSplice* edit = was ? p.splice.from(was_stamp) : nullptr;
   std::shared_ptr<LineJob> now;
   if (edit && alone) {
@@ -471,10 +506,11 @@ std::optional<std::pair<std::shared_ptr<LineJob>, gui::PartLayout>> follow_edit(
   const bool spliced = now != nullptr;
   if (!now) now = std::make_shared<LineJob>(build());
   if (!long_lines(*now) || (!spliced && !was)) return std::nullopt;
-  const gui::PartLayout r = spliced ? gui::relayout_edit(fonts, now->job, text_edit(*edit), g, reach)
-                                    : gui::relayout_edit(fonts, was->job, now->job, g, reach);
+  std::size_t untouched = 0;
+  const gui::PartLayout r = spliced ? gui::relayout_edit(fonts, now->job, text_edit(*edit), g, reach, &untouched)
+                                    : gui::relayout_edit(fonts, was->job, now->job, g, reach, &untouched);
   if (r == gui::PartLayout::Unsupported) return std::nullopt;
-  return std::pair{std::move(now), r};
+  return Followed{std::move(now), r, untouched};
 }
 
 // A paragraph with more text than gui's parts take at once.
@@ -658,8 +694,8 @@ std::optional<LaidLines> BodyFlow::edited_lines(std::size_t i, const Paragraph& 
       fonts_, old.job, job_alone, was_stamp, p,
       [&] { return line_job(fonts_, set_, doc_, p, width, scale_, std::nullopt, lead); }, *g, edit_reach);
   if (!followed) return std::nullopt;
-  auto [now, r] = std::move(*followed);
-  LaidLines out{g, now, {}, now->fields, now->row_spacing};
+  auto [now, r, untouched] = std::move(*followed);
+  LaidLines out{g, now, {}, now->fields, now->row_spacing, untouched};
   // Its rows further on come later, as those of a paragraph laid out anew.
   if (r == gui::PartLayout::More) edit_unfinished = GrowingRows{i, width, indent, lead, now, std::move(g)};
   edited.emplace(i, out);
@@ -808,8 +844,18 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     lp.row_spacing = lines.row_spacing;
     float left = geo.left + cursor.column_x() + indent * scale;
     const FlowCursor unplaced = cursor;
+    // An edit's paragraph placed from where it was before: the pages its
+    // rows before the edit fill stay.
+    const PlacedFrom from = PlacedFrom::of(cursor, cursor.y + before);
+    const LaidParagraph* was = lines.untouched_rows > 0 && this->before && i < this->before->size() &&
+                                       (*this->before)[i].galley == lp.galley && (*this->before)[i].placed_from == from &&
+                                       from.single
+                                   ? &(*this->before)[i]
+                                   : nullptr;
     PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align,
-                                            p.widow_control, lines.row_spacing);
+                                            p.widow_control, lines.row_spacing,
+                                            was ? PlacedBefore{&was->pieces, lines.untouched_rows} : PlacedBefore{});
+    lp.placed_from = from;
     if (!placed.pieces.empty() && placed.pieces.front().first_row == 0 &&
         (placed.pieces.front().page != unplaced.page || placed.pieces.front().x != anchor_x(p.align, left, width))) {
       // Moved whole to a column of another width: laid out again at that width.
@@ -825,15 +871,18 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
         lp.leaders = std::move(lines.leaders);
         lp.fields = std::move(lines.fields);
         lp.row_spacing = lines.row_spacing;
+        lp.placed_from = PlacedFrom::of(cursor, cursor.y);
         placed = place_rows_on_pages(*lp.galley, cursor, cursor.y, geo.top, left, width, p.align, p.widow_control,
                                      lines.row_spacing);
+        was = nullptr;
       }
     }
     lp.wrap = width;
     lp.tab_indent = indent * scale;
     lp.lead = lead * scale;
     lp.pieces = std::move(placed.pieces);
-    lp.row_starts = row_starts_in(*lp.galley, lp.fields);
+    lp.row_starts = was ? row_starts_in(*lp.galley, lp.fields, &was->row_starts, lines.untouched_rows)
+                        : row_starts_in(*lp.galley, lp.fields);
     cursor.y += after * scale;
     pending_after = after * scale;
     // A paragraph whose first row went on in another column takes its edges there.
@@ -1003,7 +1052,7 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
   if (!followed) return false;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& own = *out.memo;
-  own.stop->growing->job = std::move(followed->first);
+  own.stop->growing->job = std::move(followed->job);
   own.stop->growing->galley = std::move(g);
   own.body.share(i, i + 1, body, i, i + 1);
   go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);

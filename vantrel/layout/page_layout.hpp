@@ -70,6 +70,39 @@ struct ColumnLine {
   float x = 0, y0 = 0, y1 = 0;
 };
 
+// The running place in the body flow.
+struct FlowCursor {
+  std::size_t page = 0;
+  float y = 0;            // from the top of the text area
+  float text_height = 0;  // of the text area
+  // Text columns of the running section: x from the text area's left edge
+  // and width, device units; empty: one column as wide as the text area.
+  std::vector<std::pair<float, float>> columns;
+  std::size_t column = 0;
+  float top = 0;      // where the columns start on this page: below a section that ran on
+  float deepest = 0;  // the lowest y a column left on this page reached
+  // A balanced section's last page (page, y): its columns end there.
+  std::optional<std::pair<std::size_t, float>> balance;
+
+  float bottom() const;  // where the running column ends
+  float column_x() const;
+  float column_width(float text_width) const;
+  // At the top of a column or page the text flowed onto.
+  bool at_top() const { return y <= top && (top <= 0 || column > 0); }
+  void next_column();  // the next column, or the first one of the next page
+  void next_page();
+};
+
+// Where a paragraph's rows were placed from: the cursor of a single column
+// (none else takes part in PlacedBefore) and the first row's y.
+struct PlacedFrom {
+  std::size_t page = 0, column = 0;
+  float y = 0, top = 0, deepest = 0, text_height = 0, start_y = 0;
+  bool single = false;  // one column, not balanced
+  static PlacedFrom of(const FlowCursor& c, float start_y);
+  bool operator==(const PlacedFrom&) const = default;
+};
+
 struct LaidParagraph {
   std::shared_ptr<const gui::Galley> galley;
   std::shared_ptr<const LineJob> job;  // a long paragraph's (LaidLines::job)
@@ -84,6 +117,9 @@ struct LaidParagraph {
   // lead, device units) and the room line spacing adds below every row: a
   // relayout keeps the galley of an unchanged paragraph laid out alike.
   float wrap = 0, tab_indent = 0, lead = 0, row_spacing = 0;
+  // The flow its rows were placed from: an edit that leaves it places the
+  // rows it left alone where they were.
+  PlacedFrom placed_from;
 };
 
 // An inline picture of a placed paragraph, in page coordinates.
@@ -163,41 +199,28 @@ struct PageLayout {
                                     float page_step, bool down) const;
 };
 
-// The running place in the body flow.
-struct FlowCursor {
-  std::size_t page = 0;
-  float y = 0;            // from the top of the text area
-  float text_height = 0;  // of the text area
-  // Text columns of the running section: x from the text area's left edge
-  // and width, device units; empty: one column as wide as the text area.
-  std::vector<std::pair<float, float>> columns;
-  std::size_t column = 0;
-  float top = 0;      // where the columns start on this page: below a section that ran on
-  float deepest = 0;  // the lowest y a column left on this page reached
-  // A balanced section's last page (page, y): its columns end there.
-  std::optional<std::pair<std::size_t, float>> balance;
-
-  float bottom() const;  // where the running column ends
-  float column_x() const;
-  float column_width(float text_width) const;
-  // At the top of a column or page the text flowed onto.
-  bool at_top() const { return y <= top && (top <= 0 || column > 0); }
-  void next_column();  // the next column, or the first one of the next page
-  void next_page();
-};
 
 
 struct PlacedRows {
   std::vector<PagePiece> pieces;
-  std::vector<std::size_t> row_starts;
+};
+
+// The pieces a galley's rows were placed in before an edit, and how many of
+// its rows at the start the edit left as they were.
+struct PlacedBefore {
+  const std::vector<PagePiece>* pieces = nullptr;
+  std::size_t untouched_rows = 0;
 };
 
 // Distributes one galley's rows over pages from `start_y`, advancing the
 // cursor. With widow control no first or last row stands alone in a column.
 // A row fits when all but `row_spacing` of it, the room below its text, does.
+// Given how the rows were placed from the same cursor before an edit, the
+// pieces of a single column the edit left alone are taken as they were: a
+// key on the last page of a paragraph of a thousand costs that page.
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top,
                                float left, float width, vantrel_doc::Alignment align, bool widow_control = false,
-                               float row_spacing = 0);
+                               float row_spacing = 0, PlacedBefore before = {});
 
 // The label of a list paragraph; numbered lists count in `counters`.
 std::string list_label_text(vantrel_doc::ListKind kind, std::uint8_t level, std::array<std::uint32_t, 9>& counters);
@@ -244,7 +267,11 @@ StoryFlow layout_story_flow(gui::FontSystem& fonts, const FontSet& set, const va
 ListLabel list_label(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::Document& doc,
                      const vantrel_doc::Paragraph& p, std::string text, float x, float scale);
 // The paragraph offset at which each row of a galley starts.
-std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields);
+// Where each row starts in the paragraph; the first `untouched_rows` as
+// `before` has them, where given.
+std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<FieldSpan>& fields,
+                                       const std::vector<std::size_t>* before = nullptr,
+                                       std::size_t untouched_rows = 0);
 
 // The editor's view of a layout.
 class EditorLayout final : public vantrel_editor::LayoutQueries {

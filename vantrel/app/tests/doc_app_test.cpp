@@ -365,7 +365,7 @@ TEST(ShellShortcuts, AKeyThatRunsOutOfMemoryKeepsTheDocument) {
   const std::string before = w.app->editor.document.plain_text();
   const auto caret = w.app->editor.selection;
   const std::size_t steps = w.app->editor.history.undo_steps.size();
-  const std::string& run = std::as_const(w.app->editor.document.body)[0].runs[0].text;
+  const vantrel_doc::RunText& run = std::as_const(w.app->editor.document.body)[0].runs[0].text;
   const std::string past(run.capacity() - run.size() + 1, 'x');
   {
     platform::testing::AllocationCap cap(before.size() + 64);

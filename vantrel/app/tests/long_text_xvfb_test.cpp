@@ -308,10 +308,10 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
   }
 }
 
-// Keys typed one after the other into a paragraph of ten megabytes, once its
-// pages are counted and while the keys move them again: after each key the
-// window answers as the short document's window does at rest, and every
-// key reaches the saved file.
+// Keys typed one after the other into a paragraph of ten megabytes, at its
+// end once its pages are counted, and at its start while the keys move them
+// again: after each key the window answers as the short document's window
+// does at rest, and every key reaches the saved file.
 TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   window_manager();
   const fs::path short_file = write("kurz.txt", "Eine kurze Zeile.\n");
@@ -328,6 +328,18 @@ TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   const Window w = std::stoul(shown.window);
   // The pages are counted: the window answers at rest.
   ASSERT_TRUE(gui::testing::wait_until([&] { return answering.answers(w, 0.5); }, 600)) << answering.said();
+  // At the paragraph's end first, ten megabytes of text before the caret
+  // (the file's line feed leaves an empty paragraph after it), once the
+  // last page shows and the window holds still.
+  xdotool({"key", "ctrl+End", "Left"});
+  const auto g = gui::testing::window_geometry(shown.window, gui::testing::display_env(x));
+  ASSERT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h, 600)) << "the last page does not show";
+  for (const char* key : {"space", "E", "n", "d", "e"}) {
+    xdotool({"key", key});
+    EXPECT_TRUE(answering.answers(w, 0.5)) << "after " << key << " at the end: " << answering.said();
+  }
+  // Then at its start, while the keys move every page after them.
+  xdotool({"key", "ctrl+Home"});
   for (const char* key : {"A", "b", "c", "space", "D", "e", "f", "space", "G", "h"}) {
     xdotool({"key", key});
     EXPECT_TRUE(answering.answers(w, 0.5)) << "after " << key << ": " << answering.said();
@@ -336,6 +348,10 @@ TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   ASSERT_TRUE(save_as(saved));
   const std::string back = test::read_text(saved);
   EXPECT_EQ(back.substr(0, 12), "Abc Def Ghlo") << back.substr(0, 20);
+  const std::size_t line_end = back.find('\n');
+  ASSERT_NE(line_end, std::string::npos);
+  EXPECT_EQ(line_end, text.size() - 1 + 10 + 5) << "every key, once";
+  EXPECT_EQ(back.substr(line_end - 9, 9), text.substr(text.size() - 5, 4) + " Ende") << "the keys at the end";
 }
 
 }  // namespace

@@ -223,7 +223,7 @@ TEST(Edit, DeletionsInAndAcrossRuns) {
     Document d = doc_of({para({run("ab\xC3\xA4\xC3\xBC", plain()), run(" fett", bold()), run("!?", italic())})});
     delete_range(d, {0, r.from}, {0, r.to});
     V texts;
-    for (const TextRun& t : d.body[0].runs) texts.push_back(t.text);
+    for (const TextRun& t : d.body[0].runs) texts.push_back(std::string(t.text));
     EXPECT_EQ(texts, r.texts) << r.why;
     EXPECT_TRUE(check_invariants(d).empty()) << r.why;
   }

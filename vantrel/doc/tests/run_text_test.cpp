@@ -20,25 +20,44 @@ TEST(RunText, CountAndPlacesFollowEveryChange) {
                                            "\xC3", "\x80", "\xE2\x82", "\n\t"};
   std::mt19937 random(7);
   auto pick = [&](std::size_t n) { return n == 0 ? 0 : std::size_t(random() % n); };
-  RunText t;
-  std::string plain;
-  for (int step = 0; step < 4000; ++step) {
+  // Runs of some kilobytes, whose keys near the start take room before
+  // the text, and short ones.
+  std::string base;
+  while (base.size() < 6000) base += pieces[pick(pieces.size())];
+  RunText t = base;
+  std::string plain = base;
+  for (int step = 0; step < 6000; ++step) {
     const std::string& piece = pieces[pick(pieces.size())];
-    switch (pick(6)) {
+    switch (pick(7)) {
       case 0:
         t += piece;
         plain += piece;
         break;
       case 1: {
         const std::size_t at = pick(plain.size() + 1), n = pick(std::min<std::size_t>(plain.size() - at, 6) + 1);
-        t.replace(at, n, piece);
-        plain.replace(at, n, piece);
+        if (step % 5 == 0) {
+          // Bytes of the text itself, given back to it elsewhere.
+          const std::size_t from = pick(plain.size() + 1);
+          const std::string copy = plain.substr(from, 7);
+          t.replace(at, n, t.str().substr(from, 7));
+          plain.replace(at, n, copy);
+        } else {
+          t.replace(at, n, piece);
+          plain.replace(at, n, piece);
+        }
         break;
       }
       case 2: {
         const std::size_t at = pick(plain.size() + 1);
         t.truncate(plain.size() - std::min<std::size_t>(plain.size() - at, 5));
         plain.resize(plain.size() - std::min<std::size_t>(plain.size() - at, 5));
+        break;
+      }
+      case 3: {
+        // A copy made with the change, as a shared paragraph's key makes it.
+        const std::size_t at = pick(std::min<std::size_t>(plain.size(), 64) + 1);
+        t = t.replaced(at, 1, piece);
+        plain.replace(at, 1, piece);
         break;
       }
       default: {
@@ -53,9 +72,9 @@ TEST(RunText, CountAndPlacesFollowEveryChange) {
     }
     ASSERT_EQ(t.str(), plain);
     ASSERT_EQ(t.chars(), platform::char_count(plain)) << step;
-    if (plain.size() > 400) {
-      t.clear();
-      plain.clear();
+    if (plain.size() > 9000 || (step % 1000 == 999)) {
+      t = step % 2000 == 999 ? RunText() : RunText(base);
+      plain = step % 2000 == 999 ? std::string() : base;
     }
   }
   // Copies and moves keep the count and the place.

@@ -146,7 +146,7 @@ TEST(Relayout, EqualsAWholeLayoutAfterEveryEdit) {
          d.body.insert(31, rest);
        }},
       {"delete across paragraphs", [](Document& d) {
-         std::string tail = d.body[26].runs[0].text;
+         std::string tail(d.body[26].runs[0].text);
          d.body.erase(25, 27);
          type(d, 24, tail);
        }},
