@@ -130,13 +130,6 @@ void RunText::truncate(std::size_t n) {
   if ((mark_.load(std::memory_order_relaxed) & kHalf) > n || !clean) mark_.store(0, std::memory_order_relaxed);
 }
 
-void RunText::clear() {
-  s_.clear();
-  front_ = 0;
-  n_ = 0;
-  mark_.store(0, std::memory_order_relaxed);
-}
-
 std::size_t RunText::byte_of_char(std::size_t index) const {
   const std::string_view s = str();
   std::size_t found;

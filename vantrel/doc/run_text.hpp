@@ -38,7 +38,6 @@ class RunText {
   void erase(std::size_t pos, std::size_t n) { replace(pos, n, {}); }
   // Keeps the first `n` bytes (n no more than the size).
   void truncate(std::size_t n);
-  void clear();
   void reserve(std::size_t n) { s_.reserve(front_ + n); }
   // A copy with bytes [pos, pos + n) replaced, and room on both sides for
   // the keys that follow.

@@ -164,7 +164,7 @@ TEST(Relayout, EqualsAWholeLayoutAfterEveryEdit) {
       {"a margin changed", [](Document& d) { d.margin_left += 20; }, false},
       {"everything deleted", [](Document& d) {
          d.body.erase(1, d.body.size());
-         d.body[0].runs[0].text.clear();
+         d.body[0].runs[0].text = "";
        }},
   };
   auto& f = fonts();
