@@ -400,7 +400,12 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
       // The window scrolls when it next begins: that frame comes now, not
       // with the next input (a word the spelling window moved to).
       if (to_x != sx || to_y != sy) frame.context().request_repaint();
-      editor.scroll_to_caret = false;
+      // A caret past the rows laid out so far (Ctrl+End while the pages are
+      // still counted) stands where they end for now: followed until they
+      // reach it.
+      const LaidParagraph& lp = layout.paragraphs[head.para];
+      if (layout.complete || para_to_galley(lp.fields, head.offset) <= lp.galley->char_count)
+        editor.scroll_to_caret = false;
       view.last_activity = frame.time();
     }
     if (!editor.ime_text.empty()) {

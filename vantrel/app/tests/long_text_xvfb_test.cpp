@@ -334,6 +334,17 @@ TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   xdotool({"key", "ctrl+End", "Left"});
   const auto g = gui::testing::window_geometry(shown.window, gui::testing::display_env(x));
   ASSERT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h, 600)) << "the last page does not show";
+  {
+    // The view followed the caret while the pages were counted: below the
+    // paragraph's last row, just above the status bar, the page is bare.
+    const std::string strip = probe.grab(g.x + g.w * 35 / 100, g.y + g.h - 75, g.w * 30 / 100, 40);
+    std::size_t ink = 0;
+    for (std::size_t i = 0; i + 4 <= strip.size(); i += 4)
+      ink += gui::testing::grey_level(static_cast<unsigned char>(strip[i + 2]), static_cast<unsigned char>(strip[i + 1]),
+                                      static_cast<unsigned char>(strip[i])) < 100;
+    shot("long_paragraph_end.png");
+    EXPECT_LT(ink, 20u) << "the paragraph's end is not in view";
+  }
   for (const char* key : {"space", "E", "n", "d", "e"}) {
     xdotool({"key", key});
     EXPECT_TRUE(answering.answers(w, 0.5)) << "after " << key << " at the end: " << answering.said();
