@@ -19,6 +19,24 @@ bool clean_cut(std::string_view s, std::size_t at) { return at == 0 || at >= s.s
 
 constexpr std::uint64_t kHalf = std::numeric_limits<std::uint32_t>::max();
 
+// Runs shorter than this move their tail on an edit and keep no room
+// before them; longer ones keep up to a sixteenth of their size.
+constexpr std::size_t kRoomFrom = 4096;
+std::size_t room_before(std::size_t size) {
+  return size < kRoomFrom ? 0 : std::min<std::size_t>(size / 16 + 64, 1u << 20);
+}
+
+// The characters of `after`, which is `before` (of `chars` characters) with
+// bytes [pos, pos + n) become `with`: counted from the change alone where
+// no character is cut at its ends.
+std::size_t chars_after(std::string_view before, std::size_t chars, std::size_t pos, std::size_t n,
+                        std::string_view with, std::string_view after) {
+  if (clean_cut(before, pos) && clean_cut(before, pos + n) && clean_cut(after, pos) &&
+      clean_cut(after, pos + with.size()))
+    return chars - platform::char_count(before.substr(pos, n)) + platform::char_count(with);
+  return platform::char_count(after);
+}
+
 }  // namespace
 
 RunText::RunText(std::string s) : s_(std::move(s)), n_(platform::char_count(s_)) {}
@@ -76,9 +94,9 @@ void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
   std::string own;
   if (with.data() >= s_.data() && with.data() < s_.data() + s_.size()) with = own.assign(with);
   const bool clean = clean_cut(str(), pos) && clean_cut(str(), pos + n);
+  // The counted bytes go before the text moves.
   const std::size_t gone = clean ? platform::char_count(str().substr(pos, n)) : 0;
   // Runs of a few kilobytes move their tail; longer ones the shorter side.
-  constexpr std::size_t kRoomFrom = 4096;
   if (size < kRoomFrom || pos >= size - pos - n) {
     s_.replace(front_ + pos, n, with);
   } else if (with.size() <= front_ + n) {
@@ -89,13 +107,10 @@ void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
     if (!with.empty()) std::memcpy(d + at + pos, with.data(), with.size());
     front_ = at;
   } else {
-    // Room before the text again, as much as a sixteenth of it.
-    const std::size_t room = std::min<std::size_t>(std::max<std::size_t>(size / 16, 64), 1u << 20);
-    std::string t;
-    t.reserve(room + size - n + with.size() + room);
-    t.append(room, '\0').append(str().substr(0, pos)).append(with).append(str().substr(pos + n));
-    s_ = std::move(t);
-    front_ = room;
+    // Room before the text again.
+    RunText made = replaced(pos, n, with);
+    s_ = std::move(made.s_);
+    front_ = made.front_;
   }
   if (clean && clean_cut(str(), pos) && clean_cut(str(), pos + with.size()))
     n_ = n_ - gone + platform::char_count(with);
@@ -109,15 +124,12 @@ RunText RunText::replaced(std::size_t pos, std::size_t n, std::string_view with)
   const std::size_t size = this->size();
   pos = std::min(pos, size);
   n = std::min(n, size - pos);
-  const std::size_t room = size < 4096 ? 0 : std::min<std::size_t>(size / 16 + 64, 1u << 20);
+  const std::size_t room = room_before(size);
   RunText out;
   out.s_.reserve(room + size - n + with.size() + room);
   out.s_.append(room, '\0').append(str().substr(0, pos)).append(with).append(str().substr(pos + n));
   out.front_ = room;
-  const bool clean = clean_cut(str(), pos) && clean_cut(str(), pos + n) && clean_cut(out.str(), pos) &&
-                     clean_cut(out.str(), pos + with.size());
-  out.n_ = clean ? n_ - platform::char_count(str().substr(pos, n)) + platform::char_count(with)
-                 : platform::char_count(out.str());
+  out.n_ = chars_after(str(), n_, pos, n, with, out.str());
   return out;
 }
 

@@ -38,7 +38,6 @@ class RunText {
   void erase(std::size_t pos, std::size_t n) { replace(pos, n, {}); }
   // Keeps the first `n` bytes (n no more than the size).
   void truncate(std::size_t n);
-  void reserve(std::size_t n) { s_.reserve(front_ + n); }
   // A copy with bytes [pos, pos + n) replaced, and room on both sides for
   // the keys that follow.
   RunText replaced(std::size_t pos, std::size_t n, std::string_view with) const;
@@ -54,28 +53,22 @@ class RunText {
   std::size_t capacity() const { return s_.capacity(); }  // with the room around the text
   bool empty() const { return size() == 0; }
   const char* data() const { return s_.data() + front_; }
-  const char* c_str() const { return s_.c_str() + front_; }
   std::string_view::const_iterator begin() const { return str().begin(); }
   std::string_view::const_iterator end() const { return str().end(); }
   char operator[](std::size_t i) const { return s_[front_ + i]; }
-  char front() const { return s_[front_]; }
   char back() const { return s_.back(); }
   std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return std::string(str().substr(pos, n)); }
   std::size_t find(std::string_view what, std::size_t pos = 0) const { return str().find(what, pos); }
   std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
-  std::size_t find_first_of(std::string_view what, std::size_t pos = 0) const { return str().find_first_of(what, pos); }
   std::size_t find_first_not_of(std::string_view what, std::size_t pos = 0) const {
     return str().find_first_not_of(what, pos);
   }
-  int compare(std::string_view o) const { return str().compare(o); }
 
   bool operator==(const RunText& o) const { return str() == o.str(); }
   friend bool operator==(const RunText& a, std::string_view b) { return a.str() == b; }
   friend bool operator==(const RunText& a, const std::string& b) { return a.str() == b; }
   friend bool operator==(const RunText& a, const char* b) { return a.str() == b; }
   friend std::ostream& operator<<(std::ostream& os, const RunText& t) { return os << t.str(); }
-  friend std::string operator+(const RunText& a, std::string_view b) { return std::string(a.str()).append(b); }
-  friend std::string operator+(std::string_view a, const RunText& b) { return std::string(a).append(b.str()); }
 
  private:
   // The text is s_ from front_ on: room before it takes keys near the start.

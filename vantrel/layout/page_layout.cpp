@@ -174,7 +174,7 @@ std::vector<std::size_t> row_starts_in(const gui::Galley& g, const std::vector<F
   std::vector<std::size_t> out;
   out.reserve(g.rows.size());
   const std::size_t same = before ? std::min({untouched_rows, before->size(), g.rows.size()}) : 0;
-  out.assign(before ? before->begin() : out.begin(), before ? before->begin() + std::ptrdiff_t(same) : out.begin());
+  if (same > 0) out.assign(before->begin(), before->begin() + std::ptrdiff_t(same));
   for (std::size_t r = same; r < g.rows.size(); ++r) out.push_back(galley_to_para(fields, g.rows[r].char_start));
   return out;
 }
@@ -250,7 +250,7 @@ void FlowCursor::next_page() {
 }
 
 PlacedFrom PlacedFrom::of(const FlowCursor& c, float start_y) {
-  return {c.page, c.column, c.y, c.top, c.deepest, c.text_height, start_y, c.columns.size() <= 1 && !c.balance};
+  return {c.page, c.column, c.y, c.top, c.deepest, c.text_height, start_y};
 }
 
 PlacedRows place_rows_on_pages(const gui::Galley& galley, FlowCursor& cursor, float start_y, float top, float left,
@@ -848,8 +848,7 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     // rows before the edit fill stay.
     const PlacedFrom from = PlacedFrom::of(cursor, cursor.y + before);
     const LaidParagraph* was = lines.untouched_rows > 0 && this->before && i < this->before->size() &&
-                                       (*this->before)[i].galley == lp.galley && (*this->before)[i].placed_from == from &&
-                                       from.single
+                                       (*this->before)[i].galley == lp.galley && (*this->before)[i].placed_from == from
                                    ? &(*this->before)[i]
                                    : nullptr;
     PlacedRows placed = place_rows_on_pages(*lp.galley, cursor, cursor.y + before, geo.top, left, width, p.align,

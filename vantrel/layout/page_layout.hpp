@@ -93,12 +93,12 @@ struct FlowCursor {
   void next_page();
 };
 
-// Where a paragraph's rows were placed from: the cursor of a single column
-// (none else takes part in PlacedBefore) and the first row's y.
+// Where a paragraph's rows were placed from: the cursor (place_rows_on_pages
+// takes up pieces before an edit only in a single column) and the first
+// row's y.
 struct PlacedFrom {
   std::size_t page = 0, column = 0;
   float y = 0, top = 0, deepest = 0, text_height = 0, start_y = 0;
-  bool single = false;  // one column, not balanced
   static PlacedFrom of(const FlowCursor& c, float start_y);
   bool operator==(const PlacedFrom&) const = default;
 };

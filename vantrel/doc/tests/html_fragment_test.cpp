@@ -18,7 +18,7 @@ std::string runs_of(const Paragraph& p) {
   std::string out;
   for (const TextRun& r : p.runs) {
     if (!out.empty()) out += " ";
-    out += "[" + r.text;
+    out.append("[").append(r.text);
     const RunFormat& f = r.format;
     std::string marks;
     if (f.bold) marks += "b";
