@@ -45,8 +45,9 @@ std::size_t avatar_color_index(std::string_view address) {
 std::shared_ptr<const gui::Galley> elided_galley(gui::Context& ctx, std::string_view text, FontId font,
                                                  Color colour, float width) {
   gui::LayoutJob job;
-  job.text.reserve(text.size());
-  for (char c : text) job.text.push_back(c == '\n' || c == '\r' ? ' ' : c);
+  std::string one_line(text);
+  std::replace_if(one_line.begin(), one_line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+  job.text = std::move(one_line);
   job.default_format = text_format(font, colour);
   job.wrap_width = std::max(width, 8.f);
   job.elide = true;

@@ -1144,18 +1144,33 @@ bool next_part(FontSystem& fonts, const LayoutJob& job, std::size_t from, std::s
   }
 }
 
-// Drops the rows kept past an edit: freed on a thread of their own where
-// they are many, as free_rows does.
+// Fewer rows than this are freed at once when dropped (Galley::dropped).
+constexpr std::size_t kFreedHere = 4096;
+constexpr std::size_t kFreedPerPart = 256;
+
+void free_later(Galley& g, std::vector<GalleyRow>&& rows) {
+  if (!rows.empty()) g.dropped.lists.push_back(std::move(rows));
+}
+
+void free_some_dropped_rows(Galley& g) {
+  auto& lists = g.dropped.lists;
+  for (std::size_t freed = 0; freed < kFreedPerPart && !lists.empty();) {
+    std::vector<GalleyRow>& rows = lists.back();
+    for (; freed < kFreedPerPart && !rows.empty(); ++freed) rows.pop_back();
+    if (rows.empty()) lists.pop_back();
+  }
+}
+
+// Drops the rows kept past an edit: freed later where they are many, as
+// free_rows does.
 void drop_kept(Galley& g) {
   std::size_t rows = 0;
   for (const Galley::Kept& k : g.kept) rows += k.rows->rows.size() - k.row;
-  if (rows <= 4096) {
-    g.kept.clear();
-    return;
-  }
-  auto freeing = std::make_shared<std::vector<Galley::Kept>>(std::move(g.kept));
+  if (rows > kFreedHere)
+    for (Galley::Kept& k : g.kept)
+      // Rows no copy of the galley shares are this galley's alone.
+      if (k.rows.use_count() == 1) free_later(g, std::move(const_cast<KeptRows&>(*k.rows).rows));
   g.kept.clear();
-  if (auto t = platform::start_thread({.name = "free rows"}, [freeing]() mutable { freeing.reset(); })) t->detach();
 }
 
 // Takes back rows an edit kept (Galley::kept) at the end of `g`, whole
@@ -1226,6 +1241,7 @@ PartLayout extend_layout(FontSystem& fonts, const LayoutJob& job, Galley& g, std
     const std::size_t at = g.text.size();
     const float y0 = g.rows.empty() ? 0.f : g.rows.back().rect.max.y;
     if (!next_part(fonts, job, at, kPartChars, y0, p)) return PartLayout::Unsupported;
+    free_some_dropped_rows(g);
     const std::size_t base = g.char_count;
     std::vector<GalleyRow> rows(std::make_move_iterator(p.g.rows.begin()),
                                 std::make_move_iterator(p.g.rows.begin() + std::ptrdiff_t(p.kept)));
@@ -1289,25 +1305,22 @@ std::pair<std::vector<T>, std::size_t> split_off(std::vector<T>& v, std::size_t 
   return {std::move(back), 0};
 }
 
-// Rows dropped by the hundred thousand are freed on a thread of their own:
-// their carets and glyphs take tens of milliseconds to free.
-void free_rows(std::vector<GalleyRow>::iterator from, std::vector<GalleyRow>& rows) {
-  constexpr std::size_t kFreedHere = 4096;
+// Drops rows [from, end) of `g`: later where they are many (Galley::dropped).
+void free_rows(Galley& g, std::vector<GalleyRow>::iterator from) {
+  std::vector<GalleyRow>& rows = g.rows;
   const std::size_t kept = std::size_t(from - rows.begin()), dropped = rows.size() - kept;
   if (dropped <= kFreedHere) {
     rows.erase(from, rows.end());
     return;
   }
   // The fewer rows move: those kept to a list of their own, or those dropped.
-  auto freeing = std::make_shared<std::vector<GalleyRow>>();
   if (kept < dropped) {
     std::vector<GalleyRow> front(std::make_move_iterator(rows.begin()), std::make_move_iterator(from));
-    *freeing = std::exchange(rows, std::move(front));
+    free_later(g, std::exchange(rows, std::move(front)));
   } else {
-    freeing->assign(std::make_move_iterator(from), std::make_move_iterator(rows.end()));
+    free_later(g, std::vector<GalleyRow>(std::make_move_iterator(from), std::make_move_iterator(rows.end())));
     rows.erase(from, rows.end());
   }
-  if (auto t = platform::start_thread({.name = "free rows"}, [freeing]() mutable { freeing.reset(); })) t->detach();
 }
 
 // The first index of the decorations, in galley order, that lie at or below
@@ -1449,7 +1462,7 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
   if (!meets) {
     // The galley ends with the new rows: laid out so far, or to the text's end.
     drop_kept(g);
-    free_rows(g.rows.begin() + std::ptrdiff_t(first), g.rows);
+    free_rows(g, g.rows.begin() + std::ptrdiff_t(first));
     g.rows.insert(g.rows.end(), std::make_move_iterator(rows.begin()), std::make_move_iterator(rows.end()));
     g.decorations.resize(*d_first);
     g.decorations.insert(g.decorations.end(), decorations.begin(), decorations.end());
@@ -1498,7 +1511,7 @@ PartLayout relayout_texts(FontSystem& fonts, const LayoutJob& before, const Layo
   const bool partial = g.text.size() < before.text.size();
   if (!parts_possible(after) || !same_settings(before, after) || g.rows.empty() || g.elided ||
       before.sections.size() != after.sections.size() ||
-      (partial ? before.text.compare(0, g.text.size(), g.text) != 0 : g.text != before.text))
+      (partial ? before.text.str().substr(0, g.text.size()) != g.text : g.text != before.text))
     return kNo;
   // Of a galley laid out so far only its text and a little after it count
   // (what its last rows were laid out seeing); the rest comes later.

@@ -20,6 +20,7 @@
 
 #include "shared/gui/fonts.hpp"
 #include "shared/gui/types.hpp"
+#include "shared/platform/edit_text.hpp"
 
 namespace gui {
 
@@ -82,7 +83,8 @@ struct LayoutSection {
 };
 
 struct LayoutJob {
-  std::string text;
+  // A key edited into a long job's text moves the bytes on its shorter side.
+  platform::EditText text;
   std::vector<LayoutSection> sections;  // uncovered text uses `default_format`
   TextFormat default_format;
   float wrap_width = std::numeric_limits<float>::infinity();  // <= 0 or infinite: no wrapping
@@ -188,6 +190,19 @@ struct Galley {
     std::size_t row = 0, decoration = 0;  // the first not yet taken back
   };
   std::vector<Kept> kept;    // in text order
+  // Rows an edit dropped by the hundred thousand: their carets and glyphs
+  // take tens of milliseconds to free, so a few hundred go with each part
+  // laid out after (extend_layout); on another thread, freeing them holds
+  // up this one's allocations. Not what the galley shows: a copy has none.
+  struct Dropped {
+    std::vector<std::vector<GalleyRow>> lists;
+    Dropped() = default;
+    Dropped(const Dropped&) {}
+    Dropped(Dropped&&) noexcept = default;
+    Dropped& operator=(const Dropped&) { return *this; }
+    Dropped& operator=(Dropped&&) noexcept = default;
+  };
+  Dropped dropped;
 
   // The row that shows `index`; at a soft wrap the caret goes to the next row.
   std::size_t row_of(std::size_t index) const;

@@ -1,7 +1,6 @@
 #include "vantrel/doc/run_text.hpp"
 
 #include <algorithm>
-#include <cstring>
 #include <limits>
 #include <utility>
 
@@ -19,13 +18,6 @@ bool clean_cut(std::string_view s, std::size_t at) { return at == 0 || at >= s.s
 
 constexpr std::uint64_t kHalf = std::numeric_limits<std::uint32_t>::max();
 
-// Runs shorter than this move their tail on an edit and keep no room
-// before them; longer ones keep up to a sixteenth of their size.
-constexpr std::size_t kRoomFrom = 4096;
-std::size_t room_before(std::size_t size) {
-  return size < kRoomFrom ? 0 : std::min<std::size_t>(size / 16 + 64, 1u << 20);
-}
-
 // The characters of `after`, which is `before` (of `chars` characters) with
 // bytes [pos, pos + n) become `with`: counted from the change alone where
 // no character is cut at its ends.
@@ -39,21 +31,17 @@ std::size_t chars_after(std::string_view before, std::size_t chars, std::size_t 
 
 }  // namespace
 
-RunText::RunText(std::string s) : s_(std::move(s)), n_(platform::char_count(s_)) {}
+// A long run is read to be edited: it gets its room now.
+RunText::RunText(std::string s) : t_(std::move(s)), n_(platform::char_count(t_.str())) { t_.make_room(); }
 
-RunText::RunText(const RunText& o)
-    : s_(o.str()), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
+RunText::RunText(const RunText& o) : t_(o.t_), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
 
 RunText::RunText(RunText&& o) noexcept
-    : s_(std::move(o.s_)), front_(std::exchange(o.front_, 0)), n_(std::exchange(o.n_, 0)),
-      mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {
-  o.s_.clear();
-}
+    : t_(std::move(o.t_)), n_(std::exchange(o.n_, 0)), mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {}
 
 RunText& RunText::operator=(const RunText& o) {
   if (this != &o) {
-    s_.assign(o.str());
-    front_ = 0;
+    t_ = o.t_;
     n_ = o.n_;
     mark_.store(o.mark_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -62,9 +50,7 @@ RunText& RunText::operator=(const RunText& o) {
 
 RunText& RunText::operator=(RunText&& o) noexcept {
   if (this != &o) {
-    s_ = std::move(o.s_);
-    o.s_.clear();
-    front_ = std::exchange(o.front_, 0);
+    t_ = std::move(o.t_);
     n_ = std::exchange(o.n_, 0);
     mark_.store(o.mark_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -72,16 +58,16 @@ RunText& RunText::operator=(RunText&& o) noexcept {
 }
 
 RunText& RunText::operator=(std::string s) {
-  s_ = std::move(s);
-  front_ = 0;
-  n_ = platform::char_count(s_);
+  t_ = std::move(s);
+  t_.make_room();
+  n_ = platform::char_count(t_.str());
   mark_.store(0, std::memory_order_relaxed);
   return *this;
 }
 
 RunText& RunText::operator+=(std::string_view s) {
   const std::size_t at = size();
-  s_.append(s);
+  t_ += s;
   n_ = clean_cut(str(), at) ? n_ + platform::char_count(s) : platform::char_count(str());
   return *this;
 }
@@ -90,30 +76,14 @@ void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
   const std::size_t size = this->size();
   pos = std::min(pos, size);
   n = std::min(n, size - pos);
-  // Bytes of this text given back to it are copied first.
-  std::string own;
-  if (with.data() >= s_.data() && with.data() < s_.data() + s_.size()) with = own.assign(with);
   const bool clean = clean_cut(str(), pos) && clean_cut(str(), pos + n);
   // The counted bytes go before the text moves.
   const std::size_t gone = clean ? platform::char_count(str().substr(pos, n)) : 0;
-  // Runs of a few kilobytes move their tail; longer ones the shorter side.
-  if (size < kRoomFrom || pos >= size - pos - n) {
-    s_.replace(front_ + pos, n, with);
-  } else if (with.size() <= front_ + n) {
-    // The bytes before the change move by what it adds, into the room before them.
-    const std::size_t at = front_ + n - with.size();
-    char* d = s_.data();
-    std::memmove(d + at, d + front_, pos);
-    if (!with.empty()) std::memcpy(d + at + pos, with.data(), with.size());
-    front_ = at;
-  } else {
-    // Room before the text again.
-    RunText made = replaced(pos, n, with);
-    s_ = std::move(made.s_);
-    front_ = made.front_;
-  }
-  if (clean && clean_cut(str(), pos) && clean_cut(str(), pos + with.size()))
-    n_ = n_ - gone + platform::char_count(with);
+  const std::size_t added = with.size();
+  const std::size_t count = platform::char_count(with);
+  t_.replace(pos, n, with);
+  if (clean && clean_cut(str(), pos) && clean_cut(str(), pos + added))
+    n_ = n_ - gone + count;
   else
     n_ = platform::char_count(str());
   // A place before the change stays where it was.
@@ -121,14 +91,10 @@ void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
 }
 
 RunText RunText::replaced(std::size_t pos, std::size_t n, std::string_view with) const {
-  const std::size_t size = this->size();
-  pos = std::min(pos, size);
-  n = std::min(n, size - pos);
-  const std::size_t room = room_before(size);
+  pos = std::min(pos, size());
+  n = std::min(n, size() - pos);
   RunText out;
-  out.s_.reserve(room + size - n + with.size() + room);
-  out.s_.append(room, '\0').append(str().substr(0, pos)).append(with).append(str().substr(pos + n));
-  out.front_ = room;
+  out.t_ = t_.replaced(pos, n, with);
   out.n_ = chars_after(str(), n_, pos, n, with, out.str());
   return out;
 }
@@ -137,7 +103,7 @@ void RunText::truncate(std::size_t n) {
   if (n >= size()) return;
   const bool clean = clean_cut(str(), n);
   const std::size_t gone = clean ? platform::char_count(str().substr(n)) : 0;
-  s_.resize(front_ + n);
+  t_.truncate(n);
   n_ = clean ? n_ - gone : platform::char_count(str());
   if ((mark_.load(std::memory_order_relaxed) & kHalf) > n || !clean) mark_.store(0, std::memory_order_relaxed);
 }

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/platform/edit_text.hpp"
+
 namespace vantrel_doc {
 
 // A run's UTF-8 text with its number of characters, kept as it changes,
@@ -46,22 +48,22 @@ class RunText {
   // The byte where character `index` starts (the size at or past the end).
   std::size_t byte_of_char(std::size_t index) const;
 
-  std::string_view str() const { return {s_.data() + front_, s_.size() - front_}; }
+  std::string_view str() const { return t_.str(); }
   operator std::string_view() const { return str(); }
   explicit operator std::string() const { return std::string(str()); }
-  std::size_t size() const { return s_.size() - front_; }
-  std::size_t capacity() const { return s_.capacity(); }  // with the room around the text
-  bool empty() const { return size() == 0; }
-  const char* data() const { return s_.data() + front_; }
-  std::string_view::const_iterator begin() const { return str().begin(); }
-  std::string_view::const_iterator end() const { return str().end(); }
-  char operator[](std::size_t i) const { return s_[front_ + i]; }
-  char back() const { return s_.back(); }
-  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return std::string(str().substr(pos, n)); }
-  std::size_t find(std::string_view what, std::size_t pos = 0) const { return str().find(what, pos); }
-  std::size_t find(char c, std::size_t pos = 0) const { return str().find(c, pos); }
+  std::size_t size() const { return t_.size(); }
+  std::size_t capacity() const { return t_.capacity(); }  // with the room around the text
+  bool empty() const { return t_.empty(); }
+  const char* data() const { return t_.data(); }
+  std::string_view::const_iterator begin() const { return t_.begin(); }
+  std::string_view::const_iterator end() const { return t_.end(); }
+  char operator[](std::size_t i) const { return t_[i]; }
+  char back() const { return t_.back(); }
+  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return t_.substr(pos, n); }
+  std::size_t find(std::string_view what, std::size_t pos = 0) const { return t_.find(what, pos); }
+  std::size_t find(char c, std::size_t pos = 0) const { return t_.find(c, pos); }
   std::size_t find_first_not_of(std::string_view what, std::size_t pos = 0) const {
-    return str().find_first_not_of(what, pos);
+    return t_.find_first_not_of(what, pos);
   }
 
   bool operator==(const RunText& o) const { return str() == o.str(); }
@@ -71,9 +73,7 @@ class RunText {
   friend std::ostream& operator<<(std::ostream& os, const RunText& t) { return os << t.str(); }
 
  private:
-  // The text is s_ from front_ on: room before it takes keys near the start.
-  std::string s_;
-  std::size_t front_ = 0;
+  platform::EditText t_;
   std::size_t n_ = 0;
   // The place last looked up: characters in the high half, bytes in the
   // low; 0 where none. One word, so that readers on several threads of a

@@ -401,7 +401,7 @@ LineJob line_job(gui::FontSystem& fonts, const FontSet& set, const vantrel_doc::
   }
   out.tab_stops = (p.align == Alignment::Left || p.align == Alignment::Justify) && !tabs.empty();
   // A long paragraph's job takes keys in place (splice_line_job): room for them.
-  if (long_lines(out)) job.text.reserve(job.text.size() + std::min<std::size_t>(job.text.size() / 16 + 64, 1u << 20));
+  if (long_lines(out)) job.text.make_room();
   return out;
 }
 

@@ -471,9 +471,10 @@ struct Stop {
   std::optional<GrowingRows> growing;
 };
 
-// Characters past an edit whose rows are laid out at once; rows further on
+// Characters past an edit whose rows are laid out at once, some fifty rows
+// (the budget's pages take more where a window shows them); rows further on
 // come in the following frames.
-constexpr std::size_t kEditReach = 16u << 10;
+constexpr std::size_t kEditReach = 4u << 10;
 
 // Where a paragraph's splice wrote, in its job's text: a job spliced from
 // the one before holds the paragraph's one run as it stands.
@@ -1136,8 +1137,21 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
   const std::ptrdiff_t box_shift =
       std::ptrdiff_t(start.state.boxes + flow.boxes.size()) - std::ptrdiff_t(old_met_boxes);
   const std::size_t page_count = flow.met ? out.page_count : flow.st.cursor.page + 1;
-  const std::size_t first_page = start.state.cursor.page;
+  // The first paragraph laid out again keeps its pieces on the pages they
+  // were on up to where the edit moved them (a key on the last page of a
+  // paragraph of a thousand): the pages before hold what they held.
+  std::size_t same_pieces = 0;
+  if (!flow.laid.empty() && start.para < out.paragraphs.size()) {
+    const std::vector<PagePiece>& now = flow.laid.front().pieces;
+    const std::vector<PagePiece>& was = out.paragraphs[start.para].pieces;
+    while (same_pieces < now.size() && same_pieces < was.size() && now[same_pieces].page == was[same_pieces].page)
+      ++same_pieces;
+  }
   const std::size_t last_page = flow.met ? flow.st.cursor.page : page_count - 1;
+  const std::size_t first_page = std::min(
+      same_pieces > 0 ? std::max(start.state.cursor.page, flow.laid.front().pieces[same_pieces - 1].page)
+                      : start.state.cursor.page,
+      last_page);
 
   // Pages [first_page, last_page] hold what was laid out again.
   std::vector<std::vector<std::pair<std::size_t, std::size_t>>> rebuilt(last_page - first_page + 1);
@@ -1145,7 +1159,7 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
     for (const auto& e : out.page_index[pg])
       if (e.first < start.para) rebuilt[pg - first_page].push_back(e);
   for (std::size_t k = 0; k < flow.laid.size(); ++k)
-    for (std::size_t j = 0; j < flow.laid[k].pieces.size(); ++j) {
+    for (std::size_t j = k == 0 && same_pieces > 0 ? same_pieces - 1 : 0; j < flow.laid[k].pieces.size(); ++j) {
       const std::size_t pg = flow.laid[k].pieces[j].page;
       if (pg < page_count && pg >= first_page && pg <= last_page) rebuilt[pg - first_page].push_back({start.para + k, j});
     }
