@@ -503,6 +503,30 @@ void DocApp::raw_input_hook(gui::RawInput& raw) {
     paste_key_pending = false;
     if (unpaired) raw.events.insert(raw.events.begin() + std::ptrdiff_t(++i), gui::PasteEvent{});
   }
+  // Input and commands that came after a paste whose lines are still being
+  // made wait for them (what came in the paste's own frame, page_widget
+  // holds back); they have been through the lines above as they came.
+  if (editor.paste_pending()) {
+    bool landed = false;
+    editor.within_memory([&] { landed = editor.finish_paste(); });
+    if (!landed && editor.paste_pending()) {
+      view.behind_paste.insert(view.behind_paste.end(), std::make_move_iterator(raw.events.begin()),
+                               std::make_move_iterator(raw.events.end()));
+      raw.events.clear();
+      for (auto& id : std::exchange(menu_commands, {})) commands_behind_paste.push_back(std::move(id));
+      return;
+    }
+  }
+  if (!view.behind_paste.empty()) {
+    raw.events.insert(raw.events.begin(), std::make_move_iterator(view.behind_paste.begin()),
+                      std::make_move_iterator(view.behind_paste.end()));
+    view.behind_paste.clear();
+  }
+  if (!commands_behind_paste.empty()) {
+    menu_commands.insert(menu_commands.begin(), std::make_move_iterator(commands_behind_paste.begin()),
+                         std::make_move_iterator(commands_behind_paste.end()));
+    commands_behind_paste.clear();
+  }
 }
 
 }  // namespace vantrel_app

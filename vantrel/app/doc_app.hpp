@@ -163,6 +163,7 @@ struct DocApp {
   bool reading_whole() const { return whole_to_read || whole_reading; }
   std::vector<gui::Event> held_input;
   std::vector<std::string> held_commands;
+  std::vector<std::string> commands_behind_paste;  // see raw_input_hook
   // The version of `editor.path` last read or written here: a save over a
   // file another program changed since then asks first.
   std::optional<platform::FileStamp> disk_stamp;

@@ -117,8 +117,8 @@ DocPos insert_lines(Document& doc, DocPos pos, std::string_view text, const RunF
 
 }  // namespace
 
-DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
-                         const RunFormat& format) {
+std::variant<DocPos, LinesInsert> begin_plain_text(Document& doc, std::size_t para, std::size_t offset,
+                                                   std::string_view text, const RunFormat& format) {
   if (doc.body.empty()) doc.body.push_back(Paragraph::empty());
   const DocPos pos = clamp_pos(doc, para, offset);
   const std::size_t nl = text.find('\n');
@@ -128,11 +128,30 @@ DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, st
   // a list of their own and put in place at once: a paste of many lines
   // costs them, not as many moves of the paragraphs after them.
   after = split_paragraph(doc, after.para, after.offset);
-  Document lines;
-  lines.body = ParagraphList{std::as_const(doc.body)[after.para]};
-  const DocPos end = insert_lines(lines, {0, 0}, text.substr(nl + 1), format, false);
-  doc.body.share(after.para, after.para + 1, lines.body, 0, lines.body.size());
-  return {after.para + end.para, end.offset};
+  LinesInsert job;
+  job.para = after.para;
+  job.stamp = doc.body.stamp(after.para);
+  job.lines.body = ParagraphList{std::as_const(doc.body)[after.para]};
+  job.rest = text.substr(nl + 1);
+  job.format = format;
+  return job;
+}
+
+void make_lines(LinesInsert& job) { job.end = insert_lines(job.lines, {0, 0}, job.rest, job.format, false); }
+
+std::optional<DocPos> end_plain_text(Document& doc, LinesInsert&& job) {
+  if (job.para >= doc.body.size() || doc.body.stamp(job.para) != job.stamp) return std::nullopt;
+  doc.body.share(job.para, job.para + 1, job.lines.body, 0, job.lines.body.size());
+  return DocPos{job.para + job.end.para, job.end.offset};
+}
+
+DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
+                         const RunFormat& format) {
+  auto begun = begin_plain_text(doc, para, offset, text, format);
+  if (const DocPos* at = std::get_if<DocPos>(&begun)) return *at;
+  LinesInsert& job = std::get<LinesInsert>(begun);
+  make_lines(job);
+  return *end_plain_text(doc, std::move(job));
 }
 
 void Document::set_page_numbers(std::uint8_t setting) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <variant>
 
 #include "vantrel/doc/model.hpp"
 
@@ -41,6 +42,27 @@ DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size
 // ends are dropped. Returns the position after the last inserted character.
 DocPos insert_plain_text(Document& doc, std::size_t para, std::size_t offset, std::string_view text,
                          const RunFormat& format);
+
+// insert_plain_text in three steps, so that the paragraphs of a paste of
+// many lines can be made on another thread. `begin_plain_text` inserts
+// the first line and splits the paragraph after it: the position after
+// the text where it held one line, else what `make_lines` makes the other
+// lines' paragraphs from (the split-off part alone, no document; `rest`
+// views the caller's text). `end_plain_text` puts them in the part's place
+// and gives the position after the text; none, changing nothing, where
+// the document no longer holds that part as it was.
+struct LinesInsert {
+  std::size_t para = 0;  // the split-off part, in the document
+  std::uint64_t stamp = 0;
+  Document lines;  // the part, then the lines' paragraphs
+  std::string_view rest;
+  RunFormat format;
+  DocPos end;  // in `lines`
+};
+std::variant<DocPos, LinesInsert> begin_plain_text(Document& doc, std::size_t para, std::size_t offset,
+                                                   std::string_view text, const RunFormat& format);
+void make_lines(LinesInsert& job);
+std::optional<DocPos> end_plain_text(Document& doc, LinesInsert&& job);
 
 // The alignment of the first footer paragraph holding a Page field, or 255.
 std::uint8_t page_number_alignment(const ParagraphList& footer);

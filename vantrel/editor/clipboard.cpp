@@ -1,6 +1,10 @@
 // Copy, cut and paste: HTML and plain text on the system clipboard, a rich
 // copy kept inside the editor for pasting back.
 
+#include <atomic>
+#include <new>
+
+#include "shared/platform/threads.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/fragment.hpp"
 #include "vantrel/doc/html.hpp"
@@ -9,6 +13,17 @@
 #include "vantrel/editor/editor.hpp"
 
 namespace vantrel_editor {
+
+// Texts this long are pasted with their lines' paragraphs made on another
+// thread (two megabytes of lines take tens of milliseconds to make).
+constexpr std::size_t kLinesMadeAside = 256u << 10;
+
+struct Editor::PendingLines {
+  std::string text;  // what `job` views
+  vantrel_doc::LinesInsert job;
+  std::atomic<bool> made{false};
+  bool failed = false;  // no memory for them
+};
 
 namespace {
 std::string without_cr(std::string_view s) {
@@ -52,10 +67,60 @@ bool Editor::paste(std::string_view text, std::optional<std::string_view> html) 
     at = vantrel_doc::insert_document(document, h, clipboard_copy->second);
   } else if (formatted) {
     at = vantrel_doc::insert_document(document, h, *formatted);
-  } else {
+  } else if (text.size() < kLinesMadeAside) {
     at = vantrel_doc::insert_plain_text(document, h.para, h.offset, text, document.body[h.para].format_at(h.offset));
+  } else {
+    auto pending = std::make_shared<PendingLines>();
+    pending->text = text;
+    auto begun = vantrel_doc::begin_plain_text(document, h.para, h.offset, pending->text,
+                                               document.body[h.para].format_at(h.offset));
+    if (const DocPos* end = std::get_if<DocPos>(&begun)) {
+      at = *end;
+    } else {
+      pending->job = std::move(std::get<vantrel_doc::LinesInsert>(begun));
+      at = {pending->job.para, 0};
+      auto make = [pending, wake = wake] {
+        try {
+          vantrel_doc::make_lines(pending->job);
+        } catch (const std::bad_alloc&) {
+          pending->failed = true;
+        }
+        pending->made.store(true, std::memory_order_release);
+        if (wake) wake();
+      };
+      if (auto t = platform::start_thread({.name = "paste lines"}, make)) {
+        t->detach();
+      } else {
+        make();
+      }
+      pending_lines = std::move(pending);
+    }
   }
   set_caret(at.para, at.offset);
+  mark_edited();
+  return true;
+}
+
+bool Editor::finish_paste() {
+  if (!pending_lines) return true;
+  if (!pending_lines->made.load(std::memory_order_acquire)) return false;
+  const std::shared_ptr<PendingLines> p = std::move(pending_lines);
+  if (p->failed) {
+    // Back to before the paste, which leaves nothing to redo.
+    if (undo_step(false)) history.redo_steps.clear();
+    out_of_memory = true;
+    return true;
+  }
+  const std::string_view rest = p->job.rest;
+  const RunFormat format = p->job.format;
+  std::optional<DocPos> at = vantrel_doc::end_plain_text(document, std::move(p->job));
+  // The part they were made from changed meanwhile: they go in at the caret.
+  if (!at) {
+    clamp_selection();
+    const DocPos h = selection.head;
+    at = vantrel_doc::insert_plain_text(document, h.para, h.offset, rest, format);
+  }
+  set_caret(at->para, at->offset);
   mark_edited();
   return true;
 }

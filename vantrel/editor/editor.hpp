@@ -226,6 +226,17 @@ struct Editor {
   // Pastes what the system clipboard holds; false when it holds neither
   // text nor HTML with text, and nothing changed.
   bool paste_from_clipboard();
+  // A paste of a text of many lines makes the paragraphs of its lines after
+  // the first on another thread: the window answers meanwhile, and input
+  // waits behind the paste until finish_paste has put them in place (true
+  // once none is pending). With no memory for them, the paste is undone and
+  // `out_of_memory` set.
+  bool paste_pending() const { return pending_lines != nullptr; }
+  bool finish_paste();
+  struct PendingLines;
+  std::shared_ptr<PendingLines> pending_lines;
+  // Called on another thread when a pending paste's paragraphs are made.
+  std::function<void()> wake;
 
   // --- pictures and tables (objects.cpp) ---
   void insert_picture(PicturePtr picture);

@@ -89,6 +89,7 @@ float screen_scale(float zoom) {
 
 void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLayout& layout, PageViewState& view) {
   if (!editor.clipboard) editor.clipboard = std::make_shared<ToolkitClipboard>(frame.context());
+  if (!editor.wake) editor.wake = [w = frame.context().waker(), id = frame.viewport_id()] { w.request_repaint_of(id); };
   if (!view.focused) return;
   gui::Input& input = frame.input();
   std::vector<gui::Event> events = input.events;
@@ -99,7 +100,20 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
   });
   // Page Up and Page Down move by the visible height less a little overlap.
   EditorLayout queries(layout, view.visible_height * 0.9f, layout.page_height + kGap);
-  for (const auto& ev : events) {
+  for (std::size_t j = 0; j < events.size(); ++j) {
+    const gui::Event& ev = events[j];
+    if (editor.paste_pending()) {
+      // What came after a paste whose lines are still being made waits
+      // for it (the window hands it back once the paste is in).
+      const std::size_t kept = std::size_t(std::count_if(events.begin(), events.begin() + std::ptrdiff_t(j),
+                                                         [](const gui::Event& e) {
+                                                           auto* k = std::get_if<gui::KeyEvent>(&e);
+                                                           return !(k && kept_by_page(k->key));
+                                                         }));
+      input.events.resize(std::min(kept, input.events.size()));
+      view.behind_paste.insert(view.behind_paste.end(), events.begin() + std::ptrdiff_t(j), events.end());
+      break;
+    }
     editor.within_memory([&] {
     std::visit(
         [&](const auto& e) {

@@ -71,6 +71,9 @@ struct PageViewState {
   bool selecting = false;
   bool show_marks = false;
   bool focused = false;  // the pages area has the keyboard focus
+  // Input that came after a paste whose lines are still being made
+  // (Editor::paste_pending), handed back to the window once it is in.
+  std::vector<gui::Event> behind_paste;
   // The page's menu: where it was asked for, the part of the window the
   // screen shows (window points) and the menu's size once drawn.
   gui::Vec2 menu_at;

@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <string>
+#include <thread>
+
+#include "vantrel/doc/range_edit.hpp"
+
 #include "vantrel/editor/editor.hpp"
 #include "vantrel/editor/tests/fake_layout.hpp"
 #include "vantrel/editor/tests/helpers.hpp"
@@ -95,6 +101,37 @@ TEST(Clipboard, ACopiedListKeepsItsFirstBullet) {
   ASSERT_EQ(e.document.body.size(), 6u);
   for (std::size_t i = 3; i < 6; ++i) EXPECT_TRUE(e.document.body[i].list) << text(e, i);
   EXPECT_EQ(text(e, 3), "one");
+}
+
+// A paste of many lines (300 KB) makes their paragraphs on another thread:
+// until it lands, the document holds its first line; then it holds what a
+// paste made at once holds, the caret after it, and one undo takes all of
+// it back.
+TEST(Clipboard, APasteOfManyLinesLandsWholeAsOneStep) {
+  std::string lines;
+  for (int i = 0; lines.size() < (300u << 10); ++i) lines += "Zeile " + std::to_string(i) + (i % 7 ? "\n" : "\r\n\n");
+  lines += "Ende";
+  Editor at_once = editor_of({"vor nach", "danach"});
+  at_once.set_caret(0, 4);
+  vantrel_doc::insert_plain_text(at_once.document, 0, 4, lines, at_once.document.body[0].format_at(4));
+
+  Editor e = editor_of({"vor nach", "danach"});
+  std::atomic<int> woken{0};
+  e.wake = [&] { ++woken; };
+  e.set_caret(0, 4);
+  ASSERT_TRUE(e.paste(lines));
+  ASSERT_TRUE(e.paste_pending());
+  EXPECT_EQ(text(e), "vor Zeile 0");
+  while (!e.finish_paste()) std::this_thread::yield();
+  EXPECT_FALSE(e.paste_pending());
+  EXPECT_EQ(woken.load(), 1);
+  ASSERT_EQ(e.document.body.size(), at_once.document.body.size());
+  for (std::size_t i = 0; i < e.document.body.size(); i += 997) EXPECT_EQ(text(e, i), text(at_once, i)) << i;
+  EXPECT_EQ(text(e, e.document.body.size() - 2), "Endenach");
+  EXPECT_EQ(e.selection.head, (DocPos{e.document.body.size() - 2, 4}));
+  e.run_command("edit.undo");
+  EXPECT_EQ(e.document.body.size(), 2u);
+  EXPECT_EQ(text(e), "vor nach");
 }
 
 }  // namespace
