@@ -471,10 +471,9 @@ struct Stop {
   std::optional<GrowingRows> growing;
 };
 
-// Characters past an edit whose rows are laid out at once, some fifty rows
-// (the budget's pages take more where a window shows them); rows further on
+// Characters past an edit whose rows are laid out at once; rows further on
 // come in the following frames.
-constexpr std::size_t kEditReach = 4u << 10;
+constexpr std::size_t kEditReach = 16u << 10;
 
 // Where a paragraph's splice wrote, in its job's text: a job spliced from
 // the one before holds the paragraph's one run as it stands.
