@@ -30,10 +30,7 @@ class EditText {
   // Bytes [pos, pos + n) become `with`, as std::string::replace (`with`
   // may lie in this text).
   void replace(std::size_t pos, std::size_t n, std::string_view with);
-  void insert(std::size_t pos, std::string_view s) { replace(pos, 0, s); }
-  void erase(std::size_t pos, std::size_t n) { replace(pos, n, {}); }
   EditText& operator+=(std::string_view s);
-  EditText& append(std::string_view s) { return *this += s; }
   // Keeps the first `n` bytes (n no more than the size).
   void truncate(std::size_t n);
   // A copy with bytes [pos, pos + n) replaced, and room on both sides for

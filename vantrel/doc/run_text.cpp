@@ -32,16 +32,16 @@ std::size_t chars_after(std::string_view before, std::size_t chars, std::size_t 
 }  // namespace
 
 // A long run is read to be edited: it gets its room now.
-RunText::RunText(std::string s) : t_(std::move(s)), n_(platform::char_count(t_.str())) { t_.make_room(); }
+RunText::RunText(std::string s) : EditText(std::move(s)), n_(platform::char_count(str())) { make_room(); }
 
-RunText::RunText(const RunText& o) : t_(o.t_), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
+RunText::RunText(const RunText& o) : EditText(o), n_(o.n_), mark_(o.mark_.load(std::memory_order_relaxed)) {}
 
 RunText::RunText(RunText&& o) noexcept
-    : t_(std::move(o.t_)), n_(std::exchange(o.n_, 0)), mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {}
+    : EditText(std::move(o)), n_(std::exchange(o.n_, 0)), mark_(o.mark_.exchange(0, std::memory_order_relaxed)) {}
 
 RunText& RunText::operator=(const RunText& o) {
   if (this != &o) {
-    t_ = o.t_;
+    EditText::operator=(o);
     n_ = o.n_;
     mark_.store(o.mark_.load(std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -50,7 +50,7 @@ RunText& RunText::operator=(const RunText& o) {
 
 RunText& RunText::operator=(RunText&& o) noexcept {
   if (this != &o) {
-    t_ = std::move(o.t_);
+    EditText::operator=(std::move(o));
     n_ = std::exchange(o.n_, 0);
     mark_.store(o.mark_.exchange(0, std::memory_order_relaxed), std::memory_order_relaxed);
   }
@@ -58,16 +58,16 @@ RunText& RunText::operator=(RunText&& o) noexcept {
 }
 
 RunText& RunText::operator=(std::string s) {
-  t_ = std::move(s);
-  t_.make_room();
-  n_ = platform::char_count(t_.str());
+  EditText::operator=(std::move(s));
+  make_room();
+  n_ = platform::char_count(str());
   mark_.store(0, std::memory_order_relaxed);
   return *this;
 }
 
 RunText& RunText::operator+=(std::string_view s) {
   const std::size_t at = size();
-  t_ += s;
+  EditText::operator+=(s);
   n_ = clean_cut(str(), at) ? n_ + platform::char_count(s) : platform::char_count(str());
   return *this;
 }
@@ -81,7 +81,7 @@ void RunText::replace(std::size_t pos, std::size_t n, std::string_view with) {
   const std::size_t gone = clean ? platform::char_count(str().substr(pos, n)) : 0;
   const std::size_t added = with.size();
   const std::size_t count = platform::char_count(with);
-  t_.replace(pos, n, with);
+  EditText::replace(pos, n, with);
   if (clean && clean_cut(str(), pos) && clean_cut(str(), pos + added))
     n_ = n_ - gone + count;
   else
@@ -94,7 +94,7 @@ RunText RunText::replaced(std::size_t pos, std::size_t n, std::string_view with)
   pos = std::min(pos, size());
   n = std::min(n, size() - pos);
   RunText out;
-  out.t_ = t_.replaced(pos, n, with);
+  static_cast<EditText&>(out) = EditText::replaced(pos, n, with);
   out.n_ = chars_after(str(), n_, pos, n, with, out.str());
   return out;
 }
@@ -103,7 +103,7 @@ void RunText::truncate(std::size_t n) {
   if (n >= size()) return;
   const bool clean = clean_cut(str(), n);
   const std::size_t gone = clean ? platform::char_count(str().substr(n)) : 0;
-  t_.truncate(n);
+  EditText::truncate(n);
   n_ = clean ? n_ - gone : platform::char_count(str());
   if ((mark_.load(std::memory_order_relaxed) & kHalf) > n || !clean) mark_.store(0, std::memory_order_relaxed);
 }

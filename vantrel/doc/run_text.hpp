@@ -17,7 +17,7 @@ namespace vantrel_doc {
 // found before, not what lies before it; the count costs nothing.
 // Reads go through the text as a constant string; every change goes
 // through the members below, which keep the count.
-class RunText {
+class RunText : private platform::EditText {
  public:
   RunText() = default;
   RunText(std::string s);
@@ -48,23 +48,21 @@ class RunText {
   // The byte where character `index` starts (the size at or past the end).
   std::size_t byte_of_char(std::size_t index) const;
 
-  std::string_view str() const { return t_.str(); }
-  operator std::string_view() const { return str(); }
-  explicit operator std::string() const { return std::string(str()); }
-  std::size_t size() const { return t_.size(); }
-  std::size_t capacity() const { return t_.capacity(); }  // with the room around the text
-  bool empty() const { return t_.empty(); }
-  const char* data() const { return t_.data(); }
-  std::string_view::const_iterator begin() const { return t_.begin(); }
-  std::string_view::const_iterator end() const { return t_.end(); }
-  char operator[](std::size_t i) const { return t_[i]; }
-  char back() const { return t_.back(); }
-  std::string substr(std::size_t pos, std::size_t n = std::string::npos) const { return t_.substr(pos, n); }
-  std::size_t find(std::string_view what, std::size_t pos = 0) const { return t_.find(what, pos); }
-  std::size_t find(char c, std::size_t pos = 0) const { return t_.find(c, pos); }
-  std::size_t find_first_not_of(std::string_view what, std::size_t pos = 0) const {
-    return t_.find_first_not_of(what, pos);
-  }
+  // Reads as the text's own.
+  using EditText::back;
+  using EditText::begin;
+  using EditText::capacity;  // with the room around the text
+  using EditText::data;
+  using EditText::empty;
+  using EditText::end;
+  using EditText::find;
+  using EditText::find_first_not_of;
+  using EditText::size;
+  using EditText::str;
+  using EditText::substr;
+  using EditText::operator[];
+  using EditText::operator std::string_view;
+  using EditText::operator std::string;
 
   bool operator==(const RunText& o) const { return str() == o.str(); }
   friend bool operator==(const RunText& a, std::string_view b) { return a.str() == b; }
@@ -73,7 +71,6 @@ class RunText {
   friend std::ostream& operator<<(std::ostream& os, const RunText& t) { return os << t.str(); }
 
  private:
-  platform::EditText t_;
   std::size_t n_ = 0;
   // The place last looked up: characters in the high half, bytes in the
   // low; 0 where none. One word, so that readers on several threads of a

@@ -93,11 +93,6 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
   if (!view.focused) return;
   gui::Input& input = frame.input();
   std::vector<gui::Event> events = input.events;
-  // Tab and the arrows move the caret, not the focus between widgets.
-  input.consume_if([](const gui::Event& e) {
-    auto* k = std::get_if<gui::KeyEvent>(&e);
-    return k && kept_by_page(k->key);
-  });
   // Page Up and Page Down move by the visible height less a little overlap.
   EditorLayout queries(layout, view.visible_height * 0.9f, layout.page_height + kGap);
   for (std::size_t j = 0; j < events.size(); ++j) {
@@ -105,12 +100,7 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
     if (editor.paste_pending()) {
       // What came after a paste whose lines are still being made waits
       // for it (the window hands it back once the paste is in).
-      const std::size_t kept = std::size_t(std::count_if(events.begin(), events.begin() + std::ptrdiff_t(j),
-                                                         [](const gui::Event& e) {
-                                                           auto* k = std::get_if<gui::KeyEvent>(&e);
-                                                           return !(k && kept_by_page(k->key));
-                                                         }));
-      input.events.resize(std::min(kept, input.events.size()));
+      input.events.resize(j);
       view.behind_paste.insert(view.behind_paste.end(), events.begin() + std::ptrdiff_t(j), events.end());
       break;
     }
@@ -148,6 +138,11 @@ void page_widget(gui::Frame& frame, vantrel_editor::Editor& editor, const PageLa
         ev);
     });
   }
+  // Tab and the arrows move the caret, not the focus between widgets.
+  input.consume_if([](const gui::Event& e) {
+    auto* k = std::get_if<gui::KeyEvent>(&e);
+    return k && kept_by_page(k->key);
+  });
 }
 
 std::optional<std::string> link_at(const vantrel_doc::ParagraphList& body, std::size_t para, std::size_t offset) {

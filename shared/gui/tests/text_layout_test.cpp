@@ -1193,7 +1193,7 @@ TEST_F(TextLayout, AnEditThatMovesEveryRowStopsAndGoesOnInParts) {
   before.text = words;
   const Galley whole = layout_in_parts(fonts, before);
   LayoutJob after = before;
-  after.text.insert(0, "w");
+  after.text.replace(0, 0, "w");
   Galley g = whole;
   ASSERT_EQ(relayout_edit(fonts, before, after, g, 2000), PartLayout::More);
   EXPECT_LT(g.char_count, 10'000u) << "the edit laid out rows near it only";

@@ -34,7 +34,7 @@ TEST(EditText, EditsEqualThoseOfAPlainString) {
           break;
         }
         case 1:
-          t.erase(at, n);
+          t.replace(at, n, {});
           plain.erase(at, n);
           break;
         case 2:
@@ -46,7 +46,7 @@ TEST(EditText, EditsEqualThoseOfAPlainString) {
           plain.replace(at, n, "xyz");
           break;
         default:
-          t.insert(at, "N");
+          t.replace(at, 0, "N");
           plain.insert(at, "N");
           break;
       }
@@ -63,10 +63,10 @@ TEST(EditText, AKeyMovesTheShorterSide) {
   EditText t = std::string(1 << 20, 'a');
   t.make_room();
   const char* last = &t.str().back();
-  for (int k = 0; k < 100; ++k) t.insert(std::size_t(k), "N");
+  for (int k = 0; k < 100; ++k) t.replace(std::size_t(k), 0, "N");
   EXPECT_EQ(&t.str().back(), last);
   const char* first = t.data();
-  t.insert(t.size() - 1, "E");
+  t.replace(t.size() - 1, 0, "E");
   EXPECT_EQ(t.data(), first);
   EXPECT_EQ(t.str().substr(0, 100), std::string(100, 'N'));
   EXPECT_EQ(t.size(), (1u << 20) + 101);

@@ -4,6 +4,7 @@
 #include <string>
 #include <thread>
 
+#include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/range_edit.hpp"
 
 #include "vantrel/editor/editor.hpp"
@@ -132,6 +133,16 @@ TEST(Clipboard, APasteOfManyLinesLandsWholeAsOneStep) {
   e.run_command("edit.undo");
   EXPECT_EQ(e.document.body.size(), 2u);
   EXPECT_EQ(text(e), "vor nach");
+
+  // The part the lines were made from changed meanwhile: they go in at the caret.
+  Editor c = editor_of({"vor nach"});
+  c.set_caret(0, 4);
+  ASSERT_TRUE(c.paste(lines));
+  vantrel_doc::insert_text(c.document, 1, 0, "!", c.document.body[1].format_at(0));
+  while (!c.finish_paste()) std::this_thread::yield();
+  ASSERT_EQ(c.document.body.size(), at_once.document.body.size() - 1);
+  EXPECT_EQ(text(c, 1), text(at_once, 1));
+  EXPECT_EQ(text(c, c.document.body.size() - 1), "Ende!nach");
 }
 
 }  // namespace
