@@ -585,8 +585,10 @@ struct LineLayouts {
 };
 
 // Bytes of lines laid out in one frame where an edit or the lines still to
-// come hold more.
+// come hold more; the frame of the edit itself, which also stacks every
+// line it made, lays out those of a screen or two around its end.
 constexpr std::size_t kLinesBytesPerFrame = 48u << 10;
+constexpr std::size_t kLinesBytesWithTheEdit = 16u << 10;
 
 // Row `row` of a line moved down by `dy` and on by `chars` characters.
 GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
@@ -600,13 +602,6 @@ GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
     gl.char_index += std::uint32_t(chars);
   }
   return row;
-}
-
-// The caret stops of a line, with the position before its line feed.
-std::vector<bool> line_stops(const Galley& l) {
-  std::vector<bool> stops = l.caret_stop;
-  stops.resize(l.char_count + 1, true);
-  return stops;
 }
 
 // The stacked galley of lines [from, to) of `lines`, placed at `y` and
@@ -631,8 +626,11 @@ Stack stack(const std::vector<std::shared_ptr<const Galley>>& lines, std::size_t
       d.rect.max.y += y + out.height;
       out.decorations.push_back(d);
     }
-    const std::vector<bool> stops = line_stops(l);
-    out.stops.insert(out.stops.end(), stops.begin(), stops.end());
+    // The line's caret stops, with the position before its line feed.
+    const std::size_t stops_at = out.stops.size();
+    out.stops.insert(out.stops.end(), l.caret_stop.begin(),
+                     l.caret_stop.begin() + std::ptrdiff_t(std::min(l.caret_stop.size(), l.char_count + 1)));
+    out.stops.resize(stops_at + l.char_count + 1, true);
     out.chars += l.char_count + 1;
     out.height += l.size.y;
   }
@@ -868,7 +866,7 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
       waiting.push_back(kept->second.waiting);
       continue;
     }
-    const bool now = !many || i == 0 || to - starts[i] <= kLinesBytesPerFrame;
+    const bool now = !many || i == 0 || to - starts[i] <= kLinesBytesWithTheEdit;
     laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : waiting_line(line, cache.row_height));
     waiting.push_back(!now);
   }
