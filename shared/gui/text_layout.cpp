@@ -1408,6 +1408,9 @@ PartLayout relayout_at(FontSystem& fonts, const LayoutJob& after, const EditAt& 
       cut = true;
       break;
     }
+    // Parts grow no further than the reach, which the next may end at.
+    const std::size_t past = at_char > edit + added ? at_char - edit - added : 0;
+    if (!meets && past < reach) want = std::clamp(reach - past + 1, kEditPartChars, want);
   }
 
   // The old rows [first, meets) give way to the new ones; those after move.

@@ -120,9 +120,9 @@ constexpr auto kLayoutSlice = std::chrono::milliseconds(6);
 
 }  // namespace
 
-PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale, float view_height,
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before) {
-  const vantrel_layout::LayoutBudget first{kFirstPages, std::chrono::steady_clock::now()};
+  const vantrel_layout::LayoutBudget first{kFirstPages, std::chrono::steady_clock::now(), view_height};
   if (!before)
     return vantrel_layout::layout_document(gui::text_engine(ctx).fonts, fonts, editor.document, scale, editor.story,
                                            editor.story_page, galleys, &first);

@@ -64,11 +64,12 @@ std::uint64_t document_fonts_epoch();
 bool await_document_fonts();
 
 // The layout a window makes of its document: the toolkit's fonts, the font
-// set, the editor (document and story), the scale and the galley cache;
-// with the layout made before with that cache, only what the edits since
-// changed is laid out again. A layout made anew holds the first pages;
-// continue_layout_for lays out a frame's slice more of it.
-PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
+// set, the editor (document and story), the scale, the height the window
+// shows of the pages and the galley cache; with the layout made before with
+// that cache, only what the edits since changed is laid out again. A layout
+// made anew holds the first pages; continue_layout_for lays out a frame's
+// slice more of it.
+PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale, float view_height,
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before = std::nullopt);
 void continue_layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
                          vantrel_layout::LayoutCache* galleys, PageLayout& layout);
@@ -84,8 +85,8 @@ struct AppServices {
                                                      const std::optional<std::filesystem::path>& folder,
                                                      const FileFilters&)>
       ask_save = ask_save_path;
-  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, vantrel_layout::LayoutCache*,
-                           std::optional<PageLayout> before)>
+  std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, float view_height,
+                           vantrel_layout::LayoutCache*, std::optional<PageLayout> before)>
       layout = layout_for;
   std::function<std::expected<std::string, std::string>(gui::Context&, const FontSet&, const vantrel_doc::Document&)>
       export_pdf = pdf_of;

@@ -177,7 +177,7 @@ const PageLayout& DocApp::ensure_layout(gui::Context& ctx, bool go_on) {
         c.story == editor.story && c.story_page == editor.story_page)
       before = std::move(layout_cache.pages);
     layout_cache.pages.reset();
-    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, &layout_cache.galleys, std::move(before));
+    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, view.visible_height, &layout_cache.galleys, std::move(before));
     ++layouts_made;
     layout_cache.revision = editor.revision;
     layout_cache.scale = scale;

@@ -463,6 +463,21 @@ struct GrowingRows {
   std::shared_ptr<gui::Galley> galley;    // the rows so far
 };
 
+// Where row `row` of a paragraph's rows `g` placed as `pieces` starts: its
+// page and the part of the page's text height above it.
+double row_position(const std::vector<PagePiece>& pieces, const gui::Galley& g, std::size_t row, float top,
+                    float text_h) {
+  if (pieces.empty()) return 0;
+  const PagePiece* in = &pieces.back();
+  for (const PagePiece& piece : pieces)
+    if (row < piece.end_row) {
+      in = &piece;
+      break;
+    }
+  const float y = row < g.rows.size() ? in->y - top + g.rows[row].rect.min.y : 0.f;
+  return double(in->page) + (text_h > 0 ? std::clamp(double(y / text_h), 0.0, 1.0) : 0.0);
+}
+
 // Where a layout's budget ended: the paragraph to lay out next, or the one
 // whose rows are still growing, and the flow before it.
 struct Stop {
@@ -473,7 +488,7 @@ struct Stop {
 
 // Characters past an edit whose rows are laid out at once; rows further on
 // come in the following frames.
-constexpr std::size_t kEditReach = 16u << 10;
+constexpr std::size_t kEditReach = 4u << 10;
 
 // Where a paragraph's splice wrote, in its job's text: a job spliced from
 // the one before holds the paragraph's one run as it stands.
@@ -605,6 +620,8 @@ class BodyFlow {
   // `edit_reach` characters past the edit.
   std::optional<GrowingRows> edit_unfinished;
   std::size_t edit_reach = std::numeric_limits<std::size_t>::max();
+  // Where the edit's rows start (row_position), once its paragraph stopped short.
+  std::optional<double> edit_at;
   // The edited long paragraph's lines once made (edited_lines).
   std::optional<std::pair<std::size_t, LaidLines>> edited;
 
@@ -721,7 +738,7 @@ LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, 
   const float page_h = std::max(cursor.text_height, 1.f);
   // The rows a relayout kept may reach far enough already.
   if (!grow_at_least_a_part && !g->rows.empty() &&
-      budget->spent(cursor.page + std::size_t(std::max(cursor.y + g->size.y, 0.f) / page_h))) {
+      budget->spent(double(cursor.page) + std::max(cursor.y + g->size.y, 0.f) / page_h)) {
     unfinished = GrowingRows{i, width, indent, lead, built, g};
     return LaidLines{std::move(g), built, {}, built->fields, built->row_spacing};
   }
@@ -731,7 +748,7 @@ LaidLines BodyFlow::grown_lines(std::size_t i, const Paragraph& p, float width, 
     if (r == gui::PartLayout::Unsupported) return lines_of(i, p, width, indent, lead);
     if (r == gui::PartLayout::Done) break;
     // The pages its rows so far reach.
-    if (budget->spent(cursor.page + std::size_t(std::max(cursor.y + g->size.y, 0.f) / page_h))) {
+    if (budget->spent(double(cursor.page) + std::max(cursor.y + g->size.y, 0.f) / page_h)) {
       unfinished = GrowingRows{i, width, indent, lead, built, g};
       break;
     }
@@ -813,7 +830,8 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     LaidLines lines = before_this && budget && !this->before
                           ? grown_lines(i, p, width, indent * scale, lead * scale, unfinished)
                           : lines_of(i, p, width, indent * scale, lead * scale);
-    if (!unfinished && edit_unfinished && before_this) unfinished = std::exchange(edit_unfinished, std::nullopt);
+    const bool edit_stopped = !unfinished && edit_unfinished && before_this;
+    if (edit_stopped) unfinished = std::exchange(edit_unfinished, std::nullopt);
     const bool first_row_fits =
         lines.galley->rows.empty() ||
         cursor.y + before + lines.galley->rows[0].rect.max.y - lines.row_spacing <= cursor.bottom() + kBreakTolerance;
@@ -890,6 +908,7 @@ void BodyFlow::lay_range(std::size_t from, std::size_t to) {
     lp.left = left + moved;
     lp.right = lp.left + width;
     lp.pictures = picture_slots(p, width, scale);
+    if (edit_stopped) edit_at = row_position(lp.pieces, *lp.galley, lines.untouched_rows, geo.top, cursor.text_height);
     laid.push_back(std::move(lp));
     if (unfinished) {
       stopped = Stop{i, std::move(*before_this), std::move(unfinished)};
@@ -1019,6 +1038,20 @@ float sane_scale(float scale) { return !std::isfinite(scale) || scale < 0 ? 0 : 
 void go_on(gui::FontSystem& fonts, const FontSet& set, const Document& doc, float scale, Story story,
            std::size_t requested_page, LayoutCache* cache, PageLayout& layout, const LayoutBudget& budget, bool grow);
 
+// A budget counted from an edit at `at` (row_position) on.
+LayoutBudget past_edit(const LayoutBudget& budget, double at, float text_h) {
+  LayoutBudget past = budget;
+  if (budget.view_height <= 0 || !(text_h > 0)) {
+    past.pages = std::size_t(at) + budget.pages;
+    past.page_part = 0;
+    return past;
+  }
+  const double end = at + double(budget.view_height / text_h);
+  past.pages = std::size_t(end);
+  past.page_part = end - std::floor(end);
+  return past;
+}
+
 // An incomplete layout whose long paragraph, the one still growing, is the
 // only one the edit changed: its rows so far are laid out again where the
 // edit reaches (gui::relayout_edit) and the layout goes on from there, as
@@ -1049,12 +1082,16 @@ bool relayout_growing(gui::FontSystem& fonts, const FontSet& set, const Document
       fonts, was.job, job_alone, m->body[i], body[i],
       [&] { return line_job(fonts, set, doc, body[i], was.width, scale, std::nullopt, was.lead); }, *g, kEditReach);
   if (!followed) return false;
+  // The rows before the edit stay where they were.
+  const float text_h = m->geo.text_h;
+  const double edit_at =
+      laid ? row_position(out.paragraphs[i].pieces, *g, followed->untouched_rows, m->geo.top, text_h) : 0;
   if (out.memo.use_count() > 1) out.memo = std::make_shared<LayoutMemo>(*out.memo);
   LayoutMemo& own = *out.memo;
   own.stop->growing->job = std::move(followed->job);
   own.stop->growing->galley = std::move(g);
   own.body.share(i, i + 1, body, i, i + 1);
-  go_on(fonts, set, doc, scale, story, requested_page, cache, out, budget, false);
+  go_on(fonts, set, doc, scale, story, requested_page, cache, out, past_edit(budget, edit_at, text_h), false);
   return true;
 }
 
@@ -1126,7 +1163,13 @@ bool relayout_body(gui::FontSystem& fonts, const FontSet& set, const Document& d
     flow.boxes = std::move(boxes);
     m.starts.resize(from + 1);
     m.starts.insert(m.starts.end(), starts.begin(), starts.end());
+    const std::optional<double> edit_at = flow.edit_at;
     finish_layout(fonts, set, doc, scale, story, requested_page, cache, m.geo, flow, out.memo, out);
+    // What the window shows past the edit is laid out now: the rows the
+    // edit kept further on are taken back, or laid out anew.
+    if (edit_at && budget)
+      go_on(fonts, set, doc, scale, story, requested_page, cache, out, past_edit(*budget, *edit_at, m.geo.text_h),
+            false);
     return true;
   }
 

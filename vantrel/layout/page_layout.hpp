@@ -158,10 +158,18 @@ struct LayoutMemo;
 // How much of a document one call lays out: its first `pages` pages at
 // least, then on until `until`. A long document shows its first page at
 // once, and the rest is laid out in later frames (continue_layout).
+// An edit in a long paragraph lays out at once what the window can show
+// past it, `view_height` (device units) below it, or the first `pages`
+// pages from its own where that is not known.
 struct LayoutBudget {
   std::size_t pages = 0;
   std::chrono::steady_clock::time_point until{};
-  bool spent(std::size_t page) const { return page >= pages && std::chrono::steady_clock::now() >= until; }
+  float view_height = 0;
+  double page_part = 0;  // of the page after the first `pages`, also laid out first
+  // `at`: a page and the part of it the text reaches.
+  bool spent(double at) const {
+    return at >= double(pages) + page_part && std::chrono::steady_clock::now() >= until;
+  }
 };
 
 struct PageLayout {

@@ -214,9 +214,7 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     if (page.max.x + 8 < cmin.x || page.min.y - 8 > cmax.y || page.max.y + 8 < cmin.y) continue;
     auto at = [&](float x, float y) { return ImVec2{po.x + x, po.y + y}; };
     // Shadow and paper.
-    gui::Mesh shadow = gui::shadow_mesh({gui::Polyline{{page.min, {page.max.x, page.min.y}, page.max, {page.min.x, page.max.y}}, true}},
-                                        {0, 2}, 10, 0, gui::from_premultiplied(0, 0, 0, 40));
-    gui::draw_mesh(dl, shadow);
+    gui::draw_box_shadow(dl, page, 0, {0, 2}, 10, 0, gui::from_premultiplied(0, 0, 0, 40));
     gui::Color32 paper = doc.page_color ? gui::Color32{doc.page_color->r, doc.page_color->g, doc.page_color->b, 255}
                                         : gui::Color32{255, 255, 255, 255};
     dl->AddRectFilled(iv(page.min), iv(page.max), col(paper));

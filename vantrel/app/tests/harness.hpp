@@ -107,10 +107,10 @@ struct Window : gui::App {
       save_answers.erase(save_answers.begin());
       return a;
     };
-    s.layout = [this](gui::Context& c, const FontSet& f, const Editor& e, float scale,
+    s.layout = [this](gui::Context& c, const FontSet& f, const Editor& e, float scale, float view_height,
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before) {
       ++layouts;
-      return layout_for(c, f, e, scale, galleys, std::move(before));
+      return layout_for(c, f, e, scale, view_height, galleys, std::move(before));
     };
     s.open_web = [](std::string_view) {};
     s.on_notice = [this](std::string_view t) { notices.emplace_back(t); };

@@ -384,6 +384,44 @@ TEST(Relayout, AnIncompleteLayoutOfAnEditedDocumentStartsAgain) {
 // one after another with a little counting between them: each lays out
 // again the rows it reaches in the rows counted so far, which are kept, and
 // the end equals a whole layout of the typed text.
+// A key that moves every row after it (rows alike, one word pushed on
+// through all of them) lays out at once what the window shows below it,
+// however tall the window is, and the rest in later calls.
+TEST(Relayout, AKeyMovingEveryRowLaysOutWhatTheWindowShowsBelowIt) {
+  auto& f = fonts();
+  std::string alike;
+  for (int k = 0; k < 20'000; ++k) alike += "Wort ";
+  const float scale = 4.f / 3;
+  for (const float view : {0.f, 600.f, 4000.f}) {
+    SCOPED_TRACE("a window showing " + std::to_string(view));
+    Document doc;
+    doc.body.clear();
+    doc.body.push_back(para(alike));
+    LayoutCache cache;
+    PageLayout l = layout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache);
+    ASSERT_GT(l.page_count, 20u);
+    const std::size_t at = doc.body[0].char_len() / 2;
+    const std::optional<PageRect> caret = l.caret_rect(0, at);
+    ASSERT_TRUE(caret);
+    vantrel_doc::insert_text(doc, 0, at, "N", std::as_const(doc.body)[0].runs[0].format);
+    const LayoutBudget budget{.pages = 2, .until = {}, .view_height = view};
+    relayout_document(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, &budget);
+    ASSERT_FALSE(l.complete) << "the rows further on come later";
+    // How far below the caret the rows laid out reach, counted in the
+    // pages' text areas.
+    const float text_h = l.body_bottom - l.body_top;
+    const PagePiece& last = l.paragraphs[0].pieces.back();
+    const gui::Galley& g = *l.paragraphs[0].galley;
+    const float bottom = float(last.page) * text_h + last.y - l.body_top + g.rows[last.end_row - 1].rect.max.y;
+    const float below = bottom - (float(caret->page) * text_h + caret->rect.min.y - l.body_top);
+    const float wanted = view > 0 ? view : text_h;  // without a height, the rest of the caret's page and the next
+    EXPECT_GE(below, wanted);
+    EXPECT_LT(below, wanted + 3 * text_h) << "not the whole paragraph";
+    while (!l.complete) continue_layout(f.system, f.set, doc, scale, Story::Body, 0, &cache, l, budget);
+    expect_same(l, layout_document(f.system, f.set, doc, scale, Story::Body, 0), 0.1f);
+  }
+}
+
 TEST(Relayout, KeysInALongParagraphBeingCountedKeepItsRows) {
   auto& f = fonts();
   Document doc;
