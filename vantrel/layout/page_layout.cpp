@@ -1014,7 +1014,11 @@ void finish_layout(gui::FontSystem& fonts, const FontSet& set, const Document& d
       }
     }
   }
-  out.page_index.assign(out.page_count, {});
+  // An incomplete layout keeps the lists of the pages past its end, empty,
+  // for those still to come: a key that leaves the rows of a paragraph of
+  // thousands of pages to later frames would free one list per page.
+  out.page_index.resize(flow.stopped ? std::max(out.page_count, out.page_index.size()) : out.page_count);
+  for (auto& on_page : out.page_index) on_page.clear();
   for (std::size_t i = 0; i < out.paragraphs.size(); ++i)
     for (std::size_t j = 0; j < out.paragraphs[i].pieces.size(); ++j)
       if (out.paragraphs[i].pieces[j].page < out.page_count) out.page_index[out.paragraphs[i].pieces[j].page].push_back({i, j});
