@@ -581,6 +581,9 @@ struct LineLayouts {
   std::vector<bool> pending;                         // a line that stands as an empty row so far
   std::size_t pending_count = 0;
   float row_height = 0;                              // of an empty row, once known
+  // The layouts that stand for waiting lines, one per length: a paste of
+  // tens of thousands of lines makes a few dozen (waiting_line).
+  std::unordered_map<std::size_t, std::shared_ptr<const Galley>> waiting_shapes;
   std::shared_ptr<Galley> whole;
 };
 
@@ -605,7 +608,8 @@ GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
 }
 
 // The stacked galley of lines [from, to) of `lines`, placed at `y` and
-// `chars`; `last` when the text's last line is among them.
+// `chars`; `last` when the text's last line is among them. A waiting line's
+// row gets its carets here, all at its start.
 struct Stack {
   std::vector<GalleyRow> rows;
   std::vector<TextDecoration> decorations;
@@ -613,13 +617,14 @@ struct Stack {
   float height = 0;
   std::size_t chars = 0;
 };
-Stack stack(const std::vector<std::shared_ptr<const Galley>>& lines, std::size_t from, std::size_t to, float y,
-            std::size_t chars, bool last) {
+Stack stack(const std::vector<std::shared_ptr<const Galley>>& lines, const std::vector<bool>& waiting,
+            std::size_t from, std::size_t to, float y, std::size_t chars, bool last) {
   Stack out;
   for (std::size_t i = from; i < to; ++i) {
     const Galley& l = *lines[i];
     const std::size_t first_row = out.rows.size();
     for (const GalleyRow& row : l.rows) out.rows.push_back(moved_row(row, y + out.height, chars + out.chars));
+    if (waiting[i] && out.rows.size() == first_row + 1) out.rows.back().carets.assign(l.char_count + 1, 0.f);
     if (out.rows.size() > first_row && !(last && i + 1 == to)) out.rows.back().ends_with_newline = true;
     for (TextDecoration d : l.decorations) {
       d.rect.min.y += y + out.height;
@@ -648,20 +653,23 @@ std::shared_ptr<const Galley> lay_out_line(FontSystem& fonts, std::string_view l
 }
 
 // A line not laid out yet: one empty row as high as an empty line, its
-// caret positions at the row's start.
-std::shared_ptr<const Galley> waiting_line(std::string_view line, float row_height) {
-  auto g = std::make_shared<Galley>();
-  g->char_count = utf8_length(line);
-  GalleyRow row;
-  row.rect = {{0, 0}, {0, row_height}};
-  row.baseline = row_height * 0.8f;
-  row.char_end = g->char_count;
-  row.carets.assign(g->char_count + 1, 0.f);
-  g->rows.push_back(std::move(row));
-  g->caret_stop.assign(g->char_count + 1, true);
-  g->size = {0, row_height};
-  g->text = std::string(line);
-  return g;
+// caret positions at the row's start (given when stacked), every position a
+// caret stop. Lines of one length share it.
+std::shared_ptr<const Galley> waiting_line(LineLayouts& cache, std::string_view line) {
+  const std::size_t chars = utf8_length(line);
+  std::shared_ptr<const Galley>& shape = cache.waiting_shapes[chars];
+  if (!shape) {
+    auto g = std::make_shared<Galley>();
+    g->char_count = chars;
+    GalleyRow row;
+    row.rect = {{0, 0}, {0, cache.row_height}};
+    row.baseline = cache.row_height * 0.8f;
+    row.char_end = chars;
+    g->rows.push_back(std::move(row));
+    g->size = {0, cache.row_height};
+    shape = std::move(g);
+  }
+  return shape;
 }
 
 // How many bytes `a` and `b` share at their starts (or ends), at most
@@ -711,7 +719,7 @@ Spliced splice_lines(LineLayouts& cache, std::size_t first, std::size_t last,
     old_height += cache.lines[i]->size.y;
   }
   const bool at_end = last + 1 >= old_lines;
-  Stack now = stack(laid, 0, laid.size(), y, chars_at, at_end);
+  Stack now = stack(laid, waiting, 0, laid.size(), y, chars_at, at_end);
 
   Galley& g = *cache.whole;
   const float dy = now.height - old_height;
@@ -867,7 +875,7 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
       continue;
     }
     const bool now = !many || i == 0 || to - starts[i] <= kLinesBytesWithTheEdit;
-    laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : waiting_line(line, cache.row_height));
+    laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : waiting_line(cache, line));
     waiting.push_back(!now);
   }
 
