@@ -267,7 +267,8 @@ void SheetDoc::edit_borders(const Area& a, std::string_view kind, Border line) {
       parts.emplace_back(Area{a.r1, a.c0, a.r1, a.c1}, [line](tabrix_kern::CellStyle& st) { st.border_bottom = line; });
     } else {
       parts.emplace_back(a, [](tabrix_kern::CellStyle& st) {
-        st.border_top = st.border_bottom = st.border_left = st.border_right = Border{};
+        st.border_top = st.border_bottom = st.border_left = st.border_right = st.border_diagonal = Border{};
+        st.diagonals = 0;
       });
     }
     for (const auto& [part, op] : parts)

@@ -107,6 +107,15 @@ std::optional<std::string_view> fixed_shortcut(Key key, const gui::Modifiers& m)
   return std::nullopt;
 }
 
+// Commands of keys that act on the selected cells: the clipboard, fills,
+// the date and time, formats. While no cell is shown as the cursor (a click
+// on blank canvas), they have no target and do nothing, as typing does.
+bool acts_on_cells(std::string_view id) {
+  return id == "edit.cut" || id == "edit.copy" || id == "edit.paste" || id == "edit.paste_values" ||
+         id == "edit.fill_down" || id == "edit.fill_right" || id == "insert.date" || id == "insert.time" ||
+         id.starts_with("format.");
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------------------
@@ -276,7 +285,7 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
   if (!id)
     if (const auto named = gui::named_by_character(key)) id = fixed_shortcut(named->key, named->modifiers);
   if (id) {
-    app.run_command(ctx, *id);
+    if (app.cursor_cell_shown || !acts_on_cells(*id)) app.run_command(ctx, *id);
     return true;
   }
   if (key.key == Key::F2 && !shift) {
@@ -360,7 +369,7 @@ bool closed_key(SheetApp& app, gui::Frame& frame, const gui::KeyEvent& key, bool
     taken = false;
     return false;
   }
-  app.run_command(ctx, *lookup);
+  if (app.cursor_cell_shown || !acts_on_cells(*lookup)) app.run_command(ctx, *lookup);
   // Ctrl with a digit still makes that digit as text (Ctrl+1 types "1"): it
   // must not open the editor on the cell and replace its value.
   return true;
@@ -421,11 +430,12 @@ void SheetApp::handle_shortcuts(gui::Frame& frame) {
   for (std::size_t i = 0; i < events.size(); ++i) {
     const gui::Event& e = events[i];
     if (std::holds_alternative<gui::CopyEvent>(e)) {
-      copy_selection(ctx, false);
+      if (cursor_cell_shown) copy_selection(ctx, false);
     } else if (std::holds_alternative<gui::CutEvent>(e)) {
-      copy_selection(ctx, true);
+      if (cursor_cell_shown) copy_selection(ctx, true);
     } else if (const auto* p = std::get_if<gui::PasteEvent>(&e)) {
-      if (!cell_edit.open())
+      if (!cursor_cell_shown) pending_paste.reset();
+      else if (!cell_edit.open())
         if (std::string text = paste_text(*p); !text.empty()) within_memory([&] { paste(*this, frame, text); });
     } else if (const auto* t = std::get_if<gui::TextEvent>(&e)) {
       if (ran_fixed) {

@@ -10,6 +10,7 @@
 #include "tabrix/app/files.hpp"
 #include "tabrix/app/tests/test_support.hpp"
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/workbook/clip.hpp"
 #include "tabrix/kern/xlsx/losses.hpp"
 
 namespace tabrix_app {
@@ -83,6 +84,49 @@ TEST(TabrixKeptParts, PrintSetupDirectionDatesLinksBordersAndWidthsSurviveASave)
       EXPECT_NE(after.find(line), std::string::npos) << line << " in\n" << after;
     }
   }
+}
+
+// ISO times written as dates (t="d" "23:44:51.894") are times: a fraction of
+// a day shown in a time format, saved as that number, as LibreOffice reads it.
+TEST(TabrixKeptParts, IsoTimesOpenAndSaveAsTimes) {
+  tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
+  test::TempDir dir;
+  auto doc = open_file(kData / "census" / "iso_times.xlsx");
+  ASSERT_TRUE(doc.has_value()) << doc.error();
+  EXPECT_FALSE(doc->save_as_copy) << "the opening named a loss";
+  struct Row {
+    std::uint32_t row;
+    double serial;
+    const char* shown;
+  };
+  const Row rows[] = {
+      {0, (23 * 3600 + 44 * 60 + 51.894) / 86400.0, "23:44:52"},  // a time format of the file's
+      {1, 44259 + (5 * 3600 + 6 * 60 + 7) / 86400.0, "2021-03-04 05:06:07"},
+      {2, 6.5 / 24, "06:30:00"},  // no format of its own: a time format all the same
+  };
+  auto check = [&](const SheetDoc& d, const char* when) {
+    for (const Row& r : rows) {
+      SCOPED_TRACE(std::string(when) + ", row " + std::to_string(r.row + 1));
+      const tabrix_kern::SheetCell* cell = d.workbook.sheets[0].cell_at(r.row, 0);
+      ASSERT_NE(cell, nullptr);
+      ASSERT_TRUE(cell->content.value().is_number()) << "read as text";
+      EXPECT_NEAR(cell->content.value().as_number(), r.serial, 1e-9);
+      EXPECT_EQ(tabrix_kern::cell_display_text(d.workbook, 0, r.row, 0, d.computed()), r.shown);
+    }
+  };
+  check(*doc, "opened");
+  const fs::path copy = dir / "zeiten.xlsx";
+  ASSERT_TRUE(save_file(*doc, copy).has_value());
+  auto again = open_file(copy);
+  ASSERT_TRUE(again.has_value()) << again.error();
+  check(*again, "saved and opened again");
+  if (!test::have("soffice")) GTEST_SKIP() << "no LibreOffice here";
+  ASSERT_TRUE(test::soffice_convert(copy, "csv", dir.path, dir / "profile"));
+  // LibreOffice shows times (with their milliseconds where they have some).
+  const std::string csv = test::read_text(dir / "zeiten.csv");
+  EXPECT_NE(csv.find("23:44:5"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("2021-03-04 05:06:07"), std::string::npos) << csv;
+  EXPECT_NE(csv.find("06:30:00"), std::string::npos) << csv;
 }
 
 TEST(TabrixKeptParts, WhatASaveCannotKeepIsNamedOnOpening) {

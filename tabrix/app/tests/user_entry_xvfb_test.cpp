@@ -1,5 +1,5 @@
-// The real program driven as a new user enters data: typing in the sheet
-// view after a click on blank canvas, a Text column that keeps leading
+// The real program driven as a new user enters data: typing, the clipboard
+// and format keys in the sheet view after a click on blank canvas, a Text column that keeps leading
 // zeros, the name box and Strg+G, the copy of a filtered list, and charts
 // made with F11 from a household budget, printed to PDF. Outcomes are read
 // from the saved file (openpyxl, the file's XML), the clipboard, the PDF's
@@ -72,6 +72,60 @@ TEST_F(TabrixUser, TypingAfterAClickOnBlankCanvasChangesNoCell) {
   EXPECT_EQ(all_cells(file),
             "{'A1': 'Item', 'B1': 'Menge', 'C1': 'Preis', 'A2': 'Brot', 'B2': 2, 'C2': 3, 'A3': 'Milch', 'B3': 'neu', "
             "'C3': 1, 'A4': 'Salz', 'B4': 5, 'C4': 1, 'A5': 'Reis', 'B5': 3, 'C5': 2}\n");
+}
+
+// After a click on blank canvas no cell is the target of the clipboard and
+// format keys either: Strg+V with another program's text, Strg+X, then
+// Strg+Pos1 and Strg+V again, and Strg+I change no cell, on the canvas and
+// in the file.
+TEST_F(TabrixUser, ClipboardAndFormatKeysAfterAClickOnBlankCanvasChangeNoCell) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  const std::string rows = "[('Item', 'Menge', 'Preis'), ('Brot', 2, 3), ('Milch', 1, 1), ('Salz', 5, 1), ('Reis', 3, 2)]";
+  const fs::path file = workbook("vorrat.xlsx", "from openpyxl.worksheet.table import Table\n" + filled_rows(rows) +
+                                                    "ws['B3'].fill = PatternFill('solid', fgColor='FFFF00')\n"
+                                                    "ws.add_table(Table(displayName='Vorrat', ref='A1:C5'))\n");
+  const std::string before = all_cells(file);
+  start({file.string()}, "vorrat.xlsx");
+  const fs::path opened = shot_showing("leinwand-tasten.png", 255, 255, 0, 100);
+  const Box b3 = find_colour(opened, 255, 255, 0);
+  ASSERT_GT(b3.count, 100) << "the yellow cell B3 is not on the canvas";
+  const int cell_h = b3.y1 - b3.y0, cell_w = b3.x1 - b3.x0;
+  const int blank_x = b3.x1 + 2 * cell_w + 120, row_y = (b3.y0 + b3.y1) / 2;
+  ASSERT_LT(blank_x, wx + ww - 300) << "no blank canvas between the table and the side panel";
+  // The table's cells: A1 to C5, B3 the third row's middle one.
+  const int t_x0 = b3.x0 - cell_w + 3, t_y0 = b3.y0 - 2 * cell_h + 3, t_x1 = b3.x1 + cell_w - 3, t_y1 = b3.y1 + 2 * cell_h - 3;
+
+  click(b3.x0 + cell_w / 2, row_y);
+  offer("UTF8_STRING", "fremd", "fremd");
+  click(blank_x, row_y);
+  const fs::path blank = shot("leinwand-leer.png");
+  keys({"ctrl+v"});
+  keys({"ctrl+x"});
+  keys({"ctrl+Home"});
+  click(blank_x, row_y + cell_h);
+  keys({"ctrl+v"});
+  click(blank_x, row_y + 2 * cell_h);
+  keys({"ctrl+i"});
+  // Control: typed into B3 the cell changes on the canvas; nothing did before.
+  const fs::path after_keys = shot("leinwand-tasten-danach.png");
+  EXPECT_LT(changed_pixels(blank, after_keys, t_x0, t_y0, t_x1, t_y1), 20) << "a cell of the table changed";
+  click(b3.x0 + cell_w / 2, row_y);
+  type("neu");
+  keys({"Return"});
+  const fs::path typed = shot_until("leinwand-tasten-neu.png", [&](const fs::path& p) {
+    return changed_pixels(blank, p, b3.x0 + 3, b3.y0 + 3, b3.x1 - 3, b3.y1 - 3) > 20;
+  });
+  EXPECT_GT(changed_pixels(blank, typed, b3.x0 + 3, b3.y0 + 3, b3.x1 - 3, b3.y1 - 3), 20) << "B3 shows no new text";
+  save_and_wait(file);
+  std::string expected = before;
+  const std::string b3_value = "'B3': 1";
+  ASSERT_NE(expected.find(b3_value), std::string::npos) << expected;
+  expected.replace(expected.find(b3_value), b3_value.size(), "'B3': 'neu'");
+  EXPECT_EQ(all_cells(file), expected);
+  auto italic = test::python("import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\n"
+                             "print([c.coordinate for row in ws.iter_rows() for c in row if c.font.i])\n",
+                             {file.string()});
+  EXPECT_EQ(italic.value_or(""), "[]\n");
 }
 
 // Start › Zahlenformat › Text on D1:D2, then 01067 typed into D1 and 007

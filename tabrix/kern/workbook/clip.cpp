@@ -81,9 +81,20 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
     if (above < left_out.size() && left_out[above] == row) return std::nullopt;
     return row - area.r0 - std::uint32_t(above);
   };
-  for_each_cell_in(workbook.sheets[sheet], area, [&](const Pos& pos, const SheetCell& cell) {
+  const Sheet& source = workbook.sheets[sheet];
+  for_each_cell_in(source, area, [&](const Pos& pos, const SheetCell& cell) {
     if (const auto offset = kept_offset(pos.row))
       clip.cells.push_back(ClipEntry{*offset, pos.col - area.c0, cell, pos.row - area.r0});
+  });
+  above = 0;
+  for_each_entry_in(source.notes, area, [&](const Pos& pos, const SharedText& text) {
+    const auto offset = kept_offset(pos.row);
+    if (!offset) return;
+    ClipNote note{*offset, pos.col - area.c0, text, std::nullopt, std::nullopt};
+    if (const SharedText* author = source.note_authors.get(pos)) note.author = *author;
+    if (source.notes_as_read)
+      if (auto it = source.notes_as_read->find(pos); it != source.notes_as_read->end()) note.as_read = it->second;
+    clip.notes.push_back(std::move(note));
   });
   // Only what holds a value is read: empty rows are empty lines, and each
   // line ends at its last value, so a whole sheet costs what it holds.
@@ -106,6 +117,41 @@ CellClip copy_cells(const Workbook& workbook, std::size_t sheet, const Area& are
 // ---------------------------------------------------------------------------
 // [SECTION] paste_cells
 // ---------------------------------------------------------------------------
+
+namespace {
+
+void remove_notes(Sheet& sheet, const Area& area) {
+  std::vector<Pos> gone;
+  for_each_entry_in(sheet.notes, area, [&](const Pos& pos, const SharedText&) { gone.push_back(pos); });
+  if (gone.empty()) return;
+  auto as_read = sheet.notes_as_read ? std::make_shared<std::map<Pos, Sheet::NoteAsRead>>(*sheet.notes_as_read)
+                                     : nullptr;
+  for (const Pos& pos : gone) {
+    sheet.notes.erase(pos);
+    sheet.note_authors.erase(pos);
+    if (as_read) as_read->erase(pos);
+  }
+  if (as_read) sheet.notes_as_read = std::move(as_read);
+}
+
+// The notes at their places, each under its author and with its runs as
+// its file held them; the boxes' drawing as read no longer has them all.
+void put_notes(Sheet& sheet, const std::vector<std::pair<Pos, const ClipNote*>>& notes) {
+  if (notes.empty()) return;
+  auto as_read = sheet.notes_as_read ? std::make_shared<std::map<Pos, Sheet::NoteAsRead>>(*sheet.notes_as_read)
+                                     : std::make_shared<std::map<Pos, Sheet::NoteAsRead>>();
+  for (const auto& [pos, note] : notes) {
+    sheet.notes.insert_or_assign(pos, note->text);
+    if (note->author) sheet.note_authors.insert_or_assign(pos, *note->author);
+    else sheet.note_authors.erase(pos);
+    if (note->as_read) (*as_read)[pos] = *note->as_read;
+    else as_read->erase(pos);
+  }
+  sheet.notes_as_read = as_read->empty() ? nullptr : std::move(as_read);
+  sheet.notes_drawing_as_read.reset();
+}
+
+}  // namespace
 
 Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& target_in, const CellClip& clip,
                  PasteMode mode, const ComputedValues& computed, std::size_t source_sheet, PasteReport* report) {
@@ -154,6 +200,7 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
   const bool moves = cut && (mode == PasteMode::All || mode == PasteMode::Values);
   if (moves) {
     clear_range(workbook, source_sheet, source_area, true, true);
+    if (!clip.notes.empty()) remove_notes(workbook.sheets[source_sheet], source_area);
     rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view own) {
       return move_refs_into_area(tree, own, source_name, source_area, target_name, drow, dcol);
     });
@@ -221,6 +268,17 @@ Area paste_cells(Workbook& workbook, std::size_t target_sheet, const Area& targe
     }
   }
   put_cells(sheet, std::move(written));
+  if (mode == PasteMode::All || mode == PasteMode::Transposed) {
+    std::vector<std::pair<Pos, const ClipNote*>> notes;
+    for (std::uint64_t rep_r = 0; rep_r < down; ++rep_r)
+      for (std::uint64_t rep_c = 0; rep_c < across; ++rep_c)
+        for (const ClipNote& note : clip.notes) {
+          const std::uint64_t tr = target.r0 + rep_r * R + (transposed ? note.col_offset : note.row_offset);
+          const std::uint64_t tc = target.c0 + rep_c * C + (transposed ? note.row_offset : note.col_offset);
+          if (tr <= kLastRow && tc <= kLastCol) notes.emplace_back(Pos{std::uint32_t(tr), std::uint32_t(tc)}, &note);
+        }
+    put_notes(sheet, notes);
+  }
   if (report) report->left_out = left_out;
   return result;
 }

@@ -27,6 +27,15 @@ struct ClipEntry {
   std::uint32_t source_row_offset = 0;  // in the copied area: more where filtered rows were left out
 };
 
+// A note of the copied area, with the author and runs its file gave it.
+struct ClipNote {
+  std::uint32_t row_offset = 0;  // in the pasted block
+  std::uint32_t col_offset = 0;
+  SharedText text;
+  std::optional<SharedText> author;
+  std::optional<Sheet::NoteAsRead> as_read;
+};
+
 struct ClipSize {
   std::uint32_t rows = 0;
   std::uint32_t cols = 0;
@@ -35,6 +44,7 @@ struct ClipSize {
 
 struct CellClip {
   std::vector<ClipEntry> cells;  // stored cells of the area, by row then column
+  std::vector<ClipNote> notes;   // the area's notes, by row then column
   std::string text;              // the copy text
   Pos origin;                    // top-left cell of the copied area
   ClipSize size;                 // of the copied area
@@ -79,7 +89,10 @@ struct PasteReport {
   std::optional<std::string> refused;
 };
 
-// Writes the clip into the target and returns the area written. A cut in
+// Writes the clip into the target and returns the area written. Pasted
+// whole or transposed, the clip's notes go with their cells (over the
+// target's; a note of the target where the clip has none stays), and a cut
+// takes them from the source. A cut in
 // mode All or Values clears the source and redirects every reference to the
 // moved cells; a cut pasted as formats or transposed leaves the source and
 // the references alone, so no content is lost. A block repeated over more

@@ -169,6 +169,26 @@ void shift_list(std::vector<T>& items, Axis axis, const Shift& shift, GetArea ge
   items = std::move(kept);
 }
 
+// The areas a kept element's "ref" attributes name (a sort state and its
+// conditions), moved as areas are; false when one of them vanished.
+bool shift_kept_refs(KeptElement& element, Axis axis, const Shift& shift) {
+  for (auto& [name, value] : element.attrs) {
+    if (name != "ref") continue;
+    const auto area = parse_area(value);
+    if (!area) continue;
+    const auto moved = shift_area(*area, axis, shift);
+    if (!moved) return false;
+    value = area_text(*moved);
+  }
+  for (KeptElement& child : element.children)
+    if (!shift_kept_refs(child, axis, shift)) return false;
+  return true;
+}
+
+void shift_sort_state(std::optional<KeptElement>& sort_state, Axis axis, const Shift& shift) {
+  if (sort_state && !shift_kept_refs(*sort_state, axis, shift)) sort_state.reset();
+}
+
 std::uint32_t coord(const Pos& pos, Axis axis) { return axis == Axis::Rows ? pos.row : pos.col; }
 
 // Walks a map's entries through a mapping that may drop them, producing the
@@ -432,6 +452,21 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   if (position < frozen) frozen = shift.map(frozen).value_or(position);
   sheet.notes = shift_pos_map(sheet.notes, axis, shift);
   sheet.note_authors = shift_pos_map(sheet.note_authors, axis, shift);
+  if (sheet.notes_as_read) {
+    // Each note keeps its runs where it moved; the boxes' drawing as read
+    // stands at the old rows and columns and is made anew.
+    auto moved = std::make_shared<std::map<Pos, Sheet::NoteAsRead>>();
+    bool changed = false;
+    for (const auto& [pos, note] : *sheet.notes_as_read) {
+      const auto x = shift.map(coord(pos, axis));
+      changed = changed || x != coord(pos, axis);
+      if (x) moved->emplace(axis == Axis::Rows ? Pos{*x, pos.col} : Pos{pos.row, *x}, note);
+    }
+    if (changed) {
+      sheet.notes_as_read = moved->empty() ? nullptr : std::move(moved);
+      sheet.notes_drawing_as_read.reset();
+    }
+  }
   sheet.links = shift_pos_map(sheet.links, axis, shift);
   shift_list(sheet.validations, axis, shift, [](ListValidation& v) -> Area& { return v.area; });
   shift_list(sheet.conditional_formats, axis, shift, [](CondFormat& c) -> Area& { return c.area; });
@@ -457,8 +492,10 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
         }
         sheet.filter->columns = std::move(kept);
       }
+      shift_sort_state(sheet.filter->sort_state, axis, shift);
     }
   }
+  shift_sort_state(sheet.file_settings.sort_state, axis, shift);
 
   rewrite_all_formulas(workbook, rewrite, sheet_index);
   return {};

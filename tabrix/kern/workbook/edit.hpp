@@ -19,25 +19,31 @@
 
 namespace tabrix_kern {
 
-// Visits the stored cells inside the area in map order (row, then column),
-// never probing empty positions.
-template <class F>
-void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
-  auto it = sheet.cells.lower_bound(Pos{area.r0, area.c0});
-  while (it != sheet.cells.end() && it->first.row <= area.r1) {
+// Visits the entries of a map by position (cells, notes) inside the area in
+// map order (row, then column), never probing empty positions.
+template <class Map, class F>
+void for_each_entry_in(const Map& map, const Area& area, F&& f) {
+  auto it = map.lower_bound(Pos{area.r0, area.c0});
+  while (it != map.end() && it->first.row <= area.r1) {
     const Pos pos = it->first;
     if (pos.col < area.c0) {
-      it = sheet.cells.lower_bound(Pos{pos.row, area.c0});
+      it = map.lower_bound(Pos{pos.row, area.c0});
       continue;
     }
     if (pos.col > area.c1) {
       if (pos.row == area.r1) break;
-      it = sheet.cells.lower_bound(Pos{pos.row + 1, area.c0});
+      it = map.lower_bound(Pos{pos.row + 1, area.c0});
       continue;
     }
     f(pos, it->second);
     ++it;
   }
+}
+
+// The stored cells inside the area, as above.
+template <class F>
+void for_each_cell_in(const Sheet& sheet, const Area& area, F&& f) {
+  for_each_entry_in(sheet.cells, area, std::forward<F>(f));
 }
 
 // The area a command that reads a selection works on (copying, a chart, a

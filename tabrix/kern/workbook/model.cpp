@@ -11,7 +11,8 @@ namespace tabrix_kern {
 bool CellStyle::is_default() const {
   return !font_size && !font_name && !number_format && !text_color && !fill_color && !bold && !italic &&
          !underline && !strike && !wrap && v_align == 0 && h_align == 0 && border_top.style == kNoBorder &&
-         border_bottom.style == kNoBorder && border_left.style == kNoBorder && border_right.style == kNoBorder;
+         border_bottom.style == kNoBorder && border_left.style == kNoBorder && border_right.style == kNoBorder &&
+         (border_diagonal.style == kNoBorder || diagonals == 0);
 }
 
 const CellStyle& CellStyle::default_style() {

@@ -62,6 +62,11 @@ struct CellStyle {
   Border border_bottom;
   Border border_left;
   Border border_right;
+  // A line across the cell, as files give it: one line style for both
+  // directions, drawn where the bits say (1 from top left to bottom right,
+  // 2 from bottom left to top right). The program keeps it for the file.
+  Border border_diagonal;
+  std::uint8_t diagonals = 0;
   std::optional<SharedText> font_name;
   std::optional<SharedText> number_format;  // canonical code; absent is General
   std::optional<Rgb> text_color;
@@ -173,6 +178,12 @@ struct ListValidation {
   std::vector<std::string> items;
   std::optional<std::string> source;
   Area area;
+  // How other programs check an entry, as a file gave it; the program's own
+  // lists allow blanks and refuse other entries.
+  bool allow_blank = true;
+  bool show_error = true;
+  bool hide_drop_down = false;  // the file's showDropDown, which hides the arrow
+  std::string error_style;      // "warning" or "information"; empty: other entries are refused
   friend bool operator==(const ListValidation&, const ListValidation&) = default;
 };
 
@@ -231,9 +242,22 @@ struct FilterColumn {
   friend bool operator==(const FilterColumn&, const FilterColumn&) = default;
 };
 
+// An element of a file kept as read, to be written back as it was: its
+// local name, attributes and child elements.
+struct KeptElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attrs;
+  std::vector<KeptElement> children;
+  std::string text;
+  friend bool operator==(const KeptElement&, const KeptElement&) = default;
+};
+
 struct AutoFilter {
   std::vector<FilterColumn> columns;
   Area area;
+  // How the filtered list was last sorted, as its file said, which other
+  // programs show on the filter buttons.
+  std::optional<KeptElement> sort_state;
   friend bool operator==(const AutoFilter&, const AutoFilter&) = default;
 };
 
@@ -288,16 +312,6 @@ struct SheetDefaults {
   std::optional<double> row_height;
   bool custom_height = false;
   friend bool operator==(const SheetDefaults&, const SheetDefaults&) = default;
-};
-
-// An element of a file kept as read, to be written back as it was: its
-// local name, attributes and child elements.
-struct KeptElement {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attrs;
-  std::vector<KeptElement> children;
-  std::string text;
-  friend bool operator==(const KeptElement&, const KeptElement&) = default;
 };
 
 // What a file gave a sheet that the program neither shows nor edits but

@@ -69,6 +69,9 @@ std::expected<void, std::string> rename_sheet(Workbook& workbook, std::size_t in
   if (old_name == name) return {};
   workbook.sheets[index].name = std::string(name);
   std::string fresh(name);
+  // The file program's names of the sheet (its print area) stay its own.
+  for (auto& kept : workbook.file_parts.built_in_names)
+    if (kept.sheet == old_name) kept.sheet = fresh;
   rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view) {
     return retarget_sheet_refs(tree, old_name, std::string_view(fresh));
   });
@@ -79,6 +82,8 @@ bool delete_sheet(Workbook& workbook, std::size_t index) {
   if (workbook.sheets.size() <= 1 || index >= workbook.sheets.size()) return false;
   std::string removed = workbook.sheets[index].name;
   workbook.sheets.erase(workbook.sheets.begin() + std::ptrdiff_t(index));
+  // Its print area and the like go with it, not to a later sheet of its name.
+  std::erase_if(workbook.file_parts.built_in_names, [&](const auto& kept) { return kept.sheet == removed; });
   rewrite_all_formulas(workbook, [&](const Node& tree, std::string_view) {
     return retarget_sheet_refs(tree, removed, std::nullopt);
   });

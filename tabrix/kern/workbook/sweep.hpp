@@ -1,6 +1,7 @@
 #pragma once
 // One pass over every formula of a workbook: the formula cells of every
-// sheet, the defined names and the sources of list validations. Edits that
+// sheet, the defined names (the file program's own among them, such as the
+// print area) and the sources of list validations. Edits that
 // move or rename what formulas point at rewrite them all through it, so no
 // kind of formula is forgotten.
 

@@ -246,8 +246,9 @@ Border read_border_side(const XmlElement* side, const ThemeColors& theme) {
 }
 
 struct Sides {
-  Border top, bottom, left, right;
-  bool unheld = false;  // a line style the model has not, or a diagonal
+  Border top, bottom, left, right, diagonal;
+  std::uint8_t diagonals = 0;  // as CellStyle::diagonals
+  bool unheld = false;         // a line style the model has not
 };
 
 Sides read_border(const XmlElement& e, const ThemeColors& theme) {
@@ -265,9 +266,12 @@ Sides read_border(const XmlElement& e, const ThemeColors& theme) {
     if (style && !held_line_style(*style)) s.unheld = true;
   }
   if (const XmlElement* d = e.child("diagonal")) {
-    auto style = d->attr("style");
-    if (style && *style != "none" && (attr_is_true(e.attr("diagonalUp")) || attr_is_true(e.attr("diagonalDown"))))
-      s.unheld = true;
+    s.diagonals = std::uint8_t((attr_is_true(e.attr("diagonalDown")) ? 1 : 0) | (attr_is_true(e.attr("diagonalUp")) ? 2 : 0));
+    if (s.diagonals) {
+      s.diagonal = read_border_side(d, theme);
+      if (auto style = d->attr("style"); style && !held_line_style(*style)) s.unheld = true;
+    }
+    if (s.diagonal.style == kNoBorder) s.diagonals = 0;
   }
   return s;
 }
@@ -427,6 +431,8 @@ Read<Styles> read_styles(const std::optional<std::string_view>& bytes, const The
       style.border_bottom = borders[border_id].bottom;
       style.border_left = borders[border_id].left;
       style.border_right = borders[border_id].right;
+      style.border_diagonal = borders[border_id].diagonal;
+      style.diagonals = borders[border_id].diagonals;
       unheld = unheld || borders[border_id].unheld;
     }
     styles.cell_formats.push_back(std::move(style));

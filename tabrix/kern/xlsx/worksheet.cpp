@@ -302,8 +302,12 @@ std::uint64_t sat_add(std::uint64_t a, std::uint64_t b) {
 
 float points_to_pixels(float points) { return round_hundredths(points * 4.0f / 3.0f); }
 
+// Whether an ISO text that reads as a date or time has a date part.
+bool iso_has_date(std::string_view t) { return !t.empty() && t.front() != 'T' && !(t.size() >= 3 && t[2] == ':'); }
+
 // An ISO 8601 date, date and time or time ("2021-01-01", "2021-01-01T10:10:10.5",
-// "T10:10", a zone after it ignored) as a serial of the 1900 date system.
+// "T10:10", "23:44:51.894", a zone after it ignored) as a serial of the 1900
+// date system; a time alone is a fraction of a day.
 std::optional<double> iso_date_serial(std::string_view t) {
   auto digits = [&](std::size_t n, std::uint32_t& out) {
     if (t.size() < n) return false;
@@ -322,13 +326,14 @@ std::optional<double> iso_date_serial(std::string_view t) {
   };
   double serial = 0;
   std::uint32_t y = 0, mo = 0, d = 0;
-  const bool has_date = !t.empty() && t.front() != 'T';
+  const bool has_date = iso_has_date(t);
+  const bool time_only = !has_date && !t.empty() && t.front() != 'T';
   if (has_date) {
     if (!digits(4, y) || !skip('-') || !digits(2, mo) || !skip('-') || !digits(2, d)) return std::nullopt;
     if (mo < 1 || mo > 12 || d < 1 || d > 31 || y < 1900) return std::nullopt;
     serial = date_to_serial(static_cast<std::int32_t>(y), mo, d);
   }
-  if (skip('T')) {
+  if (time_only || skip('T')) {
     std::uint32_t h = 0, mi = 0, s = 0;
     if (!digits(2, h) || !skip(':') || !digits(2, mi)) return std::nullopt;
     double seconds = 0;
@@ -458,8 +463,9 @@ class CellStore {
       if (!cell.style.get().number_format) {
         CellStyle dated = cell.style.get();
         const bool time = value.as_number() != std::floor(value.as_number());
-        dated.number_format = SharedText(time ? std::string(default_date_format()) + " hh:mm:ss"
-                                              : std::string(default_date_format()));
+        dated.number_format = SharedText(!iso_has_date(trim_unicode(value_text)) ? std::string("hh:mm:ss")
+                                         : time ? std::string(default_date_format()) + " hh:mm:ss"
+                                                : std::string(default_date_format()));
         cell.style = dated;
       }
     } else if (value.is_number() && context_.date1904 && raw.style_index < context_.date_formats.size() &&

@@ -80,9 +80,15 @@ void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses) {
     std::string_view sqref;
     if (auto s = v->attr("sqref")) sqref = *s;
     else if (const XmlElement* s2 = v->child("sqref")) sqref = s2->text;
+    ListValidation read{items, source, {}};
+    read.allow_blank = attr_is_true(v->attr("allowBlank"));
+    read.show_error = attr_is_true(v->attr("showErrorMessage"));
+    read.hide_drop_down = attr_is_true(v->attr("showDropDown"));
+    if (auto style = v->attr("errorStyle"); style == "warning" || style == "information") read.error_style = *style;
     for (const Area& area : areas_of(sqref)) {
       if (sheet.validations.size() >= kMaxSheetRules) return;
-      sheet.validations.push_back(ListValidation{items, source, area});
+      read.area = area;
+      sheet.validations.push_back(read);
     }
   }
 }
@@ -205,6 +211,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   last = std::min(last, area->r1);
   AutoFilter filter;
   filter.area = *area;
+  if (const XmlElement* sort = af->child("sortState")) filter.sort_state = keep_element(*sort);
 
   struct Work {
     std::uint32_t col_id = 0;

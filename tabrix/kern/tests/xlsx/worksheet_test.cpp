@@ -163,7 +163,7 @@ TEST(XlsxCells, FormatsTheModelCannotHoldAreNamed) {
       {"", "<border><left style='hair'/></border>", "", false, "a hair line, kept as read"},
       {"", "<border><bottom style='mediumDashed'/></border>", "", false, "a medium dashed line, kept as read"},
       {"", "<border><top style='dashDot'/></border>", "", false, "a dash-dot line, kept as read"},
-      {"", "<border diagonalUp='1'><diagonal style='thin'/></border>", "", true, "a diagonal"},
+      {"", "<border diagonalUp='1'><diagonal style='thin'/></border>", "", false, "a diagonal, kept as read"},
       {"", "<border><diagonal style='thin'/></border>", "", false, "a diagonal side that is not drawn"},
       {"", "", "<alignment horizontal='center' vertical='top' wrapText='1'/>", false, "alignments the model has"},
       {"", "", "<alignment horizontal='centerContinuous'/>", true, "centred across the selection"},

@@ -121,7 +121,8 @@ const CaseOutcome kCaseOutcomes[] = {
     {"chart_number_categories.xlsx", "charts", false},
     {"chart_gap.xlsx", "charts", false},
     {"formats.xlsx", "fills", false},
-    {"formats.xlsx", "borders", false},
+    // Its diagonal, hair, dashed and dash-dot lines are kept as read.
+    {"formats.xlsx", "borders", true},
     {"formats_held.xlsx", "fills", true},
     {"formats_held.xlsx", "borders", true},
     {"conditional_formats.xlsx", "cf", false},

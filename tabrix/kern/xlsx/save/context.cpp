@@ -181,6 +181,7 @@ std::size_t CellStyleHash::operator()(const CellStyle& s) const {
   mix(h, border_bits(s.border_bottom));
   mix(h, border_bits(s.border_left));
   mix(h, border_bits(s.border_right));
+  mix(h, border_bits(s.border_diagonal) ^ (std::uint64_t(s.diagonals) << 56));
   mix(h, s.font_name ? std::hash<std::string_view>{}(s.font_name->view()) : 7);
   mix(h, s.number_format ? std::hash<std::string_view>{}(s.number_format->view()) : 11);
   mix(h, rgb_bits(s.text_color));

@@ -60,6 +60,7 @@ void write_auto_filter(std::string& out, const SaveContext& ctx, std::size_t ind
     }
     inner += "</filters></filterColumn>";
   }
+  if (sheet.filter->sort_state) write_kept(inner, *sheet.filter->sort_state);
   out += "<autoFilter ref=\"" + range_ref_text(a) + "\"";
   if (inner.empty()) {
     out += "/>";
@@ -162,8 +163,12 @@ void write_validations(std::string& out, SaveContext& ctx, std::size_t index) {
       }
       formula = "\"" + double_quotes(joined) + "\"";
     }
-    written.push_back("<dataValidation type=\"list\" allowBlank=\"1\" showErrorMessage=\"1\" sqref=\"" +
-                      range_ref_text(v.area) + "\"><formula1>" + xml_text(formula) +
+    std::string element = "<dataValidation type=\"list\"";
+    if (!v.error_style.empty()) element += " errorStyle=\"" + xml_text(v.error_style) + "\"";
+    if (v.allow_blank) element += " allowBlank=\"1\"";
+    if (v.hide_drop_down) element += " showDropDown=\"1\"";
+    if (v.show_error) element += " showErrorMessage=\"1\"";
+    written.push_back(element + " sqref=\"" + range_ref_text(v.area) + "\"><formula1>" + xml_text(formula) +
                       "</formula1></dataValidation>");
   }
   if (written.empty()) return;

@@ -99,9 +99,14 @@ std::string write_border_side(std::string_view side, const Border& slot) {
 }
 
 std::string write_border(const CellStyle& style) {
-  return "<border>" + write_border_side("left", style.border_left) + write_border_side("right", style.border_right) +
+  const bool diagonal = style.diagonals != 0 && style.border_diagonal.style != kNoBorder;
+  std::string out = "<border";
+  if (diagonal && (style.diagonals & 2)) out += " diagonalUp=\"1\"";
+  if (diagonal && (style.diagonals & 1)) out += " diagonalDown=\"1\"";
+  out += ">" + write_border_side("left", style.border_left) + write_border_side("right", style.border_right) +
          write_border_side("top", style.border_top) + write_border_side("bottom", style.border_bottom) +
-         "<diagonal/></border>";
+         (diagonal ? write_border_side("diagonal", style.border_diagonal) : std::string("<diagonal/>")) + "</border>";
+  return out;
 }
 
 std::string write_section(std::string_view name, const std::vector<std::string>& items) {

@@ -83,6 +83,13 @@ std::string width_chars(float pixels) {
   return four_decimals_text(static_cast<double>(chars));
 }
 
+// The width of a column without one of its own: the file's default, else
+// the program's, which the reader takes for the default too.
+std::string default_width_chars(const Sheet& sheet) {
+  const std::optional<SheetDefaults>& kept = sheet.file_settings.defaults;
+  return number_text(kept && kept->col_width ? *kept->col_width : 11.2857);
+}
+
 void write_cols(std::string& out, const Sheet& sheet, SaveContext& ctx) {
   std::map<std::uint32_t, ColEntry> entries;
   for (const auto& [col, style] : sheet.col_styles) {
@@ -106,12 +113,15 @@ void write_cols(std::string& out, const Sheet& sheet, SaveContext& ctx) {
   }
   if (entries.empty()) return;
   out += "<cols>";
+  const std::string default_width = default_width_chars(sheet);
   auto flush = [&](const ColEntry& first, std::uint32_t last) {
-    // A column without a width of its own has the sheet's default width,
-    // which readers take where the element gives none.
+    // A column without a width of its own has the sheet's default width; a
+    // formatted one states it, as some readers take a missing width for none
+    // there (a hidden one keeps none, as files give it width 0).
     out += "<col min=\"" + std::to_string(std::uint64_t(first.col) + 1) + "\" max=\"" +
            std::to_string(std::uint64_t(last) + 1) + "\"";
     if (first.custom) out += " width=\"" + width_chars(first.width) + "\"";
+    else if (first.style && !first.hidden) out += " width=\"" + default_width + "\"";
     if (first.style) out += " style=\"" + std::to_string(first.style) + "\"";
     if (first.hidden) out += " hidden=\"1\"";
     if (first.custom) out += " customWidth=\"1\"";
