@@ -296,7 +296,8 @@ bool same_cells(const tabrix_kern::CellMap& a, const tabrix_kern::CellMap& b) {
 }  // namespace
 
 bool same_workbook(const Workbook& a, const Workbook& b) {
-  if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size() || a.import_codes != b.import_codes)
+  if (a.sheets.size() != b.sheets.size() || a.names.size() != b.names.size() || a.import_codes != b.import_codes ||
+      a.file_parts.built_in_names != b.file_parts.built_in_names)
     return false;
   for (std::size_t i = 0; i < a.names.size(); ++i)
     if (a.names[i].name != b.names[i].name || !same_formula(a.names[i].formula, b.names[i].formula)) return false;
@@ -312,6 +313,10 @@ bool same_workbook(const Workbook& a, const Workbook& b) {
           x.conditional_formats == y.conditional_formats && x.filter == y.filter &&
           x.frozen_rows == y.frozen_rows && x.frozen_cols == y.frozen_cols && x.show_gridlines == y.show_gridlines))
       return false;
+    // What notes keep of their file: a shift makes the boxes' drawing anew.
+    const bool same_notes_as_read = x.notes_as_read == y.notes_as_read ||
+                                    (x.notes_as_read && y.notes_as_read && *x.notes_as_read == *y.notes_as_read);
+    if (!same_notes_as_read || x.notes_drawing_as_read != y.notes_drawing_as_read) return false;
     if (!same_cells(x.cells, y.cells)) return false;
   }
   return true;

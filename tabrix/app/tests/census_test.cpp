@@ -366,6 +366,12 @@ const Edit kEdits[] = {
      }},
     {"row inserted above", {1, 0}, [](test::Window& w) { run(w, "insert.row_above"); }},
     {"column inserted left", {0, 1}, [](test::Window& w) { run(w, "insert.col_left"); }},
+    {"row inserted above and undone", {},
+     [](test::Window& w) {
+       run(w, "insert.row_above");
+       w.key(gui::Key::Z, test::ctrl());
+       w.frames(2);
+     }},
     {"row above deleted", {-1, 0}, [](test::Window& w) { run(w, "table.delete_rows"); }},
     {"column left deleted", {0, -1}, [](test::Window& w) { run(w, "table.delete_cols"); }},
     {"saved as another workbook", {}, [](test::Window&) {}, "xlsm"},

@@ -27,6 +27,24 @@ TEST(SheetList, AddAppendsPastTheEnd) {
   EXPECT_TRUE(wb.sheets[0].show_gridlines);
 }
 
+// The print area and titles a file gave a sheet stay with it when it is
+// renamed, and go when it is deleted.
+TEST(SheetList, TheFileProgramsNamesOfASheetFollowItsName) {
+  Workbook wb = workbook_with({"Daten", "Druck"});
+  using Name = WorkbookFileParts::BuiltInName;
+  wb.file_parts.built_in_names = {Name{"_xlnm.Print_Area", "Druck", false, "Druck!$A$1:$C$9"},
+                                  Name{"_xlnm.Print_Titles", "Druck", false, "Druck!$A:$A,Druck!$1:$1"},
+                                  Name{"_xlnm._FilterDatabase", "Daten", true, "Daten!$A$1:$B$4"}};
+  ASSERT_TRUE(rename_sheet(wb, 1, "Mein Druck"));
+  ASSERT_EQ(wb.file_parts.built_in_names.size(), 3u);
+  EXPECT_EQ(wb.file_parts.built_in_names[0], (Name{"_xlnm.Print_Area", "Mein Druck", false, "'Mein Druck'!$A$1:$C$9"}));
+  EXPECT_EQ(wb.file_parts.built_in_names[1],
+            (Name{"_xlnm.Print_Titles", "Mein Druck", false, "'Mein Druck'!$A:$A,'Mein Druck'!$1:$1"}));
+  ASSERT_TRUE(delete_sheet(wb, 1));
+  ASSERT_EQ(wb.file_parts.built_in_names.size(), 1u);
+  EXPECT_EQ(wb.file_parts.built_in_names[0].sheet, std::optional<std::string>("Daten"));
+}
+
 TEST(SheetList, RenameChecksTheName) {
   ScopedUiLanguage german(UiLanguage::German);
   Workbook wb = workbook_with({"Blatt 1", "Daten"});

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
@@ -155,8 +157,16 @@ TEST(XlsxCorpusSave, SavedFilesKeepOrNameEveryFeature) {
   if (run("/usr/bin/python3 -c 'import openpyxl, xlsxwriter'") != 0)
     GTEST_SKIP() << "python3-openpyxl and python3-xlsxwriter are needed";
   ScopedUiLanguage english(UiLanguage::English);
-  const fs::path work = fs::path(::testing::TempDir()) / "xlsx_corpus_save";
+  // A folder of this run's own: other checkouts run the same test at the same time.
+  const fs::path work = fs::path(::testing::TempDir()) / ("xlsx_corpus_save-" + std::to_string(::getpid()));
   fs::remove_all(work);
+  struct Removed {
+    fs::path path;
+    ~Removed() {
+      std::error_code ec;
+      fs::remove_all(path, ec);
+    }
+  } removed{work};
   fs::create_directories(work / "cases");
   fs::create_directories(work / "saved");
   const std::string tools = std::string(QUENLOFT_SOURCE_DIR) + "/tabrix/kern/tests/tools/";
