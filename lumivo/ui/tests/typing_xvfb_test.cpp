@@ -461,7 +461,9 @@ TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
 // 100 Page Down presses 10 ms apart while the program is held, as a busy
 // machine holds it: once it runs again every press goes a slide on, and
 // the deck stands still as soon after the release as after a single press
-// (the control, measured before and after in the same run).
+// (the control, measured before and after in the same run), with the room
+// a frame or two take, all stretched by how much slower the machine ran
+// around the hundred presses than around the control.
 TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck(120);
@@ -481,13 +483,19 @@ TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
     for (int i = 0; i < presses; ++i) args.push_back("Next");
     return frames.settling_after_hold(last_pid, [&] { return xdo(args); });
   };
+  const double quiet_before = gt::slowness();
   const auto first = held(1);
+  const double busy_before = gt::slowness();
   const auto hundred = held(100);
+  const double busy_after = gt::slowness();
   const auto last = held(1);
+  const double quiet_after = gt::slowness();
   ASSERT_TRUE(first && hundred && last) << "the window did not come to rest";
   const double control = std::max(*first, *last);
-  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
-                                     << " ms";
+  const double stretch = std::max(1.0, std::max(busy_before, busy_after) / std::min(quiet_before, quiet_after));
+  EXPECT_LE(*hundred, (control + 200) * stretch)
+      << "still moving " << *hundred << " ms after the release; one press: " << control << " ms, the machine "
+      << stretch << " times as slow around the hundred";
 
   std::vector<std::size_t> with_word;
   title_the_slide_shown(window, *slide, deck.slides[102], with_word);
