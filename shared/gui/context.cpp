@@ -110,6 +110,7 @@ void Frame::draw_caret(ImDrawList* dl, Vec2 top, Vec2 bottom, Color32 color, flo
   c->texture = dl->_CmdHeader.TextureId;
   c->list = split ? nullptr : dl;
   vp_.caret = std::move(c);
+  vp_.caret_drawn = true;
 }
 
 // After the frame's draw data is made: whether the caret can be drawn over
@@ -662,6 +663,7 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   vp.cursor.reset();
   vp.ime_rect.reset();
   vp.caret.reset();
+  vp.caret_was_drawn = std::exchange(vp.caret_drawn, false);
   vp.access.clear();
 
   frame_log()->trace("gui: window {} runs frame {}", vp.id.value, vp.frame_nr);
@@ -771,11 +773,17 @@ void Context::start_imgui(Viewport& vp) {
     io.KeyAlt = m.alt;
     io.KeySuper = m.mac_cmd;
   };
+  // While a widget of the program shows the text caret and no ImGui item
+  // is active, Tab belongs to that text (an indent, the next cell): ImGui
+  // would move its keyboard focus to a field of the window clicked last,
+  // and the keys after it would go there.
+  const bool tab_to_caret = vp.caret_was_drawn && ImGui::GetCurrentContext()->ActiveId == 0;
   for (const Event& e : vp.input.events) {
     if (auto* k = std::get_if<KeyEvent>(&e)) {
       set_mods(k->modifiers);
       int idx = int(k->key);
       if (k->key == Key::None || idx >= 512 || (k->repeat && k->pressed)) continue;
+      if (k->key == Key::Tab && tab_to_caret) continue;
       if (k->pressed) {
         io.KeysDown[idx] = true;
         key_pressed[idx] = true;

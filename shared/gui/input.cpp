@@ -222,6 +222,13 @@ bool is_command(const Event& e) {
          std::holds_alternative<PasteEvent>(e);
 }
 
+// A key that moves the caret, the focus or the cell, or edits around the
+// caret, and types nothing: its effect depends on where the text typed
+// before it left the caret and what it left laid out.
+bool is_editing_key(Key k) {
+  return k >= Key::ArrowDown && k <= Key::PageDown && k != Key::Space;
+}
+
 }  // namespace
 
 std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_counted) {
@@ -230,6 +237,8 @@ std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_count
   bool any_changed = false;
   bool pressed[std::size_t(Key::Count)] = {};
   bool after_command = false;
+  bool typed = false;               // the frame holds text or a key that types
+  std::optional<KeyEvent> editing;  // the frame's editing key, as pressed
   for (std::size_t i = 0; i < queue.size(); ++i) {
     const Event& e = queue[i];
     const ActKind act = act_kind(e);
@@ -240,6 +249,19 @@ std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_count
     if (command && kind == ActKind::Keys) return i;
     if (after_command && act == ActKind::Keys && !std::holds_alternative<TextEvent>(e)) return i;
     after_command = after_command || command;
+    // Text and the editing keys around it take frames of their own: readers
+    // take a frame's text and its keys apart, and lay out once a frame.
+    // Presses of one editing key with the same modifiers go together.
+    if (act == ActKind::Keys && !command) {
+      const auto* k = std::get_if<KeyEvent>(&e);
+      if (k && is_editing_key(k->key)) {
+        if (typed || (editing && (editing->key != k->key || editing->modifiers != k->modifiers))) return i;
+        editing = *k;
+      } else {
+        if (editing) return i;
+        typed = true;
+      }
+    }
     if (const auto* b = std::get_if<PointerButtonEvent>(&e)) {
       bool& c = changed[int(b->button)];
       if (c) return i;

@@ -30,7 +30,14 @@ namespace gui {
 // stands alone among a frame's keys, with its release and its character:
 // the programs run their shortcuts before or after the widgets take the
 // keys, and what is typed after one belongs where its effect leaves it.
-// Key repeats, releases and moves before a press do not split.
+// Typed text and the editing keys (the arrows, Home, End, Page Up and
+// Down, Tab, Return, Backspace, Delete, Insert, Escape) never share a
+// frame, nor two editing keys unless they are one key with the same
+// modifiers: widgets read a frame's text apart from its keys and lay out
+// once a frame, so End after "CCC" goes to the end of the line as typed,
+// and "=" after Tab goes into the next cell. A run of plain characters
+// still goes in one frame. Key repeats, releases and moves before a press
+// do not split.
 std::size_t frame_batch_size(const std::vector<Event>& queue, bool presses_counted = false);
 
 // A user's act that later input waits behind: a press of a key or a pointer

@@ -2,7 +2,8 @@
 // millisecond per key, with Home, End, Ctrl+Home and Ctrl+End between the
 // words, reaches the saved deck whole and in order; and a click on a ribbon
 // tab shows the tab chosen without any further input, and then the idle
-// program sleeps.
+// program sleeps. Text, Return and Tab typed into a body, after a click on
+// a ribbon button too, give the same paragraphs at any pace.
 
 #include <gtest/gtest.h>
 
@@ -460,7 +461,9 @@ TEST_F(LumivoTypingXvfb, FramesDrawnInPartsShowWhatWholeFramesShow) {
 // 100 Page Down presses 10 ms apart while the program is held, as a busy
 // machine holds it: once it runs again every press goes a slide on, and
 // the deck stands still as soon after the release as after a single press
-// (the control, measured before and after in the same run).
+// (the control, measured before and after in the same run), with the room
+// a frame or two take, all stretched by how much slower the machine ran
+// around the hundred presses than around the control.
 TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
   namespace lm = lumivo_model;
   const lm::Deck deck = title_and_body_deck(120);
@@ -480,13 +483,19 @@ TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
     for (int i = 0; i < presses; ++i) args.push_back("Next");
     return frames.settling_after_hold(last_pid, [&] { return xdo(args); });
   };
+  const double quiet_before = gt::slowness();
   const auto first = held(1);
+  const double busy_before = gt::slowness();
   const auto hundred = held(100);
+  const double busy_after = gt::slowness();
   const auto last = held(1);
+  const double quiet_after = gt::slowness();
   ASSERT_TRUE(first && hundred && last) << "the window did not come to rest";
   const double control = std::max(*first, *last);
-  EXPECT_LE(*hundred, control + 200) << "still moving " << *hundred << " ms after the release; one press: " << control
-                                     << " ms";
+  const double stretch = std::max(1.0, std::max(busy_before, busy_after) / std::min(quiet_before, quiet_after));
+  EXPECT_LE(*hundred, (control + 200) * stretch)
+      << "still moving " << *hundred << " ms after the release; one press: " << control << " ms, the machine "
+      << stretch << " times as slow around the hundred";
 
   std::vector<std::size_t> with_word;
   title_the_slide_shown(window, *slide, deck.slides[102], with_word);
@@ -663,6 +672,83 @@ TEST_F(LumivoTypingXvfb, AClickOnARibbonTabIsDrawnWithoutFurtherInput) {
   const gt::Rest rest = gt::rest_of(last_pid, 3, 0.1);
   ASSERT_FALSE(rest.gone) << "the program ended";
   EXPECT_LE(rest.share, 0.1) << "the idle program keeps drawing";
+}
+
+// "Eins", Return, "Zwei", Return, Tab, "drei" typed into a slide's body,
+// as it is and after a click on "Fett" or "Nummerierung" in the ribbon:
+// 30 ms a key, all at once, and held back behind a stopped program, each
+// on a slide of its own. Tab indents the paragraph being typed and every
+// key goes to the text that shows the caret, so all paces give the same
+// paragraphs.
+TEST_F(LumivoTypingXvfb, TextReturnAndTabInABodyGiveTheSameParagraphsAtAnyPace) {
+  namespace lm = lumivo_model;
+  static const char* const buttons[] = {"", "Fett (⌘B)", "Nummerierung"};
+  const std::string script = "Eins\nZwei\n\tdrei";
+  const auto& paces = gt::kKeyPaces;
+  const lm::Deck deck = title_and_body_deck(int(std::size(paces) * std::size(buttons)));
+  const Shown shown = show_deck(deck, "tempo");
+  const std::string& window = shown.window;
+  ASSERT_FALSE(window.empty()) << "no window";
+  ASSERT_TRUE(shown.at && shown.slide) << "no slide in the window";
+  const lm::Shape* body = placeholder(deck.slides[0], lm::PhKind::Body);
+  ASSERT_TRUE(body);
+  const gui::Vec2 in_body = (*shown.slide)(body->frame.x + body->frame.w / 2, body->frame.y + body->frame.h / 2);
+  // Where the ribbon's buttons are: in the window's headless twin.
+  test::UiWindow layout(kWindow, {deck_file()}, write_prefs("tempo", test::look_prefs("de", false)));
+  layout.frames(4);
+  std::vector<std::optional<gui::Vec2>> at_button;
+  for (const char* b : buttons) {
+    const auto node = *b ? layout.find(gui::Role::Button, tooltip_text(b)) : std::nullopt;
+    if (*b) {
+      ASSERT_TRUE(node && node->rect) << "no button " << b;
+    }
+    at_button.push_back(node ? std::optional(*shown.at + node->rect->center()) : std::nullopt);
+  }
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", window}));
+  const std::vector<std::string> env = gt::display_env(x);
+  for (std::size_t p = 0; p < std::size(paces); ++p) {
+    for (std::size_t b = 0; b < std::size(buttons); ++b) {
+      SCOPED_TRACE(std::string(paces[p].name) + ", after " + (*buttons[b] ? buttons[b] : "no button"));
+      if (p + b > 0) {
+        // The next slide, the keys the canvas's.
+        ASSERT_TRUE(keys(window, {"Escape", "Escape"}, 100));
+        ASSERT_TRUE(move_to(in_body));
+        answering(window);
+        ASSERT_TRUE(keys(window, {"Next"}, 100));
+        answering(window);
+      }
+      ASSERT_TRUE(move_to(in_body) && xdo({"click", "1"}));
+      answering(window);
+      if (at_button[b]) {
+        ASSERT_TRUE(move_to(*at_button[b]) && xdo({"click", "1"}));
+        answering(window);
+      }
+      ASSERT_TRUE(gt::send_keys(gt::script_keys(script), paces[p], last_pid, env));
+      answering(window);
+      if (p == 1 && b == 2) screenshot_until("tempo.png", [](const gt::Picture&) { return true; }, *shown.at);
+    }
+  }
+  // Each slide's body as "level: text" per paragraph.
+  const auto paragraphs = [](const lm::Slide& slide) {
+    std::vector<std::string> out;
+    const lm::Shape* b = placeholder(slide, lm::PhKind::Body);
+    if (!b || !b->text) return out;
+    for (const auto& para : b->text->paras) {
+      std::string line = std::to_string(int(para.level)) + ": ";
+      for (const auto& run : para.runs) line += run.text;
+      out.push_back(line);
+    }
+    return out;
+  };
+  const lm::Deck saved = save_and_read(window, [&](const lm::Deck& d) {
+    return d.slides.size() == deck.slides.size() && !paragraphs(d.slides.back()).empty();
+  });
+  ASSERT_EQ(saved.slides.size(), deck.slides.size());
+  const std::vector<std::string> want{"0: Eins", "0: Zwei", "1: drei"};
+  for (std::size_t p = 0; p < std::size(paces); ++p)
+    for (std::size_t b = 0; b < std::size(buttons); ++b)
+      EXPECT_EQ(paragraphs(saved.slides[p * std::size(buttons) + b]), want)
+          << paces[p].name << ", after " << (*buttons[b] ? buttons[b] : "no button");
 }
 
 }  // namespace

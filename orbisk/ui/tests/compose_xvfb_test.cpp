@@ -318,6 +318,52 @@ TEST(OrbiskComposeOnXvfb, ToSubjectAndBodyTypedAtFullSpeedThroughTab) {
     EXPECT_EQ(*rc, 0);
   }
 }
+// The fields of a new mail typed through Tab and Shift+Tab, with the arrows
+// between: 30 ms a key, all at once, and held back behind a stopped
+// program, each in a fresh compose window. Every key acts on what the keys
+// before it left, so every pace gives the same fields.
+TEST(OrbiskComposeOnXvfb, FieldsTypedThroughTabAreTheSameAtAnyPace) {
+  std::string missing;
+  if (tools_missing(missing)) GTEST_SKIP() << missing << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1280x800x24"));
+  Session s(x, "orbisk-compose");
+  // The first Tab makes the address a chip and stays in To; Tab into a
+  // field puts the caret at its end.
+  static const struct {
+    const char* keys;
+    const char* fields;  // To, subject, body
+  } scripts[] = {
+      {"anna@beispiel.de\t\tBetreff eins\tText im Koerper\nzweite Zeile Ende.",
+       "anna@beispiel.de \nBetreff eins\nText im Koerper|zweite Zeile Ende.\n"},
+      {"bernd@beispiel.de\t\tAngebot{Left}{Left}X\tDach{shift+Tab}Y\tZ{Home}W{End} Ende.",
+       "bernd@beispiel.de \nAngebXotY\nWDachZ Ende.\n"},
+  };
+  const auto& paces = kKeyPaces;
+  for (std::size_t i = 0; i < std::size(scripts); ++i) {
+    std::vector<std::string> fields;
+    for (std::size_t p = 0; p < std::size(paces); ++p) {
+      SCOPED_TRACE(std::string(scripts[i].keys) + ", " + paces[p].name);
+      const fs::path state = s.home / ("tempo-" + std::to_string(i) + "-" + std::to_string(p) + ".txt");
+      const pid_t demo = spawn({ORBISK_COMPOSE_DEMO, state.string(), "--tab"}, s.env);
+      ASSERT_GT(demo, 0);
+      for (int t = 0; t < 600 && !fs::exists(state.string() + ".ready"); ++t) pause(100);
+      ASSERT_TRUE(fs::exists(state.string() + ".ready")) << "To never took the focus";
+      ASSERT_TRUE(send_keys(script_keys(scripts[i].keys), paces[p], demo, s.env));
+      const auto rc = wait_for(demo, 120);
+      std::ifstream in(state, std::ios::binary);
+      std::stringstream text;
+      text << in.rdbuf();
+      fields.push_back(text.str());
+      ASSERT_TRUE(rc) << "the demo did not finish";
+      EXPECT_EQ(*rc, 0) << "the body never ended in \"Ende.\": " << fields.back();
+    }
+    EXPECT_EQ(fields[0], scripts[i].fields) << scripts[i].keys;
+    for (std::size_t p = 1; p < fields.size(); ++p)
+      EXPECT_EQ(fields[p], fields[0]) << scripts[i].keys << ", " << paces[p].name;
+  }
+}
+
 // The keys of a user in the compose card of the real program: R, Shift+R
 // and F on an open conversation open the answer or the forward without
 // typing their letter into it; "kat", Tab, Tab and a subject in a new mail

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <mutex>
 #include <optional>
 #include <string_view>
@@ -601,6 +602,7 @@ class SdlBackend final : public Backend {
       translate(e, out);
       got = SDL_PollEvent(&e) == 1;
     }
+    release_dropped(out);
     return out;
   }
 
@@ -873,15 +875,37 @@ class SdlBackend final : public Backend {
     return std::nullopt;
   }
 
-  // The modifiers as of the event being translated. SDL_GetModState() gives
-  // them as of the last pump, so Shift let go after a wheel step in the
-  // same batch would already be up for that step.
-  Uint16 mods_now() const { return mods_ ? *mods_ : Uint16(SDL_GetModState()); }
+  // The modifiers as of the event being translated: as the X server had
+  // them after the last key event, else SDL's. SDL_GetModState() gives them
+  // as of the last pump, so Shift let go after a wheel step in the same
+  // batch would already be up for that step.
+  Modifiers mods_now() const {
+    if (x_mods_) return *x_mods_;
+    return mods_from_sdl(mods_ ? *mods_ : Uint16(SDL_GetModState()));
+  }
+
+  // The X server's release of a key that SDL made no event of: a release
+  // all the same, of the key its press was.
+  void release_dropped(std::vector<BackendEvent>& out) {
+    const std::optional<X11Key> x = std::exchange(x_key_, std::nullopt);
+    if (!x || x->pressed) return;
+    const auto it = x_down_.find(x->keycode);
+    if (it == x_down_.end()) return;
+    const auto [sdl_id, pressed] = it->second;
+    x_down_.erase(it);
+    KeyPress release = pressed;
+    release.pressed = false;
+    release.repeat = false;
+    release.modifiers = x->held;
+    const auto key = keys_.key(release);
+    const auto id = target(sdl_id);
+    if (key && id) out.push_back({*id, BackendEvent::Kind::Input, *key, {}});
+  }
 
   void translate(const SDL_Event& e, std::vector<BackendEvent>& out) {
     using K = BackendEvent::Kind;
     // What the X server said belongs to the key event that follows it.
-    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP && e.type != SDL_SYSWMEVENT) key_character_.reset();
+    if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) release_dropped(out);
     auto push = [&](Uint32 sdl_id, Event ev) {
       if (auto id = target(sdl_id)) out.push_back({*id, K::Input, std::move(ev), {}});
     };
@@ -902,10 +926,14 @@ class SdlBackend final : public Backend {
           case SDL_WINDOWEVENT_CLOSE: out.push_back({*id, K::CloseRequested, {}, {}}); break;
           case SDL_WINDOWEVENT_FOCUS_GAINED:
             mods_.reset();
+            x_mods_.reset();
+            x_down_.clear();
             push(e.window.windowID, WindowFocusEvent{true});
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mods_.reset();
+            x_mods_.reset();
+            x_down_.clear();
             push(e.window.windowID, WindowFocusEvent{false});
             break;
           case SDL_WINDOWEVENT_LEAVE: push(e.window.windowID, PointerGoneEvent{}); break;
@@ -916,7 +944,10 @@ class SdlBackend final : public Backend {
       case SDL_SYSWMEVENT:
         // SDL passes the X server's key event on just before its own.
         if (e.syswm.msg) {
-          if (auto c = x11_key_character(*e.syswm.msg)) key_character_ = *c;
+          if (auto x = x11_key(*e.syswm.msg)) {
+            x_key_ = *x;
+            x_mods_ = x->after;
+          }
         }
         return;
       case SDL_KEYDOWN:
@@ -928,11 +959,22 @@ class SdlBackend final : public Backend {
         press.pressed = e.type == SDL_KEYDOWN;
         press.repeat = e.key.repeat != 0;
         press.modifiers = mods_from_sdl(e.key.keysym.mod);
-        if (key_character_) {
-          press.character = key_character_->character;
-          press.character_by_altgr = key_character_->by_altgr;
+        // A press after a release SDL dropped: the release first.
+        if (x_key_ && !x_key_->pressed && press.pressed) release_dropped(out);
+        if (x_key_ && x_key_->pressed == press.pressed) {
+          // The server's word on Shift, Ctrl and Alt, and on whether the
+          // key was down already (held, it repeats).
+          press.modifiers = x_key_->held;
+          press.character = x_key_->character;
+          press.character_by_altgr = x_key_->by_altgr;
+          if (press.pressed) {
+            press.repeat = x_down_.contains(x_key_->keycode);
+            x_down_[x_key_->keycode] = {e.key.windowID, press};
+          } else {
+            x_down_.erase(x_key_->keycode);
+          }
         }
-        key_character_.reset();
+        x_key_.reset();
         auto key = keys_.key(press);
         if (!key) break;
         auto id = target(e.key.windowID);
@@ -1000,11 +1042,11 @@ class SdlBackend final : public Backend {
         push(e.button.windowID,
              PointerButtonEvent{{float(e.button.x), float(e.button.y)}, b,
                                 e.type == SDL_MOUSEBUTTONDOWN, std::max<int>(1, e.button.clicks),
-                                mods_from_sdl(mods_now())});
+                                mods_now()});
         break;
       }
       case SDL_MOUSEWHEEL: {
-        Modifiers m = mods_from_sdl(mods_now());
+        Modifiers m = mods_now();
         // Touchpads scroll by fractions of a line, which the whole-number
         // fields round away.
         // SDL counts a wheel pushed right as positive; ours, like the
@@ -1055,7 +1097,11 @@ class SdlBackend final : public Backend {
   std::unique_ptr<X11Selection> selection_;  // HTML on the clipboard, made on first use
   bool sdl_holds_clipboard_ = false;         // our last copy went through SDL
   KeyTranslation keys_;
-  std::optional<X11KeyCharacter> key_character_;  // of the X event before the next key event
+  std::optional<X11Key> x_key_;  // of the X event before the next key event
+  // Keys down as the X server told it, with the window and the press SDL
+  // made of each; the modifiers after the server's last key event.
+  std::map<unsigned, std::pair<Uint32, KeyPress>> x_down_;
+  std::optional<Modifiers> x_mods_;
 };
 
 }  // namespace

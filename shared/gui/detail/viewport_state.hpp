@@ -85,6 +85,10 @@ struct Viewport {
   std::optional<CursorIcon> cursor;
   std::optional<Rect> ime_rect;
   std::unique_ptr<CaretState> caret;
+  // A widget of the program drew the text caret (Frame::draw_caret) in this
+  // frame, and in the last one.
+  bool caret_drawn = false;
+  bool caret_was_drawn = false;
   AccessRecorder access;
   AccessRecorder last_access;
   ImDrawData* draw_data = nullptr;

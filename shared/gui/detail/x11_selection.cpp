@@ -197,17 +197,25 @@ char32_t lookup_character(XKeyEvent key, unsigned drop) {
 
 }  // namespace
 
-std::optional<X11KeyCharacter> x11_key_character(const SDL_SysWMmsg& msg) {
+std::optional<X11Key> x11_key(const SDL_SysWMmsg& msg) {
   if (msg.subsystem != SDL_SYSWM_X11) return std::nullopt;
   const XEvent& e = msg.msg.x11.event;
   if (e.type != KeyPress && e.type != KeyRelease) return std::nullopt;
   XKeyEvent key = e.xkey;
-  X11KeyCharacter out;
-  out.character = lookup_character(key, ControlMask);
-  if (out.character == 0) return out;
   // The modifiers that choose the third level (AltGr), from the keyboard's map.
   const unsigned level3 =
       XkbKeysymToModifiers(key.display, XK_ISO_Level3_Shift) | XkbKeysymToModifiers(key.display, XK_Mode_switch);
+  const auto modifiers = [&](unsigned state) {
+    return Modifiers::from_keys((state & (Mod1Mask | level3)) != 0, (state & ControlMask) != 0, (state & ShiftMask) != 0);
+  };
+  X11Key out;
+  out.pressed = e.type == KeyPress;
+  out.keycode = key.keycode;
+  out.held = modifiers(key.state);
+  const unsigned own = XkbKeysymToModifiers(key.display, XkbKeycodeToKeysym(key.display, KeyCode(key.keycode), 0, 0));
+  out.after = modifiers(out.pressed ? key.state | own : key.state & ~own);
+  out.character = lookup_character(key, ControlMask);
+  if (out.character == 0) return out;
   out.by_altgr = (key.state & level3) != 0 && lookup_character(key, ControlMask | level3) != out.character;
   return out;
 }

@@ -9,6 +9,8 @@
 #include <string>
 #include <string_view>
 
+#include "shared/gui/input.hpp"
+
 struct SDL_Window;
 struct SDL_SysWMmsg;
 
@@ -36,14 +38,21 @@ class X11Selection {
 // SDL's own global state is not refreshed for every pointer source.
 std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y);
 
-// What a key press that SDL passed on as the X server's event gives on the
-// layout in use: the character with Shift and AltGr as held and Ctrl aside
-// (SDL sees none for Ctrl+AltGr+9 on a German keyboard, where it is "]"),
-// and whether AltGr was needed for it. None for other events.
-struct X11KeyCharacter {
+// A key event as the X server told it, which SDL passes on just before its
+// own. Keys that come within a millisecond of each other leave SDL's own
+// state behind: it drops some releases (a Shift let go stays held for it)
+// and calls the next press of such a key a repeat. The character is what
+// the key gives on the layout in use, with Shift and AltGr as held and Ctrl
+// aside (SDL sees none for Ctrl+AltGr+9 on a German keyboard, where it is
+// "]"), and whether AltGr was needed for it. None for other events.
+struct X11Key {
+  bool pressed = false;
+  unsigned keycode = 0;
+  Modifiers held;   // Shift, Ctrl and Alt (AltGr as Alt) at the event
+  Modifiers after;  // and after it: a modifier key's own event changes them
   char32_t character = 0;
   bool by_altgr = false;
 };
-std::optional<X11KeyCharacter> x11_key_character(const SDL_SysWMmsg& msg);
+std::optional<X11Key> x11_key(const SDL_SysWMmsg& msg);
 
 }  // namespace gui::detail

@@ -51,7 +51,7 @@ TEST(InputQueue, AFrameEndsBeforeAnEventItWouldMergeWithOrLetOvertakeAnEarlierOn
       {{PointerMovedEvent{{1, 1}}, press(), PointerMovedEvent{{2, 2}}, release(), press()}, 2, "a move after a press"},
       {{PointerMovedEvent{{1, 1}}, PointerMovedEvent{{2, 2}}, press()}, 3, "moves before a press"},
       {{press(), press(PointerButton::Secondary), release(PointerButton::Secondary)}, 2, "two buttons"},
-      {{key(Key::Home), text("x"), press(), key(Key::End), release()}, 2, "a click after keys"},
+      {{key(Key::X), text("x"), press(), key(Key::End), release()}, 2, "a click after keys"},
       {{press(), key(Key::End), text("x")}, 1, "keys after a click"},
       {{key(Key::A, false), press()}, 2, "a release of a key acts on nothing"},
       {{release(), PointerMovedEvent{{2, 2}}}, 1, "a move after a release"},
@@ -68,6 +68,13 @@ TEST(InputQueue, AFrameEndsBeforeAnEventItWouldMergeWithOrLetOvertakeAnEarlierOn
       {{key(Key::F5), key(Key::A)}, 1, "a function key"},
       {{text("x"), PasteEvent{"y"}, text("z")}, 1, "a paste after typing"},
       {{PasteEvent{"y"}, key(Key::A), text("a")}, 1, "typing after a paste"},
+      {{key(Key::C), text("c"), key(Key::C, false), key(Key::End), text("d")}, 3, "End after typing"},
+      {{key(Key::Tab), key(Key::Tab, false), key(Key::Equals), text("=")}, 2, "typing after Tab"},
+      {{text("6)"), key(Key::Tab), text("=")}, 1, "Tab between text"},
+      {{key(Key::End), key(Key::End, false), key(Key::Home)}, 2, "another editing key"},
+      {{key(Key::End), KeyEvent{Key::End, std::nullopt, true, false, Modifiers::from_keys(false, false, true)}}, 1,
+       "Shift+End after End"},
+      {{key(Key::Space), text(" "), key(Key::Enter)}, 2, "Return after a space"},
   };
   for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue), c.taken) << c.what;
 }
@@ -85,6 +92,10 @@ TEST(InputQueue, CountedPressesOfOneKeyGoTogether) {
       {{key(Key::A), text("a"), key(Key::A, false), key(Key::A), text("a"), key(Key::A, false)}, 6, "aa typed"},
       {{key(Key::PageDown), key(Key::PageDown, false), press()}, 2, "a click after them"},
       {{key(Key::PageDown), ctrl_key(Key::Home)}, 1, "a shortcut after them"},
+      {{key(Key::ArrowDown), key(Key::ArrowDown), key(Key::ArrowUp)}, 2, "another key after them"},
+      {{key(Key::ArrowDown), key(Key::A), text("a")}, 1, "typing after them"},
+      {{key(Key::A), text("a"), key(Key::B), text("b"), key(Key::A), text("a"), key(Key::Enter)}, 6,
+       "Return after typing"},
   };
   for (const auto& c : cases) EXPECT_EQ(frame_batch_size(c.queue, true), c.taken) << c.what;
 }
@@ -285,7 +296,9 @@ struct Form {
   }
 };
 
-TEST(FocusChain, TabCarriesTheTypingOnInTheSameFrame) {
+// Text and the editing keys take frames of their own, so this input takes
+// eight frames.
+TEST(FocusChain, TabCarriesTheTypingThatCameWithItOn) {
   Form f;
   focus_text_input(*f.h.ctx, "first");
   f.run(1);
@@ -294,7 +307,7 @@ TEST(FocusChain, TabCarriesTheTypingOnInTheSameFrame) {
   f.h.hb->type_text(kRootViewport, "cd");
   f.h.hb->press_key(kRootViewport, Key::Tab);  // to the button
   f.h.hb->press_key(kRootViewport, Key::Space);
-  f.run();
+  f.run(8);
   EXPECT_EQ(f.first, "ab");
   EXPECT_EQ(f.second, "cd");
   EXPECT_EQ(f.pressed, 1) << "Tab reached the button and Space pressed it";
@@ -303,7 +316,7 @@ TEST(FocusChain, TabCarriesTheTypingOnInTheSameFrame) {
   f.h.hb->press_key(kRootViewport, Key::Tab, Modifiers::from_keys(false, false, true));  // back: the button
   f.h.hb->press_key(kRootViewport, Key::Tab, Modifiers::from_keys(false, false, true));  // the second field
   f.h.hb->type_text(kRootViewport, "f");
-  f.run();
+  f.run(8);
   EXPECT_EQ(f.first, "abe");
   EXPECT_EQ(f.second, "cdf");
 }
@@ -368,13 +381,58 @@ TEST(FocusChain, KeysAfterEnterThatEndsAFieldWaitForTheNextFrame) {
   f.h.hb->type_text(kRootViewport, "ab");
   f.h.hb->press_key(kRootViewport, Key::Enter);
   f.h.hb->type_text(kRootViewport, "e");
-  f.h.ctx->run_once(f.h, false);
-  f.h.ctx->run_once(f.h, false);
+  for (int i = 0; i < 3; ++i) f.h.ctx->run_once(f.h, false);
   EXPECT_EQ(f.first, "ab");
-  ASSERT_GE(left.size(), 2u);
-  EXPECT_EQ(left[0], "") << "in the frame of the Enter, the field's keys were all its own";
-  EXPECT_EQ(left[1], "e") << "the key after it came to the window in the next frame";
+  ASSERT_GE(left.size(), 3u);
+  EXPECT_EQ(left[0], "") << "the typing was the field's";
+  EXPECT_EQ(left[1], "") << "in the frame of the Enter, nothing was left to the window";
+  EXPECT_EQ(left[2], "e") << "the key after it came to the window in the next frame";
   EXPECT_FALSE(any_text_input_has_focus(*f.h.ctx));
+}
+
+// A text of the program's own shows the caret (a slide's body) after a
+// click on a button of a window that also holds an ImGui field Tab would
+// focus (the size field beside a ribbon's buttons): Tab and the keys after
+// it are the text's, and the field is left as it was. Where no such caret
+// shows, Tab goes on to the field as ImGui has it.
+TEST(InputQueue, TabGoesToTheTextThatShowsTheCaretNotToAFieldOfTheWindowClickedLast) {
+  gui::testing::Harness h;
+  float size = 18;
+  bool caret = true, field_typing = false;
+  int tabs = 0;
+  std::string typed;
+  h.whole = [&](Frame& f) {
+    f.ui();
+    ImGui::SetNextWindowPos({0, 0});
+    ImGui::SetNextWindowSize({400, 100});
+    ImGui::Begin("ribbon");
+    ImGui::SetNextItemWidth(60);
+    ImGui::DragFloat("##size", &size);
+    ImGui::SameLine();
+    ImGui::Button("F", {60, 40});
+    ImGui::End();
+    field_typing = ImGui::GetIO().WantTextInput;
+    if (!caret || field_typing) return;
+    for (const Event& e : f.input().events) {
+      if (const auto* k = std::get_if<KeyEvent>(&e); k && k->pressed && k->key == Key::Tab) ++tabs;
+      if (const auto* t = std::get_if<TextEvent>(&e)) typed += t->text;
+    }
+    f.draw_caret(ImGui::GetForegroundDrawList(), {500, 300}, {500, 320}, {0, 0, 0, 255}, 1, CaretBlink{});
+  };
+  h.frames(2);
+  h.click({100, 25});
+  h.key(Key::Tab);
+  h.type("drei");
+  EXPECT_FALSE(field_typing) << "the size field took the keyboard";
+  EXPECT_EQ(tabs, 1);
+  EXPECT_EQ(typed, "drei");
+
+  caret = false;
+  h.frames(2);
+  h.click({100, 25});
+  h.key(Key::Tab);
+  h.frames(1);
+  EXPECT_TRUE(field_typing) << "Tab focuses the field where no text shows the caret";
 }
 }  // namespace
 }  // namespace gui

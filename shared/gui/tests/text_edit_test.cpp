@@ -179,12 +179,17 @@ TEST(TextInput, TypedTextWithEmojiIsReadBackByteIdentical) {
   hb->press_key(kRootViewport, Key::Backspace);
   hb->type_text(kRootViewport, kThumb);
   hb->push(kRootViewport, KeyEvent{Key::F5, Key::F5, true, false, {}});
-  ctx->run_once(app, false);
+  // The text, Left, Backspace and the text again: a frame each.
+  bool changed = false;
+  for (int i = 0; i < 4; ++i) {
+    ctx->run_once(app, false);
+    changed = changed || app.resp.changed;
+    // What the field used is gone from the frame's input.
+    EXPECT_TRUE(app.left_over.empty());
+  }
   EXPECT_EQ(app.text, "Zo\xC3\xAB " + kAcute + kThumb + kFamily);
-  EXPECT_TRUE(app.resp.changed);
-  // What the field used is gone from the frame's input; F5, a command, comes
-  // in a frame of its own and is left for the program.
-  EXPECT_TRUE(app.left_over.empty());
+  EXPECT_TRUE(changed);
+  // F5, a command, comes in a frame of its own and is left for the program.
   ctx->run_once(app, false);
   ASSERT_EQ(app.left_over.size(), 1u);
   EXPECT_EQ(std::get<KeyEvent>(app.left_over[0]).key, Key::F5);
@@ -253,8 +258,8 @@ TEST(TextInput, LineByLineLayoutEditsLikeTheWholeText) {
       ctx->run_once(app, false);
       for (Key k : keys) hb->press_key(kRootViewport, k);
       hb->type_text(kRootViewport, "x\xF0\x9F\x98\x80");
-      // The release, then the keys: a frame for each press of Down.
-      for (int i = 0; i < 4; ++i) ctx->run_once(app, false);
+      // The release, then the keys and the text: a frame for each.
+      for (int i = 0; i < 8; ++i) ctx->run_once(app, false);
     }
     EXPECT_EQ(app.plain, app.styled);
     EXPECT_EQ(app.a.cursor, app.b.cursor);

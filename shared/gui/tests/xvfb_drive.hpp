@@ -9,6 +9,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -90,7 +91,7 @@ inline std::vector<std::string> key_names(const std::string& text) {
       {'@', "at"},        {'#', "numbersign"}, {'-', "minus"},      {'+', "plus"},       {'_', "underscore"},
       {'*', "asterisk"},  {'/', "slash"},      {'<', "less"},       {'>', "greater"},    {'(', "parenleft"},
       {')', "parenright"}, {'!', "exclam"},    {'?', "question"},   {'=', "equal"},      {'\n', "Return"},
-      {'\t', "Tab"}};
+      {'\t', "Tab"},      {'"', "quotedbl"}};
   std::vector<std::string> out;
   for (char c : text) {
     if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
@@ -121,6 +122,49 @@ inline bool keys_fast(const std::vector<std::string>& keys, const std::vector<st
   std::vector<std::string> argv{"xdotool", "key", "--delay", "1"};
   argv.insert(argv.end(), keys.begin(), keys.end());
   return run_tool(argv, env).has_value();
+}
+
+// A script of keys: ASCII text as key_names has it, with X key names in
+// braces between ("CCC{End}DDD", "{shift+End}x"). Empty when a character or
+// a brace has no name.
+inline std::vector<std::string> script_keys(std::string_view script) {
+  std::vector<std::string> out;
+  while (!script.empty()) {
+    if (script.front() == '{') {
+      const auto close = script.find('}');
+      if (close == std::string_view::npos || close == 1) return {};
+      out.emplace_back(script.substr(1, close - 1));
+      script.remove_prefix(close + 1);
+      continue;
+    }
+    const std::string text(script.substr(0, script.find('{')));
+    const auto names = key_names(text);
+    if (names.empty()) return {};
+    out.insert(out.end(), names.begin(), names.end());
+    script.remove_prefix(text.size());
+  }
+  return out;
+}
+
+// The paces at which a differential test sends one script of keys: as a
+// slow typist does (the reference), as an auto-type tool or a scanner does,
+// and all of it while the program is held (SIGSTOP), so that it comes in
+// one batch, as a slow frame lets it come.
+struct KeyPace {
+  const char* name;
+  int delay_ms;
+  bool held;
+};
+inline constexpr KeyPace kKeyPaces[] = {{"30 ms a key", 30, false}, {"0 ms a key", 0, false}, {"held", 1, true}};
+
+// Sends `keys` (X key names) to the display of `env` at `pace`; for a held
+// pace `pid` stops while they are sent. True when all were sent.
+inline bool send_keys(const std::vector<std::string>& keys, const KeyPace& pace, pid_t pid,
+                      const std::vector<std::string>& env) {
+  std::vector<std::string> argv{"xdotool", "key", "--delay", std::to_string(pace.delay_ms)};
+  argv.insert(argv.end(), keys.begin(), keys.end());
+  const auto send = [&] { return !keys.empty() && run_tool(argv, env, 300).has_value(); };
+  return pace.held ? in_one_batch(pid, send) : send();
 }
 
 // Waits until `file` exists and its size has stayed the same for a moment.

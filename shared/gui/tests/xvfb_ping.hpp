@@ -173,11 +173,12 @@ inline bool wait_until_answering(const std::string& display, Window window, int 
 }
 
 // Waits up to `seconds` (scaled by the patience) until the screen's
-// rectangle (x, y, w, h) is at rest: two grabs a fifth of a second apart
-// agree, so a fade or a slide has ended. A few pixels may differ: a
-// blinking caret never holds still. Of a window partly off the screen, the
-// part on it. False when it never held still.
-inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 60) {
+// rectangle (x, y, w, h) is at rest: two grabs `apart_ms` apart (a fifth of
+// a second) agree, so a fade or a slide has ended. A few pixels may differ:
+// a blinking caret never holds still. Of a window partly off the screen,
+// the part on it. False when it never held still.
+inline bool screen_at_rest(const std::string& display, int x, int y, int w, int h, int seconds = 60,
+                           int apart_ms = 200) {
   // A caret of a few pixels' width and a line's height; a fade or a slide
   // moves far more.
   constexpr std::size_t kCaretPixels = 160;
@@ -199,7 +200,7 @@ inline bool screen_at_rest(const std::string& display, int x, int y, int w, int 
   const auto deadline = platform::testing::deadline_in(seconds);
   std::string last = probe.grab(x, y, w, h);
   while (std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    std::this_thread::sleep_for(std::chrono::milliseconds(apart_ms));
     std::string now = probe.grab(x, y, w, h);
     if (alike(now, last)) return true;
     last = std::move(now);

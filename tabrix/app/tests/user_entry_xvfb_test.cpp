@@ -1,7 +1,8 @@
 // The real program driven as a new user enters data: typing, the clipboard
 // and format keys in the sheet view after a click on blank canvas, a Text column that keeps leading
 // zeros, the name box and Strg+G, the copy of a filtered list, and charts
-// made with F11 from a household budget, printed to PDF. Outcomes are read
+// made with F11 from a household budget, printed to PDF; entries typed with
+// Tab, Return and the arrows at any pace. Outcomes are read
 // from the saved file (openpyxl, the file's XML), the clipboard, the PDF's
 // text and the screen (build/test/artefacts/tabrix_app/).
 
@@ -315,6 +316,53 @@ TEST_F(TabrixUser, ChartsFromTheSelectionPrintAsTheSheetShowsThem) {
     return find_colour(p, 0xD9, 0x8E, 0x04, 10).count > 20;
   });
   EXPECT_GT(find_colour(told, 0xD9, 0x8E, 0x04, 10).count, 20) << "no notice that the chart shows one area";
+}
+
+// Entries typed with Tab, Return and the arrows land in the same cells
+// whether the keys come 30 ms apart, all at once (as an auto-type tool or a
+// scanner sends them) or held back behind a stopped program: each pace
+// fills twelve rows of its own, and the saved rows agree.
+TEST_F(TabrixUser, EntriesTypedAtAnyPaceLandInTheSameCells) {
+  static const char* const scripts[] = {
+      "=SUMME(1;2)\t=SUMME(3;4)\t=SUMME(5;6)\t=\"a\"\t=\"b\"\tx\n=SUMME(1;2)\t=SUMME(3;4)\t=SUMME(5;6)\t=\"a\"\t=\"b\"\tx\n",
+      "1.250,00\tMiete\t=SUMME(1250;-50)\n",
+      "abc{Right}def{Down}ghi{Left}jkl{Return}",
+  };
+  constexpr int kRows = 12;
+  const auto& paces = gui::testing::kKeyPaces;
+  start({}, "Ohne Titel");
+  click(wx + ww / 2, wy + wh / 2);
+  for (std::size_t p = 0; p < std::size(paces); ++p) {
+    SCOPED_TRACE(paces[p].name);
+    std::vector<std::string> to_start{"ctrl+Home"};
+    to_start.insert(to_start.end(), kRows * p, "Down");
+    ASSERT_TRUE(gui::testing::send_keys(to_start, paces[0], pid, env));
+    ASSERT_TRUE(answering());
+    for (const char* script : scripts) {
+      ASSERT_TRUE(gui::testing::send_keys(gui::testing::script_keys(script), paces[p], pid, env)) << script;
+      ASSERT_TRUE(answering());
+    }
+  }
+  shot("tempo.png");
+  save_and_wait(dir / "neu.xlsx");
+  // Each pace's cells, by their row within its own rows.
+  const auto out = test::python(
+      "import sys, openpyxl\nws = openpyxl.load_workbook(sys.argv[1]).active\nn = int(sys.argv[2])\n"
+      "for p in range(int(sys.argv[3])):\n"
+      "    print(sorted((c.row - n * p, c.column_letter, c.value) for row in ws.iter_rows() for c in row\n"
+      "                 if c.value is not None and n * p < c.row <= n * (p + 1)))\n",
+      {(dir / "neu.xlsx").string(), std::to_string(kRows), std::to_string(std::size(paces))});
+  ASSERT_TRUE(out.has_value());
+  std::vector<std::string> rows;
+  for (std::size_t at = 0, end; (end = out->find('\n', at)) != std::string::npos; at = end + 1)
+    rows.push_back(out->substr(at, end - at));
+  ASSERT_EQ(rows.size(), std::size(paces));
+  EXPECT_EQ(rows[0],
+            "[(1, 'A', '=SUM(1,2)'), (1, 'B', '=SUM(3,4)'), (1, 'C', '=SUM(5,6)'), (1, 'D', '=\"a\"'), "
+            "(1, 'E', '=\"b\"'), (1, 'F', 'x'), (2, 'A', '=SUM(1,2)'), (2, 'B', '=SUM(3,4)'), (2, 'C', '=SUM(5,6)'), "
+            "(2, 'D', '=\"a\"'), (2, 'E', '=\"b\"'), (2, 'F', 'x'), (3, 'A', 1250), (3, 'B', 'Miete'), "
+            "(3, 'C', '=SUM(1250,-50)'), (4, 'A', 'abc'), (4, 'B', 'def'), (5, 'A', 'jkl'), (5, 'B', 'ghi')]");
+  for (std::size_t p = 1; p < rows.size(); ++p) EXPECT_EQ(rows[p], rows[0]) << paces[p].name;
 }
 
 }  // namespace

@@ -309,9 +309,10 @@ TEST_F(LongTexts, AParagraphOfMegabytesAnswersAsAShortOneDoes) {
 }
 
 // Keys typed one after the other into a paragraph of ten megabytes, at its
-// end once its pages are counted, and at its start while the keys move them
-// again: after each key the window answers as the short document's window
-// does at rest, and every key reaches the saved file.
+// end (Ctrl+End while its pages are still counted: the view follows the
+// caret until they are), and at its start while the keys move them again:
+// after each key the window answers as the short document's window does at
+// rest, and every key reaches the saved file.
 TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   window_manager();
   const fs::path short_file = write("kurz.txt", "Eine kurze Zeile.\n");
@@ -326,25 +327,31 @@ TEST_F(LongTexts, KeysTypedIntoAParagraphOfMegabytesLeaveTheWindowAnswering) {
   const Shown shown = open_and_time(file, title_of(file));
   ASSERT_GT(shown.seconds, 0) << "the first page shows";
   const Window w = std::stoul(shown.window);
-  // The pages are counted: the window answers at rest.
-  ASSERT_TRUE(gui::testing::wait_until([&] { return answering.answers(w, 0.5); }, 600)) << answering.said();
   // At the paragraph's end first, ten megabytes of text before the caret
-  // (the file's line feed leaves an empty paragraph after it), once the
-  // last page shows and the window holds still.
+  // (the file's line feed leaves an empty paragraph after it), while its
+  // pages are still counted.
   xdotool({"key", "ctrl+End", "Left"});
   const auto g = gui::testing::window_geometry(shown.window, gui::testing::display_env(x));
-  ASSERT_TRUE(gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h, 600)) << "the last page does not show";
-  {
-    // The view followed the caret while the pages were counted: below the
-    // paragraph's last row, just above the status bar, the page is bare.
+  // Below the paragraph's last row, just above the status bar, the page is
+  // bare once the view has followed the caret there.
+  const auto end_in_view = [&] {
     const std::string strip = probe.grab(g.x + g.w * 35 / 100, g.y + g.h - 75, g.w * 30 / 100, 40);
     std::size_t ink = 0;
     for (std::size_t i = 0; i + 4 <= strip.size(); i += 4)
       ink += gui::testing::grey_level(static_cast<unsigned char>(strip[i + 2]), static_cast<unsigned char>(strip[i + 1]),
                                       static_cast<unsigned char>(strip[i])) < 100;
-    shot("long_paragraph_end.png");
-    EXPECT_LT(ink, 20u) << "the paragraph's end is not in view";
-  }
+    return !strip.empty() && ink < 20;
+  };
+  // The pages are counted: the window answers at rest, and its view and
+  // its count of pages ("Seite 9 von 2.243…" while counted) hold still for
+  // seconds, far longer than a frame of a loaded machine takes.
+  ASSERT_TRUE(gui::testing::wait_until([&] { return answering.answers(w, 0.5); }, 600)) << answering.said();
+  const auto counted = [&] {
+    const int apart = int(3000 * platform::testing::slowness());
+    return gui::testing::screen_at_rest(x.display, g.x, g.y, g.w, g.h, 30, apart) && end_in_view();
+  };
+  EXPECT_TRUE(gui::testing::wait_until(counted, 600)) << "the paragraph's end is not in view";
+  shot("long_paragraph_end.png");
   for (const char* key : {"space", "E", "n", "d", "e"}) {
     xdotool({"key", key});
     EXPECT_TRUE(answering.answers(w, 0.5)) << "after " << key << " at the end: " << answering.said();

@@ -1,7 +1,8 @@
 // The real program on an X server of its own: body text typed at one
 // millisecond per key, with Enter between the paragraphs, reaches the saved
 // DOCX whole and in order, read back by python-docx. Five rounds, each saved
-// and checked.
+// and checked. And text with End, Home, Shift+End and Up between gives the
+// same document at any pace the keys come.
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -12,6 +13,7 @@
 
 #include "shared/gui/tests/xvfb_drive.hpp"
 #include "vantrel/app/tests/env.hpp"
+#include "vantrel/app/tests/real_window.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace vantrel_app {
@@ -96,6 +98,59 @@ TEST(VantrelTyping, BodyTextTypedAtFullSpeedReachesTheSavedDocx) {
   if (gt::run_tool({"import", "-window", "root", shot.string()}, env))
     gt::keep_artefact(shot, fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "vantrel_app", "getippt.png");
   EXPECT_TRUE(program.alive());
+}
+
+// Text with End, Home, Shift+End, Shift+Home and Up between, typed on the
+// lines "Zeile 1 hier" to "Zeile 8 hier": 30 ms a key, all at once, and
+// held back behind a stopped program, each pace on eight lines of its own.
+// Every key acts on what the keys before it left (End goes to the end of
+// the line as typed so far), so the three paces give the same lines.
+class VantrelPaces : public test::RealWindow {};
+
+TEST_F(VantrelPaces, TextWithEndHomeAndUpGivesTheSameLinesAtAnyPace) {
+  static const char* const scripts[] = {
+      "CCC{End}DDD",
+      "DDD{End}EEE{Home}FFF",
+      "AB{shift+End}x",
+      "{End}xy{shift+Home}neu",
+      "QQ{Up}R",
+      "GG{End}HH{Up}I{Down}{Down}J",
+  };
+  constexpr std::size_t kLines = 8;
+  const auto& paces = gui::testing::kKeyPaces;
+  window_manager();
+  start({"--leer"}, "de");
+  ASSERT_FALSE(wait_for_window("Dokument1 - Vantrel").empty());
+  std::string lines;
+  for (std::size_t p = 0; p < std::size(paces); ++p)
+    for (std::size_t l = 1; l <= kLines; ++l) lines += (lines.empty() ? "" : "\n") + ("Zeile " + std::to_string(l) + " hier");
+  type_keys(lines);
+  const std::vector<std::string> env = gui::testing::display_env(x);
+  for (std::size_t p = 0; p < std::size(paces); ++p) {
+    SCOPED_TRACE(paces[p].name);
+    for (std::size_t s = 0; s < std::size(scripts); ++s) {
+      // The start of the script's line, the second of the pace's lines on.
+      std::vector<std::string> to_start{"ctrl+Home"};
+      to_start.insert(to_start.end(), kLines * p + s + 1, "Down");
+      ASSERT_TRUE(gui::testing::send_keys(to_start, paces[0], pid, env));
+      settle();
+      ASSERT_TRUE(gui::testing::send_keys(gui::testing::script_keys(scripts[s]), paces[p], pid, env)) << scripts[s];
+      settle();
+    }
+  }
+  shot("tempo.png");
+  const fs::path saved = home / "tempo.docx";
+  ASSERT_TRUE(save_as(saved));
+  const std::vector<std::string> paras = test::docx_paragraphs(saved);
+  ASSERT_EQ(paras.size(), kLines * std::size(paces));
+  const std::vector<std::string> reference(paras.begin(), paras.begin() + kLines);
+  EXPECT_EQ(reference, (std::vector<std::string>{"Zeile 1 hier", "CCCZeile 2 hierDDD", "FFFDDDZeile 3 hierEEE", "ABx",
+                                                 "neuR", "QQZeile 6 hierI", "GGZeile 7 hierHH", "Zeile 8 hierJ"}));
+  for (std::size_t p = 1; p < std::size(paces); ++p)
+    EXPECT_EQ(std::vector<std::string>(paras.begin() + std::ptrdiff_t(kLines * p),
+                                       paras.begin() + std::ptrdiff_t(kLines * (p + 1))),
+              reference)
+        << paces[p].name;
 }
 
 }  // namespace
