@@ -1627,7 +1627,7 @@ Rect Galley::caret_rect(std::size_t index) const {
   index = std::min(index, char_count);
   const GalleyRow& row = rows[row_of(index)];
   std::size_t k = std::clamp(index, row.char_start, row.char_end) - row.char_start;
-  float x = row.carets[k];
+  float x = row.caret_x(k);
   return {{x, row.rect.min.y}, {x, row.rect.max.y}};
 }
 
@@ -1642,7 +1642,7 @@ std::size_t Galley::char_at(Vec2 p) const {
   float best_d = std::numeric_limits<float>::infinity();
   for (std::size_t k = row.char_start; k <= last; ++k) {
     if (k < caret_stop.size() && !caret_stop[k]) continue;
-    float d = std::abs(row.carets[k - row.char_start] - p.x);
+    float d = std::abs(row.caret_x(k - row.char_start) - p.x);
     if (d < best_d) {
       best_d = d;
       best = k;
@@ -1660,8 +1660,8 @@ std::vector<Rect> Galley::selection_rects(std::size_t a, std::size_t b) const {
     std::size_t e = std::min(b, row.char_end);
     bool takes_newline = row.ends_with_newline && b > row.char_end && a <= row.char_end;
     if (s > e || (s == e && !takes_newline)) continue;
-    float x0 = row.carets[s - row.char_start];
-    float x1 = row.carets[e - row.char_start];
+    float x0 = row.caret_x(s - row.char_start);
+    float x1 = row.caret_x(e - row.char_start);
     if (takes_newline) x1 += std::max(2.f, row.rect.height() * 0.25f);
     out.push_back({{x0, row.rect.min.y}, {x1, row.rect.max.y}});
   }
