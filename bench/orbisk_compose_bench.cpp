@@ -179,7 +179,7 @@ void BM_ComposePasteHeldAndTypedAtItsEnd(benchmark::State& state) {
       last = now;
     }
     held = double(heap_bytes()) - double(before);
-    constexpr int kKeys = 8;
+    constexpr int kKeys = 32;
     const auto start = std::chrono::steady_clock::now();
     for (int k = 0; k < kKeys; ++k) {
       w.ctx->headless_backend()->type_text(gui::kRootViewport, "x");

@@ -163,7 +163,7 @@ bool replace_selection(std::string& text, TextEditState& st, std::string insert,
   }
   if (a == b && insert.empty()) return false;
   snapshot(text, st, typing);
-  std::size_t ba = utf8_offset(text, a), bb = utf8_offset(text, b);
+  const std::size_t ba = utf8_offset(text, a), bb = ba + utf8_offset(std::string_view(text).substr(ba), b - a);
   text.replace(ba, bb - ba, insert);
   st.cursor = st.anchor = a + utf8_length(insert);
   return true;

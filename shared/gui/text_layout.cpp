@@ -1610,7 +1610,11 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEd
 std::size_t Galley::row_of(std::size_t index) const {
   if (rows.empty()) return 0;
   index = std::min(index, char_count);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  // Rows run in text order: those that end before `index` are passed over
+  // by a search, so a caret in a text of many rows costs little.
+  const auto from = std::lower_bound(rows.begin(), rows.end(), index,
+                                     [](const GalleyRow& row, std::size_t i) { return row.char_end < i; });
+  for (std::size_t r = std::size_t(from - rows.begin()); r < rows.size(); ++r) {
     const GalleyRow& row = rows[r];
     if (index < row.char_start) continue;
     if (index < row.char_end) return r;
