@@ -3,10 +3,13 @@
 // nothing changed, and one when a character is typed into the body. The
 // last case is compared with the same body in a field laid out as one text
 // (no line styler), the cost the line-by-line layout avoids; typing at
-// the end of a body of 900 KB with one of 1 KB; and a paste of 1 to 5 MB
-// into an empty body, the frames from Ctrl+V until the text is in.
+// the end of a body of 900 KB with one of 1 KB; a paste of 1 to 5 MB into
+// an empty body, the frames from Ctrl+V until the text is in; and what a
+// paste of 1 and 5 MB holds once laid out, with a letter typed at its end.
 
 #include <benchmark/benchmark.h>
+
+#include <malloc.h>
 
 #include <algorithm>
 #include <chrono>
@@ -146,6 +149,49 @@ void BM_ComposePaste(benchmark::State& state) {
 }
 BENCHMARK(BM_ComposePaste)->ArgName("KB")->Arg(1)->Arg(1024)->Arg(2048)->Arg(5120)->UseManualTime()
     ->Unit(benchmark::kMillisecond)->Iterations(2);
+
+// Bytes of the heap in use (not what the allocator keeps for reuse).
+std::size_t heap_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Ctrl+V of `range(0)` KB into the empty body, its lines all laid out (the
+// frames go on until the heap stays put), then letters typed at its end:
+// the bytes the paste holds (the heap in use then, less before the paste)
+// and per byte pasted; the time is that of a frame showing a letter typed
+// at the end. Both should grow no faster than the text.
+void BM_ComposePasteHeldAndTypedAtItsEnd(benchmark::State& state) {
+  const std::string text = long_body(std::size_t(state.range(0)) << 10);
+  double held = 0;
+  for (auto _ : state) {
+    Window w(0, 0);
+    w.ctx->copy_text(text);
+    w.frame();
+    const std::size_t before = heap_bytes();
+    w.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::V, gui::Modifiers::from_keys(false, true, false));
+    for (int i = 0; i < 100 && w.client->compose->draft.text.size() < text.size(); ++i) w.frame();
+    std::size_t last = heap_bytes();
+    for (int i = 0, still = 0; i < 4000 && still < 8; ++i) {
+      w.frame();
+      const std::size_t now = heap_bytes();
+      still = (now > last ? now - last : last - now) < (16u << 10) ? still + 1 : 0;
+      last = now;
+    }
+    held = double(heap_bytes()) - double(before);
+    constexpr int kKeys = 32;
+    const auto start = std::chrono::steady_clock::now();
+    for (int k = 0; k < kKeys; ++k) {
+      w.ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+      w.frame();
+    }
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() / kKeys);
+  }
+  state.counters["held_bytes"] = held;
+  state.counters["held_per_byte"] = held / double(text.size());
+}
+BENCHMARK(BM_ComposePasteHeldAndTypedAtItsEnd)->ArgName("KB")->Arg(1024)->Arg(5120)->UseManualTime()
+    ->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // The same body in a field that lays the whole text out on every change.
 struct Plain : gui::App {

@@ -27,6 +27,8 @@
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/widgets.hpp"
 #include "shared/gui/painter.hpp"
+#include "shared/gui/text_edit.hpp"
+#include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/text_layout.hpp"
 #include "shared/platform/unicode.hpp"
 
@@ -57,6 +59,10 @@ constexpr Color kHoverBorder = rgb(0x9eb6d3);
 constexpr Color kFrameBorder = rgb(0xd5cdbb);
 constexpr Color kAccent = rgb(0x2a5f9e);
 constexpr Color kFlag = rgb(0xc8861a);
+// The conversation's scroll bar: the toolkit's usual width, its right edge
+// this far in from the pane's, past the window's resize border.
+constexpr float kScrollBarWidth = 14;
+constexpr float kScrollBarClearance = talvo_konto_ui::kResizeEdge + 3;
 
 ImU32 im(Color c) { return ou::straight(ou::scoped(c)).to_imgui(); }
 float round32(float v) { return std::round(v * 32.f) / 32.f; }
@@ -836,6 +842,43 @@ struct Pane {
     space(24);
   }
 
+  // Page Down, Page Up, Space, Home and End (with Ctrl too) move the
+  // conversation while no field, dialog or menu takes the keys.
+  void scroll_keys() {
+    if (gui::any_text_input_has_focus(ui.context()) || c.folder_dialog || c.settings ||
+        ImGui::IsPopupOpen("", ImGuiPopupFlags_AnyPopupId | ImGuiPopupFlags_AnyPopupLevel))
+      return;
+    // The end, once asked for, is kept while the blocks below the view,
+    // first counted at an estimated height, are laid out and the end
+    // moves; the wheel, a press or another key lets go of it.
+    bool& at_end = ui.context().store().get_or_default<bool>(gui::Id::from_text("thread-end").with(conv.thread_id));
+    for (const gui::Event& e : ui.input().events)
+      if (std::holds_alternative<gui::WheelEvent>(e) ||
+          (std::holds_alternative<gui::PointerButtonEvent>(e) && std::get<gui::PointerButtonEvent>(e).pressed))
+        at_end = false;
+    float y = ImGui::GetScrollY();
+    const float max = ImGui::GetScrollMaxY(), view = ImGui::GetWindowHeight();
+    bool moved = false;
+    ui.input().consume_if([&](const gui::Event& e) {
+      const auto* k = std::get_if<gui::KeyEvent>(&e);
+      const auto to = k ? reading_scroll(*k, y, max, view) : std::nullopt;
+      if (to) {
+        y = *to;
+        moved = true;
+        at_end = k->key == gui::Key::End;
+      }
+      return to.has_value();
+    });
+    if (at_end && y != max) {
+      y = max;
+      moved = true;
+    }
+    if (moved) {
+      ImGui::SetScrollY(y);
+      ui.context().request_repaint();
+    }
+  }
+
   void thread_view(const gui::Rect& region) {
     gui::Context& ctx = ui.context();
     const gui::Id id = gui::Id::from_text("thread-in").with(conv.thread_id);
@@ -871,14 +914,41 @@ struct Pane {
       else conv.first_display = true;
     }
     const gui::Vec2 top = cursor();
-    const ImVec2 size(width + 26, std::max(region.max.y - top.y, 40.f));
+    // The scroll bar as wide as the toolkit's own, clear of the window's
+    // resize border along the pane's right edge.
+    const ImVec2 size(width + 26 - kScrollBarClearance, std::max(region.max.y - top.y, 40.f));
+    ImGui::PushStyleVar(ImGuiStyleVar_ScrollbarSize, kScrollBarWidth);
     ImGui::BeginChild(ImGui::GetID(("thread" + conv.thread_id).c_str()), size, false, ImGuiWindowFlags_NoBackground);
+    ImGui::PopStyleVar();
+    scroll_keys();
     message_list(width - 8, scroll_now);
     ImGui::EndChild();
     ImGui::EndGroup();
     ImGui::PopStyleVar();
   }
 };
+
+}  // namespace
+
+std::optional<float> reading_scroll(const gui::KeyEvent& key, float scroll, float max, float view) {
+  if (!key.pressed) return std::nullopt;
+  const gui::Modifiers& m = key.modifiers;
+  if (m.alt || ((m.ctrl || m.command) && key.key != gui::Key::Home && key.key != gui::Key::End)) return std::nullopt;
+  // A page keeps a line of the last one in sight.
+  const float page = std::max(view - 40.f, view * 0.5f);
+  float to = scroll;
+  switch (key.key) {
+    case gui::Key::PageDown: to = scroll + page; break;
+    case gui::Key::PageUp: to = scroll - page; break;
+    case gui::Key::Space: to = m.shift ? scroll - page : scroll + page; break;
+    case gui::Key::Home: to = 0; break;
+    case gui::Key::End: to = max; break;
+    default: return std::nullopt;
+  }
+  return std::clamp(to, 0.f, std::max(max, 0.f));
+}
+
+namespace {
 
 void empty_state(ClientState& c, gui::Frame& ui, const gui::Rect& region) {
   const orbisk_app::Lang lang = c.lang();

@@ -92,6 +92,11 @@ struct AttachmentBadge {
 AttachmentBadge attachment_badge(std::string_view name);
 // The dialog texts of a link whose text names another host.
 orbisk_app::FolderDialog link_confirmation(orbisk_app::Lang lang, const LinkMismatch& mismatch, std::string target);
+// Where a key puts the conversation's scroll (0 to `max`), its view
+// `view` high: Page Down and Space a page on, Page Up and Shift+Space a
+// page back, Home (Ctrl+Home) the start, End (Ctrl+End) the end; none for
+// other keys.
+std::optional<float> reading_scroll(const gui::KeyEvent& key, float scroll, float max, float view);
 // `opened` cut to 79 characters and "…" when longer than 80.
 std::string shorten_target(std::string_view text);
 

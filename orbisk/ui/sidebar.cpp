@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include <imgui.h>
+#include <imgui_internal.h>
 
 #include "orbisk/app/list_ops.hpp"
 #include "orbisk/ui/labels.hpp"
@@ -83,10 +84,15 @@ NavRowResponse nav_row(gui::Frame& ui, std::uint8_t icon, std::string_view label
     if (const ImGuiPayload* p = ImGui::AcceptDragDropPayload(
             kThreadDragPayload, ImGuiDragDropFlags_AcceptBeforeDelivery | ImGuiDragDropFlags_AcceptNoDrawDefaultRect)) {
       r.drop_hovered = true;
-      if (p->IsDelivery())
+      // A drag whose moves waited behind a slow frame with its release
+      // started in the frame before the release, too late for the toolkit
+      // to have accepted it here while held: the release drops it all the
+      // same, once (the toolkit would deliver it in the next frame).
+      if (p->IsDelivery() || !ImGui::IsMouseDown(ImGuiMouseButton_Left))
         r.dropped = parse_thread_drag_payload({static_cast<const char*>(p->Data), std::size_t(p->DataSize)});
     }
     ImGui::EndDragDropTarget();
+    if (r.dropped) ImGui::ClearDragDrop();
   }
   float lit = hover_fraction(ctx, r.id.with("lit"), selected);
   float warm = hover_fraction(ctx, r.id.with("warm"), r.hovered && !selected);

@@ -631,8 +631,13 @@ void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<v
   const double now = backend_->now();
   double arrived = now;
   {
-    const std::size_t n = frame_batch_size(vp.pending.events, vp.presses_counted);
+    std::size_t n = frame_batch_size(vp.pending.events, vp.presses_counted);
     auto& q = vp.pending.events;
+    // ImGui lets go of a button the last frame held over (start_imgui) as
+    // this frame starts, where the pointer is: a move or a press in the same
+    // frame would place that release elsewhere or hide it, so they wait.
+    for (std::size_t i = 0; i < n && !vp.imgui_late_buttons.empty(); ++i)
+      if (std::holds_alternative<PointerMovedEvent>(q[i]) || std::holds_alternative<PointerButtonEvent>(q[i])) n = i;
     raw.events.assign(std::make_move_iterator(q.begin()), std::make_move_iterator(q.begin() + std::ptrdiff_t(n)));
     q.erase(q.begin(), q.begin() + std::ptrdiff_t(n));
     auto& times = vp.pending_arrived;
@@ -767,6 +772,11 @@ void Context::start_imgui(Viewport& vp) {
   // begin where it was recognised, not where it was pressed). The queue
   // ends a frame before such a move; this is for events a program put in.
   std::optional<ImVec2> press_pos[kPointerButtonCount];
+  // A drag's last moves that came in one frame with its release: ImGui
+  // sees the button still down where they went, and let go in the next
+  // frame, so that a drag it tracks (a scroll bar, a dragged row, a block
+  // on a grid) follows them before it ends, as it does for a slow hand.
+  bool moved = false;
   auto set_mods = [&](const Modifiers& m) {
     io.KeyCtrl = m.ctrl;
     io.KeyShift = m.shift;
@@ -800,6 +810,7 @@ void Context::start_imgui(Viewport& vp) {
       if (ime->kind == ImeEvent::Kind::Commit) io.AddInputCharactersUTF8(ime->text.c_str());
     } else if (auto* m = std::get_if<PointerMovedEvent>(&e)) {
       io.MousePos = ImVec2(m->pos.x, m->pos.y);
+      moved = true;
     } else if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
       int bi = int(b->button);
       io.MousePos = ImVec2(b->pos.x, b->pos.y);
@@ -810,7 +821,7 @@ void Context::start_imgui(Viewport& vp) {
         press_count[bi] = b->click_count;
         if (!press_pos[bi]) press_pos[bi] = ImVec2(b->pos.x, b->pos.y);
         std::erase(vp.imgui_late_buttons, bi);
-      } else if (button_pressed[bi]) {
+      } else if (button_pressed[bi] || (moved && io.MouseDown[bi])) {
         if (std::find(vp.imgui_late_buttons.begin(), vp.imgui_late_buttons.end(), bi) == vp.imgui_late_buttons.end())
           vp.imgui_late_buttons.push_back(bi);
       } else {

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <unordered_map>
 
 #include <imgui.h>
@@ -162,7 +163,7 @@ bool replace_selection(std::string& text, TextEditState& st, std::string insert,
   }
   if (a == b && insert.empty()) return false;
   snapshot(text, st, typing);
-  std::size_t ba = utf8_offset(text, a), bb = utf8_offset(text, b);
+  const std::size_t ba = utf8_offset(text, a), bb = ba + utf8_offset(std::string_view(text).substr(ba), b - a);
   text.replace(ba, bb - ba, insert);
   st.cursor = st.anchor = a + utf8_length(insert);
   return true;
@@ -564,27 +565,30 @@ void forget_text_input(Context& ctx, std::string_view id) {
 
 namespace {
 
-// A multi-line text laid out line by line: each line's layout is kept, and
-// the lines are stacked into one galley. An edit lays out again only the
-// lines it touched and puts them into the stacked galley in place of the
-// old ones, moving the rows after them; typing in a long text costs its
-// line and what follows it, not the whole text. Of an edit of many lines (a
-// paste of megabytes) only those around the caret are laid out at once; the
-// others stand as one empty row each until later frames lay them out, a
-// few at a time and nearest the caret first, so a paste costs what it shows.
+// A multi-line text laid out line by line and stacked into one galley. An
+// edit lays out again only the lines it touched and puts them into the
+// stacked galley in place of the old ones, moving the rows after them;
+// typing in a long text costs its line and what follows it, not the whole
+// text. Of an edit of many lines (a paste of megabytes) only those around
+// the caret are laid out at once; the others stand as one empty row each
+// until later frames lay them out, a few at a time and nearest the caret
+// first, so a paste costs what it shows. A line's rows live in the stacked
+// galley alone: of each line the cache keeps only where its rows are.
+struct LineShape {
+  std::size_t rows = 0, decorations = 0;  // how many of the stacked galley's are the line's
+  std::size_t chars = 0;                  // without its line feed
+  float height = 0, width = 0;
+};
+
 struct LineLayouts {
   float width = -1;
   TextFormat format;
-  std::string text;                                  // what `whole` shows
-  std::vector<std::size_t> starts;                   // each line's first byte in `text`
-  std::vector<std::shared_ptr<const Galley>> lines;  // each line's layout
-  std::vector<bool> pending;                         // a line that stands as an empty row so far
+  std::vector<std::size_t> starts;  // each line's first byte in whole->text
+  std::vector<LineShape> lines;
+  std::vector<bool> pending;        // a line that stands as an empty row so far
   std::size_t pending_count = 0;
-  float row_height = 0;                              // of an empty row, once known
-  // The layouts that stand for waiting lines, one per length: a paste of
-  // tens of thousands of lines makes a few dozen (waiting_line).
-  std::unordered_map<std::size_t, std::shared_ptr<const Galley>> waiting_shapes;
-  std::shared_ptr<Galley> whole;
+  float row_height = 0;             // of an empty row, once known
+  std::shared_ptr<Galley> whole;    // its text is the text it shows
 };
 
 // Bytes of lines laid out in one frame where an edit or the lines still to
@@ -607,69 +611,120 @@ GalleyRow moved_row(GalleyRow row, float dy, std::size_t chars) {
   return row;
 }
 
-// The stacked galley of lines [from, to) of `lines`, placed at `y` and
-// `chars`; `last` when the text's last line is among them. A waiting line's
-// row gets its carets here, all at its start.
+// A line to stack: its layout, or none while it waits for one (an empty
+// row without caret positions: every position stands at the row's start).
+struct Line {
+  std::optional<Galley> galley;
+  std::size_t chars = 0;
+};
+
+// The stacked rows, marks and caret stops of `lines`, placed at `y` and
+// `chars`, their layouts moved in; `last` when the text's last line is
+// among them.
 struct Stack {
   std::vector<GalleyRow> rows;
   std::vector<TextDecoration> decorations;
   std::vector<bool> stops;
+  std::vector<LineShape> shapes;
   float height = 0;
   std::size_t chars = 0;
 };
-Stack stack(const std::vector<std::shared_ptr<const Galley>>& lines, const std::vector<bool>& waiting,
-            std::size_t from, std::size_t to, float y, std::size_t chars, bool last) {
+Stack stack(std::vector<Line>& lines, float y, std::size_t chars, bool last, float row_height) {
   Stack out;
-  for (std::size_t i = from; i < to; ++i) {
-    const Galley& l = *lines[i];
-    const std::size_t first_row = out.rows.size();
-    for (const GalleyRow& row : l.rows) out.rows.push_back(moved_row(row, y + out.height, chars + out.chars));
-    if (waiting[i] && out.rows.size() == first_row + 1) out.rows.back().carets.assign(l.char_count + 1, 0.f);
-    if (out.rows.size() > first_row && !(last && i + 1 == to)) out.rows.back().ends_with_newline = true;
-    for (TextDecoration d : l.decorations) {
-      d.rect.min.y += y + out.height;
-      d.rect.max.y += y + out.height;
-      out.decorations.push_back(d);
-    }
-    // The line's caret stops, with the position before its line feed.
+  out.shapes.reserve(lines.size());
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    Line& l = lines[i];
+    const float top = y + out.height;
+    const std::size_t at = chars + out.chars, first_row = out.rows.size(), first_deco = out.decorations.size();
+    LineShape shape;
+    shape.chars = l.chars;
     const std::size_t stops_at = out.stops.size();
-    out.stops.insert(out.stops.end(), l.caret_stop.begin(),
-                     l.caret_stop.begin() + std::ptrdiff_t(std::min(l.caret_stop.size(), l.char_count + 1)));
-    out.stops.resize(stops_at + l.char_count + 1, true);
-    out.chars += l.char_count + 1;
-    out.height += l.size.y;
+    if (l.galley) {
+      Galley& g = *l.galley;
+      for (GalleyRow& row : g.rows) out.rows.push_back(moved_row(std::move(row), top, at));
+      for (TextDecoration d : g.decorations) {
+        d.rect.min.y += top;
+        d.rect.max.y += top;
+        out.decorations.push_back(d);
+      }
+      // The line's caret stops, with the position before its line feed.
+      out.stops.insert(out.stops.end(), g.caret_stop.begin(),
+                       g.caret_stop.begin() + std::ptrdiff_t(std::min(g.caret_stop.size(), l.chars + 1)));
+      shape.height = g.size.y;
+      shape.width = g.size.x;
+    } else {
+      GalleyRow row;
+      row.rect = {{0, top}, {0, top + row_height}};
+      row.baseline = top + row_height * 0.8f;
+      row.char_start = at;
+      row.char_end = at + l.chars;
+      out.rows.push_back(std::move(row));
+      shape.height = row_height;
+    }
+    out.stops.resize(stops_at + l.chars + 1, true);
+    if (out.rows.size() > first_row && !(last && i + 1 == lines.size())) out.rows.back().ends_with_newline = true;
+    shape.rows = out.rows.size() - first_row;
+    shape.decorations = out.decorations.size() - first_deco;
+    out.shapes.push_back(shape);
+    out.chars += l.chars + 1;
+    out.height += shape.height;
   }
   return out;
 }
 
-std::shared_ptr<const Galley> lay_out_line(FontSystem& fonts, std::string_view line, const TextInputOptions& o,
-                                           float wrap) {
+Line lay_out_line(FontSystem& fonts, std::string_view line, const TextInputOptions& o, float wrap) {
   LayoutJob job;
   job.text = std::string(line);
   job.default_format = o.format;
   job.wrap_width = wrap;
   o.line_styler(job.text, job.sections);
-  return std::make_shared<Galley>(layout(fonts, job));
+  Line out;
+  out.galley = layout(fonts, job);
+  out.chars = out.galley->char_count;
+  return out;
 }
 
-// A line not laid out yet: one empty row as high as an empty line, its
-// caret positions at the row's start (given when stacked), every position a
-// caret stop. Lines of one length share it.
-std::shared_ptr<const Galley> waiting_line(LineLayouts& cache, std::string_view line) {
-  const std::size_t chars = utf8_length(line);
-  std::shared_ptr<const Galley>& shape = cache.waiting_shapes[chars];
-  if (!shape) {
-    auto g = std::make_shared<Galley>();
-    g->char_count = chars;
-    GalleyRow row;
-    row.rect = {{0, 0}, {0, cache.row_height}};
-    row.baseline = cache.row_height * 0.8f;
-    row.char_end = chars;
-    g->rows.push_back(std::move(row));
-    g->size = {0, cache.row_height};
-    shape = std::move(g);
+// Where line `i`'s rows, marks and characters begin in the stacked galley.
+struct LineAt {
+  std::size_t row = 0, decoration = 0, chars = 0;
+  float y = 0;
+};
+LineAt line_at(const LineLayouts& cache, std::size_t i) {
+  LineAt at;
+  for (std::size_t k = 0; k < i && k < cache.lines.size(); ++k) {
+    at.row += cache.lines[k].rows;
+    at.decoration += cache.lines[k].decorations;
+    at.chars += cache.lines[k].chars + 1;
+    at.y += cache.lines[k].height;
   }
-  return shape;
+  return at;
+}
+
+// Line `i` as the stacked galley holds it, at `at`, back in a galley of its
+// own (an edit that left its text alone keeps its layout).
+Line line_from_stack(const LineLayouts& cache, std::size_t i, const LineAt& at) {
+  const LineShape& shape = cache.lines[i];
+  Line out;
+  out.chars = shape.chars;
+  if (cache.pending[i]) return out;
+  const Galley& whole = *cache.whole;
+  Galley g;
+  for (std::size_t r = at.row; r < at.row + shape.rows; ++r)
+    g.rows.push_back(moved_row(whole.rows[r], -at.y, std::size_t(0) - at.chars));
+  if (!g.rows.empty()) g.rows.back().ends_with_newline = false;
+  for (std::size_t d = at.decoration; d < at.decoration + shape.decorations; ++d) {
+    TextDecoration mark = whole.decorations[d];
+    mark.rect.min.y -= at.y;
+    mark.rect.max.y -= at.y;
+    g.decorations.push_back(mark);
+  }
+  const std::size_t stops_end = std::min(at.chars + shape.chars + 1, whole.caret_stop.size());
+  g.caret_stop.assign(whole.caret_stop.begin() + std::ptrdiff_t(std::min(at.chars, stops_end)),
+                      whole.caret_stop.begin() + std::ptrdiff_t(stops_end));
+  g.char_count = shape.chars;
+  g.size = {shape.width, shape.height};
+  out.galley = std::move(g);
+  return out;
 }
 
 // How many bytes `a` and `b` share at their starts (or ends), at most
@@ -693,53 +748,50 @@ std::vector<std::size_t> line_starts(std::string_view text, std::size_t offset =
   return out;
 }
 
-// Puts `laid` (with its waiting flags) into the stacked galley in place of
-// the cache's lines [first, last] (none when `first` is past them), moving
-// the rows, marks and caret stops after them; `starts` are the new lines'
-// first bytes. Returns the change of height and where the lines begin.
+// Puts `laid` into the stacked galley in place of the cache's lines
+// [first, last] (none when `first` is past them), moving the rows, marks
+// and caret stops after them; `starts` are the new lines' first bytes.
+// Returns the change of height and where the lines begin.
 struct Spliced {
   float y = 0, dy = 0;
 };
-Spliced splice_lines(LineLayouts& cache, std::size_t first, std::size_t last,
-                     const std::vector<std::shared_ptr<const Galley>>& laid, const std::vector<bool>& waiting,
+Spliced splice_lines(LineLayouts& cache, std::size_t first, std::size_t last, std::vector<Line>& laid,
                      const std::vector<std::size_t>& starts) {
   const std::size_t old_lines = cache.lines.size();
-  std::size_t row_at = 0, deco_at = 0, chars_at = 0, old_rows = 0, old_decos = 0, old_chars = 0;
-  float y = 0, old_height = 0;
-  for (std::size_t i = 0; i < first && i < old_lines; ++i) {
-    row_at += cache.lines[i]->rows.size();
-    deco_at += cache.lines[i]->decorations.size();
-    chars_at += cache.lines[i]->char_count + 1;
-    y += cache.lines[i]->size.y;
-  }
+  const LineAt at = line_at(cache, first);
+  std::size_t old_rows = 0, old_decos = 0, old_chars = 0;
+  float old_height = 0;
   for (std::size_t i = first; i <= last && i < old_lines; ++i) {
-    old_rows += cache.lines[i]->rows.size();
-    old_decos += cache.lines[i]->decorations.size();
-    old_chars += cache.lines[i]->char_count + 1;
-    old_height += cache.lines[i]->size.y;
+    old_rows += cache.lines[i].rows;
+    old_decos += cache.lines[i].decorations;
+    old_chars += cache.lines[i].chars + 1;
+    old_height += cache.lines[i].height;
   }
+  std::vector<bool> waiting;
+  waiting.reserve(laid.size());
+  for (const Line& l : laid) waiting.push_back(!l.galley);
   const bool at_end = last + 1 >= old_lines;
-  Stack now = stack(laid, waiting, 0, laid.size(), y, chars_at, at_end);
+  Stack now = stack(laid, at.y, at.chars, at_end, cache.row_height);
 
   Galley& g = *cache.whole;
   const float dy = now.height - old_height;
   const std::ptrdiff_t dchars = std::ptrdiff_t(now.chars) - std::ptrdiff_t(old_chars);
-  for (std::size_t r = row_at + old_rows; r < g.rows.size(); ++r)
+  for (std::size_t r = at.row + old_rows; r < g.rows.size(); ++r)
     g.rows[r] = moved_row(std::move(g.rows[r]), dy, std::size_t(dchars));
-  for (std::size_t d = deco_at + old_decos; d < g.decorations.size(); ++d) {
+  for (std::size_t d = at.decoration + old_decos; d < g.decorations.size(); ++d) {
     g.decorations[d].rect.min.y += dy;
     g.decorations[d].rect.max.y += dy;
   }
-  g.rows.erase(g.rows.begin() + std::ptrdiff_t(row_at), g.rows.begin() + std::ptrdiff_t(row_at + old_rows));
-  g.rows.insert(g.rows.begin() + std::ptrdiff_t(row_at), std::make_move_iterator(now.rows.begin()),
+  g.rows.erase(g.rows.begin() + std::ptrdiff_t(at.row), g.rows.begin() + std::ptrdiff_t(at.row + old_rows));
+  g.rows.insert(g.rows.begin() + std::ptrdiff_t(at.row), std::make_move_iterator(now.rows.begin()),
                 std::make_move_iterator(now.rows.end()));
-  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(deco_at),
-                      g.decorations.begin() + std::ptrdiff_t(deco_at + old_decos));
-  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(deco_at), now.decorations.begin(),
+  g.decorations.erase(g.decorations.begin() + std::ptrdiff_t(at.decoration),
+                      g.decorations.begin() + std::ptrdiff_t(at.decoration + old_decos));
+  g.decorations.insert(g.decorations.begin() + std::ptrdiff_t(at.decoration), now.decorations.begin(),
                        now.decorations.end());
-  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(chars_at),
-                     g.caret_stop.begin() + std::ptrdiff_t(std::min(chars_at + old_chars, g.caret_stop.size())));
-  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(chars_at), now.stops.begin(), now.stops.end());
+  g.caret_stop.erase(g.caret_stop.begin() + std::ptrdiff_t(at.chars),
+                     g.caret_stop.begin() + std::ptrdiff_t(std::min(at.chars + old_chars, g.caret_stop.size())));
+  g.caret_stop.insert(g.caret_stop.begin() + std::ptrdiff_t(at.chars), now.stops.begin(), now.stops.end());
   g.char_count = g.caret_stop.empty() ? 0 : g.caret_stop.size() - 1;
   g.size.y += dy;
 
@@ -747,22 +799,22 @@ Spliced splice_lines(LineLayouts& cache, std::size_t first, std::size_t last,
   for (std::size_t i = first; i < end; ++i) cache.pending_count -= cache.pending[i] ? 1 : 0;
   for (bool w : waiting) cache.pending_count += w ? 1 : 0;
   cache.lines.erase(cache.lines.begin() + std::ptrdiff_t(first), cache.lines.begin() + std::ptrdiff_t(end));
-  cache.lines.insert(cache.lines.begin() + std::ptrdiff_t(first), laid.begin(), laid.end());
+  cache.lines.insert(cache.lines.begin() + std::ptrdiff_t(first), now.shapes.begin(), now.shapes.end());
   cache.pending.erase(cache.pending.begin() + std::ptrdiff_t(first), cache.pending.begin() + std::ptrdiff_t(end));
   cache.pending.insert(cache.pending.begin() + std::ptrdiff_t(first), waiting.begin(), waiting.end());
   cache.starts.erase(cache.starts.begin() + std::ptrdiff_t(first), cache.starts.begin() + std::ptrdiff_t(end));
   cache.starts.insert(cache.starts.begin() + std::ptrdiff_t(first), starts.begin(), starts.end());
   float widest = 0;
-  for (const auto& l : cache.lines) widest = std::max(widest, l->size.x);
+  for (const LineShape& l : cache.lines) widest = std::max(widest, l.width);
   g.size.x = widest;
-  return {y, dy};
+  return {at.y, dy};
 }
 
 // The line that holds character `index` of the stacked text.
 std::size_t line_of_char(const LineLayouts& cache, std::size_t index) {
   std::size_t chars = 0;
   for (std::size_t i = 0; i < cache.lines.size(); ++i) {
-    chars += cache.lines[i]->char_count + 1;
+    chars += cache.lines[i].chars + 1;
     if (index < chars) return i;
   }
   return cache.lines.empty() ? 0 : cache.lines.size() - 1;
@@ -772,6 +824,7 @@ std::size_t line_of_char(const LineLayouts& cache, std::size_t index) {
 // takes: the view keeps its place over lines above it that grow.
 void lay_out_waiting(LineLayouts& cache, FontSystem& fonts, const TextInputOptions& o, float wrap,
                      std::size_t caret, float& scroll_y) {
+  const std::string& text = cache.whole->text;
   const std::size_t n = cache.lines.size();
   const std::size_t at = std::min(line_of_char(cache, caret), n - 1);
   // The waiting line nearest the caret, then its waiting neighbours.
@@ -782,7 +835,7 @@ void lay_out_waiting(LineLayouts& cache, FontSystem& fonts, const TextInputOptio
   }
   if (seed == n) return;
   const auto bytes_of = [&](std::size_t i) {
-    return (i + 1 < n ? cache.starts[i + 1] : cache.text.size() + 1) - cache.starts[i];
+    return (i + 1 < n ? cache.starts[i + 1] : text.size() + 1) - cache.starts[i];
   };
   std::size_t a = seed, b = seed + 1, bytes = bytes_of(seed);
   for (bool grew = true; grew && bytes < kLinesBytesPerFrame;) {
@@ -796,14 +849,13 @@ void lay_out_waiting(LineLayouts& cache, FontSystem& fonts, const TextInputOptio
       grew = true;
     }
   }
-  std::vector<std::shared_ptr<const Galley>> laid;
+  std::vector<Line> laid;
   std::vector<std::size_t> starts(cache.starts.begin() + std::ptrdiff_t(a), cache.starts.begin() + std::ptrdiff_t(b));
   for (std::size_t i = a; i < b; ++i) {
-    const std::size_t end = i + 1 < n ? cache.starts[i + 1] - 1 : cache.text.size();
-    laid.push_back(lay_out_line(fonts, std::string_view(cache.text).substr(cache.starts[i], end - cache.starts[i]), o,
-                                wrap));
+    const std::size_t end = i + 1 < n ? cache.starts[i + 1] - 1 : text.size();
+    laid.push_back(lay_out_line(fonts, std::string_view(text).substr(cache.starts[i], end - cache.starts[i]), o, wrap));
   }
-  const Spliced done = splice_lines(cache, a, b - 1, laid, std::vector<bool>(laid.size(), false), starts);
+  const Spliced done = splice_lines(cache, a, b - 1, laid, starts);
   if (done.y < scroll_y) scroll_y += done.dy;
 }
 
@@ -816,7 +868,7 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
     cache.width = wrap;
     cache.format = o.format;
   }
-  const bool same = cache.whole && cache.text == text;
+  const bool same = cache.whole && cache.whole->text == text;
   if (same && cache.pending_count == 0) return cache.whole;
   // A galley handed out before and still held elsewhere is not changed under
   // its holder.
@@ -826,13 +878,15 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
     if (cache.pending_count > 0) ctx.request_repaint();
     return cache.whole;
   }
+  if (!cache.whole) cache.whole = std::make_shared<Galley>();
+  const bool fresh = cache.lines.empty();
 
   // The bytes the edit left alone at the start and at the end, and the lines
   // it touched: from the line of the first changed byte to the line of the
   // first byte after the change (a line that starts after it keeps its text).
-  const std::string& old = cache.text;
+  const std::string& old = cache.whole->text;
   std::size_t same_start = 0, same_end = 0;
-  if (cache.whole) {
+  if (!fresh) {
     const std::size_t shorter = std::min(old.size(), text.size());
     same_start = same_bytes(old, text, shorter, false);
     same_end = same_bytes(old, text, shorter - same_start, true);
@@ -840,51 +894,50 @@ std::shared_ptr<const Galley> layout_by_lines(Context& ctx, Id fid, FontSystem& 
   const auto line_of = [&](std::size_t byte) {
     return std::size_t(std::upper_bound(cache.starts.begin(), cache.starts.end(), byte) - cache.starts.begin()) - 1;
   };
-  const std::size_t first = cache.whole ? line_of(same_start) : 0;
-  const std::size_t last = cache.whole ? line_of(old.size() - same_end) : 0;  // inclusive
-  const std::size_t old_lines = cache.whole ? cache.lines.size() : 0;
+  const std::size_t first = fresh ? 0 : line_of(same_start);
+  const std::size_t last = fresh ? 0 : line_of(old.size() - same_end);  // inclusive
+  const std::size_t old_lines = cache.lines.size();
   const std::ptrdiff_t shift = std::ptrdiff_t(text.size()) - std::ptrdiff_t(old.size());
-  const std::size_t from = cache.whole ? cache.starts[first] : 0;
-  const std::size_t old_to = cache.whole && last + 1 < old_lines ? cache.starts[last + 1] - 1 : old.size();
+  const std::size_t from = fresh ? 0 : cache.starts[first];
+  const std::size_t old_to = !fresh && last + 1 < old_lines ? cache.starts[last + 1] - 1 : old.size();
   const std::size_t to = std::size_t(std::ptrdiff_t(old_to) + shift);
 
   // The touched lines laid out again, an unchanged one taken as it was; of
   // many, those beyond a frame's share around the edit's end (where the
   // caret goes) wait.
-  struct Kept {
-    std::shared_ptr<const Galley> galley;
-    bool waiting = false;
-  };
-  std::unordered_map<std::string_view, Kept> before;
-  for (std::size_t i = first; cache.whole && i <= last; ++i) {
-    const std::size_t a = cache.starts[i], b = i + 1 < old_lines ? cache.starts[i + 1] - 1 : old.size();
-    before.emplace(std::string_view(old).substr(a, b - a), Kept{cache.lines[i], cache.pending[i]});
+  std::unordered_map<std::string_view, std::pair<std::size_t, LineAt>> before;
+  if (!fresh) {
+    LineAt at = line_at(cache, first);
+    for (std::size_t i = first; i <= last; ++i) {
+      const std::size_t a = cache.starts[i], b = i + 1 < old_lines ? cache.starts[i + 1] - 1 : old.size();
+      before.emplace(std::string_view(old).substr(a, b - a), std::pair{i, at});
+      at.row += cache.lines[i].rows;
+      at.decoration += cache.lines[i].decorations;
+      at.chars += cache.lines[i].chars + 1;
+      at.y += cache.lines[i].height;
+    }
   }
   const std::string_view region = std::string_view(text).substr(from, to - from);
   std::vector<std::size_t> starts = line_starts(region, from);
   const bool many = region.size() > kLinesBytesPerFrame;
-  if (many && cache.row_height <= 0) cache.row_height = lay_out_line(fonts, "", o, wrap)->size.y;
-  std::vector<std::shared_ptr<const Galley>> laid;
-  std::vector<bool> waiting;
+  if (many && cache.row_height <= 0) cache.row_height = lay_out_line(fonts, "", o, wrap).galley->size.y;
+  std::vector<Line> laid;
+  laid.reserve(starts.size());
   for (std::size_t i = 0; i < starts.size(); ++i) {
     const std::size_t b = i + 1 < starts.size() ? starts[i + 1] - 1 : to;
     const std::string_view line = std::string_view(text).substr(starts[i], b - starts[i]);
     if (auto kept = before.find(line); kept != before.end()) {
-      laid.push_back(kept->second.galley);
-      waiting.push_back(kept->second.waiting);
+      laid.push_back(line_from_stack(cache, kept->second.first, kept->second.second));
       continue;
     }
     const bool now = !many || i == 0 || to - starts[i] <= kLinesBytesWithTheEdit;
-    laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : waiting_line(cache, line));
-    waiting.push_back(!now);
+    laid.push_back(now ? lay_out_line(fonts, line, o, wrap) : Line{std::nullopt, utf8_length(line)});
   }
 
   for (std::size_t i = last + 1; i < cache.starts.size(); ++i)
     cache.starts[i] = std::size_t(std::ptrdiff_t(cache.starts[i]) + shift);
-  if (!cache.whole) cache.whole = std::make_shared<Galley>();
-  splice_lines(cache, first, cache.lines.empty() ? 0 : last, laid, waiting, starts);
+  splice_lines(cache, first, fresh ? 0 : last, laid, starts);
   cache.whole->text.replace(from, old_to - from, region);
-  cache.text.replace(from, old_to - from, region);
   if (cache.pending_count > 0) ctx.request_repaint();
   return cache.whole;
 }

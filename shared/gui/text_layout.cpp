@@ -1610,7 +1610,11 @@ PartLayout relayout_edit(FontSystem& fonts, const LayoutJob& after, const TextEd
 std::size_t Galley::row_of(std::size_t index) const {
   if (rows.empty()) return 0;
   index = std::min(index, char_count);
-  for (std::size_t r = 0; r < rows.size(); ++r) {
+  // Rows run in text order: those that end before `index` are passed over
+  // by a search, so a caret in a text of many rows costs little.
+  const auto from = std::lower_bound(rows.begin(), rows.end(), index,
+                                     [](const GalleyRow& row, std::size_t i) { return row.char_end < i; });
+  for (std::size_t r = std::size_t(from - rows.begin()); r < rows.size(); ++r) {
     const GalleyRow& row = rows[r];
     if (index < row.char_start) continue;
     if (index < row.char_end) return r;
@@ -1627,7 +1631,7 @@ Rect Galley::caret_rect(std::size_t index) const {
   index = std::min(index, char_count);
   const GalleyRow& row = rows[row_of(index)];
   std::size_t k = std::clamp(index, row.char_start, row.char_end) - row.char_start;
-  float x = row.carets[k];
+  float x = row.caret_x(k);
   return {{x, row.rect.min.y}, {x, row.rect.max.y}};
 }
 
@@ -1642,7 +1646,7 @@ std::size_t Galley::char_at(Vec2 p) const {
   float best_d = std::numeric_limits<float>::infinity();
   for (std::size_t k = row.char_start; k <= last; ++k) {
     if (k < caret_stop.size() && !caret_stop[k]) continue;
-    float d = std::abs(row.carets[k - row.char_start] - p.x);
+    float d = std::abs(row.caret_x(k - row.char_start) - p.x);
     if (d < best_d) {
       best_d = d;
       best = k;
@@ -1660,8 +1664,8 @@ std::vector<Rect> Galley::selection_rects(std::size_t a, std::size_t b) const {
     std::size_t e = std::min(b, row.char_end);
     bool takes_newline = row.ends_with_newline && b > row.char_end && a <= row.char_end;
     if (s > e || (s == e && !takes_newline)) continue;
-    float x0 = row.carets[s - row.char_start];
-    float x1 = row.carets[e - row.char_start];
+    float x0 = row.caret_x(s - row.char_start);
+    float x1 = row.caret_x(e - row.char_start);
     if (takes_newline) x1 += std::max(2.f, row.rect.height() * 0.25f);
     out.push_back({{x0, row.rect.min.y}, {x1, row.rect.max.y}});
   }

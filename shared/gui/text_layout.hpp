@@ -161,6 +161,12 @@ struct GalleyRow {
   bool ends_with_newline = false;
   std::vector<float> carets;  // x of each position char_start..char_end, in logical order
   std::vector<PlacedGlyph> glyphs;
+
+  // The x of position char_start + k; a row that holds no positions (a text
+  // field's line still waiting for its layout) has them all at its start.
+  float caret_x(std::size_t k) const {
+    return k < carets.size() ? carets[k] : carets.empty() ? rect.min.x : carets.back();
+  }
 };
 
 // Rows of a galley as they were laid out before an edit, past the edit's

@@ -52,6 +52,27 @@ HitRegion resize_region(ResizeDirection dir) {
   return HitRegion::Normal;
 }
 
+std::optional<ResizeDirection> resize_direction(HitRegion region) {
+  for (auto dir : {ResizeDirection::North, ResizeDirection::NorthEast, ResizeDirection::East, ResizeDirection::SouthEast,
+                   ResizeDirection::South, ResizeDirection::SouthWest, ResizeDirection::West, ResizeDirection::NorthWest})
+    if (resize_region(dir) == region) return dir;
+  return std::nullopt;
+}
+
+Rect resized(Rect window, ResizeDirection dir, Vec2 moved, Vec2 min_size) {
+  using D = ResizeDirection;
+  const bool east = dir == D::East || dir == D::NorthEast || dir == D::SouthEast;
+  const bool west = dir == D::West || dir == D::NorthWest || dir == D::SouthWest;
+  const bool south = dir == D::South || dir == D::SouthEast || dir == D::SouthWest;
+  const bool north = dir == D::North || dir == D::NorthEast || dir == D::NorthWest;
+  Rect r = window;
+  if (east) r.max.x = std::max(window.max.x + moved.x, window.min.x + min_size.x);
+  if (west) r.min.x = std::min(window.min.x + moved.x, window.max.x - min_size.x);
+  if (south) r.max.y = std::max(window.max.y + moved.y, window.min.y + min_size.y);
+  if (north) r.min.y = std::min(window.min.y + moved.y, window.max.y - min_size.y);
+  return r;
+}
+
 HitRegion hit_test(const std::vector<HitZone>& zones, Vec2 p) {
   for (auto it = zones.rbegin(); it != zones.rend(); ++it)
     if (it->rect.contains(p)) return it->region;

@@ -131,6 +131,11 @@ struct HitZone {
 };
 
 HitRegion resize_region(ResizeDirection dir);
+// The border direction a region resizes in; none for Normal and Drag.
+std::optional<ResizeDirection> resize_direction(HitRegion region);
+// The window's rectangle after its border in `dir` was dragged by `moved`:
+// the opposite borders stay, and it keeps at least `min_size`.
+Rect resized(Rect window, ResizeDirection dir, Vec2 moved, Vec2 min_size);
 
 // The region of the last zone that contains `p` (later zones lie on top);
 // Normal when none does.

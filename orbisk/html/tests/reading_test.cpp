@@ -271,6 +271,43 @@ TEST(ReadingPane, ABodyCutShortSaysSoAndOffersTheWholeMessageAsAFile) {
   }
 }
 
+TEST(ReadingPane, KeysMoveTheConversationByPagesAndToItsEnds) {
+  const auto press = [](gui::Key k, gui::Modifiers m = {}) {
+    gui::KeyEvent e;
+    e.key = k;
+    e.modifiers = m;
+    return e;
+  };
+  const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+  const gui::Modifiers shift = gui::Modifiers::from_keys(false, false, true);
+  struct Case {
+    const char* what;
+    gui::KeyEvent key;
+    float scroll;
+    std::optional<float> to;
+  };
+  // A view 600 high over 10,000 px of conversation, 9,400 of scroll.
+  const Case cases[] = {
+      {"Page Down: a page less a line", press(gui::Key::PageDown), 1000, 1560},
+      {"Space likewise", press(gui::Key::Space), 1000, 1560},
+      {"Page Up back", press(gui::Key::PageUp), 1000, 440},
+      {"Shift+Space back", press(gui::Key::Space, shift), 1000, 440},
+      {"not before the start", press(gui::Key::PageUp), 100, 0},
+      {"not past the end", press(gui::Key::PageDown), 9200, 9400},
+      {"End", press(gui::Key::End), 1000, 9400},
+      {"Ctrl+End", press(gui::Key::End, ctrl), 1000, 9400},
+      {"Home", press(gui::Key::Home), 5000, 0},
+      {"Ctrl+Home", press(gui::Key::Home, ctrl), 5000, 0},
+      {"Ctrl+Page Down is no scroll key", press(gui::Key::PageDown, ctrl), 1000, std::nullopt},
+      {"Ctrl+Space neither", press(gui::Key::Space, ctrl), 1000, std::nullopt},
+      {"the arrows belong to the list", press(gui::Key::ArrowDown), 1000, std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(reading_scroll(c.key, c.scroll, 9400, 600), c.to) << c.what;
+  gui::KeyEvent released = press(gui::Key::End);
+  released.pressed = false;
+  EXPECT_FALSE(reading_scroll(released, 1000, 9400, 600)) << "a release moves nothing";
+}
+
 TEST(ReadingPane, AttachmentBadges) {
   const std::tuple<const char*, const char*, std::uint8_t> cases[] = {
       {"Bericht.PDF", "PDF", 162}, {"daten.tar.gz", "GZ", 31}, {"LIESMICH", "LIE", 31}, {"a.docx", "DOC", 42}};

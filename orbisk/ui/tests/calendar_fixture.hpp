@@ -136,6 +136,15 @@ struct CalendarWindow : ShellFixture {
       h.move({from.x + (to.x - from.x) * float(i) / float(steps), from.y + (to.y - from.y) * float(i) / float(steps)});
     release(to);
   }
+  // The same as it reaches a slow window: the moves come in one frame with
+  // the release.
+  void held_drag(gui::Vec2 from, gui::Vec2 to, int steps = 6) {
+    press(from);
+    for (int i = 1; i <= steps; ++i)
+      h.hb->push(gui::kRootViewport, gui::PointerMovedEvent{{from.x + (to.x - from.x) * float(i) / float(steps),
+                                                             from.y + (to.y - from.y) * float(i) / float(steps)}});
+    release(to);
+  }
   // Two clicks at one spot without the clock moving: a double click.
   void double_click(gui::Vec2 p) {
     h.click(p);

@@ -87,6 +87,23 @@ TEST_F(CalendarGrid, BlocksMoveAndResizeInQuarterHours) {
   w.run_jobs();
 }
 
+// A block dragged to the next day while the window was slow (its moves
+// came with the release) moves as a slow drag does.
+TEST_F(CalendarGrid, ABlockDraggedWhileTheWindowWasSlowMoves) {
+  CalendarWindow w;
+  week_with_blocks(w);
+  w.held_drag(w.at(2, 9 + 40 / 60.0), w.at(3, 10 + 10 / 60.0));
+  EXPECT_FALSE(w.cal().grid_drag) << "the release ended the drag";
+  EXPECT_FALSE(w.cal().editor) << "a drag is not a click";
+  const auto moved = std::find_if(w.cal().events.begin(), w.cal().events.end(), [](auto& e) { return e.id == "m"; });
+  ASSERT_NE(moved, w.cal().events.end());
+  EXPECT_EQ(moved->start, at(2031, 6, 5, 9, 40));
+  EXPECT_EQ(moved->end, at(2031, 6, 5, 10, 40));
+  const auto calls = w.run_jobs();
+  ASSERT_EQ(calls.size(), 1u);
+  EXPECT_EQ(calls.front(), "save_event m scope 2");
+}
+
 TEST_F(CalendarGrid, ReadOnlyBlocksOpenButDoNotMove) {
   CalendarWindow w;
   week_with_blocks(w);

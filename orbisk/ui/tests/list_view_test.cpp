@@ -37,6 +37,30 @@ std::vector<std::string> ids_at(const Recorded& fx, std::initializer_list<std::s
   return out;
 }
 
+// A conversation dragged onto "Archiv" lands there, also when the frames
+// were slow and its moves came in one frame with the release.
+TEST(ListView, AConversationDroppedOnAFolderLandsThere) {
+  for (const bool held : {false, true}) {
+    Recorded fx;
+    const oe::ThreadSummary t = fx.client->threads[2];
+    const auto row = row_node(fx, t);
+    ASSERT_TRUE(row);
+    const auto folder = fx.h.find(gui::Role::Button, "Archiv");  // the first mailbox's
+    ASSERT_TRUE(folder && folder->rect) << "no Archiv in the sidebar";
+    const gui::Vec2 from{row->rect->min.x + 120, row->rect->center().y}, to = folder->rect->center();
+    fx.h.move(from);
+    fx.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{from, gui::PointerButton::Primary, true, 1, {}});
+    fx.h.frames(2);
+    for (int i = 1; i <= 4; ++i) {
+      fx.h.hb->push(gui::kRootViewport, gui::PointerMovedEvent{from + (to - from) * (float(i) / 4)});
+      if (!held) fx.h.frames(2);
+    }
+    fx.h.hb->push(gui::kRootViewport, gui::PointerButtonEvent{to, gui::PointerButton::Primary, false, 1, {}});
+    fx.h.frames(4);
+    EXPECT_EQ(test::joined(fx.run_jobs()), "action archivieren " + t.id) << (held ? "held" : "slow");
+  }
+}
+
 TEST(ListView, HeaderAndEmptyTexts) {
   EXPECT_EQ(search_header_text(Lang::De, 0), "Nichts gefunden");
   EXPECT_EQ(search_header_text(Lang::De, 12), "12 Treffer");

@@ -690,11 +690,94 @@ TEST(OrbiskProgramOnXvfb, AMailOfMegabytesLeavesTheWindowAnswering) {
   }, 60)) << "the body does not show";
 }
 
+// A mail of 2 MB (10,000 paragraphs, the last one marked in magenta), opened
+// and clicked into: Page Down moves it on, Ctrl+End shows its last
+// paragraph, Home its start again. The scroll bar's grip lies clear of the
+// window's resize border, wide enough to take; dragged by hand it scrolls
+// the mail and leaves the window's size alone. Screenshots: keys_mail_*.png.
+TEST(OrbiskProgramOnXvfb, TheKeysAndTheScrollBarReachTheEndOfAMailOfTwoMegabytes) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-keys-mail");
+  talvo_konto::test::FakeTalvo fake;
+  std::string html;
+  for (int i = 0; i < 10'000; ++i)
+    html += "<p>Absatz " + std::to_string(i) + " des Protokolls: Messwerte der Nacht, Pumpe " + std::to_string(i % 7) +
+            " lief ohne Störung, Druck im Rahmen, Temperatur im Rahmen, Durchfluss wie erwartet, Füllstand wie am Vortag, Ventile geprüft, nichts zu tun.</p>\n";
+  html += "<p><span style=\"background-color:#ff00ff\">Ende des Protokolls</span></p>";
+  ASSERT_GT(html.size(), 2'000'000u);
+  ASSERT_NO_FATAL_FAILURE(serve_one_mail(s, fake, {{"html", html}}));
+  Started started;
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
+  std::optional<std::string> window = start_on_one_mail(s, started, "keys_mail_list.png");
+  ASSERT_TRUE(window) << "no conversation in the list";
+  const auto g = s.geometry(*window);
+  const int right = g.at("WIDTH"), bottom = g.at("HEIGHT");
+  const Area pane{660, 100, right - 30, bottom - 10};
+  const auto marked = [&](const fs::path& p) { return s.count(p, 660, 100, right - 690, bottom - 110, "#FF00FF"); };
+
+  s.click(420, 175);
+  ASSERT_TRUE(body_asked(fake));
+  s.run({"xdotool", "mousemove", "1000", "500"});
+  auto top = s.shot_until("keys_mail_top.png", [&](const fs::path& p) {
+    return s.ink_box(p, 660, 400, right - 720, 350).h > 300;  // paragraphs down the card
+  }, 90);
+  ASSERT_TRUE(top) << "the body does not show";
+  EXPECT_EQ(marked(*top), 0) << "the end shows at the start";
+  const Picture at_top = read_picture(*top);
+
+  s.click(1000, 500);  // into the body
+  ASSERT_TRUE(keys_fast({"Next"}, s.env));
+  auto paged = s.shot_until("keys_mail_paged.png", [&](const fs::path& p) {
+    return count_changed(at_top, read_picture(p), pane) > 5000;
+  }, 60);
+  EXPECT_TRUE(paged) << "Page Down did not move the mail";
+
+  ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
+  auto end = s.shot_until("keys_mail_end.png", [&](const fs::path& p) { return marked(p) > 300; }, 60);
+  ASSERT_TRUE(end) << "Ctrl+End does not show the last paragraph";
+
+  ASSERT_TRUE(keys_fast({"Home"}, s.env));
+  auto home = s.shot_until("keys_mail_home.png", [&](const fs::path& p) {
+    return marked(p) == 0 && count_changed(at_top, read_picture(p), pane) < 2000;
+  }, 60);
+  EXPECT_TRUE(home) << "Home does not show the start again";
+
+  // The grip: inside the window, past its resize border, wider than a line.
+  auto grip = s.mask(*end, right - 60, 100, 60, bottom - 100, "#BFC2C6", "%@");
+  int gw = 0, gh = 0, gx = 0, gy = 0;
+  ASSERT_TRUE(grip && std::sscanf(grip->c_str(), "%dx%d+%d+%d", &gw, &gh, &gx, &gy) == 4 && gw > 0) << "no scroll bar";
+  gx += right - 60;
+  gy += 100;
+  EXPECT_LE(gx + gw, right - 6) << "the grip lies in the window's resize border";
+  EXPECT_GE(gw, 6) << "the grip is too thin to take";
+
+  // Dragged up by hand from the end: the mail moves, the window keeps its size.
+  const Picture at_end = read_picture(*end);
+  ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
+  s.shot_until("keys_mail_end_again.png", [&](const fs::path& p) { return marked(p) > 300; }, 60);
+  const std::string grip_x = std::to_string(gx + gw / 2);
+  s.run({"xdotool", "mousemove", grip_x, std::to_string(gy + gh / 2)});
+  s.taken(200);
+  s.run({"xdotool", "mousedown", "1"});
+  s.taken(200);
+  s.run({"xdotool", "mousemove", grip_x, std::to_string(gy + gh / 2 - 200)});
+  s.taken(200);
+  s.run({"xdotool", "mouseup", "1"});
+  s.run({"xdotool", "mousemove", "1000", "500"});
+  auto dragged = s.shot_until("keys_mail_dragged.png", [&](const fs::path& p) {
+    return marked(p) == 0 && count_changed(at_end, read_picture(p), pane) > 5000;
+  }, 60);
+  EXPECT_TRUE(dragged) << "dragging the grip did not move the mail";
+  EXPECT_EQ(s.geometry(*window)["WIDTH"], right) << "the drag resized the window";
+}
+
 // A mail of more short paragraphs than the reader holds (a log pasted into a
-// mail, each line apart): scrolled to its end, the reading pane says below
-// the last paragraph it shows that the message is cut, in the notice's warm
-// fill, with body text right above it. The window is maximised: otherwise
-// its resize edge lies over the scroll bar at the pane's right edge.
+// mail, each line apart): clicked into and taken to its end with Ctrl+End,
+// the reading pane says below the last paragraph it shows that the message
+// is cut, in the notice's warm fill, with body text right above it.
 TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
     if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
@@ -709,52 +792,26 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
   std::optional<std::string> window = start_on_one_mail(s, started, "cut_mail_list.png");
   ASSERT_TRUE(window) << "no conversation in the list";
-  // A double click on the top bar maximises the window.
-  s.run({"xdotool", "mousemove", "760", "50"});
-  s.taken(200);
-  s.run({"xdotool", "click", "--repeat", "2", "--delay", "80", "1"});
-  for (const auto until = deadline_in(30); s.geometry(*window)["WIDTH"] < 1590 && std::chrono::steady_clock::now() < until;)
-    pause(200);
-  ASSERT_GE(s.geometry(*window)["WIDTH"], 1590) << "the window did not maximise";
-  s.taken(500);
 
   s.click(420, 175);
   ASSERT_TRUE(body_asked(fake));
   auto open = s.shot_until("cut_mail_open.png", [&](const fs::path& p) {
-    return s.ink_box(p, 700, 250, 800, 600).h > 400;  // paragraphs down the pane
+    return s.ink_box(p, 660, 400, 700, 350).h > 300;  // paragraphs down the card
   }, 60);
   ASSERT_TRUE(open) << "the body does not show";
-  // The grip of the thread's scroll bar, at the pane's right edge, is dragged
-  // to the bottom; the wheel takes the rest of the way.
-  auto grip = s.mask(*open, 1560, 100, 40, 900, "#BFC2C6", "%@");
-  ASSERT_TRUE(grip && grip->find('+') != std::string::npos) << "no scroll bar";
-  int gx = 0, gy = 0, gw = 0, gh = 0;
-  ASSERT_EQ(std::sscanf(grip->c_str(), "%dx%d+%d+%d", &gw, &gh, &gx, &gy), 4) << *grip;
-  const std::string grip_x = std::to_string(1560 + gx + gw / 2);
-  s.run({"xdotool", "mousemove", grip_x, std::to_string(100 + gy + gh / 2)});
-  s.taken(200);
-  s.run({"xdotool", "mousedown", "1"});
-  s.taken(200);
-  for (int y : {400, 700, 999}) {
-    s.run({"xdotool", "mousemove", grip_x, std::to_string(y)});
-    s.taken(200);
-  }
-  s.run({"xdotool", "mouseup", "1"});
+  s.click(1000, 500);  // into the body
+  ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
   s.run({"xdotool", "mousemove", "1000", "500"});
   const std::string fill = "#F8EFDE";  // the notice's; nothing else in this pane has it
-  auto end = s.shot_until("cut_mail_end.png", [&](const fs::path& p) {
-    if (s.count(p, 700, 100, 900, 900, fill) > 5000) return true;
-    s.run({"xdotool", "click", "--repeat", "10", "5"});
-    s.taken(200);
-    return false;
-  }, 60);
+  auto end = s.shot_until("cut_mail_end.png", [&](const fs::path& p) { return s.count(p, 640, 100, 800, 800, fill) > 5000; },
+                          60);
   ASSERT_TRUE(end) << "no notice at the end of the body";
-  auto box = s.mask(*end, 700, 100, 900, 900, fill, "%@");
+  auto box = s.mask(*end, 640, 100, 800, 800, fill, "%@");
   ASSERT_TRUE(box);
   int bw = 0, bh = 0, bx = 0, by = 0;
   ASSERT_EQ(std::sscanf(box->c_str(), "%dx%d+%d+%d", &bw, &bh, &bx, &by), 4) << *box;
   EXPECT_GT(bw, 500) << "the notice spans the body's width";
-  EXPECT_GT(s.ink_box(*end, 700 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
+  EXPECT_GT(s.ink_box(*end, 640 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
 }
 // The service's side of the drafts test: the start data with an inbox and
 // the drafts folder, which holds one draft "d1" whose copy on the service is

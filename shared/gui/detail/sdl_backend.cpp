@@ -228,7 +228,7 @@ class SdlBackend final : public Backend {
     auto win = std::make_unique<Win>();
     win->window = w;
     win->sdl_id = SDL_GetWindowID(w);
-    if (!b.decorations) SDL_SetWindowHitTest(w, &SdlBackend::hit_test_cb, win.get());
+    if (!b.decorations) win->hit_test = SDL_SetWindowHitTest(w, &SdlBackend::hit_test_cb, win.get()) == 0;
     if (b.decorations) {
       win->frame_to_fit = true;
       win->min_size = b.min_inner_size;
@@ -720,6 +720,11 @@ class SdlBackend final : public Backend {
     }
   };
 
+  struct LateResize {
+    ResizeDirection direction = ResizeDirection::East;
+    int press_x = 0, press_y = 0;  // in the window as it was
+    int x = 0, y = 0, w = 0, h = 0;  // the window then
+  };
   struct Win {
     SDL_Window* window = nullptr;
     Uint32 sdl_id = 0;
@@ -729,6 +734,8 @@ class SdlBackend final : public Backend {
     bool frame_to_fit = false;          // the system's frame is still to be fitted to the screen
     std::optional<Vec2> min_size;       // the window's least inner size
     bool moving = false;      // BeginMove: following the pointer
+    bool hit_test = false;    // presses on the zones go to the window manager
+    std::optional<LateResize> late_resize;  // a late press on a border zone, until its release
     int grab_x = 0, grab_y = 0;  // the pointer's place in the window when the move began
     GLuint fbo = 0, color = 0;   // the kept frame, kept_w x kept_h pixels
     int kept_w = 0, kept_h = 0;
@@ -850,10 +857,72 @@ class SdlBackend final : public Backend {
     SDL_SetWindowPosition(w->window, gx - w->grab_x, gy - w->grab_y);
   }
 
-  static SDL_HitTestResult hit_test_cb(SDL_Window*, const SDL_Point* p, void* data) {
+  // A press that waited behind a slow frame (or a held process) may be
+  // read after its button was let go: handed to the window manager then, a
+  // resize or move would follow the pointer until the next click. Such a
+  // press stays with the program (late_drag carries it out).
+  static SDL_HitTestResult hit_test_cb(SDL_Window* window, const SDL_Point* p, void* data) {
     auto* w = static_cast<Win*>(data);
-    std::lock_guard lock(w->mutex);
-    return sdl_hit(hit_test(w->zones, {float(p->x), float(p->y)}));
+    HitRegion region = HitRegion::Normal;
+    {
+      std::lock_guard lock(w->mutex);
+      region = hit_test(w->zones, {float(p->x), float(p->y)});
+    }
+    if (region == HitRegion::Normal) return SDL_HITTEST_NORMAL;
+    int gx = 0, gy = 0;
+    if (!global_pointer(window, gx, gy)) return SDL_HITTEST_NORMAL;
+    return sdl_hit(region);
+  }
+
+  // The resize a late press on a border zone began, carried out from the
+  // press to the release as the events tell it (they came while the window
+  // kept its place and size); true while the press is taken for it, and
+  // then the events of the drag reach the program not at all.
+  bool late_drag(Win& w, const SDL_Event& e) {
+    if (e.type == SDL_MOUSEBUTTONDOWN && e.button.button == SDL_BUTTON_LEFT) {
+      w.late_resize.reset();
+      std::optional<ResizeDirection> dir;
+      {
+        std::lock_guard lock(w.mutex);
+        dir = resize_direction(hit_test(w.zones, {float(e.button.x), float(e.button.y)}));
+      }
+      if (!w.hit_test || !dir) return false;
+      LateResize r;
+      r.direction = *dir;
+      r.press_x = e.button.x;
+      r.press_y = e.button.y;
+      SDL_GetWindowPosition(w.window, &r.x, &r.y);
+      SDL_GetWindowSize(w.window, &r.w, &r.h);
+      w.late_resize = r;
+      return true;
+    }
+    if (!w.late_resize) return false;
+    if (e.type == SDL_MOUSEMOTION) {
+      // A release that never came (the pointer grabbed away): the drag ends.
+      if ((e.motion.state & SDL_BUTTON_LMASK) == 0) w.late_resize.reset();
+      return w.late_resize.has_value();
+    }
+    if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT) {
+      const LateResize r = *w.late_resize;
+      w.late_resize.reset();
+      int min_w = 1, min_h = 1;
+      SDL_GetWindowMinimumSize(w.window, &min_w, &min_h);
+      const Rect to = resized(Rect::from_min_size({float(r.x), float(r.y)}, {float(r.w), float(r.h)}), r.direction,
+                              {float(e.button.x - r.press_x), float(e.button.y - r.press_y)},
+                              {float(std::max(min_w, 1)), float(std::max(min_h, 1))});
+      const int nx = int(std::lround(to.min.x)), ny = int(std::lround(to.min.y));
+      const int nw = int(std::lround(to.width())), nh = int(std::lround(to.height()));
+      if (nw != r.w || nh != r.h) SDL_SetWindowSize(w.window, nw, nh);
+      if (nx != r.x || ny != r.y) SDL_SetWindowPosition(w.window, nx, ny);
+      return true;
+    }
+    return e.type == SDL_MOUSEBUTTONDOWN || e.type == SDL_MOUSEBUTTONUP;
+  }
+
+  bool late_drag_of(Uint32 sdl_id, const SDL_Event& e) {
+    auto id = target(sdl_id);
+    Win* w = id ? win(*id) : nullptr;
+    return w && late_drag(*w, e);
   }
 
   Win* win(ViewportId id) {
@@ -1022,12 +1091,14 @@ class SdlBackend final : public Backend {
         break;
       }
       case SDL_MOUSEMOTION:
+        if (late_drag_of(e.motion.windowID, e)) break;
         follow_pointer(e.motion.windowID);
         push(e.motion.windowID, PointerMovedEvent{{float(e.motion.x), float(e.motion.y)}});
         break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
         if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (late_drag_of(e.button.windowID, e)) break;
         if (e.type == SDL_MOUSEBUTTONUP && e.button.button == SDL_BUTTON_LEFT)
           if (auto id = target(e.button.windowID))
             if (Win* w = win(*id)) w->moving = false;

@@ -368,6 +368,33 @@ TEST(Context, ADoubleClickSurvivesSlowFrames) {
   EXPECT_EQ(doubles, 1) << "two single clicks far apart stay single";
 }
 
+// A drag whose last moves came in one frame with its release (the frames
+// were slow) reaches ImGui as a slow hand makes it: the button still down
+// where the moves went, let go in the next frame; a click right after it
+// is one click.
+TEST(Context, ADragsLastMovesWithItsReleaseReachImGuiBeforeTheRelease) {
+  auto ctx = make_headless();
+  auto* hb = ctx->headless_backend();
+  TestApp app;
+  float dragged = 0;  // how far the held item was dragged, at most
+  int clicks = 0;
+  app.on_update = in_window([&] {
+    if (ImGui::Button("Press", ImVec2(100, 40))) ++clicks;
+    if (ImGui::IsItemActive() && ImGui::IsMouseDown(ImGuiMouseButton_Left))
+      dragged = std::max(dragged, ImGui::GetMouseDragDelta(ImGuiMouseButton_Left).x);
+  });
+  ctx->run_once(app, false);
+  hb->push(kRootViewport, PointerButtonEvent{{50, 40}, PointerButton::Primary, true, 1, {}});
+  for (int i = 0; i < 3; ++i) ctx->run_once(app, false);
+  hb->push(kRootViewport, PointerMovedEvent{{150, 40}});
+  hb->push(kRootViewport, PointerMovedEvent{{250, 40}});
+  hb->push(kRootViewport, PointerButtonEvent{{250, 40}, PointerButton::Primary, false, 1, {}});
+  hb->click(kRootViewport, {50, 40});
+  for (int i = 0; i < 8; ++i) ctx->run_once(app, false);
+  EXPECT_EQ(dragged, 200) << "the drag followed its last moves";
+  EXPECT_EQ(clicks, 1) << "the drag let go off the button clicks nothing; the click after it does";
+}
+
 TEST(Context, WindowCommandsUpdateWhatTheFrameReports) {
   auto ctx = make_headless();
   TestApp app;

@@ -306,6 +306,16 @@ TEST(TextInput, EditsAcrossLinesKeepTheLineLayoutInStep) {
        }},
       {"the text's end grows", keys({cmd(Key::End), key(Key::Enter), key(Key::Enter)})},
       {"the first line goes", keys({cmd(Key::Home), shift(Key::ArrowDown), key(Key::Delete)})},
+      {"every line pasted over", [&] {
+         keys({cmd(Key::A)})();
+         hb->push(kRootViewport, PasteEvent{"eins\nzwei zwei zwei zwei zwei zwei zwei zwei\ndrei"});
+       }},
+      // The line left as it was keeps its layout, lower down by a row.
+      {"every line pasted over but one", [&] {
+         keys({cmd(Key::A)})();
+         hb->push(kRootViewport, PasteEvent{"null null null null null null null null null\nzwei zwei zwei zwei zwei zwei zwei "
+                                            "zwei\nvier"});
+       }},
   };
   for (const Step& step : steps) {
     SCOPED_TRACE(step.what);

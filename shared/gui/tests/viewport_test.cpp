@@ -65,5 +65,34 @@ TEST(PlaceOn, HeadlessWindowsAndAskedSizesFitTheScreen) {
   EXPECT_EQ(info->inner_rect->size(), (Vec2{1024, 560})) << "not below the minimum, not past the screen";
 }
 
+// A border press that came late is carried out from the events: each
+// border moves by the drag, the opposite ones stay, the minimum holds.
+TEST(Resized, TheDraggedBordersMoveAndTheOthersStay) {
+  using D = ResizeDirection;
+  const Rect window{{100, 50}, {1100, 750}};
+  const Vec2 least{600, 400};
+  struct Case {
+    const char* what;
+    D dir;
+    Vec2 moved;
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"the right border out", D::East, {200, 40}, {{100, 50}, {1300, 750}}},
+      {"the right border in", D::East, {-200, 0}, {{100, 50}, {900, 750}}},
+      {"the left border in", D::West, {150, 0}, {{250, 50}, {1100, 750}}},
+      {"the bottom-right corner", D::SouthEast, {-30, 20}, {{100, 50}, {1070, 770}}},
+      {"the top-left corner", D::NorthWest, {-10, -20}, {{90, 30}, {1100, 750}}},
+      {"the top border, past the minimum", D::North, {0, 500}, {{100, 350}, {1100, 750}}},
+      {"the left border, past the minimum", D::West, {900, 0}, {{500, 50}, {1100, 750}}},
+      {"the bottom border, past the minimum", D::South, {0, -600}, {{100, 50}, {1100, 450}}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(resized(window, c.dir, c.moved, least), c.expected) << c.what;
+  for (auto dir : {D::North, D::NorthEast, D::East, D::SouthEast, D::South, D::SouthWest, D::West, D::NorthWest})
+    EXPECT_EQ(resize_direction(resize_region(dir)), dir);
+  EXPECT_FALSE(resize_direction(HitRegion::Drag));
+  EXPECT_FALSE(resize_direction(HitRegion::Normal));
+}
+
 }  // namespace
 }  // namespace gui
