@@ -125,14 +125,21 @@ void ClientState::rename_folder(std::string mailbox, std::string folder_id, std:
 
 void ClientState::open_attachment(const std::string& message_id, const orbisk_engine::Attachment& attachment,
                                   bool open) {
-  if (open) {
-    if (auto name = attachment_file_name(attachment.name)) {
-      Worker::submit_open_attachment(*pool, message_id, attachment.id, std::move(*name), attachments_temp_dir());
-      return;
-    }
-    show_toast(lang().text("Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.",
-                           "Orbisk does not open this kind of attachment directly. You can save it."));
+  if (!open) return save_attachment_as(message_id, attachment);
+  if (auto name = attachment_file_name(attachment.name)) {
+    Worker::submit_open_attachment(*pool, message_id, attachment, std::move(*name), attachments_temp_dir());
+    return;
   }
+  offer_to_save(message_id, attachment);
+}
+
+void ClientState::offer_to_save(const std::string& message_id, const orbisk_engine::Attachment& attachment) {
+  show_toast(lang().text("Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.",
+                         "Orbisk does not open this kind of attachment directly. You can save it."));
+  save_attachment_as(message_id, attachment);
+}
+
+void ClientState::save_attachment_as(const std::string& message_id, const orbisk_engine::Attachment& attachment) {
   if (!hooks.pick_save_path) return;
   // The suggestion reaches a dialog and a file system: only a safe name.
   if (auto path = hooks.pick_save_path(sanitize_file_name(attachment.name)))

@@ -462,6 +462,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
               calendar.editor->free_busy = std::move(e.busy);
           },
           [&](ev::FileWritten& e) {
+            if (e.save_only) return offer_to_save(e.save_only->message_id, e.save_only->attachment);
             if (!e.path) {
               toasts.push_back(MailToast{std::move(e.path.error()), std::nullopt, true, -1});
               return;

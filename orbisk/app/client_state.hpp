@@ -319,7 +319,12 @@ struct ClientState {
                      ReloadFlags flags);
 
   // ---- attachments and pictures
+  // Opens (written to the attachments folder, then handed to the system) or
+  // saves through the save dialog; a type that is never opened is offered
+  // to save instead, with a toast that says why.
   void open_attachment(const std::string& message_id, const orbisk_engine::Attachment& attachment, bool open);
+  void offer_to_save(const std::string& message_id, const orbisk_engine::Attachment& attachment);
+  void save_attachment_as(const std::string& message_id, const orbisk_engine::Attachment& attachment);
   void save_original(const Message& message);
   const ImageEntry& inline_image(const std::string& key, const std::string& message_id,
                                  const std::string& attachment_id);

@@ -693,9 +693,12 @@ TEST(OrbiskClient, BlockedAttachmentsAreOnlySaved) {
 
 // Names from mail on their way to the system's viewer, as the program hands
 // them over (its own hook, a stand-in xdg-open that notes what it got): a
-// long name keeps its extension, a blocked type is judged on the whole name
-// and never written nor handed on, and bidi controls cannot turn ".exe"
-// round, neither in the written name nor in the save dialog's suggestion.
+// long name keeps its extension and the end of its stem, a blocked type is
+// judged on the whole name, after what hides at its end and in
+// compatibility form, and never written nor handed on; so is a name without
+// an extension and content a browser or shell would run; bidi controls
+// cannot turn ".exe" round, neither in the written name nor in the save
+// dialog's suggestion.
 TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
   TempDir dir;
   std::filesystem::create_directories(dir.path / "bin");
@@ -717,16 +720,50 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     std::string name;
     std::optional<std::string> written;  // none: blocked, offered to save as `suggested`
     std::string suggested;
+    std::string bytes = "%P";
   };
+  // Five names alike but for their end, all longer than 120 characters.
+  const std::string alike = "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gemeinsame_"
+                            "Nutzung_der_Raeume_Nord_und_Sued_Comment";
+  const std::string html = "<!DOCTYPE html><html><script>alert(1)</script></html>";
   const Row rows[] = {
       {"kurz.sh", std::nullopt, "kurz.sh"},
-      {stem + "_Anhang_2.html", std::nullopt, stem + "_Anhan.html"},  // 123 characters
-      {stem + "_Anhang_3.sh", std::nullopt, stem + "_Anhang_.sh"},
-      {stem + "_Anlage_Finanzen.docx", stem + "_Anlag.docx", {}},
-      {stem + "_Anlage_Finanzen.pdf", stem + "_Anlage.pdf", {}},
+      {stem + "_Anhang_2.html", std::nullopt,
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Besch…sen_der_Geschaeftsfuehrung_Teil_"
+       "Anhang_2.html"},  // 123 characters
+      {stem + "_Anhang_3.sh", std::nullopt,
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschlu…sen_der_Geschaeftsfuehrung_Teil_"
+       "Anhang_3.sh"},
+      {stem + "_Anlage_Finanzen.docx",
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Besch…_Geschaeftsfuehrung_Teil_Anlage_"
+       "Finanzen.docx",
+       {}},
       {"Rechnung\u202Efdp.exe", std::nullopt, "Rechnung_fdp.exe"},
       {"Rechnung\u202Efdp.txt", "Rechnung_fdp.txt", {}},
       {"Plan.pdf", "Plan.pdf", {}},
+      // What hides after the extension, written as "_" or not at all.
+      {"x.html\u200B", std::nullopt, "x.html", html},
+      {"x.html\uFEFF", std::nullopt, "x.html", html},
+      {std::string("x.html\0", 7), std::nullopt, "x.html", html},
+      {"x.html\u0085", std::nullopt, "x.html", html},
+      {"x.sh\a", std::nullopt, "x.sh", "#!/bin/sh\nid\n"},
+      {"x.\uFF48\uFF54\uFF4D\uFF4C", std::nullopt, "x.\uFF48\uFF54\uFF4D\uFF4C", html},
+      // No extension: the desktop would go by the content.
+      {"Rechnung", std::nullopt, "Rechnung", html},
+      {"Rechnung\u2067fdp.exe\u2069", std::nullopt, "Rechnung_fdp.exe", "MZ"},
+      // A harmless name over content a browser or a shell would run.
+      {"Rechnung.dat", std::nullopt, "Rechnung.dat", html},
+      {"Notiz.log", std::nullopt, "Notiz.log", "\xEF\xBB\xBF  #!/bin/sh\n"},
+      {alike + "005.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment005.docx", {}},
+      {alike + "012.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment012.docx", {}},
+      {alike + "027.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment027.docx", {}},
+      {alike + "041.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment041.docx", {}},
+      {alike + "060.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment060.docx", {}},
   };
   std::size_t handed = 0;
   for (const Row& r : rows) {
@@ -737,7 +774,7 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
       suggested.push_back(s);
       return std::nullopt;
     };
-    c.script->attachment = [](auto&, auto&) { return BackendResult<Bytes>(Bytes{'%', 'P'}); };
+    c.script->attachment = [&](auto&, auto&) { return BackendResult<Bytes>(Bytes(r.bytes.begin(), r.bytes.end())); };
     c.settle();
     Attachment a;
     a.id = "a1";
@@ -746,7 +783,9 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     c.settle();
     if (!r.written) {
       EXPECT_EQ(suggested, std::vector<std::string>{r.suggested}) << r.name;
-      EXPECT_EQ(c.script->count("attachment"), 0u) << r.name;
+      ASSERT_FALSE(c.state->toasts.empty()) << r.name;
+      EXPECT_EQ(c.state->toasts.back().text,
+                "Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.") << r.name;
       continue;
     }
     ++handed;
@@ -759,14 +798,16 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     last.pop_back();
     last = last.substr(last.rfind('\n') + 1);
     EXPECT_EQ(std::filesystem::path(last).filename().string(), *r.written) << r.name;
-    EXPECT_EQ(read_all(last), "%P") << r.name;
+    EXPECT_EQ(read_all(last), r.bytes) << r.name;
   }
   // Nothing blocked reached the folder (beside each subfolder lies its record).
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path / "run"))
     if (e.is_regular_file() && e.path().parent_path().parent_path() == dir.path / "run" / "orbisk") {
       ++files;
-      EXPECT_FALSE(e.path().string().ends_with(".sh")) << e.path();
+      EXPECT_TRUE(e.path().string().ends_with(".docx") || e.path().string().ends_with(".txt") ||
+                  e.path().string().ends_with(".pdf"))
+          << e.path();
     }
   EXPECT_EQ(files, handed);
 
