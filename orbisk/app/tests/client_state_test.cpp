@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "orbisk/app/draft_file.hpp"
 #include "orbisk/app/mail_app.hpp"
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
@@ -570,6 +571,138 @@ TEST(OrbiskClient, TextTypedWhileTheServiceWasAwayIsNeverLost) {
   close();
   EXPECT_EQ(served, "Alt eins zwei drei vier");
   EXPECT_TRUE(pending().empty());
+}
+
+// A mail whose save the service never answers (it hangs): closing its card
+// puts it in the local draft file before any answer, and there it stays
+// when the exit stops waiting; the mail on screen whose save is still on its
+// way, and a mail sent but not answered, are kept at the exit too. A
+// confirmed save takes the draft out of the file again.
+TEST(OrbiskClient, WhatTheServiceHasNotConfirmedIsInTheFileWhenTheProgramEnds) {
+  const auto ids = [](const std::vector<Draft>& drafts) {
+    std::vector<std::string> out;
+    for (const auto& d : drafts) out.push_back(d.id + ": " + d.text);
+    return out;
+  };
+  Client c(std::string("anna@x"));
+  c.settle();
+  const auto write = [&](const std::string& id, const std::string& text) {
+    c.state->compose = ComposeState::create(draft(id), ++c.state->compose_counter);
+    c.state->compose->stored = false;
+    c.state->compose->draft.text = text;
+    c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+  };
+  write("closed", "Angebot Dach");
+  c.state->apply_compose_requests(ComposeRequests{.close = true}, c.frame.time);
+  EXPECT_EQ(ids(c.files.files["anna@x"]), std::vector<std::string>{"closed: Angebot Dach"}) << "before any answer";
+  write("sent", "Dritter");
+  c.state->prefs.undo_send = 0;
+  c.state->compose->draft.to = {{"Ben", "ben@x"}};
+  c.state->compose->draft.subject = "Hallo";
+  c.state->apply_compose_requests(ComposeRequests{.send = true}, c.frame.time);
+  ASSERT_FALSE(c.state->compose);
+  write("on screen", "Zweiter Entwurf");
+  c.frame.time += 2;
+  c.state->pump(c.frame);  // the autosave's save goes
+  ASSERT_TRUE(c.state->compose && !c.state->compose->changed_at);
+  EXPECT_EQ(c.pool->queued(), 3u);
+  // The service never answers: the exit stops waiting with all three open.
+  c.pool->drop_all();
+  c.state->exit_wait = std::chrono::milliseconds(0);
+  c.pool->close();
+  c.state->shutdown();
+  EXPECT_EQ(ids(c.files.files["anna@x"]),
+            (std::vector<std::string>{"closed: Angebot Dach", "sent: Dritter", "on screen: Zweiter Entwurf"}));
+
+  Client d(std::string("anna@x"));
+  d.settle();
+  d.state->compose = ComposeState::create(draft("confirmed"), 1);
+  d.state->apply_compose_requests(ComposeRequests{.close = true}, d.frame.time);
+  EXPECT_EQ(d.files.files["anna@x"].size(), 1u);
+  d.script->save_draft = [](const Draft&) { return BackendResult<void>(); };
+  d.settle();
+  EXPECT_TRUE(d.files.files["anna@x"].empty());
+  EXPECT_EQ(d.state->toasts.back().text, "Entwurf gespeichert");
+}
+
+// Two processes of one user against a stopped service, on the real local
+// draft file: each closed card adds its draft to what the file holds, and
+// the next start hands both to the service.
+TEST(OrbiskClient, TwoProcessesKeepBothDraftsInTheOneFile) {
+  TempDir dir;
+  const auto on_file = [&](PlatformHooks& h) {
+    h.update_local_drafts = [&](const std::string& a, const std::vector<Draft>& put,
+                                const std::vector<std::string>& drop) { update_local_draft(a, put, drop, dir.path); };
+    h.load_local_drafts = [&](const std::string& a) { return load_local_draft(a, dir.path); };
+  };
+  const auto stopped = [](const Draft&) -> BackendResult<void> {
+    return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+  };
+  std::vector<std::unique_ptr<Client>> processes;
+  for (const char* id : {"first", "second"}) {
+    auto& p = processes.emplace_back(std::make_unique<Client>(std::string("anna@x")));
+    on_file(p->state->hooks);
+    p->settle();
+    p->script->save_draft = stopped;
+    p->state->compose = ComposeState::create(draft(id), 1);
+    p->state->compose->draft.text = std::string("Text von ") + id;
+    p->state->apply_compose_requests(ComposeRequests{.changed = true}, 0);
+  }
+  for (auto& p : processes) {
+    p->state->apply_compose_requests(ComposeRequests{.close = true}, 0);
+    p->settle();
+    EXPECT_EQ(p->state->toasts.back().text, "Talvo ist gerade nicht erreichbar.");
+  }
+  for (auto& p : processes) p->state->shutdown();
+  std::vector<std::string> kept;
+  for (const auto& d : load_local_draft("anna@x", dir.path)) kept.push_back(d.id + ": " + d.text);
+  EXPECT_EQ(kept, (std::vector<std::string>{"first: Text von first", "second: Text von second"}));
+
+  Client next(std::string("anna@x"));
+  on_file(next.state->hooks);
+  std::vector<std::string> saved;
+  next.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    saved.push_back(d.id + ": " + d.text);
+    return {};
+  };
+  next.settle();
+  EXPECT_EQ(saved, (std::vector<std::string>{"first: Text von first", "second: Text von second"}));
+  EXPECT_TRUE(load_local_draft("anna@x", dir.path).empty());
+}
+
+// While saves fail for want of the service, the card says the draft is on
+// this computer only, not that it is saved; the kept draft goes again by
+// itself after a while, without a click and without another answer, and
+// once the service takes it the card says so.
+TEST(OrbiskClient, AKeptDraftGoesAgainWhenTheServiceIsBack) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  bool reachable = false;
+  c.script->save_draft = [&](const Draft&) -> BackendResult<void> {
+    if (!reachable) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    return {};
+  };
+  c.state->compose = ComposeState::create(draft("d1"), 1);
+  c.state->compose->draft.text = "Angebot";
+  c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+  c.frame.time += 2;
+  c.settle();
+  EXPECT_TRUE(c.state->compose->kept_locally);
+  EXPECT_EQ(c.state->local_drafts.size(), 1u);
+  const auto saves = c.script->count("save_draft");
+  c.frame.time += 1;
+  c.settle();
+  EXPECT_EQ(c.script->count("save_draft"), saves) << "not at once";
+  EXPECT_FALSE(c.frame.repaints.empty()) << "a frame is asked for the next try";
+  reachable = true;
+  for (int i = 0; i < 70 && c.script->count("save_draft") == saves; ++i) {
+    c.frame.time += 1;
+    c.settle();
+  }
+  EXPECT_EQ(c.script->count("save_draft"), saves + 1);
+  EXPECT_TRUE(c.state->local_drafts.empty());
+  EXPECT_FALSE(c.state->compose->kept_locally);
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
 }
 
 // Saves of one draft answered in the other order than they went: a late

@@ -238,6 +238,35 @@ TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
   }
 }
 
+// The card's status says where the draft is: saving while a change waits
+// or its save is on its way, on this computer only when the save failed
+// (never "saved" beside the toast that Talvo cannot be reached), saved once
+// the service took it.
+TEST(ComposeWindow, TheStatusSaysWhereTheDraftIs) {
+  Window w;
+  w.open_new();
+  w.type("anna@beispiel.de,");
+  const auto shows = [&](std::string_view text) { return w.h.find(Role::Label, std::string(text)).has_value(); };
+  EXPECT_TRUE(shows("Wird gespeichert …"));
+  w.h.advance(2.0, 10);  // the pause: its save goes
+  ASSERT_EQ(w.pool->queued(), 1u);
+  EXPECT_TRUE(shows("Wird gespeichert …")) << "on its way, not yet saved";
+  EXPECT_FALSE(shows("Entwurf gespeichert"));
+  w.pool->drop_all();
+  w.pool->push_result(oe::events::DraftSaved{w.cs().draft, w.client->account_text, 0,
+                                             std::unexpected(oe::BackendError::unavailable("weg")),
+                                             w.client->draft_save_counter});
+  w.h.frames(2);
+  EXPECT_TRUE(shows("Auf diesem Computer gespeichert"));
+  EXPECT_FALSE(shows("Entwurf gespeichert"));
+  w.client->resend_pending_drafts();  // the service answers again
+  w.h.advance(2.0, 10);
+  w.run_jobs();
+  w.h.frames(2);
+  EXPECT_TRUE(shows("Entwurf gespeichert"));
+  EXPECT_FALSE(shows("Auf diesem Computer gespeichert"));
+}
+
 bool overlap(const gui::Rect& a, const gui::Rect& b) {
   return a.min.x < b.max.x && b.min.x < a.max.x && a.min.y < b.max.y && b.min.y < a.max.y;
 }
