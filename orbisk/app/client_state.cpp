@@ -414,7 +414,11 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             const bool same = e.account == account_text;
             if (same) sends_running.erase(e.draft.id);
             if (e.result) {
-              if (!same) return;
+              // Kept for the account put aside while it was on its way; sent now.
+              if (!same) {
+                if (hooks.update_local_drafts) hooks.update_local_drafts(e.account, {}, {e.draft.id});
+                return;
+              }
               forget_local_draft(e.draft.id);
               show_toast(e.draft.send_at ? lang().text("E-Mail geplant", "Mail scheduled")
                                          : lang().text("E-Mail gesendet", "Mail sent"));

@@ -204,7 +204,7 @@ std::string join_person_names(const std::vector<orbisk_engine::Person>& people) 
   std::string out;
   for (const auto& p : people) {
     if (!out.empty()) out += ", ";
-    out += p.label();
+    out += platform::shown_name(p.label());
   }
   return out;
 }
@@ -361,8 +361,9 @@ struct Pane {
     const Message& m = v.message;
     const gui::Vec2 p = cursor();
     gui::Context& ctx = ui.context();
-    const std::string name = m.from ? m.from->name : std::string();
-    const std::string address = m.from ? m.from->address : std::string();
+    // As typed, whoever typed it: bidi controls are shown, not obeyed.
+    const std::string name = m.from ? platform::shown_name(m.from->name) : std::string();
+    const std::string address = m.from ? platform::shown_name(m.from->address) : std::string();
     ou::paint_avatar(ImGui::GetWindowDrawList(), ctx, p.x + 19, p.y + 19, 36, name, address);
     // Right to left: menu, forward, reply all, reply; then date and marks.
     float x = p.x + width;
@@ -461,7 +462,7 @@ struct Pane {
           if (!all.empty()) all += "\n";
           all += person.name.empty() ? person.address : person.name + " <" + person.address + ">";
         }
-      if (!all.empty()) ou::item_tooltip(ui, all);
+      if (!all.empty()) ou::item_tooltip(ui, platform::shown_name(all));
     }
     ImGui::EndGroup();
     float bottom = std::max(ImGui::GetItemRectMax().y, p.y + 38);
@@ -771,8 +772,8 @@ struct Pane {
   void collapsed_row(const MessageView& v, float width) {
     const Message& m = v.message;
     gui::Context& ctx = ui.context();
-    const std::string name = m.from ? m.from->name : std::string();
-    const std::string address = m.from ? m.from->address : std::string();
+    const std::string name = m.from ? platform::shown_name(m.from->name) : std::string();
+    const std::string address = m.from ? platform::shown_name(m.from->address) : std::string();
     const std::string sender = orbisk_engine::text::has_non_blank(name) ? name : address;
     ImGui::PushID(m.id.c_str());
     const ou::Response r = ou::detail::add_item(ui, "##row", {width, 50});

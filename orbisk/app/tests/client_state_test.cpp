@@ -625,6 +625,23 @@ TEST(OrbiskClient, WhatTheServiceHasNotConfirmedIsInTheFileWhenTheProgramEnds) {
   EXPECT_EQ(d.state->toasts.back().text, "Entwurf gespeichert");
 }
 
+// A mail on its way to the service when its account signs out is kept in
+// that account's file; once the service says it was sent, it leaves the file.
+TEST(OrbiskClient, AMailSentWhileItsAccountSignsOutLeavesTheFileOnceSent) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  c.script->send = [](const Draft&, const std::string&) { return BackendResult<void>(); };
+  c.state->send_compose(draft("going"), "c1");
+  c.link->sign_out();
+  c.state->pump(c.frame);
+  ASSERT_EQ(c.files.files["anna@x"].size(), 1u);
+  EXPECT_EQ(c.files.files["anna@x"][0].id, "going");
+  c.pool->run_all();
+  c.state->pump(c.frame);
+  EXPECT_EQ(c.script->count("send"), 1u);
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
+}
+
 // Two processes of one user against a stopped service, on the real local
 // draft file: each closed card adds its draft to what the file holds, and
 // the next start hands both to the service.

@@ -21,6 +21,7 @@
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/reminders.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -265,6 +266,55 @@ TEST(ComposeWindow, TheStatusSaysWhereTheDraftIs) {
   w.h.frames(2);
   EXPECT_TRUE(shows("Entwurf gespeichert"));
   EXPECT_FALSE(shows("Auf diesem Computer gespeichert"));
+}
+
+// Names from the service holding bidi controls, in each list of the mail
+// window that shows them (a conversation's sender, a search hit's sender, an
+// address suggestion): shown as typed, every control a "_", never obeyed.
+TEST(ComposeWindow, NamesFromTheServiceShowTheirBidiControls) {
+  const std::string name = "Rechnung\u202Excod.pptx";
+  struct Row {
+    const char* where;
+    std::function<void(Window&)> set;
+    Role role;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"a conversation's sender",
+       [&](Window& w) {
+         w.client->threads.at(0).from = oe::Person{name, "x@nord.example"};
+         w.client->threads.at(0).subject = "Angebot";
+       },
+       Role::Button, "Rechnung_xcod.pptx: Angebot"},
+      {"a search hit's sender",
+       [&](Window& w) {
+         oe::SearchHit hit;
+         hit.id = "h1";
+         hit.from = oe::Person{name, "x@nord.example"};
+         hit.subject = "Angebot";
+         w.client->search_text = "Angebot";
+         w.client->search_hits = std::vector<oe::SearchHit>{hit};
+       },
+       Role::Button, "Rechnung_xcod.pptx: Angebot"},
+      {"an address suggestion",
+       [&](Window& w) {
+         w.open_new();
+         w.type("jonas");
+         w.run_jobs();
+         w.settle(2);
+         ASSERT_FALSE(w.cs().suggestions.empty());
+         w.cs().suggestions.front().person = oe::Person{"Jonas\u2067 nenoJ\u2069", "jonas@nord.example"};
+       },
+       Role::MenuItem, "Jonas_ nenoJ_ <jonas@nord.example>"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.where);
+    Window w;
+    r.set(w);
+    w.h.frames(3);
+    EXPECT_TRUE(w.h.find(r.role, r.shown)) << r.where;
+    EXPECT_EQ(gui::testing::names_obeying_bidi_controls(w.h.access()), std::vector<std::string>{});
+  }
 }
 
 bool overlap(const gui::Rect& a, const gui::Rect& b) {

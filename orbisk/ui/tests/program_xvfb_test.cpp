@@ -756,11 +756,9 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   EXPECT_GT(bw, 500) << "the notice spans the body's width";
   EXPECT_GT(s.ink_box(*end, 700 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
 }
-// The service's side of the drafts test: the start data with an inbox and
-// the drafts folder, which holds one draft "d1" whose copy on the service is
-// `served` (the service's draft form, which carries no "id"); saves of it
-// answered with `put_status`, and when taken, the service's copy from then on.
-void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+// The account's configuration and the start data of Anna's mailbox: the
+// inbox and the drafts folder, which holds `drafts` mails.
+void serve_start_with_drafts(talvo_konto::test::FakeTalvo& fake, int drafts) {
   using nlohmann::json;
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
   fake.answer("GET", "/api/mail/start", 200,
@@ -769,8 +767,17 @@ void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& serv
                                                  {"adresse", "anna@firma.example"},
                                                  {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"}},
                                                                          {{"rolle", "entwuerfe"}, {"name", "Entwürfe"},
-                                                                          {"gesamt", 1}}})}}})}}
+                                                                          {"gesamt", drafts}}})}}})}}
                   .dump());
+}
+
+// The service's side of the drafts test: the start data with an inbox and
+// the drafts folder, which holds one draft "d1" whose copy on the service is
+// `served` (the service's draft form, which carries no "id"); saves of it
+// answered with `put_status`, and when taken, the service's copy from then on.
+void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+  using nlohmann::json;
+  serve_start_with_drafts(fake, 1);
   fake.route("GET", "/api/mail/postfaecher/m1/faeden",
              json::array({{{"status", 200}, {"body", json{{"faeden", json::array()}}.dump()}}}), "ordner=eingang");
   fake.route("GET", "/api/mail/postfaecher/m1/faeden",
@@ -873,14 +880,7 @@ TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
 // drafts folder, both empty; every save of a draft answered with `put`.
 void serve_new_mail(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& put) {
   using nlohmann::json;
-  fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
-  fake.answer("GET", "/api/mail/start", 200,
-              json{{"ich", {{"id", "u1"}, {"name", "Anna Berg"}, {"email", "anna@firma.example"}}},
-                   {"postfaecher", json::array({{{"id", "m1"},
-                                                 {"adresse", "anna@firma.example"},
-                                                 {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"}},
-                                                                         {{"rolle", "entwuerfe"}, {"name", "Entwürfe"}}})}}})}}
-                  .dump());
+  serve_start_with_drafts(fake, 0);
   fake.answer("GET", "/api/mail/postfaecher/m1/faeden", 200, json{{"faeden", json::array()}}.dump());
   fake.route("PUT", "/api/mail/entwuerfe/*", json::array({put}));
 }
