@@ -9,6 +9,7 @@
 #include "lumivo/cloud/host.hpp"
 #include "lumivo/edit/placeholders.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
 
@@ -56,7 +57,9 @@ bool file_button(gui::Frame& ui, const AccountColors& c, const CloudFileEntry& e
   if (hovered || focused) dl->AddRectFilled(a, b, straight(c.hover_fill()).to_imgui(), 5);
   if (hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
   const std::string date = date_part(e.geaendert_am);
-  const std::string label = date.empty() ? e.name : e.name + "    " + date;
+  // The name as typed, its bidi controls shown as "_".
+  const std::string name = platform::shown_name(e.name);
+  const std::string label = date.empty() ? name : name + "    " + date;
   auto galley = talvo_konto_ui::lay_out_text(ctx, label, {talvo_konto_ui::account_font(ctx, 13), straight(c.text())});
   dl->PushClipRect(a, ImVec2(b.x - 6, b.y), true);
   talvo_konto_ui::paint_text(ui, *galley, {a.x + 8, (a.y + b.y) / 2 - galley->size.y / 2});

@@ -19,6 +19,7 @@
 #include <fmt/format.h>
 
 #include "orbisk/engine/model.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/random.hpp"
 #include "shared/platform/unicode.hpp"
@@ -40,16 +41,24 @@ constexpr std::array<std::string_view, 123> kBlocked = {
     "apk", "ipa", "iso", "img", "html", "htm", "xhtml", "xht", "shtml", "mht", "mhtml", "svg", "svgz",
 };
 
-// Embeddings, overrides and isolates reorder what follows them: a name
-// could show another extension than the one it has.
-bool bidi_control(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
-
 bool replaced_char(char32_t c) {
-  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || bidi_control(c)) return true;
+  if (c <= 0x1F || (c >= 0x7F && c <= 0x9F) || platform::is_bidi_control(c)) return true;
   switch (c) {
     case '/': case '\\': case ':': case '*': case '?': case '"': case '<': case '>': case '|': return true;
     default: return false;
   }
+}
+
+// Shown as nothing: a zero-width space, a byte order mark, a format control.
+bool invisible(char32_t c) {
+  return platform::is_default_ignorable(c) || platform::general_category(c) == platform::GeneralCategory::Cf;
+}
+
+// What may follow an extension without being seen, or is "_" once written
+// ("x.html" and a zero-width space, a NUL, a "?"): the desktop would judge
+// the file by what it then ends with, not by the extension it shows.
+bool hidden_at_end(char32_t c) {
+  return replaced_char(c) || invisible(c) || platform::is_white_space(c) || c == U'.';
 }
 
 std::u32string_view trim_chars(std::u32string_view s, bool (*drop)(char32_t)) {
@@ -91,9 +100,17 @@ bool is_blocked_extension(std::string_view extension) {
 
 namespace {
 
-// The name with its characters replaced and its ends trimmed, not yet cut.
+// A long name keeps this much of its stem's end, which tells apart names
+// that share their start ("..._Comment005.docx", "..._Comment060.docx").
+constexpr std::size_t kKeptStemEnd = 40;
+// The mark where a cut name lost the middle of its stem.
+constexpr char32_t kCutMark = U'\u2026';
+
+// The name with what hides at its end removed, its characters replaced and
+// its ends trimmed, not yet cut.
 std::u32string safe_chars(std::string_view name) {
   std::u32string chars = platform::decode_utf8_lossy(name);
+  while (!chars.empty() && hidden_at_end(chars.back())) chars.pop_back();
   for (char32_t& c : chars)
     if (replaced_char(c)) c = U'_';
   // Until nothing changes, so that " . . " leaves no blank name behind.
@@ -105,26 +122,51 @@ std::u32string safe_chars(std::string_view name) {
   return std::u32string(s);
 }
 
-// At most 120 characters; a longer name loses the end of its stem, not its
-// extension, which tells the desktop what the file is.
+// At most 120 characters; a longer name loses the middle of its stem, not
+// its extension, which tells the desktop what the file is, nor the stem's
+// end, which tells it from its neighbours.
 std::u32string cut_to_limit(std::u32string s) {
   if (s.size() <= kMaxSafeNameChars) return s;
-  const std::size_t dot = s.rfind(U'.');
-  if (dot == std::u32string::npos || dot == 0 || s.size() - dot >= kMaxSafeNameChars)
-    return s.substr(0, kMaxSafeNameChars);
-  const std::u32string extension = s.substr(dot);
-  std::u32string_view stem = std::u32string_view(s).substr(0, kMaxSafeNameChars - extension.size());
-  while (!stem.empty() && (is_space(stem.back()) || is_dot(stem.back()))) stem.remove_suffix(1);
-  return std::u32string(stem) + extension;
+  std::size_t dot = s.rfind(U'.');
+  if (dot == std::u32string::npos || dot == 0 || s.size() - dot >= kMaxSafeNameChars / 2) dot = s.size();
+  const std::u32string_view stem = std::u32string_view(s).substr(0, dot);
+  const std::u32string_view extension = std::u32string_view(s).substr(dot);
+  const std::size_t room = kMaxSafeNameChars - extension.size();
+  const std::size_t tail = std::min(kKeptStemEnd, room / 2);
+  std::u32string_view head = stem.substr(0, room - tail - 1);
+  while (!head.empty() && (is_space(head.back()) || is_dot(head.back()))) head.remove_suffix(1);
+  std::u32string out(head);
+  out += kCutMark;
+  out += stem.substr(stem.size() - tail);
+  out += extension;
+  return out;
 }
 
-// The lower-cased extension after the last "." of a name whose end has
-// lost its dots and blanks; empty without a dot.
-std::string extension_of(std::u32string_view s) {
-  while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.remove_suffix(1);
-  const std::size_t dot = s.rfind(U'.');
-  if (dot == std::u32string_view::npos) return {};
-  return platform::to_lower(platform::trim_white_space(platform::encode_utf8(s.substr(dot + 1))));
+// The name as the desktop compares it: without invisible characters, in
+// compatibility form ("ｈｔｍｌ" is "html"), lower-cased.
+std::u32string judged_form(std::u32string_view s) {
+  std::u32string seen;
+  for (char32_t c : s)
+    if (!invisible(c)) seen += c;
+  return platform::decode_utf8_lossy(platform::to_lower(platform::to_nfkc(platform::encode_utf8(seen))));
+}
+
+// The extension after the last "." of the judged form; empty without one.
+std::u32string extension_of(std::u32string_view s) {
+  std::u32string judged = judged_form(s);
+  while (!judged.empty() && hidden_at_end(judged.back())) judged.pop_back();
+  const std::size_t dot = judged.rfind(U'.');
+  if (dot == std::u32string::npos || dot == 0) return {};
+  return judged.substr(dot + 1);
+}
+
+// A name without an extension is judged by its content, which a stranger
+// chooses; so is one whose badge (the extension's first three letters)
+// names a blocked type, as "HTM" for ".htmx".
+bool blocked_type(std::u32string_view extension) {
+  if (extension.empty()) return true;
+  return is_blocked_extension(platform::encode_utf8(extension)) ||
+         is_blocked_extension(platform::encode_utf8(extension.substr(0, 3)));
 }
 
 }  // namespace
@@ -135,24 +177,42 @@ std::string sanitize_file_name(std::string_view name) {
   return platform::encode_utf8(cut_to_limit(std::move(s)));
 }
 
-std::string shown_file_name(std::string_view name) {
-  std::u32string chars = platform::decode_utf8_lossy(name);
-  for (char32_t& c : chars)
-    if (bidi_control(c)) c = U'_';
-  return platform::encode_utf8(chars);
+std::string attachment_type(std::string_view name) { return platform::encode_utf8(extension_of(safe_chars(name))); }
+
+std::string attachment_badge_text(std::string_view name) {
+  std::u32string letters = extension_of(safe_chars(name));
+  if (letters.empty()) letters = judged_form(safe_chars(name));
+  return platform::to_upper(platform::encode_utf8(std::u32string_view(letters).substr(0, 3)));
 }
 
 std::optional<std::string> attachment_file_name(std::string_view name) {
   // The type is judged on the whole name, before any cut could hide it.
   const std::u32string whole = safe_chars(name);
-  if (is_blocked_extension(extension_of(whole))) return std::nullopt;
-  std::u32string s = whole.empty() ? std::u32string(U"Datei") : cut_to_limit(whole);
+  if (blocked_type(extension_of(whole))) return std::nullopt;
+  std::u32string s = cut_to_limit(whole);
   while (!s.empty() && (s.back() == U'.' || s.back() == U' ')) s.pop_back();
   // And on what is written, so that no step of ours makes a blocked name.
-  if (is_blocked_extension(extension_of(s))) return std::nullopt;
-  // A name that was only dots and blanks after the cut still needs a name.
-  if (s.empty()) return "Datei";
+  if (blocked_type(extension_of(s))) return std::nullopt;
   return platform::encode_utf8(s);
+}
+
+bool content_is_blocked(std::span<const std::uint8_t> bytes) {
+  std::string_view head(reinterpret_cast<const char*>(bytes.data()), std::min<std::size_t>(bytes.size(), 1024));
+  if (head.starts_with("MZ") || head.starts_with("\x7F" "ELF")) return true;  // programs
+  // UTF-16 text: its first character, the byte order mark's other half dropped.
+  std::string narrow;
+  if (head.starts_with("\xFF\xFE") || head.starts_with("\xFE\xFF")) {
+    const std::size_t low = head.starts_with("\xFF\xFE") ? 0 : 1;
+    for (std::size_t i = 2; i + 1 < head.size(); i += 2)
+      if (head[i + 1 - low] == '\0') narrow += head[i + low];
+    head = narrow;
+  }
+  if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+  while (!head.empty() && (head.front() == ' ' || (head.front() >= '\t' && head.front() <= '\r'))) head.remove_prefix(1);
+  // Scripts, desktop launchers, and markup a browser would run (HTML,
+  // XHTML, SVG, XML with a style sheet).
+  return head.starts_with("#!") || head.starts_with("<") ||
+         platform::to_lower(head.substr(0, 15)) == "[desktop entry]";
 }
 
 std::filesystem::path attachments_temp_dir() {

@@ -22,20 +22,32 @@ inline constexpr std::size_t kMaxSafeNameChars = 120;
 // Pictures wider or higher than this are scaled down to fit.
 inline constexpr std::uint32_t kMaxPictureSide = 2048;
 
-// Control characters, bidi controls and / \ : * ? " < > | become "_"; white
-// space, then dots, are trimmed at both ends; "Datei" when nothing is left.
-// At most 120 characters: a longer name is cut at the end of its stem and
-// keeps its extension.
+// Control characters, bidi controls and / \ : * ? " < > | become "_"; what
+// hides at the end (invisible characters, those that become "_") is
+// dropped, then white space and dots are trimmed at both ends; "Datei" when
+// nothing is left. At most 120 characters: a longer name loses the middle
+// of its stem ("…") and keeps the stem's end and its extension.
 std::string sanitize_file_name(std::string_view name);
 
-// A name as the reading pane shows it: bidi controls become "_", so that
-// what is shown reads in the order the name is written (no hidden ".exe").
-std::string shown_file_name(std::string_view name);
+// The extension an attachment's type is judged by: after the last "." of
+// its name without what hides at its end, without invisible characters, in
+// compatibility form (NFKC) and lower case; empty without one.
+std::string attachment_type(std::string_view name);
 
-// The safe name to write an attachment under, or none when its type is one
-// the program never opens (executables, scripts, installers, HTML, SVG, ...).
+// The type badge's letters: the first three of attachment_type, upper-cased
+// (of the whole name when it has no extension).
+std::string attachment_badge_text(std::string_view name);
+
+// The safe name to write an attachment under, or none when it is only to be
+// saved: a type the program never opens (executables, scripts, installers,
+// HTML, SVG, ...), also when its badge would name one ("HTM" for ".htmx"),
+// and a name without an extension, which the desktop judges by its content.
 // The type is that of the whole name, before it is cut to the limit.
 std::optional<std::string> attachment_file_name(std::string_view name);
+
+// Whether an attachment's bytes are of a type the program never opens,
+// whatever its name says: programs, scripts, desktop launchers, markup.
+bool content_is_blocked(std::span<const std::uint8_t> bytes);
 
 // True when the lower-cased extension is on the blocked list.
 bool is_blocked_extension(std::string_view extension);

@@ -38,7 +38,9 @@ void ClientState::forget_local_draft(const std::string& draft_id) {
   const auto before = local_drafts.size();
   remove_pending_by_id(local_drafts, draft_id);
   pending_save_numbers.erase(draft_id);
-  if (local_drafts.size() != before && hooks.save_local_drafts) hooks.save_local_drafts(account_text, local_drafts);
+  if (compose && compose->draft.id == draft_id) compose->kept_locally = false;
+  if (local_drafts.size() != before && hooks.update_local_drafts)
+    hooks.update_local_drafts(account_text, {}, {draft_id});
 }
 
 // ---- folders, conversations and search --------------------------------------------------
@@ -125,14 +127,21 @@ void ClientState::rename_folder(std::string mailbox, std::string folder_id, std:
 
 void ClientState::open_attachment(const std::string& message_id, const orbisk_engine::Attachment& attachment,
                                   bool open) {
-  if (open) {
-    if (auto name = attachment_file_name(attachment.name)) {
-      Worker::submit_open_attachment(*pool, message_id, attachment.id, std::move(*name), attachments_temp_dir());
-      return;
-    }
-    show_toast(lang().text("Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.",
-                           "Orbisk does not open this kind of attachment directly. You can save it."));
+  if (!open) return save_attachment_as(message_id, attachment);
+  if (auto name = attachment_file_name(attachment.name)) {
+    Worker::submit_open_attachment(*pool, message_id, attachment, std::move(*name), attachments_temp_dir());
+    return;
   }
+  offer_to_save(message_id, attachment);
+}
+
+void ClientState::offer_to_save(const std::string& message_id, const orbisk_engine::Attachment& attachment) {
+  show_toast(lang().text("Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.",
+                         "Orbisk does not open this kind of attachment directly. You can save it."));
+  save_attachment_as(message_id, attachment);
+}
+
+void ClientState::save_attachment_as(const std::string& message_id, const orbisk_engine::Attachment& attachment) {
   if (!hooks.pick_save_path) return;
   // The suggestion reaches a dialog and a file system: only a safe name.
   if (auto path = hooks.pick_save_path(sanitize_file_name(attachment.name)))
@@ -233,13 +242,18 @@ void ClientState::draft_saved(const std::string& draft_id, std::uint64_t save_nu
   forget_local_draft(draft_id);
 }
 
-void ClientState::submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags) {
-  ++draft_saves_running[draft.id];
-  Worker::submit_save_draft(*pool, std::move(draft), account, flags, ++draft_save_counter);
+void ClientState::submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags,
+                                    std::optional<std::uint64_t> number) {
+  const std::uint64_t n = number.value_or(++draft_save_counter);
+  RunningSaves& running = draft_saves_running[draft.id];
+  ++running.count;
+  running.newest = std::max(running.newest, n);
+  Worker::submit_save_draft(*pool, std::move(draft), account, flags, n);
 }
 
 void ClientState::resend_pending_drafts() {
   drafts_wait_for_service = false;
+  drafts_retry_at = 0;
   for (const auto& d : local_drafts) {
     if (compose && compose->draft.id == d.id) {
       compose->changed_at = 0.0;
@@ -254,10 +268,11 @@ bool ClientState::open_pending_draft(const std::string& draft_id) {
                               [&](const orbisk_engine::Draft& d) { return d.id == draft_id; });
   if (pending == local_drafts.end()) return false;
   if (compose && compose->draft.id == draft_id) return true;  // on screen, and newer still
-  autosave_draft();
+  save_leaving_compose(ReloadFlags{true, false, false, false});
   compose = ComposeState::create(*pending, ++compose_counter);
   compose->touched = true;
   compose->changed_at = 0.0;
+  compose->kept_locally = true;
   return true;
 }
 
@@ -276,17 +291,15 @@ void ClientState::keep_draft_locally(const std::string& account, orbisk_engine::
     remove_pending_by_id(local_drafts, draft.id);
     pending_save_numbers[draft.id] = number;
     local_drafts.push_back(std::move(draft));
-    if (hooks.save_local_drafts) hooks.save_local_drafts(account_text, local_drafts);
+    // Only this draft: the file also holds the drafts of other processes.
+    if (hooks.update_local_drafts) hooks.update_local_drafts(account_text, {local_drafts.back()}, {});
     return;
   }
-  if (!hooks.load_local_drafts || !hooks.save_local_drafts) return;
-  auto kept = hooks.load_local_drafts(account);
-  remove_pending_by_id(kept, draft.id);
-  kept.push_back(std::move(draft));
-  hooks.save_local_drafts(account, kept);
+  if (hooks.update_local_drafts) hooks.update_local_drafts(account, {std::move(draft)}, {});
 }
 
 void ClientState::send_compose(orbisk_engine::Draft draft, std::string client_id) {
+  sends_running[draft.id] = draft;
   Worker::submit_send(*pool, std::move(draft), std::move(client_id), account_text);
 }
 

@@ -115,18 +115,21 @@ void ClientState::put_account_aside() {
   for (auto& waiting : compose_queue) keep_draft_locally(old, waiting.draft);
   for (auto& held : held_sends) keep_draft_locally(old, held.draft);
   for (auto& held : sends_after_save) keep_draft_locally(old, held.draft);
+  for (auto& [id, sending] : sends_running) keep_draft_locally(old, sending);
   compose.reset();
   compose_queue.clear();
   held_sends.clear();
   sends_after_save.clear();
   deletes_after_save.clear();
   draft_saves_running.clear();
+  sends_running.clear();
 
   account_started = false;
   local_drafts.clear();
   pending_save_numbers.clear();
   confirmed_save_numbers.clear();
   drafts_wait_for_service = false;
+  drafts_retry_at = drafts_retry_delay = 0;
   account_text.clear();
 
   start_data.reset();
@@ -175,11 +178,18 @@ void ClientState::pump(FrameServices& frame) {
   std::vector<HeldSend> keep;
   for (auto& held : held_sends) {
     if (now - held.held_at >= double(prefs.undo_send))
-      Worker::submit_send(*pool, std::move(held.draft), std::move(held.client_id), account_text);
+      send_compose(std::move(held.draft), std::move(held.client_id));
     else
       keep.push_back(std::move(held));
   }
   held_sends = std::move(keep);
+
+  // The service may be back without a word: what it could not take goes
+  // again after a while.
+  if (drafts_wait_for_service && drafts_retry_at > 0) {
+    if (now >= drafts_retry_at) resend_pending_drafts();
+    else frame.repaint_after(drafts_retry_at - now);
+  }
 
   autosave_tick(frame);
   check_reminders(frame);
@@ -402,8 +412,13 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
           },
           [&](ev::Sent& e) {
             const bool same = e.account == account_text;
+            if (same) sends_running.erase(e.draft.id);
             if (e.result) {
-              if (!same) return;
+              // Kept for the account put aside while it was on its way; sent now.
+              if (!same) {
+                if (hooks.update_local_drafts) hooks.update_local_drafts(e.account, {}, {e.draft.id});
+                return;
+              }
               forget_local_draft(e.draft.id);
               show_toast(e.draft.send_at ? lang().text("E-Mail geplant", "Mail scheduled")
                                          : lang().text("E-Mail gesendet", "Mail sent"));
@@ -430,7 +445,12 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
             }
             if (same) {
               show_error(e.result.error());
-              if (e.result.error().kind == BackendErrorKind::Unavailable) drafts_wait_for_service = true;
+              if (e.result.error().kind == BackendErrorKind::Unavailable) {
+                drafts_wait_for_service = true;
+                drafts_retry_delay = std::clamp(drafts_retry_delay * 2, 5.0, 60.0);
+                drafts_retry_at = frame.input_time() + drafts_retry_delay;
+              }
+              if (compose && compose->draft.id == e.draft.id) compose->kept_locally = true;
             }
             keep_draft_locally(e.text, std::move(e.draft), e.save_number);
           },
@@ -462,6 +482,7 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
               calendar.editor->free_busy = std::move(e.busy);
           },
           [&](ev::FileWritten& e) {
+            if (e.save_only) return offer_to_save(e.save_only->message_id, e.save_only->attachment);
             if (!e.path) {
               toasts.push_back(MailToast{std::move(e.path.error()), std::nullopt, true, -1});
               return;
@@ -485,31 +506,31 @@ void ClientState::apply_event(FrameServices& frame, WorkerEvent event) {
       },
       event);
   // The service is back: what it could not take before goes again.
+  if (answered) drafts_retry_delay = 0;
   if (answered && drafts_wait_for_service) resend_pending_drafts();
 }
 
 // ---- [EXIT] ------------------------------------------------------------------------------
 
 void ClientState::shutdown() {
-  // Everything handed to the service now is kept locally first and forgotten
-  // when the service confirms it, so a job that never finishes loses nothing.
+  // Everything handed to the service now, or on its way there still, is
+  // kept locally first and forgotten when the service confirms it, so a job
+  // that does not finish before the exit stops waiting loses nothing.
   const std::string account = account_text;
   // What waited for a save goes now; the save is already on its way.
   for (auto& waiting : std::exchange(sends_after_save, {})) held_sends.push_back(std::move(waiting));
   for (auto& [id, reloads] : std::exchange(deletes_after_save, {}))
     Worker::submit_delete_draft(*pool, id, FollowUp{std::nullopt, reloads});
+  for (const auto& [id, sending] : sends_running) keep_draft_locally(account, sending);
   for (auto& held : std::exchange(held_sends, {})) {
     keep_draft_locally(account, held.draft);
-    Worker::submit_send(*pool, std::move(held.draft), std::move(held.client_id), account);
+    send_compose(std::move(held.draft), std::move(held.client_id));
   }
   for (auto& waiting : std::exchange(compose_queue, {})) {
     keep_draft_locally(account, waiting.draft);
     submit_draft_save(std::move(waiting.draft), account, ReloadFlags{});
   }
-  if (compose && compose->changed_at) {
-    keep_draft_locally(account, compose->draft);
-    autosave_draft();
-  }
+  save_leaving_compose(ReloadFlags{});
 
   for (auto& event : pool->drain_until_idle(exit_wait)) {
     const auto settle = [&](const std::string& owner, Draft& draft, bool ok, std::optional<std::uint64_t> number) {
@@ -517,11 +538,8 @@ void ClientState::shutdown() {
       if (owner == account_text) {
         if (number) draft_saved(draft.id, *number);
         else forget_local_draft(draft.id);
-      } else if (hooks.load_local_drafts && hooks.save_local_drafts) {
-        auto kept = hooks.load_local_drafts(owner);
-        const auto before = kept.size();
-        remove_pending_by_id(kept, draft.id);
-        if (kept.size() != before) hooks.save_local_drafts(owner, kept);
+      } else if (hooks.update_local_drafts) {
+        hooks.update_local_drafts(owner, {}, {draft.id});
       }
     };
     if (auto* s = std::get_if<ev::Sent>(&event)) settle(s->account, s->draft, s->result.has_value(), std::nullopt);

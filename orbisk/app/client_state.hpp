@@ -67,8 +67,13 @@ struct PlatformHooks {
   std::function<void(const std::string& title, const std::string& text)> notify_desktop;
   // The sign-in link; none in demo mode.
   std::shared_ptr<AccountLink> account_link;
-  // The local draft file of an account; both none in demo mode.
-  std::function<void(const std::string& account, const std::vector<orbisk_engine::Draft>& drafts)> save_local_drafts;
+  // The local draft file of an account, which other processes of the user
+  // change too; both none in demo mode. The update puts drafts in (in place
+  // of those with their ids) and takes the ids of `drop` out, leaving the
+  // rest of the file as it is.
+  std::function<void(const std::string& account, const std::vector<orbisk_engine::Draft>& put,
+                     const std::vector<std::string>& drop)>
+      update_local_drafts;
   std::function<std::vector<orbisk_engine::Draft>(const std::string& account)> load_local_drafts;
 };
 
@@ -239,9 +244,17 @@ struct ClientState {
   std::uint64_t compose_counter = 0;
   std::vector<HeldSend> held_sends;
   std::vector<orbisk_engine::Draft> local_drafts;
-  // Saves of a draft submitted and not answered yet, by draft id; a send or
-  // delete of that draft waits for them.
-  std::unordered_map<std::string, int> draft_saves_running;
+  // Saves of a draft submitted and not answered yet, by draft id: how many,
+  // and the newest one's number; a send or delete of that draft waits for
+  // them.
+  struct RunningSaves {
+    int count = 0;
+    std::uint64_t newest = 0;
+  };
+  std::unordered_map<std::string, RunningSaves> draft_saves_running;
+  // Mails handed to the service to send and not answered yet, by draft id:
+  // kept in the local draft file should the program end first.
+  std::unordered_map<std::string, orbisk_engine::Draft> sends_running;
   // Draft saves are numbered as they are handed out, since their answers may
   // come in another order. By draft id: the save whose text the pending
   // draft holds (0: one kept before this run) and the newest save the
@@ -250,8 +263,11 @@ struct ClientState {
   std::unordered_map<std::string, std::uint64_t> pending_save_numbers;
   std::unordered_map<std::string, std::uint64_t> confirmed_save_numbers;
   // A save failed with the service out of reach: the pending drafts go again
-  // with the service's next answer.
+  // with the service's next answer, and without one at GUI time
+  // `drafts_retry_at`, each failed try waiting twice as long (5 s to 60 s).
   bool drafts_wait_for_service = false;
+  double drafts_retry_at = 0;
+  double drafts_retry_delay = 0;
   std::vector<HeldSend> sends_after_save;
   std::vector<std::pair<std::string, ReloadFlags>> deletes_after_save;
 
@@ -319,7 +335,12 @@ struct ClientState {
                      ReloadFlags flags);
 
   // ---- attachments and pictures
+  // Opens (written to the attachments folder, then handed to the system) or
+  // saves through the save dialog; a type that is never opened is offered
+  // to save instead, with a toast that says why.
   void open_attachment(const std::string& message_id, const orbisk_engine::Attachment& attachment, bool open);
+  void offer_to_save(const std::string& message_id, const orbisk_engine::Attachment& attachment);
+  void save_attachment_as(const std::string& message_id, const orbisk_engine::Attachment& attachment);
   void save_original(const Message& message);
   const ImageEntry& inline_image(const std::string& key, const std::string& message_id,
                                  const std::string& attachment_id);
@@ -347,8 +368,10 @@ struct ClientState {
   // The service took save `save_number` of the draft: its pending text is
   // forgotten unless it is newer.
   void draft_saved(const std::string& draft_id, std::uint64_t save_number);
-  // Hands a save of `draft` to the workers under the next save number.
-  void submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags);
+  // Hands a save of `draft` to the workers under `number`, or the next save
+  // number.
+  void submit_draft_save(orbisk_engine::Draft draft, const std::string& account, ReloadFlags flags,
+                         std::optional<std::uint64_t> number = std::nullopt);
   // The pending drafts go to the service again, but for one whose save is
   // on its way or whose form is on screen (that form saves itself).
   void resend_pending_drafts();
@@ -376,8 +399,12 @@ struct ClientState {
   void discard_draft();
   // Saves the draft 1.5 s after its last change (asks for a frame until then).
   void autosave_tick(FrameServices& frame);
-  // Saves the draft now when it has unsaved changes.
-  void autosave_draft();
+  // The mail being written leaves the screen (closed, replaced by another,
+  // the program ends): an unsaved change, or with `resave` its text in any
+  // case, is saved now, and what the service has not confirmed (that save,
+  // or one still on its way) is kept in the local draft file until it does,
+  // since the program may end before the service answers.
+  void save_leaving_compose(ReloadFlags flags, bool resave = false);
   void save_draft(ReloadFlags flags);
   // A save of the draft was answered: a send or delete waiting for it goes.
   void draft_save_answered(const std::string& draft_id);

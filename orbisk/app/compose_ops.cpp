@@ -37,21 +37,9 @@ ReloadFlags draft_reloads(const std::string& folder) { return ReloadFlags{true, 
 
 // ---- [OPEN] ------------------------------------------------------------------------------
 
-namespace {
-
-// Step one of opening another mail: the one being written keeps its change.
-void save_before_replacing(ClientState& c) {
-  if (!c.compose || !c.compose->changed_at) return;
-  c.compose->changed_at.reset();
-  c.compose->stored = true;
-  c.save_draft(ReloadFlags{true, false, false, false});
-}
-
-}  // namespace
-
 void ClientState::open_new_compose() {
   if (!start_data || start_data->mailboxes.empty()) return;
-  save_before_replacing(*this);
+  save_leaving_compose(ReloadFlags{true, false, false, false});
   const oe::Mailbox* box = mailbox_by_id(*start_data, mailbox_id);
   if (!box) box = &start_data->mailboxes.front();
   oe::Draft d;
@@ -78,7 +66,7 @@ void ClientState::compose_reply(oe::ReferenceKind kind) {
 }
 
 void ClientState::open_reply_draft(const Message& m, oe::ReferenceKind kind) {
-  save_before_replacing(*this);
+  save_leaving_compose(ReloadFlags{true, false, false, false});
   if (!start_data) return;
   std::string_view box_id = m.mailbox_id;
   if (box_id.empty() && open_conversation) box_id = open_conversation->mailbox_id;
@@ -137,11 +125,19 @@ void ClientState::save_draft(ReloadFlags flags) {
   submit_draft_save(compose->draft, account_text, flags);
 }
 
-void ClientState::autosave_draft() {
-  if (!compose || !compose->changed_at) return;
-  compose->changed_at.reset();
-  compose->stored = true;
-  save_draft(ReloadFlags{true, false, false, false});
+void ClientState::save_leaving_compose(ReloadFlags flags, bool resave) {
+  if (!compose) return;
+  ComposeState& c = *compose;
+  if (c.changed_at || resave) {
+    c.changed_at.reset();
+    c.stored = true;
+    const std::uint64_t number = ++draft_save_counter;
+    keep_draft_locally(account_text, c.draft, number);
+    submit_draft_save(c.draft, account_text, flags, number);
+    return;
+  }
+  if (auto running = draft_saves_running.find(c.draft.id); running != draft_saves_running.end())
+    keep_draft_locally(account_text, c.draft, running->second.newest);
 }
 
 void ClientState::autosave_tick(FrameServices& frame) {
@@ -160,7 +156,7 @@ void ClientState::autosave_tick(FrameServices& frame) {
 void ClientState::draft_save_answered(const std::string& draft_id) {
   auto it = draft_saves_running.find(draft_id);
   if (it == draft_saves_running.end()) return;
-  if (--it->second > 0) return;
+  if (--it->second.count > 0) return;
   draft_saves_running.erase(it);
   // A send or delete of this draft waited for the save: had it run first,
   // the late save would have left the draft behind on the service.
@@ -318,10 +314,11 @@ void ClientState::apply_compose_requests(const ComposeRequests& r, double time) 
   }
   if (r.close) {
     if (compose->touched || compose->stored) {
-      compose->changed_at.reset();
-      compose->stored = true;
-      save_draft(ReloadFlags{true, false, false, false});
-      show_toast(lang().text("Entwurf gespeichert", "Draft saved"));
+      // While the service is out of reach, the draft is only here.
+      const bool only_here = drafts_wait_for_service || compose->kept_locally;
+      save_leaving_compose(ReloadFlags{true, false, false, false}, true);
+      show_toast(only_here ? lang().text("Auf diesem Computer gespeichert", "Saved on this computer")
+                           : lang().text("Entwurf gespeichert", "Draft saved"));
     }
     compose.reset();
   }
@@ -330,7 +327,7 @@ void ClientState::apply_compose_requests(const ComposeRequests& r, double time) 
 void ClientState::open_loaded_draft(oe::Draft draft) {
   // The copy on screen is at least as new as the one loaded.
   if (compose && compose->draft.id == draft.id) return;
-  autosave_draft();
+  save_leaving_compose(ReloadFlags{true, false, false, false});
   compose = ComposeState::create(std::move(draft), ++compose_counter);
 }
 
@@ -338,7 +335,7 @@ void ClientState::take_back_held_send(std::size_t index, double time) {
   if (index >= held_sends.size()) return;
   HeldSend held = std::move(held_sends[index]);
   held_sends.erase(held_sends.begin() + std::ptrdiff_t(index));
-  autosave_draft();
+  save_leaving_compose(ReloadFlags{true, false, false, false});
   std::string client = std::move(held.client_id);
   compose = ComposeState::create(std::move(held.draft), ++compose_counter);
   // The same send: the service recognises it should it arrive twice.

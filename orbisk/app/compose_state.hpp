@@ -46,6 +46,8 @@ struct ComposeState {
   bool show_cc_bcc = false;
   bool touched = false;
   bool stored = true;
+  // The newest text is in the local draft file only: its save failed.
+  bool kept_locally = false;
   bool subject_warned = false;
   bool focus_pending = true;
   std::uint8_t focused_field = 255;  // 0 To, 1 Cc, 2 Bcc, 255 none

@@ -27,7 +27,7 @@ struct DictionaryOverride {
   std::string_view translation;
 };
 
-inline constexpr std::size_t kDictionaryEntries = 382;
+inline constexpr std::size_t kDictionaryEntries = 383;
 inline constexpr std::size_t kDictionaryOverrides = 11;
 
 class Dictionary {

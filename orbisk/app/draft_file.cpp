@@ -1,6 +1,8 @@
 #include "orbisk/app/draft_file.hpp"
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <mutex>
 
 #include <fmt/format.h>
@@ -27,6 +29,10 @@ constexpr std::array<std::string_view, 3> kReplyKind = {"Reply", "ReplyAll", "Fo
 // "<name>~2.json" and so on ("~" never occurs in a name).
 constexpr int kMaxSlots = 16;
 constexpr std::size_t kMaxDraftFileBytes = 64u << 20;
+// The lock beside the files that every process takes to change one; held
+// for one read and one write, so a short wait suffices.
+constexpr std::string_view kLockName = ".lock";
+constexpr std::chrono::milliseconds kLockWait{2000};
 
 std::mutex& file_lock() {
   static std::mutex m;
@@ -337,9 +343,22 @@ std::optional<std::vector<Draft>> drafts_from_json(std::string_view bytes) {
   return std::move(*drafts);
 }
 
-void save_local_draft(std::string_view identity, const std::vector<Draft>& drafts,
-                      const std::optional<std::filesystem::path>& data_dir) {
+void update_local_draft(std::string_view identity, const std::vector<Draft>& put, const std::vector<std::string>& drop,
+                        const std::optional<std::filesystem::path>& data_dir) {
+  auto path = draft_file_path(identity, data_dir);
+  if (!path || (put.empty() && drop.empty())) return;
   std::lock_guard g(file_lock());
+  // Other Orbisk processes of the user change the file too: what they keep
+  // in it between this read and this write would be lost otherwise.
+  (void)platform::create_folders(path->parent_path());
+  auto held = platform::lock_file(path->parent_path() / kLockName, kLockWait);
+  if (!held) logger()->warn("drafts: {} ({}); written without it", "no lock on the drafts", held.error().message);
+  std::vector<Draft> drafts = load_locked(identity, data_dir);
+  std::erase_if(drafts, [&](const Draft& d) {
+    return std::ranges::find(drop, d.id) != drop.end() ||
+           std::ranges::any_of(put, [&](const Draft& p) { return p.id == d.id; });
+  });
+  drafts.insert(drafts.end(), put.begin(), put.end());
   save_locked(identity, drafts, data_dir);
 }
 

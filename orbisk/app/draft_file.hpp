@@ -1,8 +1,8 @@
 #pragma once
 // The local draft files: one JSON file per signed-in account in the folder
 // "drafts" of the data folder, holding the account's drafts whose saving or
-// sending the service has not confirmed. The file exists only while there
-// are such drafts.
+// sending the service has not confirmed, of every Orbisk process of the
+// user. The file exists only while there are such drafts.
 //
 // Several identities can map to one file name (the name keeps only letters,
 // digits and "@._-"), so each file has a sidecar "<name>.json.identity" with
@@ -38,10 +38,14 @@ std::string drafts_to_json(const std::vector<Draft>& drafts);
 // The drafts of a file's bytes; any problem rejects the whole file.
 std::optional<std::vector<Draft>> drafts_from_json(std::string_view bytes);
 
-// Writes the identity's drafts (an empty list removes its file). Failures
-// are logged. Safe to call from several threads.
-void save_local_draft(std::string_view identity, const std::vector<Draft>& drafts,
-                      const std::optional<std::filesystem::path>& data_dir);
+// Changes the identity's file: each draft of `put` takes the place of the
+// entry with its id or is added at the end, the entries with an id in
+// `drop` are removed, and every other entry stays as the file holds it:
+// several Orbisk processes of one user keep their drafts in the one file,
+// each changing it under a lock they all take. A file left empty is
+// removed. Failures are logged. Safe to call from several threads.
+void update_local_draft(std::string_view identity, const std::vector<Draft>& put, const std::vector<std::string>& drop,
+                        const std::optional<std::filesystem::path>& data_dir);
 // The identity's drafts; empty when it has no file or the file is damaged
 // (which is then moved aside and logged).
 std::vector<Draft> load_local_draft(std::string_view identity, const std::optional<std::filesystem::path>& data_dir);

@@ -227,11 +227,14 @@ void Worker::submit_decode_image(JobPool& pool, orbisk_engine::Bytes bytes, std:
   }));
 }
 
-void Worker::submit_open_attachment(JobPool& pool, std::string message_id, std::string attachment_id,
+void Worker::submit_open_attachment(JobPool& pool, std::string message_id, orbisk_engine::Attachment attachment,
                                     std::string safe_name, std::filesystem::path folder) {
   pool.submit(Job([=](MailBackend& b) -> WorkerEvent {
-    auto bytes = b.attachment(message_id, attachment_id);
+    auto bytes = b.attachment(message_id, attachment.id);
     if (!bytes) return ev::FileWritten{std::unexpected(file_error_text(bytes.error())), true};
+    // The desktop may judge a file by its content rather than its name.
+    if (content_is_blocked(*bytes))
+      return ev::FileWritten{std::unexpected(std::string()), true, ev::SaveOnly{message_id, attachment}};
     auto path = write_temp_and_open(folder, safe_name, *bytes);
     if (!path) return ev::FileWritten{std::unexpected(path.error()), true};
     return ev::FileWritten{path->string(), true};

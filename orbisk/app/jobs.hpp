@@ -140,8 +140,9 @@ struct Worker {
   static void submit_decode_image(JobPool& pool, orbisk_engine::Bytes bytes, std::string key);
 
   // Writes the attachment into a new subfolder of the attachments folder;
-  // the controller opens it when the answer arrives.
-  static void submit_open_attachment(JobPool& pool, std::string message_id, std::string attachment_id,
+  // the controller opens it when the answer arrives. Bytes of a type that
+  // is never opened are not written: the answer offers them to save.
+  static void submit_open_attachment(JobPool& pool, std::string message_id, orbisk_engine::Attachment attachment,
                                      std::string safe_name, std::filesystem::path folder);
   // Writes the attachment to the chosen path; never opens it.
   static void submit_save_attachment(JobPool& pool, std::string message_id, std::string attachment_id,

@@ -122,8 +122,9 @@ std::unique_ptr<MailApp> MailApp::create(gui::Context& ctx, bool demo, MailUi ui
     auto started = start_account_link(ctx.waker(), prefs.lang.code());
     app->session_ = started.session;
     hooks.account_link = std::move(started.link);
-    hooks.save_local_drafts = [data_dir](const std::string& account, const std::vector<Draft>& drafts) {
-      save_local_draft(account, drafts, data_dir);
+    hooks.update_local_drafts = [data_dir](const std::string& account, const std::vector<Draft>& put,
+                                           const std::vector<std::string>& drop) {
+      update_local_draft(account, put, drop, data_dir);
     };
     hooks.load_local_drafts = [data_dir](const std::string& account) { return load_local_draft(account, data_dir); };
     backend = std::make_unique<orbisk_engine::RestBackend>(orbisk_engine::session_account(started.session));

@@ -4,6 +4,7 @@
 #include <random>
 
 #include "orbisk/engine/text.hpp"
+#include "shared/platform/unicode.hpp"
 #include "shared/platform/random.hpp"
 
 namespace orbisk_engine {
@@ -108,7 +109,8 @@ bool starts_with_ascii_ci(std::string_view s, std::string_view prefix) {
 }  // namespace
 
 std::string reply_subject(ReferenceKind kind, std::string_view subject) {
-  const std::string_view s = text::trim(subject);
+  const std::string line = platform::one_line(subject);
+  const std::string_view s = text::trim(line);
   if (kind == ReferenceKind::Forward) {
     if (starts_with_ascii_ci(s, "wg:") || starts_with_ascii_ci(s, "fw:") ||
         starts_with_ascii_ci(s, "fwd:")) {

@@ -1,5 +1,6 @@
 #include "orbisk/engine/wire.hpp"
 #include "orbisk/engine/wire_detail.hpp"
+#include "shared/platform/unicode.hpp"
 
 #include <algorithm>
 #include <charconv>
@@ -188,6 +189,10 @@ std::string text(const Json& v, const char* key) {
   const Json* m = member(v, key);
   return m && m->is_string() ? m->get<std::string>() : std::string();
 }
+
+// A subject holds one line: what the service sends is shown, and what the
+// compose field shows is sent, with its line breaks and controls as blanks.
+std::string subject_at(const Json& v) { return platform::one_line(text(v, "betreff")); }
 
 std::optional<std::string> opt_text(const Json& v, const char* key) {
   const Json* m = member(v, key);
@@ -399,7 +404,7 @@ Absence read_absence(const Json& v) {
   Absence a;
   a.from = time(v, "von");
   a.until = time(v, "bis");
-  a.subject = text(v, "betreff");
+  a.subject = subject_at(v);
   a.text = text(v, "text");
   a.enabled = flag(v, "an");
   a.active = flag(v, "aktiv");
@@ -410,7 +415,7 @@ Json write_absence(const Absence& a) {
   return Json{{"an", a.enabled},
               {"von", optional_time_json(a.from)},
               {"bis", optional_time_json(a.until)},
-              {"betreff", a.subject},
+              {"betreff", platform::one_line(a.subject)},
               {"text", a.text}};
 }
 
@@ -443,7 +448,7 @@ Mailbox read_mailbox(const Json& v) {
 ThreadSummary read_thread_summary(const Json& v) {
   ThreadSummary t;
   t.id = text(v, "id");
-  t.subject = text(v, "betreff");
+  t.subject = subject_at(v);
   t.preview = text(v, "vorschau");
   t.date = time(v, "am").value_or(0);
   t.unread = count32(v, "ungelesen");
@@ -534,7 +539,7 @@ Message read_message(const Json& v) {
   m.mailbox_id = text(v, "postfach_id");
   m.thread_id = text(v, "faden_id");
   m.folder = text(v, "rolle");
-  m.subject = text(v, "betreff");
+  m.subject = subject_at(v);
   m.from = person_at(v, "von");
   m.to = persons_at(v, "an");
   m.cc = persons_at(v, "cc");
@@ -580,7 +585,7 @@ SearchHit read_search_hit(const Json& v) {
   h.mailbox_id = text(v, "postfach_id");
   h.thread_id = text(v, "faden_id");
   h.folder = text(v, "rolle");
-  h.subject = text(v, "betreff");
+  h.subject = subject_at(v);
   h.from = person_at(v, "von");
   h.to = persons_at(v, "an");
   h.date = time(v, "am").value_or(0);
@@ -635,7 +640,7 @@ Draft read_server_draft(const Json& v) {
   d.to = persons_at(v, "an");
   d.cc = persons_at(v, "cc");
   d.bcc = persons_at(v, "bcc");
-  d.subject = text(v, "betreff");
+  d.subject = subject_at(v);
   d.text = text(v, "text");
   d.attachments = list(v, "anhaenge", read_upload);
   if (const Json* b = member(v, "bezug"); b && !b->is_null()) {
@@ -661,7 +666,7 @@ Json write_server_draft(const Draft& d) {
   o["an"] = persons_json(d.to);
   o["cc"] = persons_json(d.cc);
   o["bcc"] = persons_json(d.bcc);
-  o["betreff"] = d.subject;
+  o["betreff"] = platform::one_line(d.subject);
   o["text"] = d.text;
   Json att = Json::array();
   for (const auto& u : d.attachments) att.push_back(write_upload(u));

@@ -90,7 +90,14 @@ struct SearchDone { std::uint64_t request = 0; BackendResult<std::vector<SearchH
 struct EventsLoaded { std::uint64_t request = 0; BackendResult<std::vector<CalendarEvent>> result; };
 struct EventSaved { BackendResult<CalendarEvent> result; };
 struct FreeBusyLoaded { std::uint64_t request = 0; std::vector<FreeBusy> busy; };
-struct FileWritten { std::expected<std::string, std::string> path; bool open_after = false; };
+// An attachment to open whose bytes turned out to be of a type that is
+// never opened: written nowhere, offered to save instead.
+struct SaveOnly { std::string message_id; Attachment attachment; };
+struct FileWritten {
+  std::expected<std::string, std::string> path;
+  bool open_after = false;
+  std::optional<SaveOnly> save_only;
+};
 struct SendUndone { BackendResult<Draft> result; };
 struct AccountDetected { std::string address; BackendResult<DetectedAccount> result; };
 struct MailboxConnected { BackendResult<void> result; };

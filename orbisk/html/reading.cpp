@@ -30,6 +30,7 @@
 #include "shared/gui/text_edit.hpp"
 #include "shared/talvo-konto-ui/title_bar.hpp"
 #include "shared/gui/text_layout.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace orbisk_html {
@@ -209,7 +210,7 @@ std::string join_person_names(const std::vector<orbisk_engine::Person>& people) 
   std::string out;
   for (const auto& p : people) {
     if (!out.empty()) out += ", ";
-    out += p.label();
+    out += platform::shown_name(p.label());
   }
   return out;
 }
@@ -263,9 +264,8 @@ std::optional<ImageLookup> resolve_picture(ClientState& c, const MessageView& v,
 }
 
 AttachmentBadge attachment_badge(std::string_view name) {
-  std::string low = orbisk_engine::text::to_lower(name);
-  const std::size_t dot = low.rfind('.');
-  const std::string ext = dot == std::string::npos ? low : low.substr(dot + 1);
+  // The letters and colour of the type the program judges the file by.
+  const std::string ext = orbisk_app::attachment_type(name);
   auto is = [&](std::initializer_list<std::string_view> list) {
     return std::find(list.begin(), list.end(), ext) != list.end();
   };
@@ -281,8 +281,7 @@ AttachmentBadge attachment_badge(std::string_view name) {
   else if (is({"png", "jpg", "gif", "jpeg", "webp", "heic"})) set(0x6b4f9a, 0xeae4f3);
   else if (is({"zip", "rar", "7z"})) set(0x5c6b83, 0xe8ebef);
   else set(0x1f7a7a, 0xddefee);
-  const std::u32string chars = platform::decode_utf8_lossy(ext);
-  b.text = platform::to_upper(platform::encode_utf8(std::u32string_view(chars).substr(0, 3)));
+  b.text = orbisk_app::attachment_badge_text(name);
   return b;
 }
 
@@ -368,8 +367,9 @@ struct Pane {
     const Message& m = v.message;
     const gui::Vec2 p = cursor();
     gui::Context& ctx = ui.context();
-    const std::string name = m.from ? m.from->name : std::string();
-    const std::string address = m.from ? m.from->address : std::string();
+    // As typed, whoever typed it: bidi controls are shown, not obeyed.
+    const std::string name = m.from ? platform::shown_name(m.from->name) : std::string();
+    const std::string address = m.from ? platform::shown_name(m.from->address) : std::string();
     ou::paint_avatar(ImGui::GetWindowDrawList(), ctx, p.x + 19, p.y + 19, 36, name, address);
     // Right to left: menu, forward, reply all, reply; then date and marks.
     float x = p.x + width;
@@ -468,7 +468,7 @@ struct Pane {
           if (!all.empty()) all += "\n";
           all += person.name.empty() ? person.address : person.name + " <" + person.address + ">";
         }
-      if (!all.empty()) ou::item_tooltip(ui, all);
+      if (!all.empty()) ou::item_tooltip(ui, platform::shown_name(all));
     }
     ImGui::EndGroup();
     float bottom = std::max(ImGui::GetItemRectMax().y, p.y + 38);
@@ -701,7 +701,7 @@ struct Pane {
     const gui::Vec2 origin = cursor();
     float x = origin.x, y = origin.y;
     for (const auto* a : shown) {
-      const std::string shown_name = orbisk_app::shown_file_name(a->name);
+      const std::string shown_name = platform::shown_name(a->name);
       auto name = ou::elided_galley(ctx, shown_name, ou::semibold_font(13), kText, 220);
       const std::string size_text = ou::format_byte_size(a->size, lang);
       auto size = ou::lay_out(ctx, size_text, ou::regular_font(11.5f), kMutedText);
@@ -720,7 +720,7 @@ struct Pane {
                         im(ou::mix(kNeutralFill, ou::palette::kWhite, h)), 10);
       dl->AddRect(ImVec2(r.rect.min.x + 0.5f, r.rect.min.y + 0.5f), ImVec2(r.rect.max.x - 0.5f, r.rect.max.y - 0.5f),
                   im(ou::mix(rgb(0xe5dfd2), kHoverBorder, h)), 9.5f, 0, 1);
-      const AttachmentBadge badge = attachment_badge(shown_name);
+      const AttachmentBadge badge = attachment_badge(a->name);
       const Color bt{badge.text_color.r, badge.text_color.g, badge.text_color.b, 255};
       const Color bf{badge.fill.r, badge.fill.g, badge.fill.b, 255};
       dl->AddRectFilled(ImVec2(x + 8, y + 9), ImVec2(x + 34, y + 35), im(bf), 6);
@@ -732,9 +732,14 @@ struct Pane {
       const bool openable = orbisk_app::attachment_file_name(a->name).has_value();
       if (r.hovered) {
         ui.set_cursor(gui::CursorIcon::PointingHand);
-        ou::item_tooltip(ui, openable ? lang.text("Öffnen. Rechtsklick: Speichern unter", "Open. Right-click: save as")
-                                      : lang.text("Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.",
-                                                  "Orbisk does not open this kind of attachment directly. You can save it."));
+        // The whole name above the hint: the chip may show it cut short.
+        ou::item_tooltip(ui, shown_name + "\n" +
+                                 std::string(openable ? lang.text("Öffnen. Rechtsklick: Speichern unter",
+                                                                  "Open. Right-click: save as")
+                                                      : lang.text("Diese Art von Anhang öffnet Orbisk nicht direkt. "
+                                                                  "Sie können ihn sichern.",
+                                                                  "Orbisk does not open this kind of attachment "
+                                                                  "directly. You can save it.")));
       }
       if (r.clicked) record({ReadingAction::Attachment{v.message.id, *a, true}});
       ou::context_menu(ui, [&] {
@@ -773,8 +778,8 @@ struct Pane {
   void collapsed_row(const MessageView& v, float width) {
     const Message& m = v.message;
     gui::Context& ctx = ui.context();
-    const std::string name = m.from ? m.from->name : std::string();
-    const std::string address = m.from ? m.from->address : std::string();
+    const std::string name = m.from ? platform::shown_name(m.from->name) : std::string();
+    const std::string address = m.from ? platform::shown_name(m.from->address) : std::string();
     const std::string sender = orbisk_engine::text::has_non_blank(name) ? name : address;
     ImGui::PushID(m.id.c_str());
     const ou::Response r = ou::detail::add_item(ui, "##row", {width, 50});

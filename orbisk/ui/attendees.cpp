@@ -9,6 +9,7 @@
 #include "orbisk/ui/inputs.hpp"
 #include "orbisk/ui/labels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 
 namespace orbisk_ui {
@@ -145,7 +146,8 @@ void attendee_rows(gui::Frame& ui, orbisk_app::EventEditorState& ed, bool is_new
     p = ImGui::GetCursorScreenPos();
     const float cy = p.y + kRowHeight / 2;
     paint_avatar(dl, ctx, p.x + 26 + 12, cy, 22, a.person.name, a.person.address);
-    const std::string name = oe::text::trim(a.person.name).empty() ? a.person.address : a.person.name;
+    const std::string name =
+        platform::shown_name(oe::text::trim(a.person.name).empty() ? a.person.address : a.person.name);
     const gui::Rect label = paint_text(dl, ctx, {p.x + 26 + 32, cy}, gui::Align::Left, gui::VAlign::Center, name,
                                        semibold_font(13.5f), palette::kInk);
     float x = label.max.x + 8;

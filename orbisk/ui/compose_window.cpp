@@ -117,9 +117,10 @@ std::string_view compose_title(Lang lang, const oe::Draft& d) {
   return {};
 }
 
-std::string_view compose_status(Lang lang, const oa::ComposeState& c) {
+std::string_view compose_status(Lang lang, const oa::ComposeState& c, bool saving) {
   if (!c.uploads.empty()) return lang.text("Anhang wird hochgeladen …", "Uploading attachment …");
-  if (c.changed_at) return lang.text("Wird gespeichert …", "Saving …");
+  if (c.changed_at || saving) return lang.text("Wird gespeichert …", "Saving …");
+  if (c.kept_locally) return lang.text("Auf diesem Computer gespeichert", "Saved on this computer");
   if (c.stored) return lang.text("Entwurf gespeichert", "Draft saved");
   return {};
 }
@@ -148,7 +149,7 @@ struct Card {
     const gui::Rect t = paint_text(dl, ctx(), {p.x, p.y + 14}, gui::Align::Left, gui::VAlign::Center, title,
                                    extrabold_font(18), palette::kInk);
     ui.access().record({gui::Role::Label, std::string(title), true, t, {}});
-    const std::string_view status = compose_status(lang, cs());
+    const std::string_view status = compose_status(lang, cs(), c.draft_saves_running.contains(draft().id));
     if (!status.empty()) {
       const gui::Rect s = paint_text(dl, ctx(), {t.max.x + 10, p.y + 14}, gui::Align::Left, gui::VAlign::Center,
                                      status, regular_font(12.5f), palette::kPlaceholder);

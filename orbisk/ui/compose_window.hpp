@@ -46,7 +46,9 @@ void markup_sections(std::string_view line, std::vector<gui::LayoutSection>& sec
 
 // The title: "Neue E-Mail", "Antworten", "Allen antworten" or "Weiterleiten".
 std::string_view compose_title(orbisk_app::Lang lang, const orbisk_engine::Draft& draft);
-// The status next to it: uploading, saving, saved, or nothing.
-std::string_view compose_status(orbisk_app::Lang lang, const orbisk_app::ComposeState& compose);
+// The status next to it: uploading, saving (a change waits, or a save is
+// on its way: `saving`), kept on this computer only (its save failed),
+// saved, or nothing.
+std::string_view compose_status(orbisk_app::Lang lang, const orbisk_app::ComposeState& compose, bool saving);
 
 }  // namespace orbisk_ui

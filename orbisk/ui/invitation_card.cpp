@@ -7,6 +7,7 @@
 #include "orbisk/app/calendar_input.hpp"
 #include "orbisk/engine/text.hpp"
 #include "orbisk/ui/labels.hpp"
+#include "orbisk/ui/message_rows.hpp"
 #include "orbisk/ui/text.hpp"
 
 namespace orbisk_ui {
@@ -14,8 +15,6 @@ namespace orbisk_ui {
 namespace {
 
 namespace oe = orbisk_engine;
-
-std::string person_text(const oe::Person& p) { return oe::text::trim(p.name).empty() ? p.address : p.name; }
 
 // One information row: an 18 px icon and the wrapping text beside it.
 void info_row(gui::Frame& ui, std::uint8_t icon, const std::string& text, float width) {

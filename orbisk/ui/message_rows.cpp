@@ -10,6 +10,7 @@
 #include "orbisk/ui/sidebar.hpp"
 #include "orbisk/ui/text.hpp"
 #include "orbisk/ui/top_bars.hpp"
+#include "shared/platform/bidi.hpp"
 
 // Index: [TEXTS] what a row says · [ROW] painting one row · [ROWS] the list
 
@@ -35,7 +36,10 @@ bool contains(const std::vector<std::string>& list, const std::string& id) {
 
 // ---- [TEXTS] -----------------------------------------------------------------------
 
-std::string person_text(const oe::Person& p) { return oe::text::trim(p.name).empty() ? p.address : p.name; }
+// Names come from strangers: their bidi controls are shown, never obeyed.
+std::string person_text(const oe::Person& p) {
+  return platform::shown_name(oe::text::trim(p.name).empty() ? p.address : p.name);
+}
 
 std::string row_sender_text(const oe::ThreadSummary& t, std::string_view folder, Lang lang) {
   if (folder == "entwuerfe" || folder == "gesendet" || (t.own && !t.participants.empty())) {

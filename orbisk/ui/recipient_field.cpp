@@ -11,6 +11,7 @@
 #include "orbisk/ui/labels.hpp"
 #include "orbisk/ui/notice_bar.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/bidi.hpp"
 
 namespace orbisk_ui {
 
@@ -56,7 +57,7 @@ gui::Vec2 cursor() {
 // One chip; true when clicked.
 bool chip_button(gui::Frame& ui, const oe::Person& person, std::size_t index) {
   gui::Context& ctx = ui.context();
-  const std::string label = person.label();
+  const std::string label = platform::shown_name(person.label());
   auto g = lay_out(ctx, label, semibold_font(12.5f), palette::kInk);
   ImGui::PushID(int(index));
   Response r = detail::add_item(ui, "chip", {g->size.x + 30, kChipHeight});
@@ -115,15 +116,17 @@ std::optional<oe::Person> suggestion_popup(gui::Frame& ui, const std::vector<oa:
                           col(scoped(palette::kSoftFill)), 6);
       const float cy = r.rect.center().y;
       paint_avatar(dl, ctx, r.rect.min.x + 20, cy, 26, s.person.name, s.person.address);
-      const std::string first = oe::text::has_non_blank(s.person.name) ? s.person.name : s.person.address;
+      // Names from the service are shown as typed, their bidi controls as "_".
+      const std::string first =
+          platform::shown_name(oe::text::has_non_blank(s.person.name) ? s.person.name : s.person.address);
       paint_galley(dl, ctx, *elided_galley(ctx, first, semibold_font(13.5f), palette::kInk, 200),
                    {r.rect.min.x + 40, r.rect.min.y + 4});
-      paint_galley(dl, ctx, *elided_galley(ctx, s.person.address, regular_font(12), palette::kMuted, 270),
+      paint_galley(dl, ctx, *elided_galley(ctx, platform::shown_name(s.person.address), regular_font(12), palette::kMuted, 270),
                    {r.rect.min.x + 40, r.rect.min.y + 21});
       if (s.kind != oe::ContactKind::Saved) person_mark(dl, {r.rect.max.x - 14, cy}, kPersonMark);
     }
     if (r.hovered) ui.set_cursor(gui::CursorIcon::PointingHand);
-    ui.access().record({gui::Role::MenuItem, s.person.display_text(), true, r.rect, r.id});
+    ui.access().record({gui::Role::MenuItem, platform::shown_name(s.person.display_text()), true, r.rect, r.id});
     if (r.clicked && !picked) picked = s.person;
   }
   return picked;

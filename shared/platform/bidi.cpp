@@ -10,12 +10,35 @@
 #include <string>
 
 #include "shared/platform/log.hpp"
+#include "shared/platform/unicode.hpp"
 
 namespace platform {
 
 namespace {
 constexpr char32_t replacement = 0xFFFD;
 }  // namespace
+
+bool is_bidi_control(char32_t c) { return (c >= 0x202A && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069); }
+
+std::string shown_name(std::string_view name) {
+  std::string out = valid_utf8(name);
+  // Every control is E2 80 AA..AE or E2 81 A6..A9 in UTF-8; names are
+  // drawn every frame, so the bytes are scanned rather than decoded.
+  std::size_t w = 0;
+  for (std::size_t r = 0; r < out.size();) {
+    if (static_cast<unsigned char>(out[r]) == 0xE2 && r + 2 < out.size()) {
+      const auto b1 = static_cast<unsigned char>(out[r + 1]), b2 = static_cast<unsigned char>(out[r + 2]);
+      if ((b1 == 0x80 && b2 >= 0xAA && b2 <= 0xAE) || (b1 == 0x81 && b2 >= 0xA6 && b2 <= 0xA9)) {
+        out[w++] = '_';
+        r += 3;
+        continue;
+      }
+    }
+    out[w++] = out[r++];
+  }
+  out.resize(w);
+  return out;
+}
 
 bool has_right_to_left(std::u32string_view text) {
   for (char32_t c : text) {

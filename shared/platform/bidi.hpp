@@ -7,10 +7,23 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace platform {
+
+// Embeddings, overrides and isolates (U+202A..U+202E, U+2066..U+2069): they
+// reorder what follows them, so a name holding one can show another order
+// than the one it is written in ("Rechnung" U+202E "fdp.exe" shows as
+// "Rechnungexe.pdf").
+bool is_bidi_control(char32_t c);
+
+// A name from outside (a file, a person, a chat, a sender) as the lists show
+// it: every bidi control becomes "_", so the name reads in the order it is
+// written and shows no other extension than it has. Ill-formed bytes become
+// U+FFFD; other text comes back unchanged.
+std::string shown_name(std::string_view name);
 
 // Whether `text` holds a character that runs right to left: a Hebrew or
 // Arabic letter, a right-to-left mark, embedding, override or isolate. Text

@@ -2,6 +2,7 @@
 
 #include <unicode/uchar.h>
 #include <unicode/ucasemap.h>
+#include <unicode/unorm2.h>
 
 #include <algorithm>
 #include <climits>
@@ -131,6 +132,56 @@ std::u32string to_upper_char(char32_t c) {
   return decode_utf8_lossy(to_upper(encode_utf8(c)));
 }
 
+std::string to_nfkc(std::string_view utf8) {
+  std::string text = valid_utf8(utf8);
+  UErrorCode status = U_ZERO_ERROR;
+  const UNormalizer2* nfkc = unorm2_getNFKCInstance(&status);
+  if (U_FAILURE(status) || text.size() > INT32_MAX / 8) {
+    log::get("platform::unicode")->error("platform: NFKC skipped for {} bytes: {}", text.size(), u_errorName(status));
+    return text;
+  }
+  // Through UTF-16, which is what ICU normalises; ASCII is its own form.
+  if (ascii_end(text.data(), 0, text.size()) == text.size()) return text;
+  const std::u32string chars = decode_utf8_lossy(text);
+  std::u16string in;
+  in.reserve(chars.size() + 8);
+  for (char32_t c : chars) {
+    if (c >= 0x10000) {
+      in.push_back(char16_t(0xD800 + ((c - 0x10000) >> 10)));
+      in.push_back(char16_t(0xDC00 + ((c - 0x10000) & 0x3FF)));
+    } else {
+      in.push_back(char16_t(c));
+    }
+  }
+  std::u16string out(in.size() * 2 + 16, u'\0');
+  int32_t n = unorm2_normalize(nfkc, reinterpret_cast<const UChar*>(in.data()), int32_t(in.size()),
+                               reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+  if (status == U_BUFFER_OVERFLOW_ERROR) {
+    status = U_ZERO_ERROR;
+    out.assign(std::size_t(n), u'\0');
+    n = unorm2_normalize(nfkc, reinterpret_cast<const UChar*>(in.data()), int32_t(in.size()),
+                         reinterpret_cast<UChar*>(out.data()), int32_t(out.size()), &status);
+  }
+  if (U_FAILURE(status)) {
+    log::get("platform::unicode")->error("platform: NFKC failed: {}", u_errorName(status));
+    return text;
+  }
+  std::string result;
+  result.reserve(std::size_t(n));
+  for (int32_t i = 0; i < n; ++i) {
+    char32_t c = out[std::size_t(i)];
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n) {
+      const char32_t lo = out[std::size_t(i) + 1];
+      if (lo >= 0xDC00 && lo <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (lo - 0xDC00);
+        ++i;
+      }
+    }
+    append_utf8(result, c);
+  }
+  return result;
+}
+
 std::u32string to_title_char(char32_t c) {
   std::u32string up = to_upper_char(c);
   if (up.size() <= 1) return up;
@@ -145,6 +196,9 @@ std::u32string to_title_char(char32_t c) {
 bool is_white_space(char32_t c) { return is_code_point(c) && u_isUWhiteSpace(static_cast<UChar32>(c)); }
 bool is_alphabetic(char32_t c) { return is_code_point(c) && u_isUAlphabetic(static_cast<UChar32>(c)); }
 bool is_lowercase(char32_t c) { return is_code_point(c) && u_isULowercase(static_cast<UChar32>(c)); }
+bool is_default_ignorable(char32_t c) {
+  return is_code_point(c) && u_hasBinaryProperty(static_cast<UChar32>(c), UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
+}
 
 bool is_numeric(char32_t c) {
   const GeneralCategory g = general_category(c);
@@ -307,6 +361,30 @@ std::string_view trim_white_space_end(std::string_view utf8) {
     end = start;
   }
   return utf8.substr(0, end);
+}
+
+std::string one_line(std::string_view utf8) {
+  // Most texts hold none: those characters' bytes are below 0x20, 0x7F, or
+  // start with C2 (U+0080..U+009F) or E2 (U+2028, U+2029).
+  const bool plain = std::none_of(utf8.begin(), utf8.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x20 || b == 0x7F || b == 0xC2 || b == 0xE2;
+  });
+  if (plain) return valid_utf8(utf8);
+  std::string out;
+  out.reserve(utf8.size());
+  bool gap = false;
+  for (char32_t c : decode_utf8_lossy(utf8)) {
+    if (c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028 || c == 0x2029) {
+      gap = true;
+      continue;
+    }
+    if (gap) out.push_back(' ');
+    gap = false;
+    append_utf8(out, c);
+  }
+  if (gap) out.push_back(' ');
+  return out;
 }
 
 std::string_view trim_white_space(std::string_view utf8) {

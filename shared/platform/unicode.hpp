@@ -27,6 +27,11 @@ std::u32string to_lower_char(char32_t c);
 std::u32string to_upper_char(char32_t c);
 std::u32string to_title_char(char32_t c);
 
+// Compatibility composition (NFKC): the form in which full-width, circled
+// and other compatibility variants are the letters they look like
+// ("ｈｔｍｌ" gives "html"). Ill-formed bytes read as U+FFFD.
+std::string to_nfkc(std::string_view utf8);
+
 // ---------------------------------------------------------------------------
 // Properties of one code point (false for values that are not code points)
 
@@ -35,6 +40,9 @@ bool is_alphabetic(char32_t c);   // Alphabetic
 bool is_lowercase(char32_t c);    // Lowercase
 bool is_numeric(char32_t c);      // general category Nd, Nl or No
 inline bool is_alphanumeric(char32_t c) { return is_alphabetic(c) || is_numeric(c); }
+// Default_Ignorable_Code_Point: shown as nothing (zero-width space, word
+// joiner, byte order mark, soft hyphen, variation selectors, tags ...).
+bool is_default_ignorable(char32_t c);
 
 // The general category, by its two-letter Unicode name.
 enum class GeneralCategory {
@@ -103,6 +111,13 @@ std::size_t char_boundary_at_or_before(std::string_view utf8, std::size_t at);
 // ill-formed bytes count as text and stop the trim. Allocates nothing.
 std::string_view trim_white_space(std::string_view utf8);
 std::string_view trim_white_space_end(std::string_view utf8);
+
+// `utf8` as one line: every run of control characters (line breaks, tabs,
+// C0 and C1 controls) and line or paragraph separators becomes one blank;
+// the rest is kept as it is. For texts that are one line by nature (a
+// mail's subject): a line break in one would show as a line of its own, or
+// end a mail header.
+std::string one_line(std::string_view utf8);
 
 // ---------------------------------------------------------------------------
 // Positions in scalar values

@@ -9,6 +9,7 @@
 
 #include "shared/gui/painter.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/bidi.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/layout.hpp"
 #include "shared/talvo-konto/text.hpp"
@@ -49,17 +50,18 @@ void body(gui::Frame& ui, PremulColor color, std::string_view text, float wrap =
 
 PremulColor shade(PremulColor c, bool enabled) { return enabled ? c : scale_channels(c, 0.5f); }
 
-// The name and detail of a list row, from `left` points in.
+// The name and detail of a list row, from `left` points in. Both come from
+// the service: shown as typed, their bidi controls as "_".
 void row_texts(gui::Frame& ui, const AccountColors& c, gui::Rect row, float left, std::string_view name,
                std::string_view detail, float right_limit) {
   gui::Context& ctx = ui.context();
-  auto n = lay_out_text(ctx, name, semibold(ctx, 13, c.text()));
+  auto n = lay_out_text(ctx, platform::shown_name(name), semibold(ctx, 13, c.text()));
   ImDrawList* dl = ImGui::GetWindowDrawList();
   dl->PushClipRect(iv(row.min), ImVec2(std::max(row.min.x, right_limit), row.max.y), true);
   if (detail.empty()) {
     paint_text(ui, *n, {row.min.x + left, row.center().y - n->size.y * 0.5f});
   } else {
-    auto d = lay_out_text(ctx, detail, regular(ctx, 11.5f, c.muted()));
+    auto d = lay_out_text(ctx, platform::shown_name(detail), regular(ctx, 11.5f, c.muted()));
     paint_text(ui, *n, {row.min.x + left, row.min.y + 12.5f - n->size.y * 0.5f});
     paint_text(ui, *d, {row.min.x + left, row.min.y + 28 - d->size.y * 0.5f});
   }
@@ -320,7 +322,7 @@ bool ShareDialog::show(gui::Frame& ui, const AccountColors& c) {
 
 void ShareDialog::main_view(gui::Frame& ui, const AccountColors& c, bool& done) {
   gui::Context& ctx = ui.context();
-  heading(ui, c, share_file_title(language, file_name));
+  heading(ui, c, share_file_title(language, platform::shown_name(file_name)));
   body(ui, c.muted(), tr(language, "With people and chats in your organisation. Unless you share it, nobody but you can see this file."));
   add_space(12);
 
@@ -445,7 +447,8 @@ void ShareDialog::candidate_list(gui::Frame& ui, const AccountColors& c) {
         detail::inner_outline(box, c.muted(), 3, 1.2f);
       }
       row_texts(ui, c, row, 38, cand.name, cand.detail, row.max.x - 6);
-      ui.access().record({gui::Role::CheckBox, cand.name, true, row, gui::Id::from_text(cand.id), selected});
+      ui.access().record(
+          {gui::Role::CheckBox, platform::shown_name(cand.name), true, row, gui::Id::from_text(cand.id), selected});
     }
   });
   if (clicked) toggle(*clicked);
@@ -496,7 +499,7 @@ void ShareDialog::access_list(gui::Frame& ui, const AccountColors& c) {
         left_limit = x - 8;
       }
       row_texts(ui, c, row, 12, g.name, g.detail, left_limit);
-      ui.access().record({gui::Role::Label, g.name, true, row, gui::Id::from_text(g.id)});
+      ui.access().record({gui::Role::Label, platform::shown_name(g.name), true, row, gui::Id::from_text(g.id)});
       ImGui::SetCursorScreenPos(after);
       ImGui::PopID();
     }
@@ -536,26 +539,28 @@ void ShareDialog::share_with_chats_view(gui::Frame& ui, const AccountColors& c) 
   for (const ShareCandidate& k : candidates)
     if (k.is_chat && is_selected({k.id, true})) chats.push_back(&k);
   std::vector<std::string> names;
-  for (const ShareCandidate* k : chats) names.push_back(k->name);
+  for (const ShareCandidate* k : chats) names.push_back(platform::shown_name(k->name));
   heading(ui, c, share_with_chats_text(language, names, names.size()));
   add_space(8);
 
   // The file in a box.
   {
     const ImVec2 p = ImGui::GetCursorScreenPos();
-    auto name = lay_out_text(ctx, file_name, semibold(ctx, 13.5f, c.text(), kWidth - 22));
+    const std::string shown = platform::shown_name(file_name);
+    auto name = lay_out_text(ctx, shown, semibold(ctx, 13.5f, c.text(), kWidth - 22));
     const gui::Rect box{gv(p), {p.x + kWidth, p.y + name->size.y + 16}};
     ImDrawList* dl = ImGui::GetWindowDrawList();
     dl->AddRectFilled(iv(box.min), iv(box.max), straight(c.field_fill()).to_imgui(), 6);
     detail::inner_outline(box, c.border(), 6);
     paint_text(ui, *name, {p.x + 11, p.y + 8});
     ImGui::Dummy(ImVec2(box.width(), box.height()));
-    ui.access().record({gui::Role::Label, file_name, true, box, {}});
+    ui.access().record({gui::Role::Label, shown, true, box, {}});
   }
   add_space(10);
   bool any_group = false;
   for (const ShareCandidate* k : chats) {
-    text_item(ui, chat_access_text(language, k->name, k->others, k->direct), semibold(ctx, 13.5f, c.text(), kWidth));
+    text_item(ui, chat_access_text(language, platform::shown_name(k->name), k->others, k->direct),
+              semibold(ctx, 13.5f, c.text(), kWidth));
     any_group = any_group || !k->direct;
   }
   if (any_group) {
@@ -593,9 +598,10 @@ void ShareDialog::share_with_chats_view(gui::Frame& ui, const AccountColors& c) 
 
 void ShareDialog::allow_editing_view(gui::Frame& ui, const AccountColors& c) {
   const ShareGrant g = grants[confirmation_index];
-  heading(ui, c, allow_editing_text(language, g.name));
+  heading(ui, c, allow_editing_text(language, platform::shown_name(g.name)));
   add_space(8);
-  text_item(ui, everyone_can_edit_text(language, g.name, file_name), regular(ui.context(), 13.5f, c.text(), kWidth));
+  text_item(ui, everyone_can_edit_text(language, platform::shown_name(g.name), platform::shown_name(file_name)),
+            regular(ui.context(), 13.5f, c.text(), kWidth));
   bool yes = false, no = false;
   confirm_row(ui, c, tr(language, "Allow editing"), yes, no);
   if (yes) send_change(ui.context(), {Recipient{g.id, g.is_chat}}, AccessRight::Edit);
@@ -606,7 +612,8 @@ void ShareDialog::remove_access_view(gui::Frame& ui, const AccountColors& c) {
   const ShareGrant g = grants[confirmation_index];
   heading(ui, c, tr(language, "Remove access?"));
   add_space(8);
-  text_item(ui, loses_access_text(language, g.name, file_name, g.is_chat), regular(ui.context(), 13.5f, c.text(), kWidth));
+  text_item(ui, loses_access_text(language, platform::shown_name(g.name), platform::shown_name(file_name), g.is_chat),
+            regular(ui.context(), 13.5f, c.text(), kWidth));
   bool yes = false, no = false;
   confirm_row(ui, c, tr(language, "Remove"), yes, no);
   if (yes) start_remove(ui.context(), g);

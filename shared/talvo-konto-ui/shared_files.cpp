@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 #include <imgui.h>
 
+#include "shared/platform/bidi.hpp"
+
 namespace talvo_konto_ui {
 
 namespace {
@@ -14,14 +16,15 @@ constexpr std::string_view kDot = " \u00B7 ";
 }  // namespace
 
 std::string shared_by_badge(const SharedFile& file, Language language) {
-  std::string out = shared_by_text(language, file.owner);
+  // Names from the service are shown as typed: their bidi controls as "_".
+  std::string out = shared_by_text(language, platform::shown_name(file.owner));
   out += kDot;
   out += shared_tr(language, file.can_edit ? "Edit" : "View");
   if (!file.via.empty()) {
     std::string titles;
     for (std::size_t i = 0; i < file.via.size(); ++i) {
       if (i) titles += ", ";
-      titles += file.via[i];
+      titles += platform::shown_name(file.via[i]);
     }
     out += kDot;
     out += via_text(language, titles);
@@ -34,7 +37,7 @@ std::string shared_file_second_line(const SharedFile& file, Language language) {
 }
 
 std::string label_info_text(const SharedFile& file, Language language) {
-  return fmt::format("{}, {}", file.name, shared_file_second_line(file, language));
+  return fmt::format("{}, {}", platform::shown_name(file.name), shared_file_second_line(file, language));
 }
 
 std::optional<std::size_t> shared_with_me_list(gui::Frame& ui, const AccountColors& c, Language language,
@@ -63,7 +66,7 @@ std::optional<std::size_t> shared_with_me_list(gui::Frame& ui, const AccountColo
       ui.set_cursor(gui::CursorIcon::PointingHand);
     }
     const std::string second = shared_file_second_line(f, language);
-    auto name = lay_out_text(ctx, f.name, {account_semibold_font(ctx, 13), straight(c.text())});
+    auto name = lay_out_text(ctx, platform::shown_name(f.name), {account_semibold_font(ctx, 13), straight(c.text())});
     auto line = lay_out_text(ctx, second, {account_font(ctx, 11.5f), straight(c.muted())});
     dl->PushClipRect(a, ImVec2(b.x - 6, b.y), true);
     paint_text(ui, *name, {row.min.x + 10, row.min.y + 12 - name->size.y * 0.5f});

@@ -17,7 +17,9 @@
 namespace talvo_konto_ui {
 
 // "Shared by {owner} · {Edit|View}", and " · via {titles joined by ", "}"
-// when the file reached the user through chats.
+// when the file reached the user through chats. Names from the service are
+// shown as typed, their bidi controls as "_" (platform::shown_name), here and
+// in the list.
 std::string shared_by_badge(const SharedFile& file, Language language);
 // A row's second line: the badge · the change time (an empty time leaves the
 // separator at the end).

@@ -5,6 +5,7 @@
 #include <imgui.h>
 #include <imgui_internal.h>
 
+#include "shared/platform/bidi.hpp"
 #include "shared/talvo-konto-ui/account_fonts.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
 #include "shared/talvo-konto-ui/widgets.hpp"
@@ -35,7 +36,8 @@ std::optional<CloudFileRecord> own_files_list(gui::Frame& ui, const AccountColor
   for (std::size_t i = 0; i < files.size(); ++i) {
     const CloudFileRecord& f = files[i];
     ImGui::PushID(int(i));
-    const std::string label = f.name + "\n" + change_time_text(f.geaendert_am);
+    // The name as typed, its bidi controls shown as "_".
+    const std::string label = platform::shown_name(f.name) + "\n" + change_time_text(f.geaendert_am);
     ImGui::PushStyleVar(ImGuiStyleVar_ButtonTextAlign, ImVec2(0, 0.5f));
     if (talvo_konto_ui::menu_row(ui, c, label, false).clicked) picked = f;
     ImGui::PopStyleVar();

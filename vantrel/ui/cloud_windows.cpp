@@ -2,6 +2,7 @@
 
 #include <imgui.h>
 
+#include "shared/platform/bidi.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
 #include "vantrel/ui/controls.hpp"
@@ -29,10 +30,12 @@ std::optional<CloudEntry> file_rows(gui::Frame& frame, const ChromePalette& pal,
     const bool hovered = ImGui::IsItemHovered();
     ImGui::PopID();
     if (hovered) dl->AddRectFilled(p, ImVec2(p.x + width, p.y + 40), pal.hover().to_imgui(), 6);
-    draw_text(frame, *lay_out(frame.context(), files[i].name, ui_format(13, pal.text())), {p.x + 10, p.y + 7});
+    // The name as typed, its bidi controls shown as "_".
+    const std::string name = platform::shown_name(files[i].name);
+    draw_text(frame, *lay_out(frame.context(), name, ui_format(13, pal.text())), {p.x + 10, p.y + 7});
     draw_text(frame, *lay_out(frame.context(), change_time_text(files[i].changed), ui_format(11, pal.secondary())),
               {p.x + 10, p.y + 24});
-    frame.access().record(gui::Role::Button, files[i].name, true, gui::Rect::from_min_size({p.x, p.y}, {width, 40}));
+    frame.access().record(gui::Role::Button, name, true, gui::Rect::from_min_size({p.x, p.y}, {width, 40}));
     if (clicked) picked = files[i];
   }
   return picked;

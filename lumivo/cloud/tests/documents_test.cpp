@@ -10,7 +10,9 @@
 #include "lumivo/cloud/tests/fake_window.hpp"
 #include "lumivo/edit/undo.hpp"
 #include "lumivo/model/file/native.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
+#include "shared/talvo-konto-ui/tests/harness.hpp"
 #include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 
@@ -386,6 +388,34 @@ TEST(LumivoCloudBrowser, DatesAndSearch) {
   for (const auto& f : filter_shared_files(std::vector{a, b, c}, "Q")) names.push_back(f.id);
   EXPECT_EQ(names, (std::vector<std::string>{"a", "c"}));
   EXPECT_EQ(filter_own_files(own, "").size(), 3u);
+}
+
+// Names from the service holding bidi controls, in both lists of the
+// browser ("Rechnung" U+202E "xcod.pptx" would read "Rechnungxtpp.docx"):
+// shown as typed, every control a "_", never obeyed.
+TEST(LumivoCloudBrowser, NamesFromTheServiceShowTheirBidiControls) {
+  talvo_konto_ui::test::Harness h;
+  const std::vector<CloudFileEntry> own = {{"1", "Rechnung\u202Excod.pptx", "2026-05-01T10:00:00Z"}};
+  talvo_konto_ui::SharedFile shared;
+  shared.id = "s1";
+  shared.name = "Folien\u2067xtpp.exe\u2069";
+  shared.owner = "Quentin\u202E";
+  const std::expected<std::vector<talvo_konto_ui::SharedFile>, std::string> shared_list =
+      std::vector<talvo_konto_ui::SharedFile>{shared};
+  h.body = [&](gui::Frame& f) {
+    BrowserInput in;
+    in.own = own;
+    in.shared = &shared_list;
+    in.language = talvo_konto_ui::Language::English;
+    (void)talvo_file_browser(f, talvo_konto_ui::AccountColors::light(), in);
+  };
+  h.frames(2);
+  const std::pair<const char*, std::string> rows[] = {
+      {"my files", "Rechnung_xcod.pptx    2026-05-01"},
+      {"shared with me", "Folien_xtpp.exe_, Shared by Quentin_ \u00B7 View \u00B7 "},
+  };
+  for (const auto& [where, shown] : rows) EXPECT_TRUE(h.find(gui::Role::Button, shown)) << where;
+  EXPECT_EQ(gui::testing::names_obeying_bidi_controls(h.access()), std::vector<std::string>{});
 }
 
 }  // namespace

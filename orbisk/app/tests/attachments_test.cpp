@@ -28,25 +28,45 @@ TEST(OrbiskAttachments, SafeNames) {
       {"setup.exe . .", "setup.exe", std::nullopt},  // trailing dots and blanks hide nothing
       {"seite.HTML", "seite.HTML", std::nullopt},
       {"bild.svgz", "bild.svgz", std::nullopt},
-      {"README", "README", "README"},
-      {"???", "___", "___"},
-      {"", "Datei", "Datei"},
-      {" . . ", "Datei", "Datei"},
+      {"README", "README", std::nullopt},  // no extension: the desktop would judge it by its content
+      {"???", "Datei", std::nullopt},
+      {"", "Datei", std::nullopt},
+      {" . . ", "Datei", std::nullopt},
       {"../../etc/passwd", "_.._etc_passwd", "_.._etc_passwd"},
-      {"a\x01:b|c<d>e\"f*g\\h", "a__b_c_d_e_f_g_h", "a__b_c_d_e_f_g_h"},
+      {"a\x01:b|c<d>e\"f*g\\h.txt", "a__b_c_d_e_f_g_h.txt", "a__b_c_d_e_f_g_h.txt"},
       {"\xc2\x85x.txt", "_x.txt", "_x.txt"},  // U+0085, a C1 control
       {"..\\..\\win.ini", "_.._win.ini", "_.._win.ini"},
-      {".bashrc", "bashrc", "bashrc"},
+      {".bashrc", "bashrc", std::nullopt},
       {"a\x01\nb.txt", "a__b.txt", "a__b.txt"},
-      {" . .. x", "x", "x"},
-      {"....", "Datei", "Datei"},
+      {" . .. x", "x", std::nullopt},
+      {"....", "Datei", std::nullopt},
       {"Bericht Ä.pdf", "Bericht Ä.pdf", "Bericht Ä.pdf"},
-      {std::string(200, 'x'), std::string(120, 'x'), std::string(120, 'x')},
+      {std::string(200, 'x') + ".txt", std::string(75, 'x') + "…" + std::string(40, 'x') + ".txt",
+       std::string(75, 'x') + "…" + std::string(40, 'x') + ".txt"},
       // Bidi controls would show "Rechnungexe.pdf".
       {"Rechnung\u202Efdp.exe", "Rechnung_fdp.exe", std::nullopt},
       {"Bild\u2066gnp.\u2069txt", "Bild_gnp._txt", "Bild_gnp._txt"},
       {"a\u202A\u202B\u202C\u202D\u2067\u2068b.pdf", "a______b.pdf", "a______b.pdf"},
       {"\u200Fkurz.pdf", "\u200Fkurz.pdf", "\u200Fkurz.pdf"},  // a mark, not a control: it reorders nothing
+      // What follows the extension unseen, or turns into "_", changes the
+      // type the desktop sees: it is dropped before the type is judged.
+      {"x.html\u200B", "x.html", std::nullopt},
+      {"x.html\uFEFF", "x.html", std::nullopt},
+      {std::string("x.html\0", 7), "x.html", std::nullopt},
+      {"x.html\u0085", "x.html", std::nullopt},
+      {"x.sh\a", "x.sh", std::nullopt},
+      {"x.html\u2060 \u00AD?", "x.html", std::nullopt},
+      {"x.pdf\u200B\0", "x.pdf", "x.pdf"},
+      {"x.ht\u200Bml", "x.ht\u200Bml", std::nullopt},
+      // Compared in compatibility form: full-width letters and dot.
+      {"x.\uFF48\uFF54\uFF4D\uFF4C", "x.\uFF48\uFF54\uFF4D\uFF4C", std::nullopt},
+      {"x\uFF0Eexe", "x\uFF0Eexe", std::nullopt},
+      {"Rechnung", "Rechnung", std::nullopt},
+      {"Rechnung\u2067fdp.exe\u2069", "Rechnung_fdp.exe", std::nullopt},
+      // Never opened where the badge names a blocked type.
+      {"seite.htmx", "seite.htmx", std::nullopt},
+      {"setup.exe1", "setup.exe1", std::nullopt},
+      {"Plan.docm", "Plan.docm", "Plan.docm"},
   };
   for (const auto& r : rows) {
     EXPECT_EQ(sanitize_file_name(r.in), r.sanitized) << r.in;
@@ -65,28 +85,36 @@ TEST(OrbiskAttachments, SafeNames) {
       {stem + "_Anhang.html", std::nullopt},
       {stem + "_Anhang_3.sh", std::nullopt},
       {stem + "_Anhang.sh. . ", std::nullopt},
-      {stem + "_Anhang.docx", stem + "_Anha.docx"},
-      {stem + "_Teil 2 Anlage.pdf", stem + "_Teil.pdf"},  // the cut stem loses its blank
-      {stem + "_Teil.2.Anlage.pdf", stem + "_Teil.pdf"},   // and its dot
-      {std::string(130, 'y') + ".sh.pdf", std::string(116, 'y') + ".pdf"},
-      {"x." + std::string(130, 'z'), "x." + std::string(118, 'z')},  // no extension that long
+      {stem + "_Anhang.docx",
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Besch…ssen_der_Geschaeftsfuehrung_Teil2_"
+       "Anhang.docx"},
+      {stem + "_Teil 2 Anlage.pdf",
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschl…r_Geschaeftsfuehrung_Teil2_Teil 2 "
+       "Anlage.pdf"},
+      {std::string(130, 'y') + ".sh.pdf", std::string(75, 'y') + "…" + std::string(37, 'y') + ".sh.pdf"},
+      {"x." + std::string(130, 'z') + ".txt", "x." + std::string(73, 'z') + "…" + std::string(40, 'z') + ".txt"},
   };
   for (const auto& r : long_rows) {
     EXPECT_EQ(attachment_file_name(r.in), r.attachment) << r.in;
     const std::string safe = sanitize_file_name(r.in);
-    EXPECT_LE(platform::decode_utf8_lossy(safe).size(), 120u) << r.in;
+    EXPECT_EQ(platform::decode_utf8_lossy(safe).size(), 120u) << r.in;
     if (r.attachment) {
       EXPECT_EQ(safe, *r.attachment) << r.in;
     }
   }
   // The message's own file keeps ".eml" however long its subject.
-  EXPECT_TRUE(sanitize_file_name(std::string(300, 'B') + ".eml").ends_with(std::string(116, 'B') + ".eml"));
-  // What the reading pane shows.
-  EXPECT_EQ(shown_file_name("Rechnung\u202Efdp.exe"), "Rechnung_fdp.exe");
-  EXPECT_EQ(shown_file_name("Plan: Q3/4.pdf"), "Plan: Q3/4.pdf");
+  EXPECT_TRUE(sanitize_file_name(std::string(300, 'B') + ".eml").ends_with("…" + std::string(40, 'B') + ".eml"));
+  // The type and the badge's letters are judged alike.
+  const std::pair<std::string, std::string> types[] = {
+      {"Plan.PDF", "pdf"}, {"x.\uFF48\uFF54\uFF4D\uFF4C", "html"}, {"x.html\u200B", "html"},
+      {"Rechnung\u2067fdp.exe\u2069", "exe"}, {"LIESMICH", ""}, {".bashrc", ""}};
+  for (const auto& [name, type] : types) EXPECT_EQ(attachment_type(name), type) << name;
+  EXPECT_EQ(attachment_badge_text("Rechnung\u2067fdp.exe\u2069"), "EXE");
+  EXPECT_EQ(attachment_badge_text("x.\uFF48\uFF54\uFF4D\uFF4C"), "HTM");
+  EXPECT_EQ(attachment_badge_text("LIESMICH"), "LIE");
   // Cut by characters, not bytes.
   EXPECT_EQ(sanitize_file_name(std::string(100, 'a') + std::string(40, 'x').replace(0, 40, "äöüäöüäöüäöüäöüäöüäöü")),
-            std::string(100, 'a') + "äöüäöüäöüäöüäöüäöüäö");
+            std::string(79, 'a') + "…" + std::string(19, 'a') + "äöüäöüäöüäöüäöüäöüäöü");
 }
 
 TEST(OrbiskAttachments, WritesEachOpenedFileIntoItsOwnPrivateFolder) {

@@ -7,6 +7,7 @@
 #include <optional>
 #include <thread>
 
+#include "orbisk/app/draft_file.hpp"
 #include "orbisk/app/mail_app.hpp"
 #include "orbisk/app/tests/harness.hpp"
 #include "orbisk/engine/demo.hpp"
@@ -572,6 +573,155 @@ TEST(OrbiskClient, TextTypedWhileTheServiceWasAwayIsNeverLost) {
   EXPECT_TRUE(pending().empty());
 }
 
+// A mail whose save the service never answers (it hangs): closing its card
+// puts it in the local draft file before any answer, and there it stays
+// when the exit stops waiting; the mail on screen whose save is still on its
+// way, and a mail sent but not answered, are kept at the exit too. A
+// confirmed save takes the draft out of the file again.
+TEST(OrbiskClient, WhatTheServiceHasNotConfirmedIsInTheFileWhenTheProgramEnds) {
+  const auto ids = [](const std::vector<Draft>& drafts) {
+    std::vector<std::string> out;
+    for (const auto& d : drafts) out.push_back(d.id + ": " + d.text);
+    return out;
+  };
+  Client c(std::string("anna@x"));
+  c.settle();
+  const auto write = [&](const std::string& id, const std::string& text) {
+    c.state->compose = ComposeState::create(draft(id), ++c.state->compose_counter);
+    c.state->compose->stored = false;
+    c.state->compose->draft.text = text;
+    c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+  };
+  write("closed", "Angebot Dach");
+  c.state->apply_compose_requests(ComposeRequests{.close = true}, c.frame.time);
+  EXPECT_EQ(ids(c.files.files["anna@x"]), std::vector<std::string>{"closed: Angebot Dach"}) << "before any answer";
+  write("sent", "Dritter");
+  c.state->prefs.undo_send = 0;
+  c.state->compose->draft.to = {{"Ben", "ben@x"}};
+  c.state->compose->draft.subject = "Hallo";
+  c.state->apply_compose_requests(ComposeRequests{.send = true}, c.frame.time);
+  ASSERT_FALSE(c.state->compose);
+  write("on screen", "Zweiter Entwurf");
+  c.frame.time += 2;
+  c.state->pump(c.frame);  // the autosave's save goes
+  ASSERT_TRUE(c.state->compose && !c.state->compose->changed_at);
+  EXPECT_EQ(c.pool->queued(), 3u);
+  // The service never answers: the exit stops waiting with all three open.
+  c.pool->drop_all();
+  c.state->exit_wait = std::chrono::milliseconds(0);
+  c.pool->close();
+  c.state->shutdown();
+  EXPECT_EQ(ids(c.files.files["anna@x"]),
+            (std::vector<std::string>{"closed: Angebot Dach", "sent: Dritter", "on screen: Zweiter Entwurf"}));
+
+  Client d(std::string("anna@x"));
+  d.settle();
+  d.state->compose = ComposeState::create(draft("confirmed"), 1);
+  d.state->apply_compose_requests(ComposeRequests{.close = true}, d.frame.time);
+  EXPECT_EQ(d.files.files["anna@x"].size(), 1u);
+  d.script->save_draft = [](const Draft&) { return BackendResult<void>(); };
+  d.settle();
+  EXPECT_TRUE(d.files.files["anna@x"].empty());
+  EXPECT_EQ(d.state->toasts.back().text, "Entwurf gespeichert");
+}
+
+// A mail on its way to the service when its account signs out is kept in
+// that account's file; once the service says it was sent, it leaves the file.
+TEST(OrbiskClient, AMailSentWhileItsAccountSignsOutLeavesTheFileOnceSent) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  c.script->send = [](const Draft&, const std::string&) { return BackendResult<void>(); };
+  c.state->send_compose(draft("going"), "c1");
+  c.link->sign_out();
+  c.state->pump(c.frame);
+  ASSERT_EQ(c.files.files["anna@x"].size(), 1u);
+  EXPECT_EQ(c.files.files["anna@x"][0].id, "going");
+  c.pool->run_all();
+  c.state->pump(c.frame);
+  EXPECT_EQ(c.script->count("send"), 1u);
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
+}
+
+// Two processes of one user against a stopped service, on the real local
+// draft file: each closed card adds its draft to what the file holds, and
+// the next start hands both to the service.
+TEST(OrbiskClient, TwoProcessesKeepBothDraftsInTheOneFile) {
+  TempDir dir;
+  const auto on_file = [&](PlatformHooks& h) {
+    h.update_local_drafts = [&](const std::string& a, const std::vector<Draft>& put,
+                                const std::vector<std::string>& drop) { update_local_draft(a, put, drop, dir.path); };
+    h.load_local_drafts = [&](const std::string& a) { return load_local_draft(a, dir.path); };
+  };
+  const auto stopped = [](const Draft&) -> BackendResult<void> {
+    return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+  };
+  std::vector<std::unique_ptr<Client>> processes;
+  for (const char* id : {"first", "second"}) {
+    auto& p = processes.emplace_back(std::make_unique<Client>(std::string("anna@x")));
+    on_file(p->state->hooks);
+    p->settle();
+    p->script->save_draft = stopped;
+    p->state->compose = ComposeState::create(draft(id), 1);
+    p->state->compose->draft.text = std::string("Text von ") + id;
+    p->state->apply_compose_requests(ComposeRequests{.changed = true}, 0);
+  }
+  for (auto& p : processes) {
+    p->state->apply_compose_requests(ComposeRequests{.close = true}, 0);
+    p->settle();
+    EXPECT_EQ(p->state->toasts.back().text, "Talvo ist gerade nicht erreichbar.");
+  }
+  for (auto& p : processes) p->state->shutdown();
+  std::vector<std::string> kept;
+  for (const auto& d : load_local_draft("anna@x", dir.path)) kept.push_back(d.id + ": " + d.text);
+  EXPECT_EQ(kept, (std::vector<std::string>{"first: Text von first", "second: Text von second"}));
+
+  Client next(std::string("anna@x"));
+  on_file(next.state->hooks);
+  std::vector<std::string> saved;
+  next.script->save_draft = [&](const Draft& d) -> BackendResult<void> {
+    saved.push_back(d.id + ": " + d.text);
+    return {};
+  };
+  next.settle();
+  EXPECT_EQ(saved, (std::vector<std::string>{"first: Text von first", "second: Text von second"}));
+  EXPECT_TRUE(load_local_draft("anna@x", dir.path).empty());
+}
+
+// While saves fail for want of the service, the card says the draft is on
+// this computer only, not that it is saved; the kept draft goes again by
+// itself after a while, without a click and without another answer, and
+// once the service takes it the card says so.
+TEST(OrbiskClient, AKeptDraftGoesAgainWhenTheServiceIsBack) {
+  Client c(std::string("anna@x"));
+  c.settle();
+  bool reachable = false;
+  c.script->save_draft = [&](const Draft&) -> BackendResult<void> {
+    if (!reachable) return std::unexpected(BackendError::unavailable("Talvo ist gerade nicht erreichbar."));
+    return {};
+  };
+  c.state->compose = ComposeState::create(draft("d1"), 1);
+  c.state->compose->draft.text = "Angebot";
+  c.state->apply_compose_requests(ComposeRequests{.changed = true}, c.frame.time);
+  c.frame.time += 2;
+  c.settle();
+  EXPECT_TRUE(c.state->compose->kept_locally);
+  EXPECT_EQ(c.state->local_drafts.size(), 1u);
+  const auto saves = c.script->count("save_draft");
+  c.frame.time += 1;
+  c.settle();
+  EXPECT_EQ(c.script->count("save_draft"), saves) << "not at once";
+  EXPECT_FALSE(c.frame.repaints.empty()) << "a frame is asked for the next try";
+  reachable = true;
+  for (int i = 0; i < 70 && c.script->count("save_draft") == saves; ++i) {
+    c.frame.time += 1;
+    c.settle();
+  }
+  EXPECT_EQ(c.script->count("save_draft"), saves + 1);
+  EXPECT_TRUE(c.state->local_drafts.empty());
+  EXPECT_FALSE(c.state->compose->kept_locally);
+  EXPECT_TRUE(c.files.files["anna@x"].empty());
+}
+
 // Saves of one draft answered in the other order than they went: a late
 // success of older text does not drop newer text kept from a failed save,
 // and a late failure of older text does not replace what the service took.
@@ -693,9 +843,12 @@ TEST(OrbiskClient, BlockedAttachmentsAreOnlySaved) {
 
 // Names from mail on their way to the system's viewer, as the program hands
 // them over (its own hook, a stand-in xdg-open that notes what it got): a
-// long name keeps its extension, a blocked type is judged on the whole name
-// and never written nor handed on, and bidi controls cannot turn ".exe"
-// round, neither in the written name nor in the save dialog's suggestion.
+// long name keeps its extension and the end of its stem, a blocked type is
+// judged on the whole name, after what hides at its end and in
+// compatibility form, and never written nor handed on; so is a name without
+// an extension and content a browser or shell would run; bidi controls
+// cannot turn ".exe" round, neither in the written name nor in the save
+// dialog's suggestion.
 TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
   TempDir dir;
   std::filesystem::create_directories(dir.path / "bin");
@@ -717,16 +870,50 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     std::string name;
     std::optional<std::string> written;  // none: blocked, offered to save as `suggested`
     std::string suggested;
+    std::string bytes = "%P";
   };
+  // Five names alike but for their end, all longer than 120 characters.
+  const std::string alike = "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gemeinsame_"
+                            "Nutzung_der_Raeume_Nord_und_Sued_Comment";
+  const std::string html = "<!DOCTYPE html><html><script>alert(1)</script></html>";
   const Row rows[] = {
       {"kurz.sh", std::nullopt, "kurz.sh"},
-      {stem + "_Anhang_2.html", std::nullopt, stem + "_Anhan.html"},  // 123 characters
-      {stem + "_Anhang_3.sh", std::nullopt, stem + "_Anhang_.sh"},
-      {stem + "_Anlage_Finanzen.docx", stem + "_Anlag.docx", {}},
-      {stem + "_Anlage_Finanzen.pdf", stem + "_Anlage.pdf", {}},
+      {stem + "_Anhang_2.html", std::nullopt,
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Besch…sen_der_Geschaeftsfuehrung_Teil_"
+       "Anhang_2.html"},  // 123 characters
+      {stem + "_Anhang_3.sh", std::nullopt,
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Beschlu…sen_der_Geschaeftsfuehrung_Teil_"
+       "Anhang_3.sh"},
+      {stem + "_Anlage_Finanzen.docx",
+       "Protokoll_der_Sitzung_des_Aufsichtsrats_vom_14_Maerz_mit_Anlagen_und_Besch…_Geschaeftsfuehrung_Teil_Anlage_"
+       "Finanzen.docx",
+       {}},
       {"Rechnung\u202Efdp.exe", std::nullopt, "Rechnung_fdp.exe"},
       {"Rechnung\u202Efdp.txt", "Rechnung_fdp.txt", {}},
       {"Plan.pdf", "Plan.pdf", {}},
+      // What hides after the extension, written as "_" or not at all.
+      {"x.html\u200B", std::nullopt, "x.html", html},
+      {"x.html\uFEFF", std::nullopt, "x.html", html},
+      {std::string("x.html\0", 7), std::nullopt, "x.html", html},
+      {"x.html\u0085", std::nullopt, "x.html", html},
+      {"x.sh\a", std::nullopt, "x.sh", "#!/bin/sh\nid\n"},
+      {"x.\uFF48\uFF54\uFF4D\uFF4C", std::nullopt, "x.\uFF48\uFF54\uFF4D\uFF4C", html},
+      // No extension: the desktop would go by the content.
+      {"Rechnung", std::nullopt, "Rechnung", html},
+      {"Rechnung\u2067fdp.exe\u2069", std::nullopt, "Rechnung_fdp.exe", "MZ"},
+      // A harmless name over content a browser or a shell would run.
+      {"Rechnung.dat", std::nullopt, "Rechnung.dat", html},
+      {"Notiz.log", std::nullopt, "Notiz.log", "\xEF\xBB\xBF  #!/bin/sh\n"},
+      {alike + "005.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment005.docx", {}},
+      {alike + "012.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment012.docx", {}},
+      {alike + "027.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment027.docx", {}},
+      {alike + "041.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment041.docx", {}},
+      {alike + "060.docx", "Stellungnahme_der_Fachabteilung_zum_Entwurf_der_Vereinbarung_ueber_die_gem…"
+                           "zung_der_Raeume_Nord_und_Sued_Comment060.docx", {}},
   };
   std::size_t handed = 0;
   for (const Row& r : rows) {
@@ -737,7 +924,7 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
       suggested.push_back(s);
       return std::nullopt;
     };
-    c.script->attachment = [](auto&, auto&) { return BackendResult<Bytes>(Bytes{'%', 'P'}); };
+    c.script->attachment = [&](auto&, auto&) { return BackendResult<Bytes>(Bytes(r.bytes.begin(), r.bytes.end())); };
     c.settle();
     Attachment a;
     a.id = "a1";
@@ -746,7 +933,9 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     c.settle();
     if (!r.written) {
       EXPECT_EQ(suggested, std::vector<std::string>{r.suggested}) << r.name;
-      EXPECT_EQ(c.script->count("attachment"), 0u) << r.name;
+      ASSERT_FALSE(c.state->toasts.empty()) << r.name;
+      EXPECT_EQ(c.state->toasts.back().text,
+                "Diese Art von Anhang öffnet Orbisk nicht direkt. Sie können ihn sichern.") << r.name;
       continue;
     }
     ++handed;
@@ -759,14 +948,16 @@ TEST(OrbiskClient, AttachmentNamesOnTheWayToTheSystemViewer) {
     last.pop_back();
     last = last.substr(last.rfind('\n') + 1);
     EXPECT_EQ(std::filesystem::path(last).filename().string(), *r.written) << r.name;
-    EXPECT_EQ(read_all(last), "%P") << r.name;
+    EXPECT_EQ(read_all(last), r.bytes) << r.name;
   }
   // Nothing blocked reached the folder (beside each subfolder lies its record).
   std::size_t files = 0;
   for (const auto& e : std::filesystem::recursive_directory_iterator(dir.path / "run"))
     if (e.is_regular_file() && e.path().parent_path().parent_path() == dir.path / "run" / "orbisk") {
       ++files;
-      EXPECT_FALSE(e.path().string().ends_with(".sh")) << e.path();
+      EXPECT_TRUE(e.path().string().ends_with(".docx") || e.path().string().ends_with(".txt") ||
+                  e.path().string().ends_with(".pdf"))
+          << e.path();
     }
   EXPECT_EQ(files, handed);
 

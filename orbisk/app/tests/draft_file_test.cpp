@@ -5,6 +5,10 @@
 #include <algorithm>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <set>
 
 #include "orbisk/app/tests/harness.hpp"
 
@@ -52,30 +56,89 @@ TEST(OrbiskDraftFile, NamesOfIdentities) {
 TEST(OrbiskDraftFile, SavesLoadsAndRemoves) {
   TempDir dir;
   std::vector<Draft> drafts = {full_draft("d1"), testing::draft("d2")};
-  save_local_draft("Anna@Example.org", drafts, dir.path);
+  update_local_draft("Anna@Example.org", drafts, {}, dir.path);
   const auto file = dir.path / "drafts" / "anna@example.org.json";
   ASSERT_TRUE(std::filesystem::exists(file));
   struct stat st {};
   ASSERT_EQ(stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(load_local_draft("anna@example.org", dir.path), drafts);
-  save_local_draft("anna@example.org", {}, dir.path);
+  update_local_draft("anna@example.org", {}, {"d1", "d2"}, dir.path);
   EXPECT_FALSE(std::filesystem::exists(file));
   EXPECT_TRUE(load_local_draft("anna@example.org", dir.path).empty());
   // No name, no file.
-  save_local_draft("..", drafts, dir.path);
+  update_local_draft("..", drafts, {}, dir.path);
   EXPECT_TRUE(load_local_draft("..", dir.path).empty());
+}
+
+// What one process puts in or takes out leaves the entries of the others
+// as the file holds them; a draft put in again takes its own old place's
+// content, moved to the end.
+TEST(OrbiskDraftFile, UpdatesLeaveWhatOtherProcessesKept) {
+  TempDir dir;
+  Draft first = testing::draft("a1");
+  first.text = "erster Stand";
+  update_local_draft("anna@x.de", {first}, {}, dir.path);          // process A
+  update_local_draft("anna@x.de", {testing::draft("b1")}, {}, dir.path);  // process B
+  first.text = "zweiter Stand";
+  update_local_draft("anna@x.de", {first}, {}, dir.path);  // A again
+  auto kept = load_local_draft("anna@x.de", dir.path);
+  ASSERT_EQ(kept.size(), 2u);
+  EXPECT_EQ(kept[0].id, "b1");
+  EXPECT_EQ(kept[1].id, "a1");
+  EXPECT_EQ(kept[1].text, "zweiter Stand");
+  update_local_draft("anna@x.de", {}, {"a1", "unknown"}, dir.path);  // A's was confirmed
+  kept = load_local_draft("anna@x.de", dir.path);
+  ASSERT_EQ(kept.size(), 1u);
+  EXPECT_EQ(kept[0].id, "b1");
+  update_local_draft("anna@x.de", {}, {"b1"}, dir.path);
+  EXPECT_FALSE(std::filesystem::exists(dir.path / "drafts" / "anna@x.de.json"));
+}
+
+// Real processes changing the one file at once, each putting its own drafts
+// in and taking some out again: every draft that was put in and not taken
+// out is in the file afterwards.
+TEST(OrbiskDraftFile, ProcessesChangingTheFileAtOnceLoseNothing) {
+  TempDir dir;
+  constexpr int kProcesses = 4, kDrafts = 25;
+  std::vector<pid_t> children;
+  for (int p = 0; p < kProcesses; ++p) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (int i = 0; i < kDrafts; ++i) {
+        const std::string id = "p" + std::to_string(p) + "-" + std::to_string(i);
+        update_local_draft("anna@x.de", {testing::draft(id)}, {}, dir.path);
+        // Every third one is confirmed at once.
+        if (i % 3 == 0) update_local_draft("anna@x.de", {}, {id}, dir.path);
+      }
+      ::_exit(0);
+    }
+    children.push_back(child);
+  }
+  for (pid_t child : children) {
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  }
+  std::set<std::string> ids;
+  for (const auto& d : load_local_draft("anna@x.de", dir.path)) EXPECT_TRUE(ids.insert(d.id).second) << d.id;
+  std::set<std::string> expected;
+  for (int p = 0; p < kProcesses; ++p)
+    for (int i = 0; i < kDrafts; ++i)
+      if (i % 3 != 0) expected.insert("p" + std::to_string(p) + "-" + std::to_string(i));
+  EXPECT_EQ(ids, expected);
 }
 
 TEST(OrbiskDraftFile, AnotherIdentityWithTheSameNameNeverGetsTheDrafts) {
   TempDir dir;
-  save_local_draft("a+b@x.de", {testing::draft("mine")}, dir.path);
+  update_local_draft("a+b@x.de", {testing::draft("mine")}, {}, dir.path);
   EXPECT_TRUE(load_local_draft("a_b@x.de", dir.path).empty());
-  save_local_draft("a_b@x.de", {testing::draft("theirs")}, dir.path);
+  update_local_draft("a_b@x.de", {testing::draft("theirs")}, {}, dir.path);
   EXPECT_EQ(load_local_draft("a+b@x.de", dir.path).at(0).id, "mine");
   EXPECT_EQ(load_local_draft("a_b@x.de", dir.path).at(0).id, "theirs");
   // Removing one identity's drafts leaves the other's.
-  save_local_draft("a_b@x.de", {}, dir.path);
+  update_local_draft("a_b@x.de", {}, {"theirs"}, dir.path);
   EXPECT_EQ(load_local_draft("a+b@x.de", dir.path).size(), 1u);
 }
 
@@ -83,16 +146,17 @@ TEST(OrbiskDraftFile, DraftsNeverDependOnTheSideFile) {
   TempDir dir;
   // A file whose side file is gone (or was never written) is still read, and
   // the next save goes into it instead of leaving it behind.
-  save_local_draft("anna@x.de", {testing::draft("old")}, dir.path);
+  update_local_draft("anna@x.de", {testing::draft("old")}, {}, dir.path);
   const auto folder = dir.path / "drafts";
   std::filesystem::remove(folder / "anna@x.de.json.identity");
   ASSERT_EQ(load_local_draft("anna@x.de", dir.path), std::vector<Draft>{testing::draft("old")});
-  save_local_draft("anna@x.de", {testing::draft("old"), testing::draft("new")}, dir.path);
+  update_local_draft("anna@x.de", {testing::draft("new")}, {}, dir.path);
   EXPECT_EQ(load_local_draft("anna@x.de", dir.path).size(), 2u);
   std::vector<std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(folder)) files.push_back(e.path().filename().string());
   std::sort(files.begin(), files.end());
-  EXPECT_EQ(files, (std::vector<std::string>{"anna@x.de.json", "anna@x.de.json.identity"})) << "no second file";
+  // Beside the processes' lock, no second file of drafts.
+  EXPECT_EQ(files, (std::vector<std::string>{".lock", "anna@x.de.json", "anna@x.de.json.identity"}));
 
   // An identity so long that its side file's name cannot exist: the drafts
   // are written all the same and read back.
@@ -101,16 +165,16 @@ TEST(OrbiskDraftFile, DraftsNeverDependOnTheSideFile) {
   ASSERT_TRUE(name);
   ASSERT_LE(name->size(), 255u);
   ASSERT_GT(name->size() + std::string(".identity").size(), 255u);
-  save_local_draft(long_identity, {testing::draft("kept")}, dir.path);
+  update_local_draft(long_identity, {testing::draft("kept")}, {}, dir.path);
   EXPECT_TRUE(std::filesystem::exists(folder / *name));
   EXPECT_EQ(load_local_draft(long_identity, dir.path), std::vector<Draft>{testing::draft("kept")});
-  save_local_draft(long_identity, {}, dir.path);
+  update_local_draft(long_identity, {}, {"kept"}, dir.path);
   EXPECT_FALSE(std::filesystem::exists(folder / *name));
 }
 
 TEST(OrbiskDraftFile, ADamagedFileIsMovedAsideNotOverwritten) {
   TempDir dir;
-  save_local_draft("anna@x.de", {testing::draft("d1")}, dir.path);
+  update_local_draft("anna@x.de", {testing::draft("d1")}, {}, dir.path);
   const auto file = dir.path / "drafts" / "anna@x.de.json";
   testing::write_all(file, "[{\"id\": ");
   EXPECT_TRUE(load_local_draft("anna@x.de", dir.path).empty());

@@ -9,6 +9,7 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -134,17 +135,23 @@ struct FakeLink final : AccountLink {
   void sign_out() { current = {AccountView::SignedOut{}}; }
 };
 
-// Local draft files kept in memory, by account.
+// Local draft files kept in memory, by account, changed as the real ones
+// are: drafts put in take the place of those with their ids, dropped ids go,
+// the rest (another process's) stays.
 struct DraftFiles {
   std::map<std::string, std::vector<Draft>> files;
   std::vector<std::string> writes;  // accounts written, in order
   void install(PlatformHooks& h) {
-    h.save_local_drafts = [this](const std::string& a, const std::vector<Draft>& d) {
+    h.update_local_drafts = [this](const std::string& a, const std::vector<Draft>& put,
+                                   const std::vector<std::string>& drop) {
       writes.push_back(a);
-      if (d.empty())
-        files.erase(a);
-      else
-        files[a] = d;
+      auto& file = files[a];
+      std::erase_if(file, [&](const Draft& d) {
+        return std::find(drop.begin(), drop.end(), d.id) != drop.end() ||
+               std::any_of(put.begin(), put.end(), [&](const Draft& p) { return p.id == d.id; });
+      });
+      file.insert(file.end(), put.begin(), put.end());
+      if (file.empty()) files.erase(a);
     };
     h.load_local_drafts = [this](const std::string& a) {
       auto it = files.find(a);

@@ -54,7 +54,7 @@ std::optional<NewsEvent> news_of(const Json& data) {
     e.kind = NewsKind::NewMail;
     e.postfach_id = detail::text(data, "postfach_id");
     e.von = detail::text(data, "von");
-    e.betreff = detail::text(data, "betreff");
+    e.betreff = detail::subject_at(data);
     e.faden_id = detail::text(data, "faden_id");
   } else if (word == "geaendert") {
     e.kind = NewsKind::MailboxChanged;

@@ -11,6 +11,7 @@
 #include "orbisk/html/convert.hpp"
 #include "orbisk/ui/reminders.hpp"
 #include "shared/gui/panels.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 
 namespace orbisk_html {
 namespace {
@@ -100,6 +101,30 @@ TEST(ReadingPane, ShowsAConversationWithAttachmentsAndEarlierMessages) {
 
 // A due reminder floats at the top right but leaves the conversation's
 // delete, archive, pin and flag buttons free.
+// Names from the service holding bidi controls, in the conversation: a
+// collapsed message's sender and an attachment's name show as typed, every
+// control a "_", never obeyed.
+TEST(ReadingPane, NamesFromTheServiceShowTheirBidiControls) {
+  PaneFixture p;
+  p.open("t-wendt");
+  auto& messages = p.client->open_conversation->messages;
+  ASSERT_GE(messages.size(), 2u);
+  messages.front().expanded = false;
+  messages.front().message.from = orbisk_engine::Person{"Katrin\u202E tgoV", "k@wendt.example"};
+  orbisk_engine::Attachment a;
+  a.id = "x1";
+  a.name = "Rechnung\u2067fdp.exe\u2069";
+  p.last().message.attachments.push_back(a);
+  if (p.last().body) p.last().body->attachments.push_back(a);
+  p.h.frames(3);
+  const std::pair<const char*, std::string> rows[] = {
+      {"a collapsed message's sender", "Nachricht öffnen: Katrin_ tgoV"},
+      {"an attachment's name", "Anhang Rechnung_fdp.exe_"},
+  };
+  for (const auto& [where, shown] : rows) EXPECT_TRUE(p.h.find(gui::Role::Button, shown)) << where;
+  EXPECT_EQ(gui::testing::names_obeying_bidi_controls(p.h.access()), std::vector<std::string>{});
+}
+
 TEST(ReadingPane, AReminderLeavesTheConversationButtonsFree) {
   PaneFixture p;
   std::optional<gui::Rect> cards;

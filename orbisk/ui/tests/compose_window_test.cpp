@@ -21,6 +21,7 @@
 #include "orbisk/ui/recipient_field.hpp"
 #include "orbisk/ui/reminders.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 
 namespace orbisk_ui {
 namespace {
@@ -235,6 +236,84 @@ TEST(ComposeWindow, ATakenBackMailReachesTheDraftsHoweverItIsLeft) {
     EXPECT_TRUE(std::any_of(w.client->threads.begin(), w.client->threads.end(), [&](const oe::ThreadSummary& t) {
       return t.draft_id == id && t.subject == "Angebot " + way;
     }));
+  }
+}
+
+// The card's status says where the draft is: saving while a change waits
+// or its save is on its way, on this computer only when the save failed
+// (never "saved" beside the toast that Talvo cannot be reached), saved once
+// the service took it.
+TEST(ComposeWindow, TheStatusSaysWhereTheDraftIs) {
+  Window w;
+  w.open_new();
+  w.type("anna@beispiel.de,");
+  const auto shows = [&](std::string_view text) { return w.h.find(Role::Label, std::string(text)).has_value(); };
+  EXPECT_TRUE(shows("Wird gespeichert …"));
+  w.h.advance(2.0, 10);  // the pause: its save goes
+  ASSERT_EQ(w.pool->queued(), 1u);
+  EXPECT_TRUE(shows("Wird gespeichert …")) << "on its way, not yet saved";
+  EXPECT_FALSE(shows("Entwurf gespeichert"));
+  w.pool->drop_all();
+  w.pool->push_result(oe::events::DraftSaved{w.cs().draft, w.client->account_text, 0,
+                                             std::unexpected(oe::BackendError::unavailable("weg")),
+                                             w.client->draft_save_counter});
+  w.h.frames(2);
+  EXPECT_TRUE(shows("Auf diesem Computer gespeichert"));
+  EXPECT_FALSE(shows("Entwurf gespeichert"));
+  w.client->resend_pending_drafts();  // the service answers again
+  w.h.advance(2.0, 10);
+  w.run_jobs();
+  w.h.frames(2);
+  EXPECT_TRUE(shows("Entwurf gespeichert"));
+  EXPECT_FALSE(shows("Auf diesem Computer gespeichert"));
+}
+
+// Names from the service holding bidi controls, in each list of the mail
+// window that shows them (a conversation's sender, a search hit's sender, an
+// address suggestion): shown as typed, every control a "_", never obeyed.
+TEST(ComposeWindow, NamesFromTheServiceShowTheirBidiControls) {
+  const std::string name = "Rechnung\u202Excod.pptx";
+  struct Row {
+    const char* where;
+    std::function<void(Window&)> set;
+    Role role;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"a conversation's sender",
+       [&](Window& w) {
+         w.client->threads.at(0).from = oe::Person{name, "x@nord.example"};
+         w.client->threads.at(0).subject = "Angebot";
+       },
+       Role::Button, "Rechnung_xcod.pptx: Angebot"},
+      {"a search hit's sender",
+       [&](Window& w) {
+         oe::SearchHit hit;
+         hit.id = "h1";
+         hit.from = oe::Person{name, "x@nord.example"};
+         hit.subject = "Angebot";
+         w.client->search_text = "Angebot";
+         w.client->search_hits = std::vector<oe::SearchHit>{hit};
+       },
+       Role::Button, "Rechnung_xcod.pptx: Angebot"},
+      {"an address suggestion",
+       [&](Window& w) {
+         w.open_new();
+         w.type("jonas");
+         w.run_jobs();
+         w.settle(2);
+         ASSERT_FALSE(w.cs().suggestions.empty());
+         w.cs().suggestions.front().person = oe::Person{"Jonas\u2067 nenoJ\u2069", "jonas@nord.example"};
+       },
+       Role::MenuItem, "Jonas_ nenoJ_ <jonas@nord.example>"},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.where);
+    Window w;
+    r.set(w);
+    w.h.frames(3);
+    EXPECT_TRUE(w.h.find(r.role, r.shown)) << r.where;
+    EXPECT_EQ(gui::testing::names_obeying_bidi_controls(w.h.access()), std::vector<std::string>{});
   }
 }
 

@@ -813,11 +813,9 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   EXPECT_GT(bw, 500) << "the notice spans the body's width";
   EXPECT_GT(s.ink_box(*end, 640 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
 }
-// The service's side of the drafts test: the start data with an inbox and
-// the drafts folder, which holds one draft "d1" whose copy on the service is
-// `served` (the service's draft form, which carries no "id"); saves of it
-// answered with `put_status`, and when taken, the service's copy from then on.
-void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+// The account's configuration and the start data of Anna's mailbox: the
+// inbox and the drafts folder, which holds `drafts` mails.
+void serve_start_with_drafts(talvo_konto::test::FakeTalvo& fake, int drafts) {
   using nlohmann::json;
   fake.answer("GET", "/api/konto-konfig", 200, R"({"anonKey":"anon-123"})");
   fake.answer("GET", "/api/mail/start", 200,
@@ -826,8 +824,17 @@ void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& serv
                                                  {"adresse", "anna@firma.example"},
                                                  {"ordner", json::array({{{"rolle", "eingang"}, {"name", "Posteingang"}},
                                                                          {{"rolle", "entwuerfe"}, {"name", "Entwürfe"},
-                                                                          {"gesamt", 1}}})}}})}}
+                                                                          {"gesamt", drafts}}})}}})}}
                   .dump());
+}
+
+// The service's side of the drafts test: the start data with an inbox and
+// the drafts folder, which holds one draft "d1" whose copy on the service is
+// `served` (the service's draft form, which carries no "id"); saves of it
+// answered with `put_status`, and when taken, the service's copy from then on.
+void serve_drafts(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& served, int put_status) {
+  using nlohmann::json;
+  serve_start_with_drafts(fake, 1);
   fake.route("GET", "/api/mail/postfaecher/m1/faeden",
              json::array({{{"status", 200}, {"body", json{{"faeden", json::array()}}.dump()}}}), "ordner=eingang");
   fake.route("GET", "/api/mail/postfaecher/m1/faeden",
@@ -924,6 +931,185 @@ TEST(OrbiskProgramOnXvfb, ADraftWrittenWhileItsSavesFailKeepsEveryWord) {
   s.shot("drafts_saved.png");
   ASSERT_TRUE(all) << "no save with the last word";
   EXPECT_EQ(texts.back(), "Alt eins zwei drei");
+}
+
+// The service's side of a new mail: the start data with the inbox and the
+// drafts folder, both empty; every save of a draft answered with `put`.
+void serve_new_mail(talvo_konto::test::FakeTalvo& fake, const nlohmann::json& put) {
+  using nlohmann::json;
+  serve_start_with_drafts(fake, 0);
+  fake.answer("GET", "/api/mail/postfaecher/m1/faeden", 200, json{{"faeden", json::array()}}.dump());
+  fake.route("PUT", "/api/mail/entwuerfe/*", json::array({put}));
+}
+
+// The drafts the service took so far (their saves answered 200), as
+// "subject: text".
+std::vector<std::string> drafts_taken(talvo_konto::test::FakeTalvo& fake) {
+  std::vector<std::string> out;
+  for (const auto& r : fake.requests()) {
+    if (r.method != "PUT" || !r.path.starts_with("/api/mail/entwuerfe/")) continue;
+    const auto d = nlohmann::json::parse(r.body, nullptr, false);
+    out.push_back(d.value("betreff", std::string()) + ": " + d.value("text", std::string()));
+  }
+  return out;
+}
+
+// The window of the program `pid` (titled "Orbisk"), within two minutes.
+std::optional<std::string> window_of(Session& s, pid_t pid) {
+  for (const auto until = deadline_in(120); std::chrono::steady_clock::now() < until;) {
+    auto found = s.run({"xdotool", "search", "--all", "--pid", std::to_string(pid), "--name", "^Orbisk$"});
+    if (found && !found->empty()) return found->substr(0, found->find('\n'));
+    pause(500);
+  }
+  return std::nullopt;
+}
+
+// The program `pid` signed in, its window in the screen's corner and in
+// front, the mailbox's folders in its sidebar (the picture kept as `shot`).
+std::optional<std::string> start_signed_in(Session& s, Started& started, const std::string& shot) {
+  const pid_t program = spawn({kProgram}, s.env);
+  if (program <= 0) return std::nullopt;
+  started.pids.push_back(program);
+  std::optional<std::string> window = window_of(s, program);
+  if (!window) return std::nullopt;
+  s.window = *window;
+  const bool shown = s.shot_until(shot, [&](const fs::path& p) {
+    auto at = s.geometry(*window);
+    if (at["X"] != 0 || at["Y"] != 0) {
+      s.run({"xdotool", "windowmove", *window, "0", "0"});
+      return false;
+    }
+    return s.ink_box(p, 20, 250, 180, 60).w > 60;  // the folders
+  }, 120).has_value();
+  return shown ? window : std::nullopt;
+}
+
+// The window `w` in front, taking the keys.
+void to_front(Session& s, const std::string& w) {
+  s.run({"xdotool", "windowactivate", "--sync", w});
+  s.window = w;
+  s.taken(300);
+}
+
+// "Neue E-Mail" in the window in front, then a recipient, a subject and a
+// body typed as a person does (Tab from field to field); true once the card
+// shows (the picture kept as `shot`).
+bool write_new_mail(Session& s, const std::string& subject, const std::string& text, const std::string& shot) {
+  s.click(86, 159);
+  if (!s.shot_until(shot, [&](const fs::path& p) { return s.count(p, 640, 100, 800, 700, "#FFFDF9") > 300000; }, 60))
+    return false;
+  s.type("ben@firma.example\t\t" + subject + "\t" + text);
+  return true;
+}
+
+// Closes the program of window `w` as a person does (Alt+F4, which openbox
+// turns into the window's close request); its exit code, none when it did
+// not end.
+std::optional<int> close_program(Session& s, const std::string& w, pid_t program) {
+  to_front(s, w);
+  s.run({"xdotool", "key", "alt+F4"});
+  return wait_for(program, 90);
+}
+
+// The local draft files of the session's user.
+std::vector<fs::path> local_draft_files(Session& s) {
+  std::vector<fs::path> out;
+  std::error_code ec;
+  for (const auto& e : fs::directory_iterator(s.home / "config" / "Orbisk" / "drafts", ec))
+    if (e.path().extension() == ".json") out.push_back(e.path());
+  return out;
+}
+
+// A new mail written while the service does not answer (its saves are held
+// 40 s, then answered with an error): the card is closed, then the program,
+// whose exit stops waiting after its limit; the service answers again, the
+// program starts, and the mail reaches the service. Screenshots:
+// hang_*.png.
+TEST(OrbiskProgramOnXvfb, AMailWrittenWhileTheServiceHangsReachesItAfterTheNextStart) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-hang");
+  talvo_konto::test::FakeTalvo fake;
+  serve_new_mail(fake, {{"status", 503}, {"delay", 40}, {"body", R"({"error":"Talvo antwortet nicht."})"}});
+  ASSERT_NO_FATAL_FAILURE(signed_in_on(s, fake));
+  Started started;
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
+  auto window = start_signed_in(s, started, "hang_start.png");
+  ASSERT_TRUE(window) << "no folders in the sidebar";
+  const pid_t program = started.pids.back();
+  ASSERT_TRUE(write_new_mail(s, "Angebot Dach", "Guten Tag, das Angebot folgt.", "hang_card.png"))
+      << "no card";
+  // Its save reaches the service, which holds it.
+  ASSERT_TRUE(wait_until([&] { return !drafts_taken(fake).empty(); }, 60)) << "the draft was never saved";
+  s.click(1383, 99);  // closed, keeping the draft
+  auto closed = s.shot("hang_closed.png");
+  EXPECT_LT(s.count(closed, 640, 100, 800, 700, "#FFFDF9"), 300000) << "the card is still open";
+  EXPECT_EQ(close_program(s, *window, program), 0) << "the program did not end";
+
+  // The service answers again and takes what it is given.
+  fake.reset();
+  serve_new_mail(fake, {{"status", 200}, {"body", "{}"}});
+  ASSERT_FALSE(local_draft_files(s).empty()) << "no local draft kept";
+  ASSERT_TRUE(start_signed_in(s, started, "hang_restart.png")) << "no folders after the restart";
+  std::vector<std::string> taken;
+  EXPECT_TRUE(wait_until([&] {
+    taken = drafts_taken(fake);
+    return !taken.empty();
+  }, 60)) << "the mail never reached the service";
+  EXPECT_EQ(taken, std::vector<std::string>{"Angebot Dach: Guten Tag, das Angebot folgt."});
+  EXPECT_TRUE(wait_until([&] { return local_draft_files(s).empty(); }, 60)) << "the local copy stays";
+}
+
+// Two Orbisk processes of one user, the service stopped: a mail written and
+// its card closed in each; both programs closed; the service back (at a new
+// address), the program starts once more, and both mails reach the
+// service. Screenshots: two_*.png.
+TEST(OrbiskProgramOnXvfb, TwoProcessesWithTheServiceStoppedKeepBothMails) {
+  for (const char* tool : {"Xvfb", "xdotool", "import", "convert", "openbox", "python3", "curl"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  Xvfb x;
+  ASSERT_TRUE(x.start("1600x1000x24"));
+  Session s(x, "orbisk-two");
+  std::optional<talvo_konto::test::FakeTalvo> service;
+  service.emplace();
+  serve_new_mail(*service, {{"status", 200}, {"body", "{}"}});
+  ASSERT_NO_FATAL_FAILURE(signed_in_on(s, *service));
+  Started started;
+  ASSERT_TRUE(start_window_manager(s, x, started)) << "openbox did not start";
+  auto first = start_signed_in(s, started, "two_first.png");
+  ASSERT_TRUE(first) << "the first program shows no folders";
+  const pid_t first_pid = started.pids.back();
+  auto second = start_signed_in(s, started, "two_second.png");
+  ASSERT_TRUE(second) << "the second program shows no folders";
+  const pid_t second_pid = started.pids.back();
+  ASSERT_NE(*first, *second);
+
+  service.reset();  // stopped
+  to_front(s, *second);
+  ASSERT_TRUE(write_new_mail(s, "Zweites Fenster", "Text aus dem zweiten Fenster.", "two_second_card.png"));
+  s.click(1383, 99);
+  to_front(s, *first);
+  ASSERT_TRUE(write_new_mail(s, "Erstes Fenster", "Text aus dem ersten Fenster.", "two_first_card.png"));
+  s.click(1383, 99);
+  s.shot("two_closed.png");
+  EXPECT_EQ(close_program(s, *first, first_pid), 0) << "the first program did not end";
+  EXPECT_EQ(close_program(s, *second, second_pid), 0) << "the second program did not end";
+
+  talvo_konto::test::FakeTalvo back;
+  serve_new_mail(back, {{"status", 200}, {"body", "{}"}});
+  ASSERT_NO_FATAL_FAILURE(signed_in_on(s, back));
+  ASSERT_TRUE(start_signed_in(s, started, "two_restart.png")) << "no folders after the restart";
+  std::vector<std::string> taken;
+  EXPECT_TRUE(wait_until([&] {
+    taken = drafts_taken(back);
+    return taken.size() >= 2;
+  }, 60)) << "not both mails reached the service";
+  std::sort(taken.begin(), taken.end());
+  EXPECT_EQ(taken, (std::vector<std::string>{"Erstes Fenster: Text aus dem ersten Fenster.",
+                                             "Zweites Fenster: Text aus dem zweiten Fenster."}));
+  EXPECT_TRUE(wait_until([&] { return local_draft_files(s).empty(); }, 60)) << "the local copies stay";
 }
 
 // A mail whose subject has 686 characters, in a window of 1024 x 700: the

@@ -57,4 +57,19 @@ TEST(Bidi, ShapingStretchesEndWhereTheScriptChanges) {
   EXPECT_FALSE(platform::script_changes(none, U'\u0645')) << "the first letter sets the script";
 }
 
+// Names as the lists show them: what reorders the text becomes "_".
+TEST(Bidi, ShownNames) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Rechnung\u202Excod.pptx", "Rechnung_xcod.pptx"},
+      {"Rechnung\u2067fdp.exe\u2069", "Rechnung_fdp.exe_"},
+      {"\u202A\u202B\u202C\u202D\u202E\u2066\u2067\u2068\u2069", "_________"},
+      {"\u200F\u05D0\u05D1 Plan \u2013 2026", "\u200F\u05D0\u05D1 Plan \u2013 2026"},  // marks and letters stay
+      {"a\xE2\x80", "a\uFFFD"},
+      {"", ""},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(platform::shown_name(in), out) << in;
+  EXPECT_TRUE(platform::is_bidi_control(0x202E));
+  EXPECT_FALSE(platform::is_bidi_control(0x200F));
+}
+
 }  // namespace

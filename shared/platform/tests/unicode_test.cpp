@@ -153,6 +153,34 @@ TEST(Unicode, Properties) {
   }
 }
 
+// Expected from Python's unicodedata.normalize("NFKC", ...).
+TEST(Unicode, CompatibilityFormMatchesPython) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"\uFF48\uFF54\uFF4D\uFF4C", "html"}, {"x\uFF0E\uFF45\uFF58\uFF45", "x.exe"}, {"\uFB01le", "file"},
+      {"\u2460\u2461", "12"},  {"\u338F", "kg"}, {"e\u0301", "\u00E9"}, {"\U0001D400\U0001D401", "AB"},
+      {"Stra\u00DFe", "Stra\u00DFe"}, {"ABC", "ABC"}, {"", ""}, {"a\xFF" "b", "a\uFFFDb"},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(platform::to_nfkc(in), out) << in;
+}
+
+TEST(Unicode, DefaultIgnorable) {
+  for (char32_t c : {0x200B, 0xFEFF, 0x00AD, 0x2060, 0x200E, 0x202E, 0xFE0F, 0xE0041})
+    EXPECT_TRUE(platform::is_default_ignorable(c)) << std::hex << std::uint32_t(c);
+  for (char32_t c : {0x20, 0x41, 0x85, 0x2028, 0x110000})
+    EXPECT_FALSE(platform::is_default_ignorable(c)) << std::hex << std::uint32_t(c);
+}
+
+TEST(Unicode, OneLine) {
+  const std::pair<std::string, std::string> rows[] = {
+      {"Zeile1\nZeile2\r\nBcc: a@b.test", "Zeile1 Zeile2 Bcc: a@b.test"},
+      {"a\tb\x01\x7F\u0085\u2028\u2029c", "a b c"},
+      {"\nvorn und hinten\r", " vorn und hinten "},
+      {"Gr\u00FC\u00DFe \u2013 \u20AC", "Gr\u00FC\u00DFe \u2013 \u20AC"},
+      {"a\xFF" "b", "a\uFFFDb"},
+  };
+  for (const auto& [in, out] : rows) EXPECT_EQ(platform::one_line(in), out) << in;
+}
+
 TEST(Unicode, EncodeOneCodePoint) {
   EXPECT_EQ(platform::encode_utf8(U'A'), "A");
   EXPECT_EQ(platform::encode_utf8(0xE9), "é");

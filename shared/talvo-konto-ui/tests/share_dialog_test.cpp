@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/gui/text_edit.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 
 #include "shared/talvo-konto-ui/tests/cloud_fakes.hpp"
 #include "shared/talvo-konto-ui/tests/harness.hpp"
@@ -87,6 +88,42 @@ TEST_F(DialogTest, LoadsNameGrantsAndCandidatesWithoutThoseWithAccess) {
   ASSERT_TRUE(share_button);
   EXPECT_FALSE(share_button->enabled) << "nothing selected";
   EXPECT_TRUE(gui::text_input_has_focus(*h.ctx, "talvo_teilen_suche")) << "the search asks for the focus once";
+}
+
+// Names from the service holding bidi controls, in each place of the dialog
+// that shows them: as typed, every control a "_", and no name the dialog
+// shows holds one.
+TEST(ShareDialogNames, NamesFromTheServiceShowTheirBidiControls) {
+  test::Harness h;
+  test::RecordingShare share;
+  share.answer("GET", "/api/dateien/file-1/freigaben", Json::parse(R"({"datei":{"name":"Rechnung\u202excod.pptx"},
+    "freigaben":[{"id":"g1","art":"person","name":"Eva\u202egnuL","recht":"ansehen"}]})"));
+  share.answer("GET", "/api/dateien/empfaenger", Json::parse(R"({
+    "raeume":[{"id":"r1","titel":"Team\u2067 droN\u2069","andere":4,"anzahl":5}],
+    "personen":[{"id":"p1","name":"Ada\u202d Lind","email":"ada\u202e@nord.example"}]})"));
+  std::optional<ShareDialog> dialog = ShareDialog::open(share.fn(), "file-1", "local name", Language::English, *h.ctx);
+  h.body = [&](gui::Frame& f) { (void)dialog->show(f, AccountColors::light()); };
+  ASSERT_TRUE(test::wait_until([&] { return !dialog->busy(); }, [&] { h.frames(1); }));
+  h.frames(2);
+  struct Row {
+    const char* where;
+    Role role;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"the file's name in the title", Role::Label, "Share \u201CRechnung_xcod.pptx\u201D"},
+      {"a chat to share with", Role::CheckBox, "Team_ droN_"},
+      {"a person to share with", Role::CheckBox, "Ada_ Lind"},
+      {"who has access", Role::Label, "Eva_gnuL"},
+  };
+  for (const Row& r : rows) EXPECT_TRUE(h.find(r.role, r.shown)) << r.where;
+  // The chat chosen: the question names it and the file as shown.
+  ASSERT_TRUE(h.click_on(Role::CheckBox, "Team_ droN_"));
+  h.frames(2);
+  ASSERT_TRUE(h.click_on(Role::Button, "Share"));
+  h.frames(2);
+  EXPECT_TRUE(h.find(Role::Label, "Rechnung_xcod.pptx"));
+  EXPECT_EQ(gui::testing::names_obeying_bidi_controls(h.access()), std::vector<std::string>{});
 }
 
 TEST_F(DialogTest, TwoPeopleAndAChatAskOnceNamingTheChatThenShareInOneRequest) {

@@ -87,5 +87,28 @@ TEST(SharedWithMeList, EmptyTextAndClickedIndex) {
   EXPECT_EQ(clicked, std::vector<std::size_t>{1}) << "the index into the list that was passed in";
 }
 
+// Names from the service holding bidi controls in the "Shared with me"
+// list: the file's name, its owner and the chats it came through show as
+// typed, each control a "_".
+TEST(SharedWithMeList, NamesFromTheServiceShowTheirBidiControls) {
+  struct Row {
+    SharedFile file;
+    std::string shown;  // the row's accessible name
+  };
+  const Row rows[] = {
+      {{"a", "Rechnung\u202Excod.pptx", "", "Ada", {}, 1, false}, "Rechnung_xcod.pptx, Shared by Ada \u00B7 View \u00B7 "},
+      {{"b", "Plan", "", "Bo\u202E renreB", {}, 1, true}, "Plan, Shared by Bo_ renreB \u00B7 Edit \u00B7 "},
+      {{"c", "Liste", "", "Cy", {"Team\u2067 droN\u2069"}, 1, false},
+       "Liste, Shared by Cy \u00B7 View \u00B7 via Team_ droN_ \u00B7 "},
+  };
+  for (const Row& r : rows) {
+    test::Harness h;
+    const std::vector<SharedFile> files = {r.file};
+    h.body = [&](gui::Frame& f) { (void)shared_with_me_list(f, AccountColors::light(), L::English, files); };
+    h.frames(2);
+    EXPECT_TRUE(h.find(Role::Button, r.shown)) << r.shown;
+  }
+}
+
 }  // namespace
 }  // namespace talvo_konto_ui

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "shared/gui/tests/shown_names.hpp"
 #include "shared/talvo-konto-ui/tests/harness.hpp"
 #include "shared/talvo-konto/tests/session_fixture.hpp"
 #include "tabrix/cloud/cloud_state.hpp"
@@ -58,6 +59,30 @@ TEST_F(TabrixCloudBrowserFrame, LoadingEmptyAndPickedFiles) {
   auto sent = jobs->try_recv();
   ASSERT_TRUE(sent && std::holds_alternative<job::Open>(*sent));  // the untouched window opens it
   EXPECT_TRUE(cloud().busy);
+}
+
+// Names from the service holding bidi controls, in both lists of the
+// browser: shown as typed, every control a "_", never obeyed.
+TEST_F(TabrixCloudBrowserFrame, NamesFromTheServiceShowTheirBidiControls) {
+  tabrix_app::set_ui_language(talvo_konto_ui::Language::English);
+  cloud().own_files = std::vector<CloudFileRecord>{{"f1", "Rechnung\u202Excod.xlsx", "2026-11-10T09:30:00Z", 3}};
+  talvo_konto_ui::SharedFile shared;
+  shared.id = "s1";
+  shared.name = "Liste\u2067xslx.exe\u2069";
+  shared.owner = "Bo\u202E greB";
+  cloud().shared_files = {shared};
+  h.frames(2);
+  struct Row {
+    const char* where;
+    Role role;
+    std::string shown;
+  };
+  const Row rows[] = {
+      {"my files", Role::MenuItem, "Rechnung_xcod.xlsx\n2026-11-10 09:30"},
+      {"shared with me", Role::Button, "Liste_xslx.exe_, Shared by Bo_ greB \u00B7 View \u00B7 "},
+  };
+  for (const Row& r : rows) EXPECT_TRUE(h.find(r.role, r.shown)) << r.where;
+  EXPECT_EQ(gui::testing::names_obeying_bidi_controls(h.access()), std::vector<std::string>{});
 }
 
 // A language switch while the share window is open redraws it in the new

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "shared/gui/panels.hpp"
+#include "shared/gui/tests/shown_names.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
 #include "vantrel/ui/about_window.hpp"
 #include "vantrel/ui/cloud_windows.hpp"
@@ -229,6 +230,28 @@ TEST(CloudWindows, LoadingTurnsIntoEmptyAndAPickCloses) {
   EXPECT_FALSE(open);
   EXPECT_EQ(picks, 2);
   EXPECT_EQ(picked, (CloudEntry{"s7", "Offer.docx", 5, "2026-11-08 11:05"}));
+}
+
+// Names from the service holding bidi controls, in both lists of the
+// open-from-Talvo window: shown as typed, every control a "_", never obeyed.
+TEST(CloudWindows, NamesFromTheServiceShowTheirBidiControls) {
+  test::Language en(0);
+  test::Window w;
+  bool open = true;
+  const std::vector<CloudEntry> own = {{"f1", "Plan\u202Excod.docx", 3, "2026-11-10T09:30:00"}};
+  talvo_konto_ui::SharedFile offer;
+  offer.id = "s7";
+  offer.name = "Angebot\u2067xcod.exe\u2069";
+  offer.owner = "Ben\u202E";
+  const std::vector<talvo_konto_ui::SharedFile> shared = {offer};
+  w.draw = [&](gui::Frame& f) { (void)open_cloud_window(f, chrome_palette(false, false), open, own, shared, false); };
+  w.frames(4);
+  const std::pair<const char*, std::string> rows[] = {
+      {"my files", "Plan_xcod.docx"},
+      {"shared with me", "Angebot_xcod.exe_, Shared by Ben_ \u00B7 View \u00B7 "},
+  };
+  for (const auto& [where, shown] : rows) EXPECT_TRUE(w.find(gui::Role::Button, shown)) << where;
+  EXPECT_EQ(gui::testing::names_obeying_bidi_controls(w.access()), std::vector<std::string>{});
 }
 
 struct FakeShare : ShareBody {

@@ -175,5 +175,55 @@ TEST_F(RestActions, DraftsAndSending) {
   EXPECT_EQ(all[3].target, "/api/mail/nachrichten/n%2F1/zuruecknehmen");
 }
 
+// A subject with hidden line breaks ("Bcc:" on a line of its own): the list,
+// the conversation and the answer hold it as one line with blanks, and the
+// service gets what the subject field shows, also for a draft kept from
+// before with the breaks still in it.
+TEST_F(RestActions, ASubjectsHiddenLineBreaksAreNeitherShownNorSent) {
+  const std::string hidden = "Zeile1\nZeile2\r\nBcc: alle@example.test \u2028\x1b[2J\u0085Ende";
+  const std::string shown = "Zeile1 Zeile2 Bcc: alle@example.test  [2J Ende";
+  fake.answer_json("GET", "/api/mail/postfaecher/m1/faeden",
+                   json{{"faeden", json::array({{{"id", "c1"}, {"betreff", hidden}}})}});
+  fake.answer_json("GET", "/api/mail/postfaecher/m1/faeden/c1",
+                   json{{"nachrichten", json::array({{{"id", "n1"}, {"faden_id", "c1"}, {"postfach_id", "m1"},
+                                                      {"betreff", hidden}}})}});
+  fake.answer_json("GET", "/api/mail/entwuerfe/d1", json{{"betreff", hidden}, {"postfach_id", "m1"}});
+  fake.answer("POST", "/api/mail/senden", 200, "{}");
+  fake.answer("PUT", "/api/mail/entwuerfe/d2", 204, "");
+  auto b = backend();
+  auto page = b.list_threads("m1", "eingang", ThreadQuery{});
+  ASSERT_TRUE(page && page->threads.size() == 1);
+  EXPECT_EQ(page->threads[0].subject, shown);
+  auto messages = b.thread_messages("m1", "c1", "eingang");
+  ASSERT_TRUE(messages && messages->size() == 1);
+  EXPECT_EQ(messages->at(0).subject, shown);
+  auto loaded = b.load_draft("d1");
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(loaded->subject, shown);
+
+  Draft reply;
+  reply.id = "d1";
+  reply.mailbox_id = "m1";
+  reply.to = {{"Ben", "ben@x.de"}};
+  reply.subject = reply_subject(ReferenceKind::Reply, messages->at(0).subject);
+  EXPECT_EQ(reply.subject, "AW: " + shown);
+  ASSERT_TRUE(b.send(reply, "client-1"));
+  Draft kept = reply;
+  kept.id = "d2";
+  kept.subject = "AW: " + hidden;  // as an older local draft file may hold it
+  ASSERT_TRUE(b.save_draft(kept));
+  EXPECT_EQ(reply_subject(ReferenceKind::Forward, hidden), "WG: " + shown);
+
+  std::vector<std::string> sent;
+  for (const auto& r : fake.requests())
+    if (r.method == "POST" || r.method == "PUT") sent.push_back(r.json()["betreff"].get<std::string>());
+  ASSERT_EQ(sent.size(), 2u);
+  for (const std::string& subject : sent) {
+    EXPECT_EQ(subject, "AW: " + shown);
+    for (char32_t c : platform::decode_utf8_lossy(subject))
+      EXPECT_FALSE(c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x2028) << subject;
+  }
+}
+
 }  // namespace
 }  // namespace orbisk_engine::rest_test

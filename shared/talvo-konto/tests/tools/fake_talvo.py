@@ -7,6 +7,7 @@ argument), records every request and replays scripted answers.
 Control (all under /__fake/):
   POST /__fake/routes    JSON list of routes, appended to the script:
        {"method": "GET", "path": "/x", "query": "a=1" (optional, exact),
+        (a path ending in "*" takes every path that starts with the rest)
         "answers": [{"status": 200, "body": "text" | "body_b64": "...",
                      "headers": {"K": "V"}, "delay": 0.0}, ...]}
        Answers are used in order; the last one repeats. A service that
@@ -66,7 +67,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
             })
             answer = None
             for route in routes:
-                if route["method"] != self.command or route["path"] != path:
+                if route["method"] != self.command:
+                    continue
+                wanted = route["path"]
+                if wanted.endswith("*") and path.startswith(wanted[:-1]):
+                    pass
+                elif wanted != path:
                     continue
                 if "query" in route and route["query"] != query:
                     continue
