@@ -181,7 +181,7 @@ const std::vector<ShapeMenuEntry>& shape_menu_table() {
 std::vector<lumivo_model::Shape> clone_placeholder_shapes(const std::vector<lumivo_model::Shape>& shapes) {
   std::vector<lumivo_model::Shape> out;
   for (const auto& s : shapes)
-    if (s.placeholder) out.push_back(s);
+    if (s.placeholder && !s.placeholder->footer_like()) out.push_back(s);
   return out;
 }
 

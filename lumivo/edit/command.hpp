@@ -232,7 +232,8 @@ const std::vector<ShapeMenuEntry>& shape_menu_table();
 // (the step that builds shape_menu_table).
 std::vector<ShapeMenuEntry> shape_menu_item_ids();
 
-// Deep copies of the shapes that fill a layout placeholder, in order.
+// Deep copies of a layout's placeholders a slide takes (no date, footer or
+// number), in order.
 std::vector<lumivo_model::Shape> clone_placeholder_shapes(const std::vector<lumivo_model::Shape>& shapes);
 
 }  // namespace lumivo_edit

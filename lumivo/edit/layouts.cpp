@@ -121,10 +121,7 @@ void apply_header_footer(lumivo_model::Deck& deck, bool show_date, bool show_num
       {show_number, PhKind::Number, "Number", "\u2039#\u203A", W - 240 * s, 180 * s, lumivo_model::Align::Right},
   };
   for (auto& slide : deck.slides) {
-    std::erase_if(slide.shapes, [](const Shape& sh) {
-      return sh.placeholder && (sh.placeholder->kind == PhKind::Date || sh.placeholder->kind == PhKind::Footer ||
-                                sh.placeholder->kind == PhKind::Number);
-    });
+    std::erase_if(slide.shapes, [](const Shape& sh) { return sh.placeholder && sh.placeholder->footer_like(); });
     if (skip_title) {
       const bool title = (title_layout && slide.layout == *title_layout) ||
                          std::ranges::any_of(slide.shapes, [](const Shape& sh) {

@@ -507,6 +507,9 @@ enum class PhKind : uint8_t { Title, CenterTitle, Subtitle, Body, Picture, Date,
 struct Placeholder {
   PhKind kind = PhKind::Body;
   uint32_t idx = 0;
+  // A date, footer or slide number: a layout holds them for the file and
+  // the header and footer settings, a new slide does not take them.
+  bool footer_like() const { return kind == PhKind::Date || kind == PhKind::Footer || kind == PhKind::Number; }
   bool operator==(const Placeholder&) const = default;
 };
 

@@ -361,8 +361,7 @@ void take_design_style(RunStyle& style, const RunStyle& from, const RunStyle& to
 std::vector<PhKind> placeholder_kinds(const Layout& layout) {
   std::vector<PhKind> kinds;
   for (const Shape& s : layout.shapes)
-    if (s.placeholder && s.placeholder->kind != PhKind::Date && s.placeholder->kind != PhKind::Footer &&
-        s.placeholder->kind != PhKind::Number)
+    if (s.placeholder && !s.placeholder->footer_like())
       kinds.push_back(s.placeholder->kind == PhKind::CenterTitle ? PhKind::Title : s.placeholder->kind);
   return kinds;
 }
@@ -536,7 +535,7 @@ size_t Deck::insert_slide(uint64_t layout_id, size_t index) {
   for (const Layout& l : layouts) {
     if (l.id != layout_id) continue;
     for (const Shape& s : l.shapes) {
-      if (!s.placeholder) continue;
+      if (!s.placeholder || s.placeholder->footer_like()) continue;
       Shape copy = s;
       copy.id = new_id();
       // A placeholder that is a group (possible in read files) would carry

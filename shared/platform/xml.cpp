@@ -435,6 +435,9 @@ std::string markup_or_start_tag(Node element, const MarkupOptions& options, bool
     out += n.name();
     for (std::size_t i = 0; i < n.attribute_count(); ++i) {
       const auto a = n.attribute(i);
+      if (outermost && declares(a.name) && options.declared_outside &&
+          options.declared_outside(a.name == "xmlns" ? std::string_view() : xml::local_name(a.name), uri_out(a.value)))
+        continue;
       out += ' ';
       out += a.name;
       out += "=\"";

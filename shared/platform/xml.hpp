@@ -176,6 +176,9 @@ struct MarkupOptions {
   // Bindings the markup's surroundings make (a writer's root element):
   // not declared again.
   std::function<bool(std::string_view prefix, std::string_view uri)> bound_outside;
+  // Declarations the outermost element makes itself that its surroundings
+  // make too (URI as written out): left out of its start tag.
+  std::function<bool(std::string_view prefix, std::string_view uri)> declared_outside;
   // Told of each element's end (its end tag or "/>" written): where a
   // caller may later insert markup between siblings.
   std::function<void(const std::string& out, Node element)> ended;

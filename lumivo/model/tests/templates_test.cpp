@@ -434,7 +434,13 @@ TEST(InsertSlide, PositionsAndCopies) {
   Shape b = a;
   b.id = 3;
   b.placeholder = Placeholder{PhKind::Body, 1};
-  l.shapes = {deco, a, b};
+  // The layout's date, footer and number are the header and footer
+  // settings' to put on slides.
+  Shape date = a, footer = a, number = a;
+  date.placeholder = Placeholder{PhKind::Date, 10};
+  footer.placeholder = Placeholder{PhKind::Footer, 11};
+  number.placeholder = Placeholder{PhKind::Number, 12};
+  l.shapes = {deco, a, date, b, footer, number};
   d.layouts.push_back(l);
   d.next_id = 40;
   EXPECT_EQ(d.insert_slide(5, 0), 0u);

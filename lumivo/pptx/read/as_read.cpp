@@ -4,7 +4,9 @@
 #include <set>
 #include <unordered_set>
 
+#include "lumivo/pptx/read/master.hpp"
 #include "lumivo/pptx/read/slide.hpp"
+#include "shared/platform/ooxml_strict.hpp"
 #include "shared/platform/xml.hpp"
 
 namespace lumivo_pptx {
@@ -24,9 +26,12 @@ bool is_xml_part(const PptxPackage& pkg, std::string_view name) {
   return type.ends_with("+xml") || type.ends_with("/xml");
 }
 
-// Markup a Transitional package can carry as it stands.
-bool writable_as_read(std::string_view xml) {
-  return xml.find("http://purl.oclc.org/ooxml/") == std::string_view::npos && platform::xml::parse_tree(xml).has_value();
+// A part as it goes back into the package: as read, or a Strict one in the
+// Transitional form of the rest; none when it does not read as XML.
+std::optional<std::string> kept_xml(std::string_view xml) {
+  if (platform::ooxml::mentions_strict(xml)) return platform::ooxml::transitional_part(xml);
+  if (!platform::xml::parse_tree(xml)) return std::nullopt;
+  return std::string(xml);
 }
 
 // Folders of the design, kept under the names the file gave them: while the
@@ -97,8 +102,9 @@ bool keep_part(const ImportContext& ctx, const std::string& name, PartPolicy all
   const bool xml = is_xml_part(ctx.package, name);
   if (!allowed(name, xml)) return false;
   if (xml) {
-    out.xml = std::string(as_text(*bytes));
-    if (!writable_as_read(out.xml)) return false;
+    auto kept = kept_xml(as_text(*bytes));
+    if (!kept) return false;
+    out.xml = std::move(*kept);
   } else {
     // Other files (pictures, workbooks, legacy drawings) go back byte for byte.
     out.bytes = std::make_shared<const std::vector<uint8_t>>(bytes->begin(), bytes->end());
@@ -131,9 +137,14 @@ std::optional<lumivo_model::DesignAsRead> read_design(const ImportContext& ctx, 
   for (XmlElement id : children(child(root, "sldMasterIdLst"))) {
     if (id.name() != "sldMasterId") continue;
     auto target = rel_target_of(id, rels);
-    if (!target) continue;
+    if (!target || !is_slide_master(ctx.package, *target)) continue;
     design.masters.emplace_back(*target, std::string(attribute(id, "id").value_or("")));
     todo.push_back(*target);
+  }
+  // The master the deck was read with, where the presentation names none.
+  if (design.masters.empty() && !ctx.master_part.empty()) {
+    design.masters.emplace_back(ctx.master_part, ctx.master_id);
+    todo.push_back(ctx.master_part);
   }
   if (design.masters.empty()) return std::nullopt;
   auto master_of = [&](std::string_view list, std::string_view entry, std::string& into) {
@@ -194,8 +205,8 @@ lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlEl
       if (auto xml = element_as_written(ext)) out.presentation_ext.push_back(std::move(*xml));
 
   if (auto view = rel_target_by_type(rels, "viewProps"))
-    if (auto bytes = get_part(ctx.package, *view); bytes && writable_as_read(as_text(*bytes)))
-      out.view_props = std::string(as_text(*bytes));
+    if (auto bytes = get_part(ctx.package, *view))
+      out.view_props = kept_xml(as_text(*bytes)).value_or("");
 
   if (auto props = rel_target_by_type(rels, "presProps"))
     if (auto tree = read_xml_part(ctx.package, *props)) {
@@ -218,8 +229,8 @@ lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlEl
     }
 
   if (auto authors = rel_target_by_type(rels, "commentAuthors"))
-    if (auto bytes = get_part(ctx.package, *authors); bytes && writable_as_read(as_text(*bytes)))
-      out.comment_authors = std::string(as_text(*bytes));
+    if (auto bytes = get_part(ctx.package, *authors))
+      out.comment_authors = kept_xml(as_text(*bytes)).value_or("");
 
   const RelMap package_rels = read_rels(ctx.package, "");
   // Custom properties and custom XML items, as read.
@@ -372,23 +383,24 @@ lumivo_model::SlideAsRead read_slide_as_read(const ImportContext& ctx, lumivo_mo
   }
   // The notes page, with no part of its own but its slide and master.
   if (auto target = rel_target_by_type(rels, "notesSlide"))
-    if (auto notes = get_part(ctx.package, *target); notes && writable_as_read(as_text(*notes))) {
-      KeptPart page{*target, content_type_of(ctx.package, *target), std::string(as_text(*notes)), nullptr, {}};
-      bool plain = true;
-      const RelMap notes_rels = read_rels(ctx.package, *target);
-      for (std::string_view id : rel_ids_in_order(notes_rels)) {
-        const Relationship& r = notes_rels.at(std::string(id));
-        KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
-        if (r.external) k.to = KeptRel::To::External;
-        else if (r.rel_type == "slide") k.to = KeptRel::To::Slide, k.slide = slide.id, k.target.clear();
-        else if (r.rel_type != "notesMaster") plain = false;
-        page.rels.push_back(std::move(k));
+    if (auto notes = get_part(ctx.package, *target))
+      if (auto xml = kept_xml(as_text(*notes))) {
+        KeptPart page{*target, content_type_of(ctx.package, *target), std::move(*xml), nullptr, {}};
+        bool plain = true;
+        const RelMap notes_rels = read_rels(ctx.package, *target);
+        for (std::string_view id : rel_ids_in_order(notes_rels)) {
+          const Relationship& r = notes_rels.at(std::string(id));
+          KeptRel k{std::string(id), r.type_uri, r.target, KeptRel::To::Part, 0};
+          if (r.external) k.to = KeptRel::To::External;
+          else if (r.rel_type == "slide") k.to = KeptRel::To::Slide, k.slide = slide.id, k.target.clear();
+          else if (r.rel_type != "notesMaster") plain = false;
+          page.rels.push_back(std::move(k));
+        }
+        if (plain) {
+          out.notes = std::move(page);
+          out.notes_text = slide.notes;
+        }
       }
-      if (plain) {
-        out.notes = std::move(page);
-        out.notes_text = slide.notes;
-      }
-    }
 
   for (XmlElement c : children(root)) {
     const bool holds = c.name() == "transition" ||

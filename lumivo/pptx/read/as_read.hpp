@@ -12,10 +12,11 @@
 
 namespace lumivo_pptx {
 
-// The package's parts and properties as read, after the slides: the design
-// is none when it cannot be written back as it stands (Strict markup, a
-// part that does not read as XML, a part it points to that is neither of
-// the design nor a picture or other file of its own).
+// The package's parts and properties as read, after the slides (ISO Strict
+// markup in the Transitional form): the design is none when it cannot be
+// written back as it stands (a part that does not read as XML, a part it
+// points to that is neither of the design nor a picture or other file of
+// its own).
 lumivo_model::PackageAsRead read_package_as_read(const ImportContext& ctx, XmlElement presentation,
                                                  const RelMap& rels);
 

@@ -159,6 +159,9 @@ struct ImportContext {
 
   lumivo_model::Deck deck;
   std::string theme_part;
+  // The slide master whose layouts the deck shows, and the id the
+  // presentation gives it ("" when it names none that leads there).
+  std::string master_part, master_id;
   const PptxPackage& package;
   ListStylePtr default_text_style;
   HeldElement default_text_style_element;  // what it was read from, with `colors`

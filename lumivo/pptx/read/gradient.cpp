@@ -37,7 +37,7 @@ std::optional<Gradient> read_drawn(XmlElement e, const ColorContext& colors, con
   g.radial = bool(path);
   if (XmlElement to = child(path, "fillToRect")) {
     const auto inset = [&](std::string_view name) {
-      const auto v = attribute_number(to, name).value_or(0) / 100000;
+      const auto v = percent_value(attribute(to, name)).value_or(0);
       return std::isfinite(v) ? static_cast<float>(std::clamp(v, -100.0, 100.0)) : 0.0f;
     };
     const float l = inset("l"), t = inset("t"), r = inset("r"), b = inset("b");

@@ -51,7 +51,7 @@ bool picture_effects_lost(XmlElement pic) {
   if (XmlElement rect = child(blip_fill, "srcRect")) {
     bool crop = false;
     for (size_t i = 0; i < rect.attribute_count(); ++i)
-      if (rect.attribute_value(i) != "0") crop = true;
+      if (percent_value(rect.attribute_value(i)).value_or(1) != 0) crop = true;
     XmlElement prst = child_path(pic, {"spPr", "prstGeom"});
     if (crop && prst && attribute(prst, "prst") != std::optional<std::string_view>("rect")) return true;
   }

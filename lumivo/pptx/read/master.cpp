@@ -1,5 +1,7 @@
 #include "lumivo/pptx/read/master.hpp"
 
+#include <algorithm>
+
 #include "lumivo/pptx/read/lost_scan.hpp"
 #include "lumivo/pptx/read/shape_tree.hpp"
 #include "lumivo/pptx/read/slide.hpp"
@@ -36,15 +38,34 @@ std::shared_ptr<const MasterInfo> read_pptx_master(ImportContext& ctx, std::stri
   return m;
 }
 
-std::shared_ptr<const LayoutInfo> read_pptx_master_layout(ImportContext& ctx, std::string_view part) {
+bool is_slide_master(const PptxPackage& pkg, std::string_view part) {
+  auto tree = read_xml_part(pkg, part);
+  return tree && tree->root().name() == "sldMaster";
+}
+
+std::vector<std::string> listed_layouts(XmlElement master_root, const RelMap& master_rels) {
+  std::vector<std::string> out;
+  auto add = [&](std::string target) {
+    if (std::find(out.begin(), out.end(), target) == out.end()) out.push_back(std::move(target));
+  };
+  for (XmlElement id : children(child(master_root, "sldLayoutIdLst")))
+    if (id.name() == "sldLayoutId")
+      if (auto t = rel_target_of(id, master_rels)) add(std::move(*t));
+  for (std::string_view id : rel_ids_in_order(master_rels))
+    if (const auto& r = master_rels.at(std::string(id)); !r.external && r.rel_type == "slideLayout") add(r.target);
+  return out;
+}
+
+std::shared_ptr<const LayoutInfo> read_pptx_master_layout(ImportContext& ctx, std::string_view part,
+                                                          std::string_view listed_by) {
   std::string key(part);
   if (auto it = ctx.layout_cache.find(key); it != ctx.layout_cache.end()) return it->second;
   auto tree = read_xml_part(ctx.package, part);
   if (!tree) return nullptr;
   RelMap rels = read_rels(ctx.package, part);
-  auto master_part = rel_target_by_type(rels, "slideMaster");
-  if (!master_part) return nullptr;
-  auto master = read_pptx_master(ctx, *master_part);
+  std::shared_ptr<const MasterInfo> master;
+  if (auto master_part = rel_target_by_type(rels, "slideMaster")) master = read_pptx_master(ctx, *master_part);
+  if (!master && !listed_by.empty()) master = read_pptx_master(ctx, listed_by);
   if (!master) return nullptr;
   XmlElement root = tree->root();
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "shared/platform/log.hpp"
+#include "shared/platform/ooxml_strict.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/platform/zip.hpp"
 
@@ -193,10 +194,11 @@ RelMap read_rels(const PptxPackage& pkg, std::string_view part) {
     if (!id || !target) continue;
     Relationship r;
     r.external = attribute(c, "TargetMode") == std::optional<std::string_view>("External");
-    std::string_view type = attribute(c, "Type").value_or("");
+    // Strict types by their Transitional names, which the writer gives them.
+    r.type_uri = platform::ooxml::transitional_relationship_type(attribute(c, "Type").value_or(""));
+    const std::string_view type = r.type_uri;
     size_t slash = type.rfind('/');
     r.rel_type = std::string(slash == std::string_view::npos ? type : type.substr(slash + 1));
-    r.type_uri = std::string(type);
     r.target = r.external ? std::string(*target) : resolve_target(part, *target);
     map[std::string(*id)] = std::move(r);
   }

@@ -47,7 +47,7 @@ struct Relationship {
   std::string rel_type;  // last segment of the Type URI
   std::string target;    // resolved part name, or the external target as written
   bool external = false;
-  std::string type_uri;  // the whole Type
+  std::string type_uri;  // the whole Type, a Strict one by its Transitional name
 };
 using RelMap = std::unordered_map<std::string, Relationship>;
 

@@ -33,13 +33,35 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
   if (auto cx = attribute_number(sz, "cx"); cx && *cx / 12700 > 1) width = static_cast<float>(*cx / 12700);
   if (auto cy = attribute_number(sz, "cy"); cy && *cy / 12700 > 1) height = static_cast<float>(*cy / 12700);
 
-  // Master and theme part.
+  // Master and theme part. The first master the presentation names that is
+  // one; where none of its names leads to a master (a relationship id given
+  // twice, a target the package lacks), the master of the first slide's
+  // layout, as other programs find it.
   std::optional<std::string> master_part;
   for (XmlElement id : children(child(root, "sldMasterIdLst"))) {
     if (id.name() != "sldMasterId") continue;
-    if ((master_part = rel_target_of(id, rels))) break;
+    if (ctx.master_id.empty()) ctx.master_id = std::string(attribute(id, "id").value_or(""));
+    if (auto t = rel_target_of(id, rels); t && is_slide_master(pkg, *t)) {
+      master_part = std::move(t);
+      ctx.master_id = std::string(attribute(id, "id").value_or(""));
+      break;
+    }
   }
-  if (!master_part) master_part = rel_target_by_type(rels, "slideMaster");
+  if (!master_part)
+    for (std::string_view id : rel_ids_in_order(rels))
+      if (const auto& r = rels.at(std::string(id)); !r.external && r.rel_type == "slideMaster" && is_slide_master(pkg, r.target)) {
+        master_part = r.target;
+        break;
+      }
+  for (XmlElement id : children(child(root, "sldIdLst"))) {
+    if (master_part) break;
+    if (id.name() != "sldId") continue;
+    auto slide = rel_target_of(id, rels);
+    auto layout = slide ? rel_target_by_type(read_rels(pkg, *slide), "slideLayout") : std::nullopt;
+    auto master = layout ? rel_target_by_type(read_rels(pkg, *layout), "slideMaster") : std::nullopt;
+    if (master && is_slide_master(pkg, *master)) master_part = std::move(master);
+  }
+  ctx.master_part = master_part.value_or("");
   std::optional<std::string> theme_part;
   if (master_part) theme_part = rel_target_by_type(read_rels(pkg, *master_part), "theme");
   if (!theme_part) theme_part = rel_target_by_type(rels, "theme");
@@ -112,14 +134,10 @@ std::expected<PptxImport, PptxImportError> read_pptx_presentation(const PptxPack
   if (auto ts = rel_target_by_type(rels, "tableStyles"))
     if (auto tt = read_xml_part(pkg, *ts)) ctx.deck.table_styles = table_style_definitions(tt->root());
 
-  // Layouts of the first master, in its order.
-  if (master_tree) {
-    RelMap mrels = read_rels(pkg, *master_part);
-    for (XmlElement id : children(child(master_tree->root(), "sldLayoutIdLst"))) {
-      if (id.name() != "sldLayoutId") continue;
-      if (auto t = rel_target_of(id, mrels)) read_pptx_master_layout(ctx, *t);
-    }
-  }
+  // Layouts of the first master, in its order, each with that master.
+  if (master_tree)
+    for (const auto& layout : listed_layouts(master_tree->root(), read_rels(pkg, *master_part)))
+      read_pptx_master_layout(ctx, layout, *master_part);
 
   // Slides. Each sldId keeps its own id text with its own slide: an entry
   // whose relationship does not resolve drops both together.

@@ -70,8 +70,12 @@ std::optional<lumivo_model::TilePlace> read_tile_place(XmlElement tile) {
     const auto v = attribute_number(tile, name);
     return v && std::isfinite(*v / unit) ? static_cast<float>(*v / unit) : fallback;
   };
-  p.sx = number("sx", 100000, 1);
-  p.sy = number("sy", 100000, 1);
+  const auto scale = [&](std::string_view name) {
+    const auto v = percent_value(attribute(tile, name));
+    return v ? static_cast<float>(*v) : 1.0f;
+  };
+  p.sx = scale("sx");
+  p.sy = scale("sy");
   p.tx = number("tx", 12700, 0);
   p.ty = number("ty", 12700, 0);
   static constexpr std::string_view kAligns[] = {"tl", "t", "tr", "l", "ctr", "r", "bl", "b", "br"};
@@ -118,7 +122,7 @@ std::optional<Fill> read_drawingml_fill(XmlElement e, ImportContext& ctx, const 
       bool any = false;
       static constexpr std::string_view kSides[] = {"l", "t", "r", "b"};
       for (size_t i = 0; i < 4; ++i) {
-        const double v = attribute_number(rect, kSides[i]).value_or(0) / 100000;
+        const double v = percent_value(attribute(rect, kSides[i])).value_or(0);
         in[i] = std::isfinite(v) ? static_cast<float>(std::clamp(v, -10.0, 10.0)) : 0.0f;
         any = any || in[i] != 0;
       }

@@ -474,9 +474,11 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
   if (level == ReadLevel::Master && ph) return std::nullopt;
   if (level == ReadLevel::Layout && !ph) return std::nullopt;
   if (ph) {
-    PhKind k = ph_kind_from_type(ph->type ? std::optional<std::string_view>(*ph->type) : std::nullopt);
-    bool footer_like = k == PhKind::Date || k == PhKind::Footer || k == PhKind::Number;
-    if (footer_like && (level == ReadLevel::Layout || !has_visible_text(el))) return std::nullopt;
+    // A layout's date, footer and number stay with it for the native file
+    // and a design of the program's own; a slide's only with what it shows.
+    const lumivo_model::Placeholder kind{
+        ph_kind_from_type(ph->type ? std::optional<std::string_view>(*ph->type) : std::nullopt), 0};
+    if (kind.footer_like() && level == ReadLevel::Slide && !has_visible_text(el)) return std::nullopt;
   }
 
   // Placeholder matching.
@@ -578,9 +580,10 @@ std::optional<Shape> read_pptx_shape_tree(XmlElement el, ImportContext& ctx, con
     std::erase_if(bodies, [](XmlElement e) { return !e; });
     XmlElement txbody = child(el, "txBody");
     if (txbody || (ph && level != ReadLevel::Master)) {
-      // A layout's placeholder keeps no text, so nothing of its looks is lost.
+      // A layout's placeholder keeps no text, so nothing of its looks is lost;
+      // its date, footer and number keep theirs, what slides show there.
       auto body = read_pptx_text_body(txbody, pc, lists, bodies, level != ReadLevel::Layout ? &ctx.lost : nullptr);
-      if (level == ReadLevel::Layout && ph) {
+      if (level == ReadLevel::Layout && ph && !shape.placeholder->footer_like()) {
         body.paras.resize(1);
         auto& p = body.paras[0];
         if (!p.runs.empty()) p.end = p.runs.front().style;

@@ -172,8 +172,8 @@ RunStyle read_pptx_run_props(XmlElement e, const PartContext& pc, TextLosses* lo
     }
   }
   if (XmlElement h = child(e, "highlight")) s.highlight = read_drawingml_color(h, pc.colors);
-  if (auto b = attribute_number(e, "baseline"))
-    s.baseline = static_cast<int16_t>(std::clamp(std::round(*b / 1000), -1000.0, 1000.0));
+  if (auto b = percent_value(attribute(e, "baseline")))
+    s.baseline = static_cast<int16_t>(std::clamp(std::round(*b * 100), -1000.0, 1000.0));
   if (auto sp = attribute_number(e, "spc")) s.spacing = static_cast<float>(*sp / 100);
   if (auto cap = attribute(e, "cap")) {
     if (*cap == "none") s.caps = false;

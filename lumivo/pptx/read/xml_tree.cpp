@@ -5,6 +5,7 @@
 #include <cstring>
 #include <unordered_map>
 
+#include "shared/platform/ooxml_strict.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/platform/xml.hpp"
 
@@ -314,6 +315,8 @@ bool Builder::start_tag() {
 
   size_t ns_mark = declared_.size();
   for (const auto& a : raw_attrs_) {
+    const bool declaration = a.name == "xmlns" || a.name.starts_with("xmlns:");
+    if (declaration && platform::ooxml::mentions_strict(a.value)) doc_->strict = true;
     if (a.name.starts_with("xmlns:") && a.name.size() > 6) {
       declared_.emplace_back(a.name.substr(6));
       scopes_[declared_.back()].push_back(ends_with(a.value, "/relationships"));
@@ -576,6 +579,8 @@ std::optional<double> attribute_number(XmlElement e, std::string_view name) {
 
 namespace {
 
+constexpr std::string_view kDrawingMl = "http://schemas.openxmlformats.org/drawingml/2006/main";
+
 void escape_xml(std::string_view text, bool attr, std::string& out) {
   for (char c : text) {
     switch (c) {
@@ -604,7 +609,9 @@ bool append_element(XmlElement e, std::string& out, const OwnElementXml& own, in
     out += ' ';
     out += an;
     out += "=\"";
-    escape_xml(e.attribute_value(i), true, out);
+    std::optional<std::string> mapped;
+    if (e.document()->strict) mapped = platform::ooxml::transitional_value(kDrawingMl, n, an, e.attribute_value(i));
+    escape_xml(mapped ? std::string_view(*mapped) : e.attribute_value(i), true, out);
     out += '"';
   }
   std::string inner;
@@ -712,7 +719,8 @@ std::optional<std::string> element_as_written(XmlElement e, bool relationships) 
   const std::string_view own_tag = start_tag_text(source, node.src_begin);
   if (own_tag.empty() || own_tag.size() > cut.size()) return std::nullopt;
   // What the ancestors declare, the nearest first; the element's own
-  // declarations stand in its tag already.
+  // declarations stand in its tag already. Strict ones by their
+  // Transitional twins: that is how the markup is written.
   std::vector<std::pair<std::string, std::string>> inherited;
   auto bound = [&](std::string_view prefix) {
     for (const auto& [p, uri] : inherited)
@@ -724,7 +732,9 @@ std::optional<std::string> element_as_written(XmlElement e, bool relationships) 
     for (auto& [prefix, uri] : declarations(start_tag_text(source, d->nodes[a].src_begin))) {
       bool mine = false;
       for (const auto& o : own) mine = mine || o.first == prefix;
-      if (!mine && !bound(prefix)) inherited.emplace_back(std::move(prefix), std::move(uri));
+      if (mine || bound(prefix)) continue;
+      if (const auto twin = platform::ooxml::transitional_namespace(uri); !twin.empty()) uri = std::string(twin);
+      inherited.emplace_back(std::move(prefix), std::move(uri));
     }
   // Only what the cut names: a prefix followed by ':' after a tag opening
   // or a blank, or listed as ignorable.
@@ -751,13 +761,16 @@ std::optional<std::string> element_as_written(XmlElement e, bool relationships) 
   };
   // Every part the writer makes declares these three as PowerPoint does.
   auto standard = [](std::string_view prefix, std::string_view uri) {
-    return (prefix == "a" && uri == "http://schemas.openxmlformats.org/drawingml/2006/main") ||
+    return (prefix == "a" && uri == kDrawingMl) ||
            (prefix == "p" && uri == "http://schemas.openxmlformats.org/presentationml/2006/main") ||
            (prefix == "r" && uri == "http://schemas.openxmlformats.org/officeDocument/2006/relationships");
   };
+  const bool strict = d->strict;
   std::string head;
   for (const auto& [prefix, uri] : inherited) {
-    if (!named(prefix) || standard(prefix, uri)) continue;
+    // A Strict cut is read once more to be written in the Transitional
+    // form: then it declares the standard three too, taken off again after.
+    if (!named(prefix) || (standard(prefix, uri) && !strict)) continue;
     head += prefix.empty() ? " xmlns=\"" : " xmlns:" + prefix + "=\"";
     escape_xml(uri, true, head);
     head += '"';
@@ -769,11 +782,16 @@ std::optional<std::string> element_as_written(XmlElement e, bool relationships) 
   out.append(cut.substr(0, name_end));
   out += head;
   out.append(cut.substr(name_end));
+  if (strict) {
+    auto transitional = platform::ooxml::transitional_element(out, standard);
+    if (!transitional) return std::nullopt;
+    out = std::move(*transitional);
+  }
 
   CutCheck check;
   if (!platform::xml::parse(out, check)) return std::nullopt;
   auto refuse = [&](const std::string& prefix, const std::string& uri) {
-    if (uri.starts_with("http://purl.oclc.org/ooxml/")) return true;
+    if (platform::ooxml::mentions_strict(uri)) return true;
     if (uri.ends_with("/relationships") && !relationships)
       for (const auto& u : check.used)
         if (u == prefix) return true;

@@ -53,6 +53,9 @@ struct XmlDocument {
   // The bytes parsed, where the caller keeps them alive as long as the tree
   // (a package part during its import); empty otherwise.
   std::string_view source;
+  // The part declares an ISO Strict namespace: what is kept of it as read
+  // is written in the Transitional form.
+  bool strict = false;
 
   std::string_view str(uint32_t off, uint32_t len) const { return std::string_view(pool).substr(off, len); }
 };
@@ -151,7 +154,8 @@ std::optional<std::string_view> attribute_local(XmlElement e, std::string_view l
 std::optional<bool> attribute_bool(XmlElement e, std::string_view name);
 
 // Appends `e` and its subtree as XML text in the DrawingML prefix ("a:"),
-// without namespace declarations, prefixed attributes and extension lists.
+// without namespace declarations, prefixed attributes and extension lists;
+// values Strict writes apart in their Transitional form.
 // `own`, when given, is asked first for every element below the top and may
 // append an element itself (returning true). False for a subtree deeper
 // than 32 levels.
@@ -160,11 +164,11 @@ bool append_drawingml_xml(XmlElement e, std::string& out, const OwnElementXml& o
 
 // The element as its part wrote it, for what is kept as read: its markup cut
 // from the bytes its tree refers to (XmlDocument::source), with the namespace
-// declarations of its ancestors that it uses added to its start tag. None
+// declarations of its ancestors that it uses added to its start tag; ISO
+// Strict markup in the Transitional form the rest of the package has. None
 // when the cut does not stand as XML of its own (the reader mended the part
-// there), when it refers to relationships of its part (which a new part
-// numbers anew, unless `relationships` allows them), or when it is ISO
-// Strict markup, which a Transitional package cannot carry.
+// there) or when it refers to relationships of its part (which a new part
+// numbers anew, unless `relationships` allows them).
 std::optional<std::string> element_as_written(XmlElement e, bool relationships = false);
 
 // ---------------------------------------------------------------------------

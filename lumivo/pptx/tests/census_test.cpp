@@ -91,13 +91,19 @@ TEST(PptxCensus, Corpus) {
   expect_census(census::files_in(folder, {".pptx", ".potx", ".ppsx"}), "corpus", 60);
 }
 
-// One small deck per construct; beyond the census, what each needs of the
-// saved copy that elements and text do not tell (an attribute's value, the
-// character a bullet became) and whether the notes name it.
-TEST(PptxCensus, OneDeckPerConstruct) {
-  const fs::path folder = fs::path(QUENLOFT_TEST_DATA) / "census";
+// One small deck per construct, and its ISO Strict twin (the same deck in
+// Strict's namespaces, relationship types and values, made by
+// tests/tools/census_decks.py), whose save is Transitional; beyond the
+// census, what each needs of the saved copy that elements and text do not
+// tell (an attribute's value, the character a bullet became) and whether
+// the notes name it.
+class PptxCensusConstructs : public ::testing::TestWithParam<std::string_view> {};
+
+TEST_P(PptxCensusConstructs, EachDeckKeepsWhatItHeld) {
+  const fs::path folder = fs::path(QUENLOFT_TEST_DATA) / "census" / GetParam();
+  const std::string work = "constructs" + std::string(GetParam().empty() ? "" : "-") + std::string(GetParam());
   const auto files = census::files_in(folder, {".pptx"});
-  expect_census(files, "constructs", static_cast<int>(files.size()));
+  expect_census(files, work, static_cast<int>(files.size()));
 
   struct Construct {
     const char* file;
@@ -122,6 +128,8 @@ TEST(PptxCensus, OneDeckPerConstruct) {
       {"bullet-points-size.pptx", LostFeature::TextFormat, "ppt/slideMasters/slideMaster1.xml", R"(<a:buSzPts val="3600"/>)"},
       {"picture-bullets.pptx", LostFeature::PictureBullet, "ppt/slideMasters/slideMaster1.xml", R"(<a:buBlip>)"},
       {"wingdings-bullet.pptx", {}, "ppt/slides/slide1.xml", "<a:buChar char=\"\u25C6\"/>"},
+      {"eleven-layouts.pptx", {}, "ppt/slideMasters/slideMaster1.xml", R"(type="slidenum")"},
+      {"eleven-layouts.pptx", {}, "ppt/slideLayouts/slideLayout11.xml", R"(<p:ph type="dt" sz="half" idx="10"/>)"},
   };
   for (const auto& c : constructs) {
     SCOPED_TRACE(std::string(c.file) + " " + c.part);
@@ -131,13 +139,45 @@ TEST(PptxCensus, OneDeckPerConstruct) {
     } else {
       EXPECT_TRUE(opened.lost.empty()) << "named: " << static_cast<int>(opened.lost.front().first);
     }
-    const auto copy = census::file_bytes(work_folder("constructs") / c.file);
+    const auto copy = census::file_bytes(work_folder(work) / c.file);
     auto zip = platform::zip::Reader::open_memory(copy);
     ASSERT_TRUE(zip);
     auto part = zip->read(c.part);
     ASSERT_TRUE(part);
     const std::string text(part->begin(), part->end());
     EXPECT_NE(text.find(c.kept), std::string::npos) << text;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialects, PptxCensusConstructs, ::testing::Values("", "strict"),
+                         [](const auto& info) { return info.param.empty() ? std::string("Transitional") : std::string("Strict"); });
+
+// A deck as a presentation library writes it (its presentation names its
+// master under an id its relationships give another part too) shows every
+// layout its master lists, in the master's order, each with its footer
+// places, also in Strict.
+TEST(PptxCensus, ADeckShowsEveryLayoutItsMasterLists) {
+  for (std::string_view dialect : {"", "strict"}) {
+    SCOPED_TRACE(dialect);
+    const auto opened = pptx_test::import_ok(
+        census::file_bytes(fs::path(QUENLOFT_TEST_DATA) / "census" / dialect / "eleven-layouts.pptx"));
+    EXPECT_TRUE(opened.lost.empty());
+    std::vector<std::string> names;
+    for (const auto& l : opened.deck.layouts) names.push_back(l.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"Titelfolie", "Titel und Inhalt", "Abschnitts\u00fcberschrift",
+                                               "Zwei Inhalte", "Vergleich", "Nur Titel", "Leer",
+                                               "Inhalt mit \u00dcberschrift", "Bild mit \u00dcberschrift",
+                                               "Titel und vertikaler Text", "Vertikaler Titel und Text"}));
+    ASSERT_EQ(opened.deck.slides.size(), 1u);
+    ASSERT_EQ(opened.deck.layouts.size(), 11u);
+    EXPECT_EQ(opened.deck.slides[0].layout, opened.deck.layouts[6].id) << "the slide is on the seventh";
+    const auto saved = lumivo_pptx::export_pptx(opened.deck, "de-DE");
+    ASSERT_TRUE(saved);
+    auto zip = platform::zip::Reader::open_memory(*saved);
+    ASSERT_TRUE(zip);
+    int layouts = 0;
+    for (const auto& e : zip->entries()) layouts += e.name.starts_with("ppt/slideLayouts/slideLayout") ? 1 : 0;
+    EXPECT_EQ(layouts, 11);
   }
 }
 

@@ -64,6 +64,9 @@ TEST(ShapeProps, FillForms) {
                               lumivo_model::Rect{0.5f, -0.8f, 0, 0}},
                         Focus{R"(<path path="circle"><fillToRect l="50000" t="50000" r="50000" b="50000"/></path>)",
                               std::nullopt},
+                        // ISO Strict writes percentages so.
+                        Focus{R"(<path path="circle"><fillToRect l="65%" b="98%"/></path>)",
+                              lumivo_model::Rect{0.65f, 0, 0.35f, 0.02f}},
                         Focus{R"(<path path="rect"/>)", std::nullopt}}) {
     g = f.fill(std::string(R"(<gradFill><gsLst><gs pos="0"><srgbClr val="000000"/></gs></gsLst>)") + c.path +
                "</gradFill>");
@@ -206,12 +209,22 @@ TEST(ShapeProps, TiledPicturesKeepTheirPlace) {
        lumivo_model::TilePlace{0.5f, 0.4f, 1, -2, "t", "y"}},
       {R"(<tile sx="95000" sy="95000" algn="middle" flip="both"/>)", true,
        lumivo_model::TilePlace{0.95f, 0.95f, 0, 0, "tl", "none"}},
+      {R"(<tile tx="12700" ty="-25400" sx="50%" sy="40%" flip="y" algn="t"/>)", true,
+       lumivo_model::TilePlace{0.5f, 0.4f, 1, -2, "t", "y"}},
   };
   for (const auto& c : cases) {
     const auto p = picture(c.tile);
     ASSERT_TRUE(p) << c.tile;
     EXPECT_EQ(p->tile, c.tiled) << c.tile;
     EXPECT_EQ(p->place, c.place) << c.tile;
+  }
+  // Stretch insets in thousandths of a percent, and as ISO Strict writes them.
+  for (const char* stretch : {R"(<stretch><fillRect l="-5000" t="10000"/></stretch>)",
+                              R"(<stretch><fillRect l="-5%" t="10%"/></stretch>)"}) {
+    const auto p = picture(stretch);
+    ASSERT_TRUE(p && p->stretch) << stretch;
+    EXPECT_FLOAT_EQ((*p->stretch)[0], -0.05f) << stretch;
+    EXPECT_FLOAT_EQ((*p->stretch)[1], 0.1f) << stretch;
   }
 }
 

@@ -116,6 +116,8 @@ TEST(TextBody, RunsFieldsBreaksAndLevels) {
   EXPECT_FALSE(p.runs[0].style.caps);
   EXPECT_FALSE(p.runs[0].style.size);
   EXPECT_EQ(p.runs[0].style.baseline, -25);
+  // ISO Strict writes the offset as a percentage.
+  EXPECT_EQ(f.body(R"(<p><r><rPr baseline="30%"/><t>x</t></r></p>)").paras.at(0).runs.at(0).style.baseline, 30);
   EXPECT_EQ(p.runs[1].text, "\u2028");
   EXPECT_EQ(p.runs[1].style.italic, true);
   EXPECT_EQ(p.runs[2].text, "\u2039#\u203A");

@@ -177,8 +177,11 @@ void write_pptx_geometry(PartWriter& w, std::string& out, const Shape& shape, ui
         if (!r.text.empty()) visible = true;
     if (visible) w.text_shapes.insert(id);
     std::optional<std::string_view> prompt;
-    if (is_layout && shape.placeholder) prompt = prompt_for(shape.placeholder->kind);
+    // A layout's date, footer and number say what the slides show there.
+    if (is_layout && shape.placeholder && !shape.placeholder->footer_like()) prompt = prompt_for(shape.placeholder->kind);
+    w.placeholder_text = bool(shape.placeholder);
     write_pptx_text_body(w, out, "p:txBody", *shape.text, prompt);
+    w.placeholder_text = false;
   } else if (shape.placeholder) {
     write_pptx_text_body(w, out, "p:txBody", lumivo_model::TextBody{}, std::nullopt);
   }

@@ -59,7 +59,9 @@ void append_level_style(std::string& out, int level, int64_t margin, int64_t ind
   append_int(out, level);
   out += "pPr";
   append_attr(out, "marL", margin);
-  append_attr(out, "indent", indent);
+  // Unsaid where it is none: LibreOffice drops the tab stops of every
+  // paragraph whose levels name an indent.
+  if (indent != 0) append_attr(out, "indent", indent);
   out += " algn=\"l\" defTabSz=\"914400\" rtl=\"0\" eaLnBrk=\"1\" latinLnBrk=\"0\" hangingPunct=\"1\">";
   if (body_extras)
     out += "<a:lnSpc><a:spcPct val=\"90000\"/></a:lnSpc><a:spcBef><a:spcPts val=\"1000\"/></a:spcBef>"

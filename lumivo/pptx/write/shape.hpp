@@ -28,6 +28,8 @@ struct PartWriter {
   uint32_t next_id = 2;                                // 1 is the tree's own group
   std::unordered_set<uint32_t> reserved_ids;           // ids of objects kept as read
   float opacity = 1.0f;
+  // The text written is a placeholder's, whose levels inherit the master's.
+  bool placeholder_text = false;
   // The design's text colour on the slide's background (chart texts).
   lumivo_model::Slot text_slot = lumivo_model::Slot::Dk1;
 };

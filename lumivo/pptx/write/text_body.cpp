@@ -198,7 +198,11 @@ void write_pptx_bullet(PartWriter& w, std::string& out, std::string_view element
   out += '<';
   out += element;
   append_attr(out, "marL", clamp_i64(round_points_x(para.margin, 12700), 0, 51206400));
-  append_attr(out, "indent", clamp_i64(round_points_x(para.indent, 12700), -51206400, 51206400));
+  // LibreOffice drops a paragraph's tab stops where it names its first-line
+  // indent; outside a placeholder the levels indent nothing, so a paragraph
+  // with tab stops and no indent leaves it unsaid.
+  const bool unsaid = element == "a:pPr" && para.indent == 0 && !para.tabs.empty() && !w.placeholder_text;
+  if (!unsaid) append_attr(out, "indent", clamp_i64(round_points_x(para.indent, 12700), -51206400, 51206400));
   if (element == "a:pPr") append_attr(out, "lvl", std::min<int>(para.level, 8));
   out += " algn=\"";
   out += kAligns[static_cast<size_t>(para.align) % 4];

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "shared/gui/tests/xvfb_saves.hpp"
 #include "lumivo/app/palette.hpp"
 #include "lumivo/edit/prefs.hpp"
@@ -484,6 +486,92 @@ TEST_F(LumivoSaves, CtrlSKeepsTheFooterPlacesOfMasterAndLayout) {
     }
     EXPECT_TRUE(found) << place << " not where the master placed it";
   }
+}
+
+// An ISO Strict deck whose paragraph lines up its columns with tab stops
+// names nothing on opening: " X" typed at the end of it and Ctrl+S write
+// over it, the file keeps every element and character it held, its design
+// with it, and LibreOffice shows the columns at the tab stops (where it
+// shows those of the same deck in Transitional), not at its default tabs.
+TEST_F(LumivoSaves, CtrlSOnAStrictDeckKeepsItsTabStopsAndLibreOfficeLinesUpItsColumns) {
+  const fs::path data = fs::path(QUENLOFT_SOURCE_DIR) / "lumivo/pptx/tests/data/census";
+  const fs::path file = s.docs() / "Spalten.pptx";
+  const std::string original = gui::testing::read_all(data / "strict" / "tab-stops.pptx");
+  ASSERT_FALSE(original.empty());
+  ASSERT_TRUE(platform::replace_file(file, original));
+  ASSERT_TRUE(start(file, "Spalten")) << "no window; errors:\n" << s.errors();
+  const Picture opened = s.shot("strict_tabs_opened.png");
+  // The text box by Tab, its text by Return, the caret at its end.
+  ASSERT_TRUE(s.keys({"Tab", "Return"}));
+  ASSERT_TRUE(s.type(" X"));
+  ASSERT_TRUE(s.keys({"Escape", "Escape"}));
+  ASSERT_TRUE(s.title_has("Spalten (bearbeitet)")) << s.title();
+  const Picture typed = s.shot("strict_tabs_typed.png");
+  EXPECT_GT(gui::testing::count_changed(opened, typed, s.window_area()), 20) << "nothing typed shows";
+  ASSERT_TRUE(s.keys({"ctrl+s"}));
+  const auto bytes = [](const std::string& b) { return std::span(reinterpret_cast<const std::uint8_t*>(b.data()), b.size()); };
+  const auto saved_text = [&] {
+    const std::string now = gui::testing::read_all(file);
+    auto zip = platform::zip::Reader::open_memory(bytes(now));
+    if (!zip) return std::string();
+    auto slide = zip->read(std::string_view("ppt/slides/slide1.xml"));
+    return slide ? std::string(slide->begin(), slide->end()) : std::string();
+  };
+  const auto typed_in_file = [&] {
+    const std::string now = gui::testing::read_all(file);
+    auto deck = lumivo_pptx::import_pptx(bytes(now));
+    return deck && !deck->deck.slides.empty() && !deck->deck.slides[0].shapes.empty() &&
+           deck->deck.slides[0].shapes[0].text &&
+           deck->deck.slides[0].shapes[0].text->plain_text() == "Name\tWert\tEinheit X";
+  };
+  ASSERT_TRUE(gui::testing::wait_until(typed_in_file, 90)) << "not saved; dialogs:\n" << s.dialogs_asked();
+  EXPECT_EQ(s.dialogs_asked().find("--file-selection"), std::string::npos) << "saved in place: " << s.dialogs_asked();
+  EXPECT_NE(saved_text().find(R"(<a:tabLst><a:tab pos="1828800" algn="l"/><a:tab pos="3657600" algn="r"/></a:tabLst>)"),
+            std::string::npos)
+      << saved_text();
+
+  namespace census = platform::testing::census;
+  const std::string saved = gui::testing::read_all(file);
+  EXPECT_EQ(saved.find("http://purl.oclc.org/ooxml/"), std::string::npos) << "Strict names in a Transitional package";
+  auto before = census::count(bytes(original)), after = census::count(bytes(saved));
+  ASSERT_TRUE(before && after);
+  for (const auto& lost : census::shortfalls(*before, *after)) ADD_FAILURE() << lost;
+
+  for (const char* tool : {"soffice", "pdftotext"})
+    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  const fs::path out = s.docs() / "libreoffice";
+  fs::create_directories(out);
+  ASSERT_TRUE(platform::replace_file(out / "Transitional.pptx", gui::testing::read_all(data / "tab-stops.pptx")));
+  platform::RunOptions o;
+  o.time_limit = std::chrono::minutes(3);
+  auto run = platform::run_program({"soffice", "-env:UserInstallation=file://" + (out / "profile").string(), "--headless",
+                                    "--convert-to", "pdf", "--outdir", out.string(), file.string(),
+                                    (out / "Transitional.pptx").string()},
+                                   o);
+  ASSERT_TRUE(run && run->exit_code == 0) << (run ? run->err : run.error().message);
+  // Where each word starts, from pdftotext's boxes.
+  const auto starts = [&](const fs::path& pdf) {
+    std::map<std::string, double> x;
+    auto boxes = platform::run_program({"pdftotext", "-bbox", pdf.string(), "-"}, o);
+    if (!boxes) return x;
+    const std::string& t = boxes->out;
+    for (size_t at = t.find("<word xMin=\""); at != std::string::npos; at = t.find("<word xMin=\"", at + 1)) {
+      const size_t gt = t.find('>', at), end = t.find("</word>", at);
+      if (gt == std::string::npos || end == std::string::npos) break;
+      x.try_emplace(t.substr(gt + 1, end - gt - 1), std::atof(t.c_str() + at + 12));
+    }
+    return x;
+  };
+  // Kept for a look: the saved deck and both PDFs.
+  const fs::path kept = fs::path(QUENLOFT_BINARY_DIR) / "artefacts" / "lumivo_ui";
+  fs::create_directories(kept);
+  for (const fs::path& f : {file, out / "Spalten.pdf", out / "Transitional.pdf"})
+    fs::copy_file(f, kept / ("strict_tabs_" + f.filename().string()), fs::copy_options::overwrite_existing);
+  auto ours = starts(out / "Spalten.pdf"), theirs = starts(out / "Transitional.pdf");
+  ASSERT_TRUE(ours.contains("Name") && ours.contains("Wert") && theirs.contains("Wert")) << "no words in the PDFs";
+  EXPECT_NEAR(ours["Wert"] - ours["Name"], theirs["Wert"] - theirs["Name"], 1.0) << "the first tab stop, 2 in";
+  EXPECT_GT(ours["Wert"] - ours["Name"], 100.0) << "not at the default tab of 1 in";
+  EXPECT_TRUE(ours.contains("X")) << "what was typed";
 }
 
 }  // namespace

@@ -318,6 +318,14 @@ TEST(Xml, MarkupOfAnElementStandsOnItsOwn) {
   const std::string t = xml::markup_of(doc->root().find("t"), outside);
   EXPECT_EQ(t, R"(<w:t xml:space="preserve"> x &lt; y </w:t>)");
   EXPECT_EQ(ends, std::vector<std::size_t>{t.size()});
+  // Its own declarations the surroundings make as well are left out too,
+  // those below it stay.
+  outside.declared_outside = [](std::string_view prefix, std::string_view uri) { return prefix == "m" || uri == "urn:q"; };
+  EXPECT_TRUE(xml::markup_of(doc->root(), outside)
+                  .starts_with(R"(<w:document xmlns:w="urn:w" xmlns:r="urn:r" xmlns:mc="urn:mc-unused" )"
+                               R"(xmlns:wps="urn:wps" xmlns:x="urn:x"><w:body>)"))
+      << xml::markup_of(doc->root(), outside);
+  EXPECT_NE(xml::markup_of(doc->root(), outside).find(R"(<q xmlns="urn:q">)"), std::string::npos);
   EXPECT_EQ(xml::start_tag_of(doc->root().find("pict")), R"(<w:pict r:id="rId7" w:t="a&amp;&quot;b" xmlns:w="urn:w" xmlns:r="urn:r">)");
 }
 

@@ -6,6 +6,7 @@
 #include <deque>
 #include <map>
 
+#include "shared/platform/ooxml_strict.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/docx/write_body.hpp"
 
@@ -13,7 +14,6 @@ namespace vantrel_doc::docx {
 
 namespace {
 
-constexpr std::string_view kStrictBase = "http://purl.oclc.org/ooxml/";
 constexpr std::string_view kStrictRelationships = "http://purl.oclc.org/ooxml/officeDocument/relationships/";
 constexpr std::string_view kRelationships = "http://schemas.openxmlformats.org/officeDocument/2006/relationships";
 constexpr std::string_view kMainNs = "http://schemas.openxmlformats.org/wordprocessingml/2006/main";
@@ -296,37 +296,7 @@ std::vector<std::string> kept_children(DocxReadContext& ctx, std::string_view pa
 
 }  // namespace
 
-std::string_view transitional_uri(std::string_view uri) {
-  if (!uri.starts_with(kStrictBase)) return {};
-  static const std::map<std::string_view, std::string_view> kTwins = {
-      {"http://purl.oclc.org/ooxml/wordprocessingml/main", kMainNs},
-      {"http://purl.oclc.org/ooxml/officeDocument/relationships", kRelationships},
-      {"http://purl.oclc.org/ooxml/drawingml/main", "http://schemas.openxmlformats.org/drawingml/2006/main"},
-      {"http://purl.oclc.org/ooxml/drawingml/wordprocessingDrawing",
-       "http://schemas.openxmlformats.org/drawingml/2006/wordprocessingDrawing"},
-      {"http://purl.oclc.org/ooxml/drawingml/picture", "http://schemas.openxmlformats.org/drawingml/2006/picture"},
-      {"http://purl.oclc.org/ooxml/drawingml/chart", "http://schemas.openxmlformats.org/drawingml/2006/chart"},
-      {"http://purl.oclc.org/ooxml/drawingml/chartDrawing", "http://schemas.openxmlformats.org/drawingml/2006/chartDrawing"},
-      {"http://purl.oclc.org/ooxml/drawingml/diagram", "http://schemas.openxmlformats.org/drawingml/2006/diagram"},
-      {"http://purl.oclc.org/ooxml/drawingml/lockedCanvas", "http://schemas.openxmlformats.org/drawingml/2006/lockedCanvas"},
-      {"http://purl.oclc.org/ooxml/drawingml/compatibility", "http://schemas.openxmlformats.org/drawingml/2006/compatibility"},
-      {"http://purl.oclc.org/ooxml/officeDocument/math", "http://schemas.openxmlformats.org/officeDocument/2006/math"},
-      {"http://purl.oclc.org/ooxml/officeDocument/extendedProperties",
-       "http://schemas.openxmlformats.org/officeDocument/2006/extended-properties"},
-      {"http://purl.oclc.org/ooxml/officeDocument/customProperties",
-       "http://schemas.openxmlformats.org/officeDocument/2006/custom-properties"},
-      {"http://purl.oclc.org/ooxml/officeDocument/docPropsVTypes",
-       "http://schemas.openxmlformats.org/officeDocument/2006/docPropsVTypes"},
-      {"http://purl.oclc.org/ooxml/officeDocument/customXml", "http://schemas.openxmlformats.org/officeDocument/2006/customXml"},
-      {"http://purl.oclc.org/ooxml/officeDocument/bibliography",
-       "http://schemas.openxmlformats.org/officeDocument/2006/bibliography"},
-      {"http://purl.oclc.org/ooxml/officeDocument/sharedTypes",
-       "http://schemas.openxmlformats.org/officeDocument/2006/sharedTypes"},
-      {"http://purl.oclc.org/ooxml/schemaLibrary/main", "http://schemas.openxmlformats.org/schemaLibrary/2006/main"},
-  };
-  auto it = kTwins.find(uri);
-  return it == kTwins.end() ? std::string_view() : it->second;
-}
+std::string_view transitional_uri(std::string_view uri) { return platform::ooxml::transitional_namespace(uri); }
 
 std::string kept_element_markup(Node element, std::set<std::string>* ids) {
   auto options = transitional_options(ids, false);

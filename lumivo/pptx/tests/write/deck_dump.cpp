@@ -72,11 +72,7 @@ bool has_visible_text(const Shape& s) {
   return false;
 }
 
-bool footer_like(const Shape& s) {
-  if (!s.placeholder) return false;
-  auto k = s.placeholder->kind;
-  return k == lm::PhKind::Date || k == lm::PhKind::Footer || k == lm::PhKind::Number;
-}
+bool footer_like(const Shape& s) { return s.placeholder && s.placeholder->footer_like(); }
 
 bool picture_like(const Shape& s) {
   return std::holds_alternative<Kind::Picture>(s.kind.v) || std::holds_alternative<Kind::Media>(s.kind.v);
@@ -364,7 +360,9 @@ std::optional<Shape> normalize_shape(Shape s, const lm::Deck& deck, float parent
     for (char c : *s.link) l += c == ' ' ? std::string("%20") : std::string(1, c);
     s.link = l.empty() ? std::nullopt : std::optional<std::string>(l);
   }
-  if (layout && s.placeholder && s.text) {
+  // A layout's placeholders go out as prompts, but its date, footer and
+  // number with their own text.
+  if (layout && s.placeholder && !s.placeholder->footer_like() && s.text) {
     lm::Para first = s.text->paras.front().props();
     s.text->paras = {first};
   }
@@ -448,7 +446,7 @@ std::vector<Shape> normalize_list(const std::vector<Shape>& shapes, const lm::De
   std::vector<Shape> out;
   for (const auto& s : shapes) {
     bool keep = true;
-    if (footer_like(s) && (layout || !has_visible_text(s))) keep = false;
+    if (footer_like(s) && !layout && !has_visible_text(s)) keep = false;
     std::optional<Shape> n;
     if (keep) n = normalize_shape(s, deck, 1.0f, layout);
     if (top_index) top_index->push_back(n ? static_cast<int>(out.size()) : -1);
