@@ -21,7 +21,9 @@
 #include "tabrix/kern/xlsx/messages.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
 #include "tabrix/kern/xlsx/shared_strings.hpp"
+#include "tabrix/kern/xlsx/structured_refs.hpp"
 #include "tabrix/kern/xlsx/styles.hpp"
+#include "tabrix/kern/xlsx/uncomputed.hpp"
 #include "tabrix/kern/xlsx/worksheet.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -464,6 +466,9 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       // its meaning (and several sheets' names of one spelling cannot all be kept).
       if (d->attr("localSheetId")) add_loss(losses, ImportLoss::Names);
       auto formula = parse_stored_formula(d->text, false);
+      // A name over a table's columns stands for their cells now.
+      if (!formula)
+        if (auto plain = resolve_structured_refs(d->text, workbook)) formula = parse_stored_formula(*plain, false);
       if (!formula) {
         add_loss(losses, ImportLoss::Names);
         continue;
@@ -475,6 +480,8 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       workbook.names.push_back(DefinedName{std::string(*name), strip_xlpm_prefixes(*formula)});
     }
   }
+
+  note_uncomputed_formulas(workbook, losses);
 
   // 17. The program's own layout part.
   for (const Relationship& r : *package_rels) {
