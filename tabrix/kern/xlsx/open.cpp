@@ -274,6 +274,10 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   SheetReadContext context;
   context.scan_cells = options.scan_cells;
   if (options.progress) context.read_bytes = &options.progress->read;
+  // Another program's General on a formula cell is its own (this program
+  // writes no format there where the formula implies one).
+  context.general_formula_formats = std::none_of(package_rels->begin(), package_rels->end(),
+                                                 [](const Relationship& r) { return r.rel_type == kLayoutRelType; });
   {
     std::optional<PartBytes> theme_bytes;
     if (const Relationship* r = rel_by_type_suffix(*rels, "/theme")) {
