@@ -2,7 +2,8 @@
 // openpyxl: negatives under a number format with [Red] are drawn red in the
 // grid, as in the program's PDF and in other spreadsheets; two quick clicks
 // on cells one above the other select the second cell without opening its
-// editor. Screenshots under build/test/artefacts/tabrix_app/.
+// editor; a message box opens modal to the window it belongs to.
+// Screenshots under build/test/artefacts/tabrix_app/.
 
 #include "tabrix/app/tests/user_session.hpp"
 
@@ -75,6 +76,29 @@ TEST_F(TabrixUser, TwoQuickClicksOnTwoCellsDoNotOpenTheEditor) {
   shot("klicks-getippt.png");
   save_and_wait(file);
   EXPECT_EQ(cells(file, "A1 A2"), "['oben', 'neu']\n");
+}
+
+// A formula the program cannot read, committed with Return: its message box
+// is the desktop's, opened modal to the program's window (so it stays above
+// it and a click on the window cannot add another box beside it).
+TEST_F(TabrixUser, AMessageBoxHoldsItsWindow) {
+  const fs::path file = workbook("meldung.xlsx", "ws['A1'].fill = PatternFill('solid', fgColor='FFFF00')\n");
+  start({file.string()}, "meldung.xlsx");
+  const fs::path png = shot_showing("meldung.png", 255, 255, 0, 200);
+  const Box yellow = find_colour(png, 255, 255, 0);
+  ASSERT_GT(yellow.count, 200);
+  click((yellow.x0 + yellow.x1) / 2, (yellow.y0 + yellow.y1) / 2);
+  type("=1+");
+  keys({"Return"});
+  const auto deadline = gui::testing::deadline_in(60);
+  std::string calls;
+  while (Clock::now() < deadline && calls.find("--text=") == std::string::npos) {
+    pause_ms(100);
+    calls = test::read_text(dir / "aufrufe");
+  }
+  ASSERT_NE(calls.find("--text="), std::string::npos) << "no message box was shown";
+  EXPECT_NE(calls.find("--modal"), std::string::npos) << calls;
+  EXPECT_NE(calls.find("--attach=" + window), std::string::npos) << calls << " (window " << window << ")";
 }
 
 }  // namespace
