@@ -69,13 +69,15 @@ TEST_F(TabrixUser, TwoQuickClicksOnTwoCellsDoNotOpenTheEditor) {
   ASSERT_TRUE(run({"xdotool", "mousemove", std::to_string(x), std::to_string(y1), "click", "1", "mousemove",
                    std::to_string(x), std::to_string(y2), "click", "1"}));
   ASSERT_TRUE(answering());
-  // A cell selected and typed over is replaced; an open editor would add
-  // the typed text to "unten".
+  shot("klicks-zweiter.png");
+  // Right then moves the cell cursor to B2, where the typed text goes; in
+  // an open editor it would end the selected word and add the text to it.
+  keys({"Right"});
   type("neu");
   keys({"Return"});
   shot("klicks-getippt.png");
   save_and_wait(file);
-  EXPECT_EQ(cells(file, "A1 A2"), "['oben', 'neu']\n");
+  EXPECT_EQ(cells(file, "A1 A2 B2"), "['oben', 'unten', 'neu']\n");
 }
 
 // A formula the program cannot read, committed with Return: its message box
