@@ -1,5 +1,8 @@
 #include "shared/platform/dialogs.hpp"
 
+#include <atomic>
+#include <cstdint>
+
 #include <langinfo.h>
 #include <locale.h>
 #include <strings.h>
@@ -32,6 +35,25 @@ std::string title_of(const std::string& own) {
 }
 
 enum class Style { Zenity, Kdialog };
+
+// The X window the dialogs belong to (0: none); set by the GUI frame when
+// one of its windows takes the focus.
+std::atomic<std::uint64_t> parent_window{0};
+
+// A dialog of the window stays above it and keeps its input until answered,
+// instead of opening beside it (where a click on the window hid it and the
+// next message added another box).
+void add_parent(std::vector<std::string>& argv, Style style) {
+  const std::uint64_t parent = parent_window.load();
+  if (parent == 0) return;
+  if (style == Style::Zenity) {
+    argv.push_back("--modal");
+    argv.push_back("--attach=" + std::to_string(parent));
+  } else {
+    argv.push_back("--attach");
+    argv.push_back(std::to_string(parent));
+  }
+}
 
 struct Program {
   std::string path;
@@ -155,6 +177,7 @@ std::vector<std::string> file_argv(const Program& p, const FileDialog& d, Mode m
       argv.push_back("--confirm-overwrite");
     }
     if (mode == Mode::Folder) argv.push_back("--directory");
+    add_parent(argv, p.style);
     if (!title.empty()) argv.push_back("--title=" + title);
     auto start = start_path(d, mode == Mode::Save);
     if (!start.empty()) argv.push_back("--filename=" + start);
@@ -186,6 +209,7 @@ std::vector<std::string> file_argv(const Program& p, const FileDialog& d, Mode m
     argv.push_back("--title");
     argv.push_back(title);
   }
+  add_parent(argv, p.style);
   return argv;
 }
 
@@ -215,6 +239,13 @@ std::optional<std::filesystem::path> single(const std::optional<std::string>& ou
 }
 
 }  // namespace
+
+void set_parent_window(std::uint64_t x11_window) { parent_window.store(x11_window); }
+
+void forget_parent_window(std::uint64_t x11_window) {
+  std::uint64_t expected = x11_window;
+  parent_window.compare_exchange_strong(expected, 0);
+}
 
 void set_program_title(std::string title) {
   std::lock_guard lock(title_mutex);
@@ -273,6 +304,7 @@ Result<std::size_t> message_box(const MessageBox& box) {
       if (buttons.size() == 3) argv.push_back("--extra-button=" + buttons[1]);
     }
     argv.push_back("--no-markup");
+    add_parent(argv, p->style);
     if (!title.empty()) argv.push_back("--title=" + title);
     argv.push_back("--text=" + box.text);
   } else {
@@ -289,6 +321,7 @@ Result<std::size_t> message_box(const MessageBox& box) {
       argv.insert(argv.end(), {"--yes-label", buttons[0], "--no-label", buttons[1], "--cancel-label", buttons[2]});
     }
     if (!title.empty()) argv.insert(argv.end(), {"--title", title});
+    add_parent(argv, p->style);
   }
 
   auto r = run(argv);

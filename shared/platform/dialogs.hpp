@@ -8,6 +8,7 @@
 // program outright ("zenity" or "kdialog" style is taken from its file name).
 // Errors are logged under "platform::dialogs".
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -28,6 +29,11 @@ struct FileFilter {
 // start (the GUI frame sets its application name). Unset, such a dialog is
 // titled by the helper program after itself.
 void set_program_title(std::string title);
+// The X window the dialogs are shown for: they open modal to it and stay
+// above it (0, the start: none). The GUI frame sets its focused window.
+void set_parent_window(std::uint64_t x11_window);
+// The window closes: no longer the parent, when it was.
+void forget_parent_window(std::uint64_t x11_window);
 
 struct FileDialog {
   std::string title;                 // empty: the program's title (set_program_title)

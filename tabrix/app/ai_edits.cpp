@@ -398,6 +398,7 @@ Answer zellen_schreiben(SheetDoc& doc, const Json& a) {
   auto sheet = sheet_of(doc, a);
   if (!sheet) return std::unexpected(sheet.error());
   std::vector<std::pair<tabrix_kern::Pos, std::string>> cells;
+  std::size_t outside = 0;  // given cells past the sheet's edge
   if (a.contains("zellen") && a["zellen"].is_object()) {
     for (const auto& [key, value] : a["zellen"].items()) {
       auto pos = tabrix_kern::parse_pos(key);
@@ -407,13 +408,16 @@ Answer zellen_schreiben(SheetDoc& doc, const Json& a) {
   } else {
     const auto start = tabrix_kern::parse_pos(text_arg(a, "start").value_or("A1"));
     if (!start || !a.contains("inhalt") || !a["inhalt"].is_array()) return std::unexpected("Die Zelle fehlt.");
-    std::uint32_t r = start->row;
+    std::uint64_t r = start->row;
     for (const auto& row : a["inhalt"]) {
-      std::uint32_t c = start->col;
+      std::uint64_t c = start->col;
       const Json line = row.is_array() ? row : Json::array({row});
       for (const auto& value : line) {
         if (r <= kLastRow && c <= kLastCol)
-          cells.push_back({{r, c}, value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump()});
+          cells.push_back({{std::uint32_t(r), std::uint32_t(c)},
+                           value.is_string() ? value.get<std::string>() : value.is_null() ? "" : value.dump()});
+        else
+          ++outside;
         ++c;
       }
       ++r;
@@ -426,10 +430,18 @@ Answer zellen_schreiben(SheetDoc& doc, const Json& a) {
     if (auto stored = tabrix_kern::set_cell_input(copy, *sheet, pos.row, pos.col, text, year); !stored)
       return std::unexpected(tabrix_kern::pos_text(pos.row, pos.col) + ": " + stored.error());
   doc.commit_workbook(std::move(copy));
-  return fmt1("{} Zellen geschrieben.", std::to_string(cells.size()));
+  return cells_written_text(cells.size(), outside);
 }
 
 }  // namespace
+
+std::string cells_written_text(std::size_t written, std::size_t outside) {
+  std::string text = fmt1("{} Zellen geschrieben.", std::to_string(written));
+  if (outside == 1) text += " 1 Zelle lag außerhalb des Blatts und wurde nicht geschrieben.";
+  else if (outside > 1)
+    text += " " + fmt1("{} Zellen lagen außerhalb des Blatts und wurden nicht geschrieben.", std::to_string(outside));
+  return text;
+}
 
 std::expected<std::string, std::string> run_ai_edit(SheetDoc& doc, std::string_view tool, const Json& args,
                                                     const ColumnFit& fit) {

@@ -28,6 +28,11 @@ using ColumnFit = std::function<std::optional<float>(std::size_t sheet, std::uin
 // "tabelle_erstellen", "diagramm_erstellen", "blatt", "zeilen_spalten",
 // "sortieren", "bedingte_formatierung", "dropdown_liste", "filter",
 // "fixieren", "notiz", "name_definieren", "zellen_schreiben".
+// The reply of the tool that writes cells: how many it wrote and, when some
+// of the given cells lay past the sheet's last row or column, how many of
+// them were left out ("{} Zellen geschrieben." alone when none was).
+std::string cells_written_text(std::size_t written, std::size_t outside);
+
 std::expected<std::string, std::string> run_ai_edit(SheetDoc& doc, std::string_view tool, const nlohmann::json& args,
                                                     const ColumnFit& fit = {});
 

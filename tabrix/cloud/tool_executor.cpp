@@ -147,15 +147,18 @@ ToolAnswer zellen_schreiben(SheetDoc& doc, std::size_t sheet, const Json& a) {
   }
   const auto start = tabrix_kern::parse_cell_ref(ai_text_arg(a, "start"));
   const Json* rows = platform::json::member(a, "zeilen");
+  std::size_t outside = 0;  // cells of the rows past the sheet's edge, left out
   if (start && start->row <= kLastRow && start->col <= kLastCol && rows && rows->is_array() && !rows->empty()) {
     for (std::size_t i = 0; i < rows->size(); ++i) {
       const std::uint64_t r = std::uint64_t(start->row) + i;
-      if (r > kLastRow) break;
       const Json& line = (*rows)[i];
       if (!line.is_array()) continue;
       for (std::size_t j = 0; j < line.size(); ++j) {
         const std::uint64_t c = std::uint64_t(start->col) + j;
-        if (c > kLastCol) break;
+        if (r > kLastRow || c > kLastCol) {
+          ++outside;
+          continue;
+        }
         entries.push_back({std::uint32_t(r), std::uint32_t(c), line[j]});
       }
     }
@@ -164,7 +167,7 @@ ToolAnswer zellen_schreiben(SheetDoc& doc, std::size_t sheet, const Json& a) {
   for (const Entry& e : entries)
     if (auto fault = write_json_cell(copy, sheet, e.row, e.col, e.value)) return std::unexpected(ai_cell_error(e.row, e.col, *fault));
   doc.commit_workbook(std::move(copy));
-  return fmt1("{} Zellen geschrieben.", std::to_string(entries.size()));
+  return tabrix_app::cells_written_text(entries.size(), outside);
 }
 
 ToolAnswer formatieren(SheetDoc& doc, std::size_t sheet, const Json& a, const tabrix_app::ColumnFit& fit) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "tabrix/grid/autofit.hpp"
 #include "tabrix/grid/grid_view.hpp"
@@ -102,6 +103,11 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
 
   // A press.
   if (ptr.pressed && response.hovered) {
+    st.previous_press_cell = std::exchange(st.press_cell, std::nullopt);
+    if (in_cells) {
+      const auto [r, c] = geo.cell_at(p.x, p.y);
+      st.press_cell = tabrix_kern::Pos{r, c};
+    }
     st.drag = {};
     st.drag.start = p;
     if (auto bar = bar_at(bars, p)) {
@@ -306,7 +312,9 @@ void grid_pointer(SheetApp& app, gui::Frame& frame, const GridGeometry& geo, con
           st.drag = {};
         }
       }
-    } else if (in_cells && !chart_at(geo, p) && !app.cell_edit.open()) {
+    } else if (in_cells && !chart_at(geo, p) && !app.cell_edit.open() && st.press_cell &&
+               st.press_cell == st.previous_press_cell) {
+      // Two quick clicks on different cells are two clicks, not a double one.
       app.begin_cell_edit(std::nullopt, false);
     }
   }

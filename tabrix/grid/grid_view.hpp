@@ -63,6 +63,9 @@ struct GridViewState {
   AxisCache axes;                  // the row and column lookups between frames
   float row_header_w = kRowHeaderWidth;  // as wide as the shown row numbers need
   std::optional<gui::Rect> editor_rect;  // where the in-cell editor stood last frame
+  // The cells of the last two primary presses (none: not on a cell): a
+  // double click opens the editor only where both fell on one cell.
+  std::optional<tabrix_kern::Pos> press_cell, previous_press_cell;
   ShellHooks hooks;
 };
 

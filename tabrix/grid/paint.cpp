@@ -215,12 +215,29 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     bool bold = style.bold || (job.cond && job.cond->bold) || header_or_footer;
     Font font = cell_font(size, bold, style.italic);
 
+    // A date function's result in a General cell shows as a date.
+    const std::optional<std::string> shown_code =
+        shows_formula ? std::nullopt
+                      : tabrix_kern::shown_number_format(ctx.workbook, ctx.sheet, job.row, job.col, job.value);
+    tabrix_kern::FormattedValue formatted;
+    if (shows_formula)
+      formatted.text = std::string(job.value.as_text());
+    else
+      formatted = tabrix_kern::format_value(
+          job.value, shown_code ? std::optional<std::string_view>(*shown_code) : std::nullopt);
+    std::string text = std::move(formatted.text);
+
     Color colour;
     bool has_link = links_has(job.row, job.col);
     const auto& header_text = job.band == Band::Header ? table_styles[job.table].header_text : std::nullopt;
     std::optional<Rgb> darkable;  // rules 3 and 4, which dark mode may lighten
     if (job.cond && job.cond->text) {
       colour = Color::rgb(*job.cond->text);
+    } else if (formatted.colour) {
+      // The number format's colour ([Red] for negatives) wins over the
+      // cell's own, as in the PDF and in other spreadsheets.
+      colour = Color::rgb(*formatted.colour);
+      darkable = formatted.colour;
     } else if (has_link) {
       colour = pal(palette, kAccent);
     } else if (header_text) {
@@ -236,15 +253,6 @@ void cell_painter(const CellPaintContext& ctx, gui::TextEngine& engine, DrawList
     }
     if (dark && darkable && is_darkish(*darkable) && !job.own_fill) colour = pal(palette, kText);
 
-    // A date function's result in a General cell shows as a date.
-    const std::optional<std::string> shown_code =
-        shows_formula ? std::nullopt
-                      : tabrix_kern::shown_number_format(ctx.workbook, ctx.sheet, job.row, job.col, job.value);
-    std::string text = shows_formula ? std::string(job.value.as_text())
-                                     : tabrix_kern::format_value(job.value, shown_code
-                                                                                ? std::optional<std::string_view>(*shown_code)
-                                                                                : std::nullopt)
-                                           .text;
     gui::Rect box{{job.rect.min.x + 5 * z, job.rect.min.y + 2 * z}, {job.rect.max.x - 5 * z, job.rect.max.y - 2 * z}};
     float box_w = box.width();
     int align = style.h_align;

@@ -108,26 +108,12 @@ std::string pdf_escape(std::string_view utf8) {
   return out;
 }
 
-std::string pdf_text_op(std::string_view utf8) {
-  constexpr std::string_view kEuro = "\xE2\x82\xAC";
-  if (utf8.find(kEuro) == std::string_view::npos) return "(" + pdf_escape(utf8) + ") Tj";
-  std::string out = "[";
-  std::size_t from = 0;
-  for (std::size_t at = utf8.find(kEuro); at != std::string_view::npos; at = utf8.find(kEuro, from)) {
-    out += "(" + pdf_escape(utf8.substr(from, at + kEuro.size() - from)) + ") -188 ";
-    from = at + kEuro.size();
-  }
-  out += "(" + pdf_escape(utf8.substr(from)) + ")] TJ";
-  return out;
-}
+std::string pdf_text_op(std::string_view utf8) { return "(" + pdf_escape(utf8) + ") Tj"; }
 
 float pdf_text_width(std::string_view utf8, bool bold, float size) {
   const std::uint16_t* widths = bold ? kHelveticaBoldWidths : kHelveticaWidths;
   std::uint64_t units = 0;
-  for_each_char(utf8, [&](char32_t c) {
-    units += widths[win_ansi_code(c)];
-    if (c == 0x20AC) units += 188;
-  });
+  for_each_char(utf8, [&](char32_t c) { units += widths[win_ansi_code(c)]; });
   return size * float(units) / 1000.0f;
 }
 

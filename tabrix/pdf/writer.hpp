@@ -36,7 +36,7 @@ std::uint8_t win_ansi_code(char32_t c);
 bool fits_win_ansi(std::string_view utf8);
 // The text's WinAnsi bytes for the inside of a literal string.
 std::string pdf_escape(std::string_view utf8);
-// "(...) Tj", or a TJ array that moves text after each euro sign 0.188 em on.
+// "(...) Tj": every character, the euro sign too, advances by its own width.
 std::string pdf_text_op(std::string_view utf8);
 // Helvetica (or Helvetica-Bold) width at the size; oblique faces measure upright.
 float pdf_text_width(std::string_view utf8, bool bold, float size);

@@ -14,6 +14,7 @@
 #include "tabrix/grid/formula_check.hpp"
 #include "tabrix/kern/base/language.hpp"
 #include "tabrix/kern/base/unicode.hpp"
+#include "tabrix/kern/formula/rewrite.hpp"
 #include "tabrix/kern/formula/writer.hpp"
 #include "tabrix/kern/input/typed_input.hpp"
 #include "tabrix/ui/host.hpp"
@@ -83,7 +84,12 @@ CommitOutcome commit(SheetApp& app, dlg::DefineName& d) {
   if (!valid_defined_name(name) || !parsed)
     return box("Der Name darf nur Buchstaben, Ziffern, _ und . enthalten und kein Zellbezug sein; der Bezug muss gültig sein.",
                "Namen definieren");
-  tabrix_app::define_name(app.doc, name, tabrix_kern::Formula::from_node(std::move(*parsed)));
+  // Relative parts are typed relative to the cursor's cell, as other
+  // spreadsheets take them, and kept relative to A1 as the file stores them.
+  const tabrix_app::SheetSelection& at = app.doc.selection;
+  tabrix_app::define_name(app.doc, name,
+                          tabrix_kern::Formula::from_node(tabrix_kern::shift_relative_refs(
+                              *parsed, -std::int64_t(at.cursor_row), -std::int64_t(at.cursor_col), true)));
   return applied();
 }
 

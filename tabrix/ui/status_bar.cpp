@@ -153,10 +153,13 @@ std::optional<Notice> current_notice(const SheetApp& app) {
     const auto loss = tabrix_kern::xlsx::ImportLoss(code);
     std::string name = tabrix_kern::xlsx::import_loss_text(loss);
     std::string with = tabrix_kern::xlsx::import_loss_text_after_with(loss);
-    // Formulas that were dropped are named by their cells (the first three),
-    // so the user can find them.
-    const std::vector<std::string>& cells = doc.workbook.unread_formula_cells;
-    if (loss == tabrix_kern::xlsx::ImportLoss::Formulas && !cells.empty()) {
+    // Formulas that were dropped, or that call what Tabrix lacks, are named
+    // by their cells (the first three), so the user can find them.
+    const std::vector<std::string>& cells = loss == tabrix_kern::xlsx::ImportLoss::Uncomputed
+                                                ? doc.workbook.uncomputed_formula_cells
+                                                : doc.workbook.unread_formula_cells;
+    if ((loss == tabrix_kern::xlsx::ImportLoss::Formulas || loss == tabrix_kern::xlsx::ImportLoss::Uncomputed) &&
+        !cells.empty()) {
       std::string listed;
       for (std::size_t i = 0; i < cells.size() && i < 3; ++i) listed += (i ? ", " : "") + cells[i];
       if (cells.size() > 3) listed = translate_ui_fmt("{} und mehr", listed);

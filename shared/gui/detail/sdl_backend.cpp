@@ -27,6 +27,7 @@
 #include "shared/gui/detail/key_translation.hpp"
 #include "shared/gui/detail/x11_errors.hpp"
 #include "shared/gui/detail/x11_selection.hpp"
+#include "shared/platform/dialogs.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/threads.hpp"
 
@@ -265,6 +266,8 @@ class SdlBackend final : public Backend {
       drop_kept(*it->second);
     }
     by_sdl_id_.erase(it->second->sdl_id);
+    // Dialogs are not attached to a window that is gone.
+    if (auto xid = x11_window_id(it->second->window)) platform::dialogs::forget_parent_window(*xid);
     SDL_DestroyWindow(it->second->window);
     windows_.erase(it);
   }
@@ -998,6 +1001,9 @@ class SdlBackend final : public Backend {
             x_mods_.reset();
             x_down_.clear();
             push(e.window.windowID, WindowFocusEvent{true});
+            // The desktop's dialogs open modal to the window in front.
+            if (Win* w = win(*id))
+              if (auto xid = x11_window_id(w->window)) platform::dialogs::set_parent_window(*xid);
             break;
           case SDL_WINDOWEVENT_FOCUS_LOST:
             mods_.reset();

@@ -164,6 +164,13 @@ void X11Selection::offer(std::string_view html, std::string_view text) {
   (void)!write(state_->wake[1], "x", 1);
 }
 
+std::optional<std::uint64_t> x11_window_id(SDL_Window* window) {
+  SDL_SysWMinfo wm;
+  SDL_VERSION(&wm.version);
+  if (!SDL_GetWindowWMInfo(window, &wm) || wm.subsystem != SDL_SYSWM_X11) return std::nullopt;
+  return std::uint64_t(wm.info.x11.window);
+}
+
 std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y) {
   SDL_SysWMinfo wm;
   SDL_VERSION(&wm.version);

@@ -5,6 +5,7 @@
 // of their own, so only that thread touches the connection.
 
 #include <memory>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -37,6 +38,9 @@ class X11Selection {
 // whether its primary button is down; none when the window is not on X11.
 // SDL's own global state is not refreshed for every pointer source.
 std::optional<bool> x11_pointer(SDL_Window* window, int& x, int& y);
+
+// The X window behind an SDL window; none when it is not on X11.
+std::optional<std::uint64_t> x11_window_id(SDL_Window* window);
 
 // A key event as the X server told it, which SDL passes on just before its
 // own. Keys that come within a millisecond of each other leave SDL's own

@@ -148,6 +148,26 @@ TEST_F(Dialogs, ThreeButtonQuestionMapsEveryAnswer) {
   EXPECT_TRUE(has("--extra-button=Nicht sichern"));
 }
 
+// With the window they belong to known, boxes and file dialogs open modal
+// to it and stay above it, in either helper.
+TEST_F(Dialogs, DialogsHoldTheirWindow) {
+  dialogs::set_parent_window(0x2a00007);
+  for (const char* helper : {"zenity", "kdialog"}) {
+    use(helper);
+    const bool zenity = std::string_view(helper) == "zenity";
+    dialogs::MessageBox box;
+    box.text = "Nicht gesichert.";
+    ASSERT_TRUE(dialogs::message_box(box).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--modal") && has("--attach=44040199") : has("--attach") && has("44040199")) << helper;
+    ASSERT_TRUE(dialogs::open_file({}).has_value()) << helper;
+    EXPECT_TRUE(zenity ? has("--modal") && has("--attach=44040199") : has("--attach") && has("44040199")) << helper;
+  }
+  dialogs::set_parent_window(0);
+  use("zenity");
+  ASSERT_TRUE(dialogs::message_box({}).has_value());
+  EXPECT_FALSE(has("--modal"));
+}
+
 TEST_F(Dialogs, KdialogStyle) {
   use("kdialog");
   write("code.txt", "2");

@@ -139,6 +139,18 @@ TEST(TabrixCloudToolExecutor, AnswersErrorsAndSteps) {
   }
 }
 
+// Rows given past the sheet's last row are left out, and the reply says so.
+TEST(TabrixCloudToolExecutor, RowsPastTheLastRowAreNamedInTheReply) {
+  auto app = blank_app();
+  auto got = call(*app, "zellen_schreiben", R"({"start":"A1048576","zeilen":[["oben"],["unten","daneben"]]})");
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(*got, "1 Zellen geschrieben. 2 Zellen lagen außerhalb des Blatts und wurden nicht geschrieben.");
+  EXPECT_EQ(app->doc.workbook.sheets[0].content_at(1048575, 0).value().as_text(), "oben");
+  got = call(*app, "zellen_schreiben", R"({"start":"XFD1","zeilen":[["rechts","weiter"]]})");
+  ASSERT_TRUE(got) << got.error();
+  EXPECT_EQ(*got, "1 Zellen geschrieben. 1 Zelle lag außerhalb des Blatts und wurde nicht geschrieben.");
+}
+
 TEST(TabrixCloudToolExecutor, WritesTypedAndJsonValues) {
   auto app = blank_app();
   ASSERT_TRUE(call(*app, "formatieren", R"({"bereich":"D1","fett":true})"));

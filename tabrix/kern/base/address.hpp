@@ -36,6 +36,21 @@ struct Area {
   static Area unite(const Area& a, const Area& b);
 };
 
+// A corner moved by (drow, dcol): none where it leaves the sheet, or, with
+// `wrap`, taken round the sheet's edges (a defined name's relative
+// references, stored relative to A1, read so from the cell that uses it).
+inline std::optional<Pos> shift_corner(std::uint32_t row, std::uint32_t col, std::int64_t drow, std::int64_t dcol,
+                                       bool wrap) {
+  std::int64_t r = std::int64_t(row) + drow;
+  std::int64_t c = std::int64_t(col) + dcol;
+  if (wrap) {
+    r = ((r % kMaxRows) + kMaxRows) % kMaxRows;
+    c = ((c % kMaxCols) + kMaxCols) % kMaxCols;
+  }
+  if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
+  return Pos{std::uint32_t(r), std::uint32_t(c)};
+}
+
 struct CellRefText {
   std::uint32_t row = 0;
   std::uint32_t col = 0;

@@ -115,9 +115,13 @@ struct EvalContext {
   const CellHashMap<Operand>* prior_arrays = nullptr;
   std::uint64_t work_left = kMaxFormulaWork;  // of the formula being evaluated
   // The offsets by which the shared tree being evaluated is moved
-  // (Formula::row_shift, col_shift); 0 for names and trees of their own.
+  // (Formula::row_shift, col_shift); 0 for trees of their own.
   std::int64_t row_shift = 0;
   std::int64_t col_shift = 0;
+  // Inside a defined name: its relative references are stored relative to
+  // A1 and taken relative to the calling cell (the shifts are its row and
+  // column), wrapping at the sheet's edges as the file format has it.
+  bool shift_wraps = false;
   // The formula being evaluated keeps the meaning of files from before
   // dynamic arrays (Formula::legacy).
   bool legacy = false;

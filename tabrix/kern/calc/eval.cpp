@@ -417,8 +417,6 @@ std::optional<std::uint64_t> sheet_index_by_name(const EvalContext& ctx, std::st
   return it->second;
 }
 
-namespace {
-
 // Local scope, then defined names; none when the name is not defined.
 //
 // A defined name reached with an empty local scope is evaluated once per
@@ -459,12 +457,15 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
   const std::uint64_t uses_before = ctx.dynamic_uses;
   ctx.name_stack.push_back(key);
   ctx.names_in_progress.insert(key);
-  // A name's tree is its own, never moved with the calling formula.
-  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, 0);
-  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, 0);
+  // A name's relative references follow the cell that uses it (a name
+  // over $B1 used in C4 reads B4), not the calling formula's offsets.
+  const std::int64_t saved_row_shift = std::exchange(ctx.row_shift, ctx.current.row);
+  const std::int64_t saved_col_shift = std::exchange(ctx.col_shift, ctx.current.col);
+  const bool saved_wraps = std::exchange(ctx.shift_wraps, true);
   Operand result = evaluate(ctx, *tree);
   ctx.row_shift = saved_row_shift;
   ctx.col_shift = saved_col_shift;
+  ctx.shift_wraps = saved_wraps;
   ctx.names_in_progress.erase(key);
   ctx.name_stack.pop_back();
   if (cacheable && ctx.context_reads == reads_before && ctx.unstable == unstable_before &&
@@ -472,8 +473,6 @@ std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name) {
     ctx.name_cache.emplace(cache_key, result);
   return result;
 }
-
-}  // namespace
 
 Operand apply_lambda(EvalContext& ctx, const LambdaPtr& lambda, std::vector<Operand> arguments) {
   if (arguments.size() > lambda->params.size()) return Operand::error(ErrorCode::Value);
@@ -509,12 +508,11 @@ std::optional<std::uint64_t> ref_sheet(EvalContext& ctx, const RefCorner& corner
 
 // A corner of the shared tree moved by the formula's offsets; none when it
 // leaves the sheet (the moved formula holds #REF! there).
-std::optional<Pos> moved_corner(const EvalContext& ctx, std::uint32_t row, std::uint32_t col, bool row_abs,
+std::optional<Pos> moved_corner(EvalContext& ctx, std::uint32_t row, std::uint32_t col, bool row_abs,
                                 bool col_abs) {
-  std::int64_t r = std::int64_t(row) + (row_abs ? 0 : ctx.row_shift);
-  std::int64_t c = std::int64_t(col) + (col_abs ? 0 : ctx.col_shift);
-  if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
-  return Pos{std::uint32_t(r), std::uint32_t(c)};
+  // A name's result then depends on the calling cell: it is not cached.
+  if (ctx.shift_wraps && !(row_abs && col_abs)) ++ctx.context_reads;
+  return shift_corner(row, col, row_abs ? 0 : ctx.row_shift, col_abs ? 0 : ctx.col_shift, ctx.shift_wraps);
 }
 
 template <class Rule>
@@ -671,7 +669,7 @@ Operand evaluate_node(EvalContext& ctx, const Node& node) {
       const auto& at = node.as<node::CellRef>()->at;
       auto sheet = ref_sheet(ctx, at);
       if (!sheet) return Operand::error(ErrorCode::Ref);
-      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+      if (ctx.row_shift != 0 || ctx.col_shift != 0 || ctx.shift_wraps) {
         auto moved = moved_corner(ctx, at.row, at.col, at.row_abs, at.col_abs);
         if (!moved) return Operand::error(ErrorCode::Ref);
         return RefOperand{*sheet, Area::cell(moved->row, moved->col)};
@@ -682,7 +680,7 @@ Operand evaluate_node(EvalContext& ctx, const Node& node) {
       const auto& range = *node.as<node::Range>();
       auto sheet = ref_sheet(ctx, range.from);
       if (!sheet) return Operand::error(ErrorCode::Ref);
-      if (ctx.row_shift != 0 || ctx.col_shift != 0) {
+      if (ctx.row_shift != 0 || ctx.col_shift != 0 || ctx.shift_wraps) {
         // As shift_relative_refs moves it: whole columns keep their rows,
         // whole rows their columns.
         const bool whole_column = is_whole_column_range(range);

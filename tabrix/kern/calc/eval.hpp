@@ -28,6 +28,10 @@ Operand evaluate(EvalContext& ctx, const Node& node);
 Value apply_binary_op(BinaryOp op, const Value& left, const Value& right);
 Operand apply_lambda(EvalContext& ctx, const LambdaPtr& lambda, std::vector<Operand> arguments);
 std::optional<std::uint64_t> sheet_index_by_name(const EvalContext& ctx, std::string_view name);
+// What a name stands for where the formula being evaluated stands: a LET or
+// LAMBDA binding, else the workbook's defined name (its relative references
+// taken from the calling cell); none when the name is not defined.
+std::optional<Operand> resolve_name(EvalContext& ctx, std::string_view name);
 
 // ---------------------------------------------------------------------------
 // [SECTION] coercions

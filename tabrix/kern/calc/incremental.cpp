@@ -73,12 +73,14 @@ class ReadCollector {
     for (std::size_t i = 0; i < wb.names.size(); ++i) names_.emplace(lower_full(wb.names[i].name), i);
   }
 
-  void collect(const Formula& formula, std::uint64_t sheet, FormulaReads& out) {
+  // The reads of the formula of the cell at (row, col) of `sheet`.
+  void collect(const Formula& formula, std::uint64_t sheet, std::uint32_t row, std::uint32_t col, FormulaReads& out) {
     out.ranges.clear();
     out.is_volatile = false;
     out.random = false;
     if (!formula.shared_tree) return;
     sheet_ = sheet;
+    cell_ = Pos{row, col};
     row_shift_ = formula.row_shift;
     col_shift_ = formula.col_shift;
     out_ = &out;
@@ -105,25 +107,25 @@ class ReadCollector {
   }
 
   std::optional<Pos> moved(std::uint32_t row, std::uint32_t col, bool row_abs, bool col_abs) const {
-    std::int64_t r = std::int64_t(row) + (row_abs ? 0 : row_shift_);
-    std::int64_t c = std::int64_t(col) + (col_abs ? 0 : col_shift_);
-    if (r < 0 || r > std::int64_t(kLastRow) || c < 0 || c > std::int64_t(kLastCol)) return std::nullopt;
-    return Pos{std::uint32_t(r), std::uint32_t(c)};
+    return shift_corner(row, col, row_abs ? 0 : row_shift_, col_abs ? 0 : col_shift_, wraps_);
   }
 
   void name(std::string_view text, int depth) {
     if (names_.empty()) return;
     auto it = names_.find(lower_full(text));
     if (it == names_.end()) return;
-    // A name's tree is read once per formula; its own references do not move.
+    // A name's tree is read once per formula; its relative references
+    // follow the formula's cell, as evaluation takes them.
     if (!names_seen_.insert(it->second).second) return;
     const auto& tree = wb_.names[it->second].formula.shared_tree;
     if (!tree) return;
-    const std::int64_t saved_row = std::exchange(row_shift_, 0);
-    const std::int64_t saved_col = std::exchange(col_shift_, 0);
+    const std::int64_t saved_row = std::exchange(row_shift_, cell_.row);
+    const std::int64_t saved_col = std::exchange(col_shift_, cell_.col);
+    const bool saved_wraps = std::exchange(wraps_, true);
     walk(*tree, depth + 1);
     row_shift_ = saved_row;
     col_shift_ = saved_col;
+    wraps_ = saved_wraps;
   }
 
   // The area a reference node names; none when it names no cells.
@@ -140,7 +142,7 @@ class ReadCollector {
     if (!sheet) return std::nullopt;
     const bool whole_column = is_whole_column_range(*range);
     const bool whole_row = !whole_column && is_whole_row_range(*range);
-    const bool shifted = row_shift_ != 0 || col_shift_ != 0;
+    const bool shifted = row_shift_ != 0 || col_shift_ != 0 || wraps_;
     auto from = moved(range->from.row, range->from.col, range->from.row_abs || whole_column || !shifted,
                       range->from.col_abs || whole_row || !shifted);
     auto to = moved(range->to.row, range->to.col, range->to.row_abs || whole_column || !shifted,
@@ -250,6 +252,8 @@ class ReadCollector {
   std::unordered_map<std::string, std::size_t> names_;  // first index in list order, as evaluation takes it
   std::unordered_set<std::size_t> names_seen_;
   std::uint64_t sheet_ = 0;
+  Pos cell_;
+  bool wraps_ = false;
   std::int64_t row_shift_ = 0;
   std::int64_t col_shift_ = 0;
   FormulaReads* out_ = nullptr;
@@ -818,7 +822,7 @@ DependencyIndex build_index(const Workbook& workbook, std::size_t /*formulas*/) 
     for (const auto& [pos, cell] : workbook.sheets[s].cells) {
       const Formula* f = cell.content.formula();
       if (!f || !f->has_tree()) continue;
-      collector.collect(*f, s, reads);
+      collector.collect(*f, s, pos.row, pos.col, reads);
       // Volatile formulas, random numbers and large ranges are kept each
       // on its own: the update looks them up by formula.
       bool alike = !reads.is_volatile && !reads.random && !reads.ranges.empty();
@@ -1082,12 +1086,12 @@ bool IncrementalRecalc::update(const Workbook& workbook, RecalcResult& results, 
     for (const Change& c : changes) {
       if (c.was_formula) {
         old_reads.collect(*formula_with_tree(before.sheets[c.key.sheet], Pos{c.key.row, c.key.col}), c.key.sheet,
-                          reads);
+                          c.key.row, c.key.col, reads);
         index.remove(c.key, reads);
       }
       if (c.is_formula) {
         new_reads.collect(*formula_with_tree(workbook.sheets[c.key.sheet], Pos{c.key.row, c.key.col}),
-                          c.key.sheet, reads);
+                          c.key.sheet, c.key.row, c.key.col, reads);
         index.add(c.key, reads);
       }
     }

@@ -166,16 +166,16 @@ std::optional<AxisRefSpan> own_sheet_ref_span(const Node& tree, Axis axis) {
 }
 
 // ---------------------------------------------------------------------------
-Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol) {
+Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol, bool wrap) {
   struct Rule : RuleBase {
     std::int64_t drow, dcol;
+    bool wrap;
     // false when the corner leaves the sheet
     bool move(RefCorner& c) const {
-      std::int64_t r = std::int64_t(c.row) + (c.row_abs ? 0 : drow);
-      std::int64_t k = std::int64_t(c.col) + (c.col_abs ? 0 : dcol);
-      if (!valid_row(r) || !valid_col(k)) return false;
-      c.row = std::uint32_t(r);
-      c.col = std::uint32_t(k);
+      auto moved = shift_corner(c.row, c.col, c.row_abs ? 0 : drow, c.col_abs ? 0 : dcol, wrap);
+      if (!moved) return false;
+      c.row = moved->row;
+      c.col = moved->col;
       return true;
     }
     std::optional<Node> operator()(const Node& n) const {
@@ -199,6 +199,7 @@ Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol)
   } rule;
   rule.drow = drow;
   rule.dcol = dcol;
+  rule.wrap = wrap;
   return walk(tree, rule, 1);
 }
 

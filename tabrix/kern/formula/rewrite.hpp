@@ -22,7 +22,9 @@ struct CollectedRef {
 };
 
 std::vector<CollectedRef> collect_references(const Node& tree);
-Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol);
+// With `wrap`, corners leaving the sheet come in at its other edge, as a
+// defined name's relative references are stored relative to A1.
+Node shift_relative_refs(const Node& tree, std::int64_t drow, std::int64_t dcol, bool wrap = false);
 Node transpose_refs(const Node& tree, std::uint32_t source_row, std::uint32_t source_col, std::uint32_t dest_row,
                     std::uint32_t dest_col);
 // new_name none: the sheet was deleted and its references become #REF!.

@@ -470,8 +470,13 @@ Operand fn_indirect(EvalContext& ctx, std::span<const Node> args) {
   for (char ch : s)
     if (ch != '$') rest.push_back(ch);
   auto area = parse_area(rest);
-  if (!area) return error_operand(ErrorCode::Ref);
-  return RefOperand{sheet, *area};
+  if (area) return RefOperand{sheet, *area};
+  // A defined name that stands for cells; a sheet before it names no sheet
+  // of its own here, as names are workbook-wide.
+  if (s.size() == text->view().size()) {
+    if (auto named = resolve_name(ctx, s); named && named->ref()) return std::move(*named);
+  }
+  return error_operand(ErrorCode::Ref);
 }
 
 template <bool Row>

@@ -9,6 +9,8 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <numbers>
 
 #include "tabrix/kern/functions/lifting.hpp"
@@ -114,8 +116,17 @@ NumberResult r_trunc(double x, double d) { return round_digits<Digits::Down>(x, 
 NumberResult r_round(double x, double d) { return round_digits<Digits::Nearest>(x, d); }
 NumberResult r_roundup(double x, double d) { return round_digits<Digits::Up>(x, d); }
 
-double round_up_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::ceil(q - snap_tolerance(q)); }
-double round_down_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::floor(q + snap_tolerance(q)); }
+// The quotient of a rounding to multiples as other spreadsheets compare it,
+// at 15 significant digits: 0.1 over 0.0999999999999996 is one step, not two,
+// and 0.3 over 0.1 three, while 1.00000000000004 is more than one.
+double quotient_at_15_digits(double q) {
+  if (!std::isfinite(q) || std::fabs(q) >= kWhole) return q;
+  char digits[32];
+  std::snprintf(digits, sizeof digits, "%.15g", q);
+  return std::strtod(digits, nullptr);
+}
+double round_up_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::ceil(quotient_at_15_digits(q)); }
+double round_down_quotient(double q) { return std::fabs(q) >= kWhole ? q : std::floor(quotient_at_15_digits(q)); }
 
 NumberResult r_mround(double n, double m) {
   if (m == 0) return 0.0;

@@ -13,9 +13,12 @@
 #include <cmath>
 #include <memory>
 #include <span>
+#include <tuple>
 #include <unordered_map>
+#include <vector>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/numfmt/dates.hpp"
 
 namespace tabrix_kern {
@@ -265,7 +268,10 @@ std::string render_datetime(const FormatSection& section, double x, UiLanguage l
         }
         break;
       }
-      case DatePartKind::AmPm: out += s < 43200 ? "AM" : "PM"; break;
+      case DatePartKind::AmPm:
+        if (p.count == 1) out += s < 43200 ? (p.unit == 'A' ? "A" : "a") : (p.unit == 'A' ? "P" : "p");
+        else out += s < 43200 ? "AM" : "PM";
+        break;
     }
   }
   return out;
@@ -274,10 +280,190 @@ std::string render_datetime(const FormatSection& section, double x, UiLanguage l
 // ---------------------------------------------------------------------------
 // [numbers]
 
+// Integer digits (no leading zeros, empty for 0) laid into the placeholders
+// from the right: a digit where there is one, else '0' for '0', a space for
+// '?' and nothing for '#'; digits beyond the placeholders go with the first.
+// With grouping, a separator stands every three places before a place that
+// shows something: the separator where a digit shows, a space where padding
+// does (" 1,234,567" for ?,??????? as other spreadsheets pad it).
+std::string place_integer(std::string_view digits, std::string_view places, bool thousands, std::string_view group) {
+  const std::size_t m = digits.size(), n = places.size();
+  std::vector<std::string_view> pieces;  // right to left
+  pieces.reserve(2 * std::max(m, n));
+  for (std::size_t i = 0; i < std::max(m, n); ++i) {
+    std::string_view shown;
+    bool digit = true;
+    if (i < m) {
+      shown = digits.substr(m - 1 - i, 1);
+    } else {
+      const char place = places[n - 1 - i];
+      if (place == '#') continue;
+      digit = place == '0';
+      shown = digit ? std::string_view("0") : std::string_view(" ");
+    }
+    if (thousands && i > 0 && i % 3 == 0) pieces.push_back(digit ? group : std::string_view(" "));
+    pieces.push_back(shown);
+  }
+  std::string out;
+  for (auto it = pieces.rbegin(); it != pieces.rend(); ++it) out += *it;
+  return out;
+}
+
+// Where a section holds a fraction ("# ?/?", "?/8", "# ??/100"): its tokens
+// split into the whole number's placeholders, the numerator's, the slash
+// and the denominator's placeholders or fixed denominator.
+struct FractionLayout {
+  std::size_t int_end = 0;      // tokens before it hold the whole number's placeholders (none: improper)
+  bool has_int = false;
+  std::size_t num_begin = 0, num_end = 0;  // numerator placeholders
+  std::size_t slash = 0;                   // the Literal starting with '/'
+  std::size_t den_begin = 0, den_end = 0;  // denominator placeholders (a fixed one's zeros)
+  std::uint64_t fixed = 0;                 // a written denominator
+  std::size_t fixed_digits = 0;            // its characters in the slash literal, after '/'
+};
+
+std::optional<FractionLayout> fraction_layout(const FormatSection& section) {
+  if (section.is_datetime || section.scientific) return std::nullopt;
+  const auto& tokens = section.tokens;
+  for (std::size_t i = 1; i < tokens.size(); ++i) {
+    const FormatToken& t = tokens[i];
+    if (t.kind == FormatTokenKind::DecimalPoint) return std::nullopt;
+    if (t.kind != FormatTokenKind::Literal || t.text.empty() || t.text.front() != '/') continue;
+    if (tokens[i - 1].kind != FormatTokenKind::Digit) return std::nullopt;
+    FractionLayout f;
+    f.slash = i;
+    f.num_end = i;
+    f.num_begin = i;
+    while (f.num_begin > 0 && tokens[f.num_begin - 1].kind == FormatTokenKind::Digit) --f.num_begin;
+    for (std::size_t k = 0; k < f.num_begin; ++k) {
+      if (tokens[k].kind == FormatTokenKind::Digit) {
+        f.has_int = true;
+        f.int_end = k + 1;
+      }
+    }
+    std::string_view rest = std::string_view(t.text).substr(1);
+    while (f.fixed_digits < rest.size() && f.fixed_digits < 9 && rest[f.fixed_digits] >= '0' &&
+           rest[f.fixed_digits] <= '9')
+      f.fixed = f.fixed * 10 + std::uint64_t(rest[f.fixed_digits++] - '0');
+    if (f.fixed_digits > 0) {
+      // The zeros of "/10" and "/100" read as placeholders: they belong to it.
+      f.den_begin = f.den_end = i + 1;
+      if (f.fixed_digits == rest.size())
+        while (f.den_end < tokens.size() && f.fixed < 100000000 && tokens[f.den_end].kind == FormatTokenKind::Digit &&
+               tokens[f.den_end].digit == '0') {
+          f.fixed *= 10;
+          ++f.den_end;
+        }
+      if (f.fixed == 0) return std::nullopt;
+      return f;
+    }
+    if (rest.empty()) {
+      f.den_begin = f.den_end = i + 1;
+      while (f.den_end < tokens.size() && tokens[f.den_end].kind == FormatTokenKind::Digit) ++f.den_end;
+      if (f.den_end > f.den_begin) return f;
+    }
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+// The fraction nearest to x (0 <= x) whose denominator is at most `limit`,
+// the smaller denominator on a tie: continued fractions and the last
+// semiconvergent.
+std::pair<std::uint64_t, std::uint64_t> nearest_fraction(double x, std::uint64_t limit) {
+  std::uint64_t h0 = 0, k0 = 1, h1 = 1, k1 = 0;  // convergents n-2 and n-1
+  double rest = x;
+  for (int step = 0; step < 64; ++step) {
+    const double a_real = std::floor(rest);
+    if (a_real > 1e18) break;
+    const auto a = std::uint64_t(a_real);
+    const std::uint64_t k2 = a * k1 + k0;
+    if (k2 > limit) {
+      // The best semiconvergent within the limit against the last convergent.
+      const std::uint64_t b = k1 == 0 ? 0 : (limit - k0) / k1;
+      const std::uint64_t hs = h0 + b * h1, ks = k0 + b * k1;
+      if (k1 == 0) return {hs, ks};
+      const double e_last = std::fabs(x - double(h1) / double(k1));
+      const double e_semi = ks == 0 ? INFINITY : std::fabs(x - double(hs) / double(ks));
+      return e_semi < e_last ? std::pair{hs, ks} : std::pair{h1, k1};
+    }
+    const std::uint64_t h2 = a * h1 + h0;
+    h0 = h1, k0 = k1, h1 = h2, k1 = k2;
+    const double frac = rest - a_real;
+    if (frac < 1e-12 * std::max(1.0, rest)) break;
+    rest = 1 / frac;
+  }
+  return {h1, k1 == 0 ? 1 : k1};
+}
+
+std::string render_fraction(const FormatSection& section, const FractionLayout& f, double x, UiLanguage language) {
+  const auto& tokens = section.tokens;
+  const double ax = std::fabs(x);
+  if (ax >= 1e15) return format_general_number(x, 10);
+  double whole = f.has_int ? std::floor(ax) : 0;
+  const double rest = ax - whole;
+  std::uint64_t num = 0, den = 1;
+  if (f.fixed) {
+    den = f.fixed;
+    num = std::uint64_t(std::llround(rest * double(den)));
+  } else {
+    std::uint64_t limit = 1;
+    for (std::size_t i = f.den_begin; i < f.den_end && limit < 100000000; ++i) limit *= 10;
+    std::tie(num, den) = nearest_fraction(rest, limit - 1);
+  }
+  if (f.has_int && num == den) {
+    whole += 1;
+    num = 0;
+  }
+  const bool zero_fraction = f.has_int && num == 0;
+  auto places_of = [&](std::size_t begin, std::size_t end) {
+    std::string places;
+    for (std::size_t i = begin; i < end; ++i)
+      if (tokens[i].kind == FormatTokenKind::Digit) places.push_back(tokens[i].digit);
+    return places;
+  };
+  std::string out;
+  if (x < 0 && (whole != 0 || num != 0)) out.push_back('-');
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const FormatToken& t = tokens[i];
+    const bool fraction_part = f.has_int && i >= f.int_end && i < std::max(f.den_end, f.slash + 1);
+    if (zero_fraction && fraction_part) {
+      // A whole number keeps the fraction's width in blanks.
+      if (t.kind == FormatTokenKind::Literal) out.append(count_code_points(t.text), ' ');
+      else if (t.kind == FormatTokenKind::Digit) out.push_back(' ');
+      continue;
+    }
+    if (i == f.slash) {
+      if (f.fixed) out += "/" + std::to_string(f.fixed) + t.text.substr(1 + f.fixed_digits);
+      else out += t.text;
+      continue;
+    }
+    if (f.fixed && i >= f.den_begin && i < f.den_end) continue;
+    if (t.kind == FormatTokenKind::Digit) {
+      if (f.has_int && i + 1 == f.int_end) {
+        const std::string digits = whole == 0 && !zero_fraction ? std::string() : to_fixed(whole, 0);
+        out += place_integer(digits, places_of(0, f.int_end), section.thousands, grouping_separator(language));
+      } else if (i + 1 == f.num_end) {
+        out += place_integer(std::to_string(num), places_of(f.num_begin, f.num_end), false, ",");
+      } else if (i == f.den_begin && !f.fixed) {
+        const std::string digits = std::to_string(den);
+        out += digits;
+        for (std::size_t k = f.den_begin + digits.size(); k < f.den_end; ++k)
+          if (tokens[k].digit == '?') out.push_back(' ');
+      }
+      continue;
+    }
+    if (t.kind == FormatTokenKind::Literal) out += t.text;
+    else if (t.kind == FormatTokenKind::Percent) out.push_back('%');
+  }
+  return out;
+}
+
 std::string render_number(const FormatSection& section, double x, UiLanguage language) {
   for (std::uint32_t i = 0; i < section.percent_count; ++i) x *= 100;
   for (std::uint32_t i = 0; i < section.scale_commas; ++i) x /= 1000;
   if (!std::isfinite(x)) return format_general_number(x, 10);
+  if (auto fraction = fraction_layout(section)) return render_fraction(section, *fraction, x, language);
 
   // Placeholders before and after the point, up to the exponent.
   // Short strings stay in their inline buffer: no allocation for usual codes.
@@ -330,25 +516,9 @@ std::string render_number(const FormatSection& section, double x, UiLanguage lan
 
   // Integer text
   std::size_t lead = int_digits.find_first_not_of('0');
-  std::string int_text = lead == std::string::npos ? std::string() : int_digits.substr(lead);
-  std::size_t zeros = std::size_t(std::count(int_places.begin(), int_places.end(), '0'));
-  if (int_text.size() < zeros) int_text.insert(0, zeros - int_text.size(), '0');
-  std::string_view group = grouping_separator(language);
-  std::size_t visible_chars = int_text.size();
-  if (section.thousands && int_text.size() > 3) {
-    std::string grouped;
-    std::size_t n = int_text.size();
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i > 0 && (n - i) % 3 == 0) {
-        grouped += group;
-        ++visible_chars;
-      }
-      grouped.push_back(int_text[i]);
-    }
-    int_text = std::move(grouped);
-  }
-  std::size_t width = zeros + std::size_t(std::count(int_places.begin(), int_places.end(), '?'));
-  if (visible_chars < width) int_text.insert(0, width - visible_chars, ' ');
+  const std::string int_text =
+      place_integer(lead == std::string::npos ? std::string_view() : std::string_view(int_digits).substr(lead),
+                    int_places, section.thousands, grouping_separator(language));
 
   // Fraction text: trailing zeros give way to '#' and '?' placeholders.
   std::string frac_text = frac_digits;

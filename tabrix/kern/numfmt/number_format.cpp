@@ -159,6 +159,11 @@ class SectionReader {
           date_part(DatePartKind::AmPm, 0);
           return i + 5;
         }
+        // A/P and a/p: one letter, in the case written.
+        if (starts_with_nocase(s_, i, "a/p")) {
+          date_part(DatePartKind::AmPm, 1, ch);
+          return i + 3;
+        }
         literal(s_.substr(i, 1));
         return i + 1;
       case '[': return bracket(i);

@@ -23,8 +23,8 @@ enum class DatePartKind : std::uint8_t { Year, Month, Day, Hour, Minute, Second,
 
 struct DatePart {
   DatePartKind kind = DatePartKind::Year;
-  std::uint8_t count = 0;  // digits or name form; zeros of a SecondFraction
-  char unit = 0;           // 'h', 'm' or 's' for Elapsed
+  std::uint8_t count = 0;  // digits or name form; zeros of a SecondFraction; AmPm: 0 AM/PM, 1 A/P
+  char unit = 0;           // 'h', 'm' or 's' for Elapsed; 'a' or 'A' for A/P
   friend bool operator==(const DatePart&, const DatePart&) = default;
 };
 

@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <limits>
 
 #include "tabrix/kern/base/language.hpp"
+#include "tabrix/kern/tests/calc/calc_test_util.hpp"
 
 namespace tabrix_kern {
 namespace {
@@ -172,6 +174,80 @@ TEST(FormatValue, NamesAndSeparatorsInEveryLanguage) {
     EXPECT_EQ(format_value(Value::number(1234.5), std::nullopt).text, row.general);
     EXPECT_EQ(value_to_text(Value::number(0.1 + 0.2)), row.language == UiLanguage::English ? "0.3" : "0,3");
   }
+}
+
+// Fractions, A/P and "?" padding among grouping, as LibreOffice Calc (en-US)
+// writes them, both as a cell's number format and through TEXT: the rows
+// are what tests/tools/lo_formats.py printed (soffice --headless
+// --convert-to csv of an openpyxl workbook, cell contents as shown); "?\?"
+// keeps the compiler from reading a trigraph.
+const Row kLibreOfficeRows[] = {
+    {1.5, "# ?/?", "1 1/2"},
+    {0.5, "# ?/?", " 1/2"},
+    {2, "# ?/?", "2    "},
+    {0, "# ?/?", "0    "},
+    {-1.25, "# ?/?", "-1 1/4"},
+    {3.14159, "# ?\?/??", "3 14/99"},
+    {0.333, "?/?", "1/3"},
+    {1.5, "?/?", "3/2"},
+    {2.75, "# ?/4", "2 3/4"},
+    {0.1, "# ?/8", " 1/8"},
+    {1.5, "0 ?/?", "1 1/2"},
+    {5.0625, "# ??\?/???", "5   1/16 "},
+    {0.999, "# ?/?", "1    "},
+    {12.34, "# ?\?/100", "12 34/100"},
+    {-0.5, "?/?", "-1/2"},
+    {0.25, "# ?/?", " 1/4"},
+    {-0.25, "# ?/?", "- 1/4"},
+    {0.04, "# ?/?", "0    "},
+    {-2, "# ?/?", "-2    "},
+    {0, "?/?", "0/1"},
+    {1.5, "# ?/??", "1 1/2 "},
+    {1.5, "# ?\?/?", "1  1/2"},
+    {0.75, "0 ?/?", "0 3/4"},
+    {1.5, "$# ?/?", "$1 1/2"},
+    {1.33333333, "# ?/?", "1 1/3"},
+    {100.5, "# ?/?", "100 1/2"},
+    {0.5, "?/2", "1/2"},
+    {1.5, "?/2", "3/2"},
+    {2.5, "# ?/10", "2 5/10"},
+    {0.3, "# ?/10", " 3/10"},
+    {0.6, "hh:mm a/p", "02:24 p"},
+    {0.6, "hh:mm:ss AM/PM", "02:24:00 PM"},
+    {0.6069, "hh:mm:ss a/p", "02:33:56 p"},
+    {0.1, "h a/p", "2 a"},
+    {1234567, "?,???????", " 1,234,567"},
+    {1234567, "#,##0.00", "1,234,567.00"},
+    {12.5, "???.??", " 12.5 "},
+    {0.5, "?.??", " .5 "},
+    {5, "??", " 5"},
+    {1234.5, "?,???.?", "1,234.5"},
+    {7, "0??", "0 7"},
+    {5, "?,???", "    5"},
+    {12345, "???,???,???", "     12,345"},
+    {1234, "??,???,???", "     1,234"},
+    {5, "0,0??", "0,0 5"},
+    {5, "#,#0?", "05"},
+    {1234567, "0,???????", "01,234,567"},
+    {-1234567, "?,???????", "- 1,234,567"},
+    {0, "?,???", "     "},
+    {5, "?,??0", "    5"},
+    {123, "0000,?", "00,123"},
+};
+
+TEST(FormatValue, FractionsAmPmAndPaddingAsLibreOffice) {
+  ScopedUiLanguage english(UiLanguage::English);
+  for (const Row& row : kLibreOfficeRows) {
+    EXPECT_EQ(fmt(row.x, row.code), row.text) << row.x << " with " << row.code;
+    char formula[96];
+    std::snprintf(formula, sizeof formula, "=TEXT(%.17g,\"%s\")", row.x, row.code);
+    EXPECT_EQ(calc_testing::eval_text(formula), row.text) << formula;
+  }
+}
+
+// A/P keeps the case it is written in, as the file's program shows it.
+TEST(FormatValue, AmPmLetterKeepsItsCase) {
+  check(UiLanguage::German, {{0.25, "h:mm A/P", "6:00 A"}, {0.75, "h:mm A/P", "6:00 P"}, {0.75, "hh:mm a/p", "06:00 p"}});
 }
 
 }  // namespace

@@ -463,6 +463,9 @@ struct Workbook {
   std::vector<std::uint8_t> import_codes;  // the XLSX reader's; edits keep them unchanged
   // The first few cells whose formula the reader could not read (Sheet!B3).
   std::vector<std::string> unread_formula_cells;
+  // The first few cells whose formula calls a function or a name the
+  // program lacks (Sheet!B3): their results are not the file's.
+  std::vector<std::string> uncomputed_formula_cells;
   // Cells whose text the reader cut to the longest a cell holds.
   std::uint64_t cut_cell_texts = 0;
   WorkbookFileParts file_parts;

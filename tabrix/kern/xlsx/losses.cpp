@@ -66,6 +66,8 @@ constexpr Localized4 kTexts[kImportLossCount] = {
     {"XML-Zuordnungen", "XML maps", "XML eşlemeleri", "mapowania XML"},
     {"eigene Tabellenformatvorlagen", "custom table styles", "özel tablo stilleri", "niestandardowe style tabel"},
     {"digitale Signaturen", "digital signatures", "dijital imzalar", "podpisy cyfrowe"},
+    {"Formeln, die Tabrix nicht berechnen kann", "formulas Tabrix cannot compute", "Tabrix'ın hesaplayamadığı formüller",
+     "formuły, których Tabrix nie potrafi obliczyć"},
 };
 
 constexpr Localized4 kWithTexts[kImportLossCount] = {
@@ -106,6 +108,8 @@ constexpr Localized4 kWithTexts[kImportLossCount] = {
     {"XML-Zuordnungen", "XML maps", "XML eşlemeleri", "mapowaniami XML"},
     {"eigenen Tabellenformatvorlagen", "custom table styles", "özel tablo stilleri", "niestandardowymi stylami tabel"},
     {"digitalen Signaturen", "digital signatures", "dijital imzalar", "podpisami cyfrowymi"},
+    {"Formeln, die Tabrix nicht berechnen kann", "formulas Tabrix cannot compute", "Tabrix'ın hesaplayamadığı formüller",
+     "formułami, których Tabrix nie potrafi obliczyć"},
 };
 }  // namespace
 

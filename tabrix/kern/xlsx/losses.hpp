@@ -33,8 +33,11 @@ enum class ImportLoss : std::uint8_t {
   XmlMaps = 19,
   TableStyles = 20,
   Signatures = 21,
+  // Formulas read whose functions or names Tabrix lacks: their results would
+  // replace the file's stored values.
+  Uncomputed = 22,
 };
-inline constexpr std::uint8_t kImportLossCount = 22;
+inline constexpr std::uint8_t kImportLossCount = 23;
 
 // Codes appended while reading, in any order and with repeats.
 using LossList = std::vector<std::uint8_t>;

@@ -21,7 +21,9 @@
 #include "tabrix/kern/xlsx/messages.hpp"
 #include "tabrix/kern/xlsx/package.hpp"
 #include "tabrix/kern/xlsx/shared_strings.hpp"
+#include "tabrix/kern/xlsx/structured_refs.hpp"
 #include "tabrix/kern/xlsx/styles.hpp"
+#include "tabrix/kern/xlsx/uncomputed.hpp"
 #include "tabrix/kern/xlsx/worksheet.hpp"
 
 namespace tabrix_kern::xlsx {
@@ -272,6 +274,10 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
   SheetReadContext context;
   context.scan_cells = options.scan_cells;
   if (options.progress) context.read_bytes = &options.progress->read;
+  // Another program's General on a formula cell is its own (this program
+  // writes no format there where the formula implies one).
+  context.general_formula_formats = std::none_of(package_rels->begin(), package_rels->end(),
+                                                 [](const Relationship& r) { return r.rel_type == kLayoutRelType; });
   {
     std::optional<PartBytes> theme_bytes;
     if (const Relationship* r = rel_by_type_suffix(*rels, "/theme")) {
@@ -464,6 +470,9 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       // its meaning (and several sheets' names of one spelling cannot all be kept).
       if (d->attr("localSheetId")) add_loss(losses, ImportLoss::Names);
       auto formula = parse_stored_formula(d->text, false);
+      // A name over a table's columns stands for their cells now.
+      if (!formula)
+        if (auto plain = resolve_structured_refs(d->text, workbook)) formula = parse_stored_formula(*plain, false);
       if (!formula) {
         add_loss(losses, ImportLoss::Names);
         continue;
@@ -475,6 +484,8 @@ Read<Workbook> open_package(std::span<const std::uint8_t> bytes, std::vector<Cac
       workbook.names.push_back(DefinedName{std::string(*name), strip_xlpm_prefixes(*formula)});
     }
   }
+
+  note_uncomputed_formulas(workbook, losses);
 
   // 17. The program's own layout part.
   for (const Relationship& r : *package_rels) {

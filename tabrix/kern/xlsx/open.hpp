@@ -20,6 +20,8 @@
 //   worksheet_rules.cpp    list validations, conditional formats, auto filter
 //   worksheet_objects.cpp  hyperlinks, tables, notes, VML controls
 //   drawing.cpp            the sheet's drawing: charts kept, the rest named as lost
+//   structured_refs.cpp    names over tables' structured references, as cells
+//   uncomputed.cpp         formulas calling what the program lacks, named as lost
 //   losses.cpp             import losses and their texts
 //   messages.cpp           the messages for the user
 

@@ -480,6 +480,8 @@ class CellStore {
         cell.content = CellContent(std::move(*read));
         formulas_.cached.emplace_back(Pos{row, col}, std::move(value));
         is_formula = true;
+        if (context_.general_formula_formats && !cell.style.get().number_format)
+          cell.style = general_formula_style(raw.style_index, cell.style);
       }
     }
     if (!is_formula) {
@@ -511,6 +513,21 @@ class CellStore {
     if (after_last) last_pos_ = pos;
   }
 
+  // The file's General stated on a formula cell: the grid shows the result
+  // in the format its formula implies, but a save writes the cell's own
+  // format back, as the file had it. One shared style per format.
+  StyleRef general_formula_style(std::size_t index, const StyleRef& style) {
+    if (index >= style_refs_->size()) index = style_refs_->size();
+    if (general_formula_styles_.size() <= index) general_formula_styles_.resize(index + 1);
+    auto& slot = general_formula_styles_[index];
+    if (!slot) {
+      CellStyle general = style.get();
+      general.number_format = SharedText("General");
+      slot = StyleRef(general);
+    }
+    return *slot;
+  }
+
   void take_built_cells() {
     if (!building_) return;
     building_ = false;
@@ -522,6 +539,7 @@ class CellStore {
   FormulaReadState& formulas_;
   const std::vector<StyleRef>* style_refs_ = nullptr;
   std::vector<StyleRef> own_style_refs_;
+  std::vector<std::optional<StyleRef>> general_formula_styles_;  // by format index, the last for none
   CellMap::Builder built_;  // the cells while they come in ascending order
   bool building_ = sheet_.cells.empty();
   bool formats_lost_ = false;

@@ -46,6 +46,10 @@ struct SheetReadContext {
   std::vector<StyleRef> style_refs;
   // Rows read by the cell scanner (cell_scanner.hpp) instead of expat.
   bool scan_cells = true;
+  // Formula cells in General get the code "General" stated, so that a save
+  // keeps it instead of the format their formula implies: for files of
+  // other programs, where General is what their cells show.
+  bool general_formula_formats = false;
   // Bytes of worksheet data read so far, counted for a progress bar; may
   // be null. Several sheets are read at once: added atomically.
   std::atomic<std::uint64_t>* read_bytes = nullptr;

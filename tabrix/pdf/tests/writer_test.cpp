@@ -28,11 +28,12 @@ TEST(PdfWriter, TextsAndWidths) {
   EXPECT_EQ(pdf_escape("\u00e4"), "\\344");
   EXPECT_EQ(pdf_escape("\u4e2d"), "?");
   EXPECT_EQ(pdf_escape("\u20ac\u201e\u2026\u2013\u2014\u2122\u0152\u2212\t"), "\\200\\204\\205\\226\\227\\231\\214- ");
-  EXPECT_EQ(pdf_text_op("\u20ac"), "[(\\200) -188 ()] TJ");
-  EXPECT_EQ(pdf_text_op("5 \u20ac netto"), "[(5 \\200) -188 ( netto)] TJ");
+  // The euro sign advances by its own width, as the font draws it: no gap after it.
+  EXPECT_EQ(pdf_text_op("\u20ac"), "(\\200) Tj");
+  EXPECT_EQ(pdf_text_op("5 \u20ac netto"), "(5 \\200 netto) Tj");
   EXPECT_FLOAT_EQ(pdf_text_width("Hello", false, 10), 22.78f);
   EXPECT_FLOAT_EQ(pdf_text_width("Hello", true, 10), 24.45f);
-  EXPECT_FLOAT_EQ(pdf_text_width("\u20ac", false, 10), 7.44f);
+  EXPECT_FLOAT_EQ(pdf_text_width("\u20ac", false, 10), 5.56f);
   EXPECT_FLOAT_EQ(pdf_text_width("\u4e2d", false, 10), pdf_text_width("?", false, 10));
   EXPECT_TRUE(fits_win_ansi("Grüße, 5 €"));
   EXPECT_FALSE(fits_win_ansi("Ağaç"));

@@ -156,9 +156,7 @@ const Listed kListed[] = {
     // counts, averages and products over it differ.
     {kEval, "EverythingTests", "H180 E284 E288 E832 J1084 K1084 L1084 J1272", "a formula reading an empty cell"},
     {kEval, "misc", "E10", "a formula reading an empty cell"},
-    // Defined names the model cannot hold (structured references, #REF!).
-    {"spreadsheet_simple-monthly-budget", "*", "*", "names over table columns are not read"},
-    {"spreadsheet_simple-table-named-range", "*", "*", "names over table columns are not read"},
+    // Defined names the model cannot hold (#REF!).
     {"spreadsheet_49783", "*", "*", "names that are #REF! are not read"},
 };
 

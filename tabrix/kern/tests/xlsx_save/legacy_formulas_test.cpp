@@ -96,7 +96,7 @@ TEST(LegacyFormulas, SavingKeepsTheMeaning) {
   b.set("J2", "=SUM(A1:A3)");        // typed, but means the same under both
   b.set("K2", "=A1:A3*B1:B3");
   mark_legacy(b, "K2");
-  b.name("twice", "=A1:A3*2");  // each cell that reads it needs the marking
+  b.name("twice", "=$A$1:$A$3*2");  // each cell that reads it needs the marking
   b.set("L2", "=SUM(twice)");
   b.set("L3", "=SUM(twice)");
   b.calc();

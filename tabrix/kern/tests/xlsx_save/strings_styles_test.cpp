@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
 #include "tabrix/kern/tests/xlsx_save/save_util.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
+#include "tabrix/kern/workbook/result_format.hpp"
+#include "tabrix/kern/xlsx/open.hpp"
 #include "tabrix/kern/xlsx/save/styles.hpp"
 
 namespace tabrix_kern {
@@ -208,6 +214,48 @@ TEST(XlsxSaveStyles, BuiltinNumberFormatIds) {
       {"", 0},  // an empty code shows as General and is saved as General
   };
   for (const auto& [code, id] : rows) EXPECT_EQ(builtin_number_format_id(code), id) << code;
+}
+
+}  // namespace
+}  // namespace tabrix_kern
+
+namespace tabrix_kern {
+namespace {
+
+// A file of another program (tests/tools/general_formulas.py) whose formula
+// cells are General over a euro amount and a date: the grid shows their
+// results as the formulas imply, but a save, after an edit of one of them
+// too, writes General back; only a formula typed into a cell of no format
+// takes the implied format into the file.
+TEST(XlsxSaveStyles, FormulaCellsKeepTheFilesGeneral) {
+  std::ifstream in(std::filesystem::path(QUENLOFT_TEST_DATA) / "xlsx" / "general_formulas.xlsx", std::ios::binary);
+  std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)), {});
+  auto wb = xlsx::open_xlsx(bytes);
+  ASSERT_TRUE(wb) << wb.error();
+  Sheet& sheet = wb->sheets[0];
+  const std::string euro = "#,##0.00 [$€-407]";
+  EXPECT_EQ(shown_number_format(*wb, 0, 0, 1, Value::number(10)), euro);
+  EXPECT_EQ(shown_number_format(*wb, 0, 1, 1, Value::number(45353)), "DD.MM.YYYY");
+
+  sheet.set_content(0, 1, save_testing::formula("A1+3"));  // edited
+  sheet.set_content(0, 2, save_testing::formula("SUM(A1,4)"));  // typed where nothing was
+  save_testing::FakeResults results;
+  results.values[CellKey{0, 0, 1}] = Value::number(15);
+  results.values[CellKey{0, 1, 1}] = Value::number(45353);
+  results.values[CellKey{0, 0, 2}] = Value::number(20);
+  auto saved = save_xlsx(*wb, results.view());
+  ASSERT_TRUE(saved);
+  auto reopened = xlsx::open_xlsx(saved->bytes);
+  ASSERT_TRUE(reopened) << reopened.error();
+  const Sheet& back = reopened->sheets[0];
+  auto code = [&](std::uint32_t row, std::uint32_t col) {
+    const auto& c = back.style_at(row, col).number_format;
+    return c ? std::string(c->view()) : std::string("General");
+  };
+  EXPECT_EQ(code(0, 1), "General");
+  EXPECT_EQ(code(1, 1), "General");
+  EXPECT_EQ(code(0, 2), euro);
+  EXPECT_EQ(code(0, 0), euro);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "tabrix/kern/calc/context.hpp"
 #include "tabrix/kern/base/unicode.hpp"
 #include "tabrix/kern/formula/writer.hpp"
+#include "tabrix/kern/numfmt/number_format.hpp"
 #include "tabrix/kern/workbook/sheet_objects.hpp"
 
 namespace tabrix_kern {
@@ -209,6 +210,12 @@ std::uint32_t SaveContext::style_id(const CellStyle& style) {
     CellStyle sized = style;
     sized.font_size.reset();
     return style_id(sized);
+  }
+  if (style.number_format && is_general_code(style.number_format->view())) {
+    // A stated General is written as the default: no format of its own.
+    CellStyle plain = style;
+    plain.number_format.reset();
+    return style_id(plain);
   }
   auto [it, added] = style_index.try_emplace(style, static_cast<std::uint32_t>(styles.size()));
   if (added) styles.push_back(style);

@@ -304,13 +304,13 @@ void write_worksheet(std::string& out, SaveContext& ctx, std::size_t index, cons
         value = cell->content.value();
       }
       std::uint32_t s = ctx.style_id(cell ? cell->style.get() : sheet.base_style(row, col).get());
-      // A General formula cell whose result shows as a date (or takes a
-      // looked-up cell's format) is written with that format, so other
-      // programs show what the grid shows.
+      // A formula cell without a format of its own whose result shows as a
+      // date (or takes a looked-up cell's format) is written with that
+      // format, so other programs show what the grid shows; one that states
+      // a format (a file's General too) keeps it.
       if (formula && value.is_number()) {
         const CellStyle& own = cell->style.get();
-        if (auto shown = shown_number_format(ctx.workbook, index, row, col, value);
-            shown && (!own.number_format || own.number_format->view() != *shown)) {
+        if (auto shown = shown_number_format(ctx.workbook, index, row, col, value); shown && !own.number_format) {
           CellStyle implied = own;
           implied.number_format = SharedText(*shown);
           s = ctx.style_id(implied);
