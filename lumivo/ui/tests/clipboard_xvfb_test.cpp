@@ -381,5 +381,79 @@ TEST_F(LumivoClipboardXvfb, ProsePastedIntoATitleAtTheFootOfItsBoxShowsInTheBox)
   }
 }
 
+// While the title's text is edited, another program's HTML (with no plain
+// text beside it) pastes as its text, and a picture pastes onto the slide
+// beside the text; the saved file holds both.
+TEST_F(LumivoClipboardXvfb, HtmlAndAPicturePastedIntoTextBeingEditedArrive) {
+  const lm::Deck deck = test::titled_deck();
+  const lm::Rect f = deck.slides[0].shapes.at(0).frame;
+  const std::string run = "html";
+  const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto slide = twin.find(gui::Role::Image, "Folie");
+  ASSERT_TRUE(slide && slide->rect);
+  const float zoom = slide->rect->width() / deck.width;
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::Vec2 title = *at + slide->rect->min + gui::Vec2{f.x + f.w / 2, f.y + f.h / 2} * zoom;
+  const auto offer = [&](const std::string& type, const fs::path& file) {
+    const pid_t clip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-t", type, "-i", file.string()}, env(run));
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(gui::testing::wait_for(clip, 20), 0);
+  };
+  const fs::path opened = settled_after({});
+  const fs::path editing = settled_after_retrying(
+      [&](int) {
+        ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(title.x)), std::to_string(int(title.y)), "click",
+                          "--repeat", "2", "1"}));
+      },
+      opened);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+End"}));
+
+  const fs::path html = dir.path() / "seite.html";
+  std::ofstream(html) << "<meta charset=\"utf-8\"><p>: und <b>Ausblick</b></p><p>f&uuml;r 2025</p>";
+  offer("text/html", html);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path with_html = settled_after(editing);
+  keep(with_html, "html-in-text-eingefuegt.png");
+
+  platform::picture::Image image{120, 80, {}};
+  for (std::uint32_t i = 0; i < image.width * image.height; ++i) image.rgba.insert(image.rgba.end(), {250, 20, 200, 255});
+  const fs::path png = dir.path() / "magenta.png";
+  {
+    const auto bytes = platform::picture::encode_png(image);
+    ASSERT_TRUE(bytes);
+    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  }
+  offer("image/png", png);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path with_picture = settled_after(with_html);
+  keep(with_picture, "bild-in-text-eingefuegt.png");
+  const gui::testing::Area slide_area{int(at->x + slide->rect->min.x), int(at->y + slide->rect->min.y),
+                                      int(at->x + slide->rect->max.x), int(at->y + slide->rect->max.y)};
+  EXPECT_GT(gui::testing::count_colour(gui::testing::read_picture(with_picture), slide_area, {250, 20, 200}, 12), 2000)
+      << "the picture shows on the slide";
+
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+  std::optional<lm::Deck> saved;
+  gui::testing::wait_until(
+      [&] {
+        const std::string bytes = test::read_bytes(deck_file());
+        auto loaded = lm::load_native(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (loaded && pictures_on(loaded->slides.at(0)) > 0) saved = std::move(*loaded);
+        return saved.has_value();
+      },
+      60);
+  stop_program();
+  ASSERT_TRUE(saved) << "the file was saved with the picture";
+  EXPECT_EQ(saved->slides[0].shapes[0].text->plain_text(), "Quartalsbericht: und Ausblick\nf\u00fcr 2025")
+      << "the HTML's text went where the caret was";
+  EXPECT_EQ(pictures_on(saved->slides[0]), 1u);
+}
+
 }  // namespace
 }  // namespace lumivo_ui
