@@ -192,8 +192,10 @@ bool App::paste_ready() {
 
 std::optional<std::string> App::read_clipboard_text() {
   const gui::PasteEvent* paste = frame_paste();
-  if (!paste || paste->text.empty()) return std::nullopt;
-  return paste->text;
+  if (!paste) return std::nullopt;
+  std::string text = lumivo_app::pasted_text(*paste);
+  if (text.empty()) return std::nullopt;
+  return text;
 }
 
 void App::copy_text(std::string_view text) { ctx->copy_text(text); }

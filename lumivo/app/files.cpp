@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "lumivo/app/html_text.hpp"
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/edit/names.hpp"
 #include "lumivo/edit/open_save.hpp"
@@ -230,9 +231,18 @@ constexpr std::string_view kPictureTypes[] = {"image/png", "image/jpeg", "image/
                                               "image/tiff"};
 constexpr std::string_view kFileListTypes[] = {"text/uri-list", "x-special/gnome-copied-files"};
 
+constexpr std::string_view kHtmlTypes[] = {"text/html"};
+
 std::vector<gui::PasteForm> paste_forms() {
   return {{{std::begin(kPictureTypes), std::end(kPictureTypes)}, kMaxClipboardBytes},
-          {{std::begin(kFileListTypes), std::end(kFileListTypes)}, 1u << 20}};
+          {{std::begin(kFileListTypes), std::end(kFileListTypes)}, 1u << 20},
+          {{std::begin(kHtmlTypes), std::end(kHtmlTypes)}, kMaxClipboardBytes, true}};
+}
+
+std::string pasted_text(const gui::PasteEvent& paste) {
+  if (!paste.text.empty()) return paste.text;
+  const gui::ClipboardData* html = paste.form(kHtmlTypes);
+  return html ? html_text(html->bytes) : std::string();
 }
 
 std::optional<ClipboardPicture> pasted_picture(const gui::PasteEvent& paste) {

@@ -93,10 +93,12 @@ struct ClipboardPicture {
   std::uint32_t width = 0;
   std::uint32_t height = 0;
 };
-// What a paste reads besides the text: a picture (its first offered type)
-// and the files a file manager copied (text/uri-list, or GNOME's
-// x-special/gnome-copied-files).
+// What a paste reads besides the text: a picture (its first offered type),
+// the files a file manager copied (text/uri-list, or GNOME's
+// x-special/gnome-copied-files), and a page's HTML where no text came.
 std::vector<gui::PasteForm> paste_forms();
+// The paste's text; where the clipboard offered only HTML, its text.
+std::string pasted_text(const gui::PasteEvent& paste);
 // The paste's picture as PNG (decoded within the picture limits, encoded
 // again); none for no picture or a damaged one.
 std::optional<ClipboardPicture> pasted_picture(const gui::PasteEvent& paste);

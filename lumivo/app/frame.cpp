@@ -17,6 +17,7 @@
 #include "lumivo/canvas/paint.hpp"
 #include "lumivo/app/about.hpp"
 #include "lumivo/app/navigator.hpp"
+#include "lumivo/edit/open_save.hpp"
 #include "lumivo/app/pane.hpp"
 #include "lumivo/app/start.hpp"
 #include "lumivo/app/start_screen.hpp"
@@ -74,7 +75,8 @@ void App::update(gui::Frame& f) {
   if (f.info().close_requested && !close_confirmed) {
     if (doc.dirty) {
       f.send(gui::cmd::CancelClose{});
-      dialog = lumivo_edit::AppDialog::unsaved(Command::plain(code::kQuit));
+      if (!lumivo_edit::close_after_running_save(*this))
+        dialog = lumivo_edit::AppDialog::unsaved(Command::plain(code::kQuit));
     } else {
       save_prefs();
     }

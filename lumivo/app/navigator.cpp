@@ -211,7 +211,9 @@ void keep_current_in_view(App& app, gui::Frame& f, const std::vector<NavRow>& ro
   }
   store.insert<std::uint64_t>(shown_id, slides[current].id);
   if (delta == 0) return;
-  ImGui::SetScrollY(std::clamp(ImGui::GetScrollY() + delta, 0.0f, ImGui::GetScrollMaxY()));
+  // Not held to the last frame's scroll range: a slide just added lies past
+  // it, and the list's next frame holds the scroll to its own height.
+  ImGui::SetScrollY(std::max(ImGui::GetScrollY() + delta, 0.0f));
   app.request_repaint();
 }
 

@@ -361,6 +361,7 @@ constexpr TranslationRow kRows[] = {
     {"Lumivo kann Bilder als PNG, JPG, GIF, WebP, BMP oder TIFF einfügen. Bitte sichern Sie „{}“ in einem dieser Formate und versuchen Sie es erneut.", "Lumivo can insert pictures as PNG, JPG, GIF, WebP, BMP or TIFF. Please save “{}” in one of these formats and try again.", "Lumivo resimleri PNG, JPG, GIF, WebP, BMP veya TIFF olarak ekleyebilir. Lütfen “{}” dosyasını bu biçimlerden birinde kaydedip yeniden deneyin.", "Lumivo może wstawiać obrazy w formatach PNG, JPG, GIF, WebP, BMP lub TIFF. Zapisz „{}” w jednym z tych formatów i spróbuj ponownie."},
     {"„{}“ ist beschädigt oder kein Bild.", "“{}” is damaged or not a picture.", "“{}” bozuk ya da bir resim değil.", "„{}” jest uszkodzony lub nie jest obrazem."},
     {"Das Bild lässt sich nicht einfügen.", "The picture cannot be inserted.", "Resim eklenemiyor.", "Nie można wstawić obrazu."},
+    {"Die Zwischenablage enthält nichts, was sich einfügen lässt.", "The clipboard holds nothing that can be pasted.", "Panoda yapıştırılabilecek bir şey yok.", "Schowek nie zawiera niczego, co można wkleić."},
     {"Text", "Text", "Metin", "Tekst"},
     {"Reihe {}", "Series {}", "Seri {}", "Seria {}"},
     {"Neuer Abschnitt", "New Section", "Yeni Bölüm", "Nowa sekcja"},

@@ -244,8 +244,17 @@ void paint_picture(const SlidePaint& paint, const ShapeXform& xf, std::string_vi
 
 namespace {
 
+float anchor_factor(lm::Anchor anchor) {
+  switch (anchor) {
+    case lm::Anchor::Top: return 0;
+    case lm::Anchor::Middle: return 0.5f;
+    case lm::Anchor::Bottom: return 1;
+  }
+  return 0;
+}
+
 std::shared_ptr<const TextLayout> layout_at(const SlidePaint& paint, const lm::TextBody& body, float width,
-                                            const std::optional<std::string>& prompt, float scale,
+                                            float height, const std::optional<std::string>& prompt, float scale,
                                             std::optional<float> shrink = std::nullopt) {
   const float inner = std::max(width - body.inset[0] - body.inset[2], 1.0f);
   TextLayoutParams params;
@@ -253,9 +262,13 @@ std::shared_ptr<const TextLayout> layout_at(const SlidePaint& paint, const lm::T
   params.slide_number = paint.slide_number;
   params.prompt = prompt;
   params.scale = scale;
-  // A text runs past the slide's foot where it runs on: what lies further
-  // below its top than the slide is high is not on the slide.
-  params.laid_height = std::max(paint.deck.height, 1.0f) * scale;
+  // A box lies on the slide, so what lies further from its top than the
+  // slide is high is not on the slide, wherever its anchor moves the text.
+  const float slide = std::max(paint.deck.height, 1.0f) * scale;
+  params.shown_from = -slide;
+  params.shown_to = slide;
+  params.anchor = anchor_factor(body.anchor);
+  params.room = (height - body.inset[1] - body.inset[3]) * scale;
   params.shrink = shrink;
   return paint.pictures.texts.layout(paint.ctx, paint.host, body, inner * scale, params);
 }
@@ -274,13 +287,13 @@ float shown_height(const TextLayout& layout) {
 std::shared_ptr<const TextLayout> fitted_layout_at(const SlidePaint& paint, const lm::TextBody& body, float width,
                                                    float height, const std::optional<std::string>& prompt,
                                                    float scale) {
-  std::shared_ptr<const TextLayout> best = layout_at(paint, body, width, prompt, scale);
+  std::shared_ptr<const TextLayout> best = layout_at(paint, body, width, height, prompt, scale);
   const float room = (height - body.inset[1] - body.inset[3]) * scale;
   if (body.autofit != lm::Autofit::Shrink || !(room > 0) || !std::isfinite(room) ||
       shown_height(*best) <= room + 0.5f * scale)
     return best;
   lm::shrink_until_fits(lm::stored_shrink_scale(body), [&](float f) {
-    std::shared_ptr<const TextLayout> l = layout_at(paint, body, width, prompt, scale, f);
+    std::shared_ptr<const TextLayout> l = layout_at(paint, body, width, height, prompt, scale, f);
     const bool fits = shown_height(*l) <= room + 0.5f * scale;
     if (fits || f <= lm::kMinShrinkScale) best = std::move(l);
     return fits;
@@ -289,13 +302,7 @@ std::shared_ptr<const TextLayout> fitted_layout_at(const SlidePaint& paint, cons
 }
 
 float anchor_offset(const lm::TextBody& body, float rect_h, float scale, float height) {
-  const float room = (rect_h - body.inset[1] - body.inset[3]) * scale - height;
-  switch (body.anchor) {
-    case lm::Anchor::Top: return 0;
-    case lm::Anchor::Middle: return room * 0.5f;
-    case lm::Anchor::Bottom: return room;
-  }
-  return 0;
+  return anchor_factor(body.anchor) * ((rect_h - body.inset[1] - body.inset[3]) * scale - height);
 }
 
 }  // namespace
@@ -304,7 +311,7 @@ std::shared_ptr<const TextLayout> layout_text_in_rect(const SlidePaint& paint, c
                                                       float height, const std::optional<std::string>& prompt,
                                                       bool fit) {
   return fit ? fitted_layout_at(paint, body, width, height, prompt, paint.scale)
-             : layout_at(paint, body, width, prompt, paint.scale);
+             : layout_at(paint, body, width, height, prompt, paint.scale);
 }
 
 void paint_text_in_rect(const SlidePaint& paint, const lm::TextBody& body, const ShapeXform& xf, lm::Rect rect,

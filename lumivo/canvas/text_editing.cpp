@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <tuple>
 
 #include <imgui.h>
 
@@ -28,8 +29,17 @@ lm::Slide& slide_of(EditorHost& host) { return host.deck().slides[host.current_s
 
 std::uint64_t end_of(const lm::TextBody* body) { return body ? body->char_len() : 0; }
 
+// [a, b) grown to the whole of a field it cuts into: a field goes as one.
+std::pair<std::uint64_t, std::uint64_t> round_fields(const lm::TextBody* body, std::uint64_t a, std::uint64_t b) {
+  if (!body) return {a, b};
+  if (const auto f = body->field_around(a)) a = f->first;
+  if (const auto f = body->field_around(b)) b = f->second;
+  return {a, b};
+}
+
 // [a, b) of the edited text replaced by nothing, one keyed step.
 void delete_range(EditorHost& host, TextEditState edit, std::uint64_t a, std::uint64_t b) {
+  std::tie(a, b) = round_fields(edited_text_body(host), a, b);
   if (a >= b) return;
   host.push_undo_snapshot_keyed(edit.shape);
   lm::TextBody* body = edited_text_body(host);
@@ -64,7 +74,14 @@ void type_text(EditorHost& host, std::string_view text, double now) {
   host.push_undo_snapshot_keyed(edit->shape);
   lm::TextBody* body = edited_text_body(host);
   if (!body) return;
-  const std::uint64_t lo = edit->lo(), hi = edit->hi();
+  std::uint64_t lo = edit->lo(), hi = edit->hi();
+  // What is typed never lands inside a field: a caret there types behind
+  // it, a selection that cuts into one replaces it whole.
+  if (lo == hi) {
+    if (const auto f = body->field_around(lo)) lo = hi = f->second;
+  } else {
+    std::tie(lo, hi) = round_fields(body, lo, hi);
+  }
   const lm::RunStyle style = edit->typing_style ? *edit->typing_style : body->style_at(hi > lo ? lo + 1 : lo);
   const std::size_t at = body->replace_range(lo, hi, text, style);
   edit->caret = edit->anchor = at;
@@ -109,6 +126,14 @@ void tab_in_text(EditorHost& host, const TextEditState& edit, bool back, double 
   host.shift_list_level(edit.lo(), edit.hi(), !back);
 }
 
+// One character left or right of `c`, a field passed as one.
+std::uint64_t step_caret(const lm::TextBody* body, std::uint64_t c, bool forward) {
+  const std::uint64_t e = end_of(body);
+  const std::uint64_t to = forward ? std::min(c + 1, e) : (c > 0 ? c - 1 : 0);
+  if (const auto f = body ? body->field_around(to) : std::nullopt) return forward ? f->second : f->first;
+  return to;
+}
+
 // The caret after a move, the anchor following it without Shift.
 void move_caret(EditorHost& host, TextEditState edit, std::uint64_t to, bool shift, double now) {
   edit.caret = std::min(to, end_of(edited_text_body(host)));
@@ -133,11 +158,11 @@ bool key(EditorHost& host, gui::Context& ctx, const CanvasView& view, const gui:
   switch (k.key) {
     case gui::Key::ArrowLeft:
       if (!shift && lo < hi) move_caret(host, edit, lo, shift, now);
-      else move_caret(host, edit, ctrl && body ? body->next_word_boundary(c, false) : (c > 0 ? c - 1 : 0), shift, now);
+      else move_caret(host, edit, ctrl && body ? body->next_word_boundary(c, false) : step_caret(body, c, false), shift, now);
       return true;
     case gui::Key::ArrowRight:
       if (!shift && lo < hi) move_caret(host, edit, hi, shift, now);
-      else move_caret(host, edit, ctrl && body ? body->next_word_boundary(c, true) : std::min(c + 1, e), shift, now);
+      else move_caret(host, edit, ctrl && body ? body->next_word_boundary(c, true) : step_caret(body, c, true), shift, now);
       return true;
     case gui::Key::ArrowUp:
     case gui::Key::ArrowDown: {

@@ -45,25 +45,75 @@ bool para_has_text(const lm::Para& p) {
   return false;
 }
 
-// The run's text as shown: the slide number for a "‹#›" field, line breaks
-// inside the paragraph as line feeds, capitals when asked.
-std::string shown_text(const lm::Run& run, std::uint64_t slide_number) {
-  if (run.text == "\xE2\x80\xB9#\xE2\x80\xBA") return std::to_string(slide_number);
+// The run's text as shown: the slide number for each "‹#›", line breaks
+// inside the paragraph as line feeds, capitals when asked. Where it shows
+// another number of characters than the run holds, a span from `model_at`
+// and `shown_at` (the run's first positions in the paragraph and its galley).
+std::string shown_text(const lm::Run& run, std::uint64_t slide_number, std::uint64_t model_at,
+                       std::uint64_t shown_at, std::vector<ShownSpan>& spans) {
+  static constexpr std::string_view kSlideNumber = "\xE2\x80\xB9#\xE2\x80\xBA";
+  const std::string_view text = run.text;
+  const std::string number = std::to_string(slide_number);
   std::string out;
-  out.reserve(run.text.size());
-  for (std::size_t i = 0; i < run.text.size();) {
-    if (run.text[i] == '\x0B') {
+  out.reserve(text.size());
+  const std::size_t first_span = spans.size();
+  std::uint64_t m = 0, shown = 0;
+  for (std::size_t i = 0; i < text.size();) {
+    if (text.compare(i, kSlideNumber.size(), kSlideNumber) == 0) {
+      out += number;
+      spans.push_back({model_at + m, 3, shown_at + shown, number.size()});
+      m += 3;
+      shown += number.size();
+      i += kSlideNumber.size();
+      continue;
+    }
+    if (text[i] == '\x0B') {
       out += '\n';
       ++i;
-    } else if (run.text.str().compare(i, 3, "\xE2\x80\xA8") == 0) {
+    } else if (text.compare(i, 3, "\xE2\x80\xA8") == 0) {
       out += '\n';
       i += 3;
     } else {
-      out += run.text[i++];
+      // One character, its continuation bytes with it.
+      out += text[i++];
+      while (i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80) out += text[i++];
+    }
+    ++m;
+    ++shown;
+  }
+  if (run.style.caps.value_or(false)) {
+    out = platform::to_upper(out);
+    const std::uint64_t upper = platform::char_count(out);
+    if (upper != shown) {
+      spans.resize(first_span);
+      spans.push_back({model_at, m, shown_at, upper});
     }
   }
-  if (run.style.caps.value_or(false)) out = platform::to_upper(out);
   return out;
+}
+
+// The galley position of a paragraph's model position `m`; inside a span
+// its start, or its end `after`.
+std::size_t shown_position(const ParaLayout& pl, std::uint64_t m, bool after = false) {
+  std::int64_t delta = 0;  // shown less model
+  for (const ShownSpan& sp : pl.spans) {
+    if (m <= sp.model) break;
+    if (m < sp.model + sp.model_len) return after ? sp.shown + sp.shown_len : sp.shown;
+    delta = std::int64_t(sp.shown + sp.shown_len) - std::int64_t(sp.model + sp.model_len);
+  }
+  return std::size_t(std::max<std::int64_t>(std::int64_t(m) + delta, 0));
+}
+
+// The paragraph's model position of galley position `g`; inside a span the
+// nearer edge.
+std::uint64_t model_position(const ParaLayout& pl, std::size_t g) {
+  std::int64_t delta = 0;  // model less shown
+  for (const ShownSpan& sp : pl.spans) {
+    if (g <= sp.shown) break;
+    if (g < sp.shown + sp.shown_len) return (g - sp.shown) * 2 < sp.shown_len ? sp.model : sp.model + sp.model_len;
+    delta = std::int64_t(sp.model + sp.model_len) - std::int64_t(sp.shown + sp.shown_len);
+  }
+  return std::uint64_t(std::max<std::int64_t>(std::int64_t(g) + delta, 0));
 }
 
 std::shared_ptr<const gui::Galley> lay_out(gui::Context& ctx, const gui::LayoutJob& job) {
@@ -124,8 +174,6 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   const float s = params.scale;
   const float f = body.autofit == lm::Autofit::Shrink ? params.shrink.value_or(body.scale) : 1.0f;
   const bool prompt_mode = params.prompt.has_value() && !body_has_text(body);
-  float y = 0;
-  std::uint64_t pos = 0;
   std::vector<std::pair<std::uint8_t, lm::ListCount>> counters;
   out.paras.reserve(body.paras.size());
   // The row of the paragraphs past what shows, by their mark's style.
@@ -138,87 +186,65 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
   // Paragraphs past what shows that stand as the same rows share one galley.
   std::vector<std::pair<float, std::shared_ptr<const gui::Galley>>> rough_rows;
 
-  for (std::size_t i = 0; i < body.paras.size(); ++i) {
-    const lm::Para& para = body.paras[i];
+  struct Geometry {
+    float margin, indent, w, k;
+  };
+  const auto geometry = [&](const lm::Para& para) {
     const float margin = finite_or(para.margin, 0.0f);
     // A hanging indent deeper than the margin stops at the text rectangle's
     // left edge, as on the PDF page.
     const float indent = std::max(finite_or(para.indent, 0.0f), -std::max(margin, 0.0f));
     const float w = std::max(wrap_width - margin * s, 1.0f);
     const float k = para.line_spacing >= 0.1f ? finite_or(para.line_spacing, 1.0f) : 0.1f;
-    const auto format = [&](const lm::RunStyle& st) { return run_text_format(host, ctx, st, theme, s, f, k); };
+    return Geometry{margin, indent, w, k};
+  };
+  const auto format = [&](const lm::RunStyle& st, float k) { return run_text_format(host, ctx, st, theme, s, f, k); };
 
-    // Past what can show, a paragraph stands as the rows its letters about
-    // fill, with no text laid out: a body of megabytes costs what shows.
-    if (y > params.laid_height) {
-      if (!estimate.style || !(*estimate.style == para.end) || estimate.spacing != k) {
-        rough_rows.clear();
-        const gui::TextFormat fmt = format(para.end);
-        gui::LayoutJob one;
-        one.default_format = fmt;
-        one.append("n", fmt);
-        const auto g = lay_out(ctx, one);
-        estimate.style = para.end;
-        estimate.spacing = k;
-        estimate.row = g->size.y;
-        if (estimate.chars == 0) estimate.advance = g->size.x;
-      }
-      if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
-      ParaLayout pl;
-      pl.len = para.char_len();
-      const float rows = body.wrap ? std::max(1.0f, std::ceil(float(pl.len) * estimate.advance / w)) : 1.0f;
-      auto same = std::find_if(rough_rows.begin(), rough_rows.end(), [&](const auto& r) { return r.first == rows; });
-      if (same == rough_rows.end()) {
-        auto rough = std::make_shared<gui::Galley>();
-        rough->size = {0, rows * estimate.row};
-        if (rough_rows.size() >= 16) rough_rows.erase(rough_rows.begin());
-        same = rough_rows.insert(rough_rows.end(), {rows, std::move(rough)});
-      }
-      pl.text = same->second;
-      pl.x = margin * s;
-      pl.y = y;
-      pl.start = pos;
-      pos += pl.len + 1;
-      y += pl.text->size.y + finite_or(para.space_after, 0.0f) * s;
-      out.paras.push_back(std::move(pl));
-      continue;
-    }
-
-    gui::LayoutJob job;
-    job.wrap_width = body.wrap ? w : std::numeric_limits<float>::infinity();
-    job.align_about_origin = true;
-    // Lines closer than single spacing overlap their glyphs, as on the PDF page.
-    job.rows_below_glyphs = true;
-    switch (para.align) {
-      case lm::Align::Left: job.align = gui::Align::Left; break;
-      case lm::Align::Center: job.align = gui::Align::Center; break;
-      case lm::Align::Right: job.align = gui::Align::Right; break;
-      case lm::Align::Justify: job.align = gui::Align::Justify; break;
-    }
-    if (prompt_mode && i == 0) {
-      gui::TextFormat fmt = format(para.end);
-      fade_prompt(fmt);
-      job.default_format = fmt;
-      job.append(*params.prompt, fmt);
-    } else if (!para_has_text(para)) {
-      // An empty paragraph keeps the height of its mark.
-      job.default_format = format(para.end);
-    } else {
-      job.default_format = format(para.end);
-      for (const lm::Run& run : para.runs) {
-        if (run.text.empty()) continue;
-        job.append(shown_text(run, params.slide_number), format(run.style));
-      }
+  // A paragraph that cannot show stands as the rows its letters about fill,
+  // with no text laid out: a body of megabytes costs what shows. `y` moves
+  // past it.
+  const auto rough = [&](const lm::Para& para, std::size_t i, float& y, std::uint64_t& pos) {
+    const Geometry g = geometry(para);
+    if (!estimate.style || !(*estimate.style == para.end) || estimate.spacing != g.k) {
+      rough_rows.clear();
+      const gui::TextFormat fmt = format(para.end, g.k);
+      gui::LayoutJob one;
+      one.default_format = fmt;
+      one.append("n", fmt);
+      const auto n = lay_out(ctx, one);
+      estimate.style = para.end;
+      estimate.spacing = g.k;
+      estimate.row = n->size.y;
+      if (estimate.chars == 0) estimate.advance = n->size.x;
     }
     if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
+    ParaLayout pl;
+    pl.len = para.char_len();
+    const float rows = body.wrap ? std::max(1.0f, std::ceil(float(pl.len) * estimate.advance / g.w)) : 1.0f;
+    auto same = std::find_if(rough_rows.begin(), rough_rows.end(), [&](const auto& r) { return r.first == rows; });
+    if (same == rough_rows.end()) {
+      auto made = std::make_shared<gui::Galley>();
+      made->size = {0, rows * estimate.row};
+      if (rough_rows.size() >= 16) rough_rows.erase(rough_rows.begin());
+      same = rough_rows.insert(rough_rows.end(), {rows, std::move(made)});
+    }
+    pl.text = same->second;
+    pl.x = g.margin * s;
+    pl.y = y;
+    pl.start = pos;
+    pos += pl.len + 1;
+    y += pl.text->size.y + finite_or(para.space_after, 0.0f) * s;
+    return pl;
+  };
 
-    // Labels: a paragraph without bullet restarts its level's numbering; a
-    // character bullet leaves it alone.
+  // Labels: a paragraph without bullet restarts its level's numbering; a
+  // character bullet leaves it alone. A paragraph without text shows no
+  // label and counts for no number, as on the PDF page (the prompt's first
+  // paragraph keeps its label).
+  const auto label_of = [&](const lm::Para& para, std::size_t i) {
     const std::uint8_t level = para.level;
     std::erase_if(counters, [&](const auto& c) { return c.first > level; });
     std::optional<std::string> label;
-    // A paragraph without text shows no label and counts for no number,
-    // as on the PDF page (the prompt's first paragraph keeps its label).
     if (!para_has_text(para) && !(prompt_mode && i == 0)) {
     } else if (std::holds_alternative<lm::Bullet::None>(para.bullet.v)) {
       std::erase_if(counters, [&](const auto& c) { return c.first == level; });
@@ -228,17 +254,99 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
       if (counters.empty() || counters.back().first != level) counters.emplace_back(level, lm::ListCount{});
       label = counters.back().second.next_label(para, n->scheme);
     }
+    return label;
+  };
+
+  // What is laid out, in the text's own pixels: all of a body of modest
+  // size, so that every line sits where the PDF page puts it; of a longer
+  // one what lies about where its box shows it, which for a text anchored
+  // lower depends on its height, first estimated.
+  float from = -std::numeric_limits<float>::infinity(), to = std::numeric_limits<float>::infinity();
+  if (std::isfinite(params.shown_from) || std::isfinite(params.shown_to)) {
+    std::uint64_t chars = 0;
+    for (const lm::Para& para : body.paras) chars += para.char_len() + 1;
+    if (chars > kLaidWholeChars) {
+      float offset = 0;
+      const float anchor = finite_or(params.anchor, 0.0f);
+      if (anchor != 0) {
+        float height = 0;
+        std::uint64_t pos = 0;
+        for (std::size_t i = 0; i < body.paras.size(); ++i) (void)rough(body.paras[i], i, height, pos);
+        offset = anchor * (finite_or(params.room, 0.0f) - height);
+      }
+      from = params.shown_from - offset;
+      to = params.shown_to - offset;
+    }
+  }
+
+  float y = 0;
+  std::uint64_t pos = 0;
+  for (std::size_t i = 0; i < body.paras.size(); ++i) {
+    const lm::Para& para = body.paras[i];
+    if (y > to) {
+      out.paras.push_back(rough(para, i, y, pos));
+      continue;
+    }
+    if (from > y) {
+      float below = y;
+      std::uint64_t at = pos;
+      ParaLayout pl = rough(para, i, below, at);
+      if (below < from) {
+        // Above what shows: its number still counts for the ones that show.
+        (void)label_of(para, i);
+        y = below;
+        pos = at;
+        out.paras.push_back(std::move(pl));
+        continue;
+      }
+    }
+    const Geometry g = geometry(para);
+
+    gui::LayoutJob job;
+    job.wrap_width = body.wrap ? g.w : std::numeric_limits<float>::infinity();
+    job.align_about_origin = true;
+    // Lines closer than single spacing overlap their glyphs, as on the PDF page.
+    job.rows_below_glyphs = true;
+    switch (para.align) {
+      case lm::Align::Left: job.align = gui::Align::Left; break;
+      case lm::Align::Center: job.align = gui::Align::Center; break;
+      case lm::Align::Right: job.align = gui::Align::Right; break;
+      case lm::Align::Justify: job.align = gui::Align::Justify; break;
+    }
+    std::vector<ShownSpan> spans;
+    if (prompt_mode && i == 0) {
+      gui::TextFormat fmt = format(para.end, g.k);
+      fade_prompt(fmt);
+      job.default_format = fmt;
+      job.append(*params.prompt, fmt);
+    } else if (!para_has_text(para)) {
+      // An empty paragraph keeps the height of its mark.
+      job.default_format = format(para.end, g.k);
+    } else {
+      job.default_format = format(para.end, g.k);
+      std::uint64_t model_at = 0, shown_at = 0;
+      for (const lm::Run& run : para.runs) {
+        if (run.text.empty()) continue;
+        std::string shown = shown_text(run, params.slide_number, model_at, shown_at, spans);
+        model_at += run.text.chars();
+        shown_at += platform::char_count(shown);
+        job.append(shown, format(run.style, g.k));
+      }
+    }
+    if (i > 0) y += finite_or(para.space_before, 0.0f) * s;
+
+    const std::optional<std::string> label = label_of(para, i);
     ParaLayout pl;
     float blank = 0;
     const bool labelled = label && (!prompt_mode || i == 0);
     if (labelled) {
-      gui::TextFormat fmt = format(lm::bullet_style(para));
+      gui::TextFormat fmt = format(lm::bullet_style(para), g.k);
       if (prompt_mode) fade_prompt(fmt);
       gui::LayoutJob lj;
       lj.default_format = fmt;
       lj.append(*label, fmt);
       pl.bullet = lay_out(ctx, lj);
-      pl.bullet_x = (margin + indent) * s;
+      pl.bullet_x = (g.margin + g.indent) * s;
       gui::LayoutJob bj;
       bj.default_format = fmt;
       bj.append(" ", fmt);
@@ -250,18 +358,19 @@ TextLayout layout_text_body(gui::Context& ctx, CanvasHost& host, const lm::TextB
     // wider than the hanging indent moves the text past its end and one blank
     // further, so that it never touches the first letter.
     if (!job.sections.empty()) {
-      const float first = indent * s;
+      const float first = g.indent * s;
       job.sections.front().leading_space =
           labelled ? std::max(0.0f, first + pl.bullet->size.x + blank) : first;
     }
     pl.text = lay_out(ctx, job);
+    pl.spans = std::move(spans);
     for (const gui::GalleyRow& row : pl.text->rows) {
       estimate.width += row.rect.width();
       estimate.chars += row.char_end - row.char_start;
     }
     if (estimate.chars > 0) estimate.advance = estimate.width / float(estimate.chars);
 
-    pl.x = margin * s + (para.align == lm::Align::Center ? w / 2 : para.align == lm::Align::Right ? w : 0.0f);
+    pl.x = g.margin * s + (para.align == lm::Align::Center ? g.w / 2 : para.align == lm::Align::Right ? g.w : 0.0f);
     pl.y = y;
     pl.start = pos;
     pl.len = para.char_len();
@@ -288,7 +397,10 @@ std::shared_ptr<const TextLayout> TextLayoutCache::layout(gui::Context& ctx, Can
           gui::text_engine(ctx).fonts.generation(),
           wrap_width,
           params.scale,
-          params.laid_height,
+          params.shown_from,
+          params.shown_to,
+          params.anchor,
+          params.room,
           body.scale,
           params.shrink,
           body.autofit,
@@ -325,7 +437,7 @@ std::size_t para_at_y(const TextLayout& l, float y) {
 std::uint64_t nearest(const TextLayout& l, std::size_t i, gui::Vec2 p) {
   const ParaLayout& pl = l.paras[i];
   const std::size_t index = pl.text->char_at({p.x - pl.x, p.y - pl.y});
-  return pl.start + std::min<std::uint64_t>(pl.len, index);
+  return pl.start + std::min<std::uint64_t>(pl.len, model_position(pl, index));
 }
 
 }  // namespace
@@ -341,7 +453,7 @@ gui::Rect caret_rect_at(const TextLayout& l, std::uint64_t index) {
   for (std::size_t k = 0; k < l.paras.size(); ++k)
     if (l.paras[k].start <= index) i = k;
   const ParaLayout& pl = l.paras[i];
-  gui::Rect r = pl.text->caret_rect(static_cast<std::size_t>(index - pl.start));
+  gui::Rect r = pl.text->caret_rect(shown_position(pl, index - pl.start));
   return {r.min + gui::Vec2{pl.x, pl.y}, r.max + gui::Vec2{pl.x, pl.y}};
 }
 
@@ -351,7 +463,7 @@ std::uint64_t row_edge_index(const TextLayout& l, std::uint64_t caret, bool end)
   const std::size_t i = para_at_y(l, cy);
   const ParaLayout& pl = l.paras[i];
   const float x = (end ? 1'000'000.0f : -1'000'000.0f);
-  return pl.start + std::min<std::uint64_t>(pl.len, pl.text->char_at({x - pl.x, cy - pl.y}));
+  return pl.start + std::min<std::uint64_t>(pl.len, model_position(pl, pl.text->char_at({x - pl.x, cy - pl.y})));
 }
 
 std::uint64_t vertical_caret_index(const TextLayout& l, std::uint64_t caret, bool down) {
@@ -376,7 +488,7 @@ std::vector<gui::Rect> selection_rects(const TextLayout& l, std::uint64_t a, std
     const bool break_selected = para_end >= a && para_end < b;
     if (from == e && !break_selected) continue;
     const gui::Galley& g = *pl.text;
-    const std::uint64_t lo = from - pl.start, hi = e - pl.start;
+    const std::uint64_t lo = shown_position(pl, from - pl.start), hi = shown_position(pl, e - pl.start, true);
     for (std::size_t r = 0; r < g.rows.size(); ++r) {
       const gui::GalleyRow& row = g.rows[r];
       const std::uint64_t rs = row.char_start;

@@ -8,8 +8,8 @@
 //
 // Character positions count the model's characters with one separator
 // between paragraphs, as TextBody does; a slide-number field shows other
-// characters than the model holds, so positions inside a paragraph are held
-// within its model length.
+// characters than the model holds, so the queries map model positions to
+// shown ones through the paragraph's spans and back.
 
 #include <cstdint>
 #include <limits>
@@ -28,20 +28,40 @@ class Context;
 
 namespace lumivo_canvas {
 
+// A body of up to this many characters is laid out whole wherever its box
+// shows it; a longer one only about what can show (TextLayoutParams).
+inline constexpr std::uint64_t kLaidWholeChars = 1 << 16;
+
 struct TextLayoutParams {
   const lumivo_model::Theme* theme = nullptr;  // theme slots and font tokens; required
   std::uint64_t slide_number = 1;             // shown by "‹#›" runs
   std::optional<std::string> prompt;          // shown while no run has text
   float scale = 1;                            // pixels per point
-  // Paragraphs that start further down (pixels) cannot show: they are
-  // counted, not laid out, their heights estimated from their length.
-  float laid_height = std::numeric_limits<float>::infinity();
+  // What can show of a body too long to lay out whole every frame, pixels
+  // from the top of its box: paragraphs outside [shown_from, shown_to] are
+  // counted, not laid out, their heights estimated from their length. The
+  // text's top lies `anchor` (0 top, 0.5 middle, 1 bottom) times (`room`
+  // less the text's height) below the box's top, so a text anchored lower
+  // shows its middle or its end.
+  float shown_from = -std::numeric_limits<float>::infinity();
+  float shown_to = std::numeric_limits<float>::infinity();
+  float anchor = 0;
+  float room = 0;
   // The shrink-on-overflow scale to lay out at instead of the body's own.
   std::optional<float> shrink;
 };
 
+// A stretch of a paragraph that shows another number of characters than
+// the model holds there (a slide number's digits for "‹#›", capitals that
+// grow): model positions inside it stand at its edges on the screen.
+struct ShownSpan {
+  std::uint64_t model = 0, model_len = 0;  // characters of the paragraph
+  std::uint64_t shown = 0, shown_len = 0;  // characters of its galley
+};
+
 struct ParaLayout {
   std::shared_ptr<const gui::Galley> text;    // origin = the paragraph's origin
+  std::vector<ShownSpan> spans;               // in order; none: one model character per shown one
   std::uint64_t start = 0;                    // first character's position in the body
   std::uint64_t len = 0;                      // characters in the model's runs
   std::shared_ptr<const gui::Galley> bullet;  // label, when the paragraph has one
@@ -86,7 +106,7 @@ class TextLayoutCache {
     std::size_t count = 0;
     std::uint64_t stamp = 0;
     std::uint64_t fonts = 0;  // the fonts' generation
-    float wrap_width = 0, scale = 0, laid_height = 0, body_scale = 0;
+    float wrap_width = 0, scale = 0, shown_from = 0, shown_to = 0, anchor = 0, room = 0, body_scale = 0;
     std::optional<float> shrink;
     lumivo_model::Autofit autofit = lumivo_model::Autofit::None;
     bool wrap = true;

@@ -470,8 +470,13 @@ std::vector<std::uint64_t> paste_shapes(EditState& s, std::vector<Shape> shapes,
 void paste(EditState& s, EditHost& host) {
   if (s.doc.deck.slides.empty() || !host.paste_ready()) return;
   if (s.text_edit) {
-    if (auto text = plain_clipboard_text(host.read_clipboard_text())) type_text(s, *text);
-    return;
+    if (auto text = host.read_clipboard_text(); text && !text->empty()) {
+      if (auto plain = plain_clipboard_text(std::move(text))) type_text(s, *plain);
+      return;
+    }
+    // No text: a picture or a picture file goes onto the slide beside the
+    // text, as it would without the text being edited.
+    end_text_edit(s);
   }
   const std::optional<std::string> text = host.read_clipboard_text();
   std::optional<std::string> payload;
@@ -504,7 +509,9 @@ void paste(EditState& s, EditHost& host) {
   if (text && !text->empty()) {
     Shape box = s.doc.deck.new_text_box({0, 0, s.doc.deck.width * 0.5f, 40}, *text, new_text_slot(s));
     insert_shape_centered(s, host, std::move(box), false);
+    return;
   }
+  host.show_toast("Die Zwischenablage enthält nichts, was sich einfügen lässt.");
 }
 
 }  // namespace lumivo_edit

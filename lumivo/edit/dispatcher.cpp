@@ -64,7 +64,7 @@ void save(EditState& s, EditHost& host, const Command& c) {
 // Codes 60 and 61: a dirty document asks first.
 void close_window(EditState& s, EditHost& host) {
   if (s.doc.dirty) {
-    s.dialog = AppDialog::unsaved(Command::plain(code::kQuit));
+    if (!close_after_running_save(s)) s.dialog = AppDialog::unsaved(Command::plain(code::kQuit));
     return;
   }
   host.save_prefs();

@@ -316,6 +316,15 @@ bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome) {
   return true;
 }
 
+bool close_after_running_save(EditState& s) {
+  if (!s.doc.saving || s.doc.saving->revision != s.doc.revision) return false;
+  SaveInFlight& running = *s.doc.saving;
+  const Command quit = Command::plain(code::kQuit);
+  if (running.then && *running.then != quit) return false;
+  running.then = quit;
+  return true;
+}
+
 SaveOutcome write_save_job(const SaveJob& job, const SaveWriters& writers) {
   std::vector<std::uint8_t> bytes;
   if (job.as_pptx) {

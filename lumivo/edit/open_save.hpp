@@ -55,6 +55,10 @@ bool save_document(EditState& s, EditHost& host, bool save_as, bool overwrite_ch
 // clean unless it was edited meanwhile, or the message says why it was not
 // written. True when it was.
 bool save_finished(EditState& s, EditHost& host, SaveOutcome outcome);
+// Closing while a save runs that holds every edit: the window closes once
+// the file is written, without asking (a failed save says why and keeps
+// the window). False when there is an edit the save does not hold.
+bool close_after_running_save(EditState& s);
 // What makes and writes a save's file; the program's run on its save thread.
 struct SaveWriters {
   std::function<std::expected<std::vector<std::uint8_t>, std::string>(const lumivo_model::Deck&)> pptx;

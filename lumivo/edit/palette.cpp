@@ -107,7 +107,7 @@ std::vector<PaletteEntry> palette_entries() {
       {"Animationen", "animations animation effekte", choice(kShowInspectorTab, 1)},
       {"Von Beginn an", "start slide show f5 präsentation abspielen", choice(kPlay, 1)},
       {"Ab aktueller Folie", "slide show current präsentation", choice(kPlay, 0)},
-      {"Referentenansicht", "presenter view referent", plain(kTogglePresenterView)},
+      {"Moderatoransicht", "presenter view referentenansicht moderator", plain(kTogglePresenterView)},
       {"Probelauf mit Zeiten", "rehearse timings neue einblendezeiten testen", plain(kRehearse)},
       {"Bildschirmpräsentation einrichten", "set up slide show loop schleife kiosk wiederholen", plain(kShowSetup)},
       {"Normal", "normal view navigator", plain(kViewNavigator)},

@@ -452,6 +452,10 @@ struct TextBody {
   size_t next_word_boundary(size_t pos, bool forward) const;
 
   RunStyle style_at(size_t pos) const;
+  // The field that holds `pos` strictly inside, as [start, end): a run the
+  // file keeps as a field, or a slide number "‹#›" in a run's text. Typing
+  // and deleting go round it, so that it stays a field.
+  std::optional<std::pair<size_t, size_t>> field_around(size_t pos) const;
   StyledText to_styled_chars() const;
   void from_styled_chars(StyledText flat);
   static void sync_end_styles(std::vector<Para>& paras);

@@ -165,6 +165,31 @@ std::pair<size_t, size_t> TextBody::locate(size_t pos) const {
   return {0, 0};
 }
 
+std::optional<std::pair<size_t, size_t>> TextBody::field_around(size_t pos) const {
+  static constexpr std::string_view kSlideNumber = "\u2039#\u203A";
+  const auto [para, offset] = locate(pos);
+  if (para >= paras.size() || offset == 0) return std::nullopt;
+  const size_t start = para_start(para);
+  size_t c = 0;
+  for (const lumivo_model::Run& r : paras[para].runs) {
+    const size_t n = r.text.chars();
+    if (offset < c + n) {
+      if (offset <= c) return std::nullopt;
+      if (!r.field.empty()) return std::pair{start + c, start + c + n};
+      const std::string_view text = r.text;
+      for (size_t hit = text.find(kSlideNumber); hit != std::string_view::npos;
+           hit = text.find(kSlideNumber, hit + kSlideNumber.size())) {
+        const size_t from = c + platform::char_count(text.substr(0, hit));
+        if (from >= offset) break;
+        if (offset < from + 3) return std::pair{start + from, start + from + 3};
+      }
+      return std::nullopt;
+    }
+    c += n;
+  }
+  return std::nullopt;
+}
+
 size_t TextBody::para_start(size_t index) const {
   index = std::min(index, paras.size());
   if (const auto* at = starts_of(*this)) return (*at)[index];

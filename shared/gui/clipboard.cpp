@@ -251,6 +251,7 @@ PasteContents read_clipboard_paste(std::size_t max_text, std::span<const PasteFo
   if (!offered) return out;
   for (const PasteForm& form : forms) {
     if (stop && stop->load()) break;
+    if (form.without_text && !out.text.empty()) continue;
     if (auto data = first_offered(r, *offered, form.types, form.max_bytes)) out.forms.push_back(std::move(*data));
   }
   return out;

@@ -23,10 +23,12 @@ namespace gui {
 
 // Besides its text, a paste may want another form of the clipboard: the
 // first of `types` (in this order of preference) that it offers, up to
-// `max_bytes`.
+// `max_bytes`; with `without_text`, only when the clipboard gave no text (a
+// page's markup, wanted only where nothing plainer came).
 struct PasteForm {
   std::vector<std::string> types;
   std::size_t max_bytes = 0;
+  bool without_text = false;
   friend bool operator==(const PasteForm&, const PasteForm&) = default;
 };
 

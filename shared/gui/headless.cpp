@@ -94,6 +94,7 @@ std::unique_ptr<detail::ClipboardRead> HeadlessBackend::read_clipboard(std::vect
     asked_texts_.pop_front();
   }
   for (const PasteForm& form : forms) {
+    if (form.without_text && !contents.text.empty()) continue;
     const auto offered = [&](const std::string& type) -> const std::string* {
       if (type == "text/html" && !clipboard_html_.empty()) return &clipboard_html_;
       for (const ClipboardData& f : offered_forms_)

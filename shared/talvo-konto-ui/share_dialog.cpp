@@ -674,7 +674,19 @@ bool ShareDialog::show_window(gui::Frame& ui, const AccountColors& c) {
   ui.access().record({gui::Role::Dialog, kId, true, card, gui::Id::from_text(kId)});
 
   const bool topmost = ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+  ImGui::BeginGroup();
   bool close = show(ui, c);
+  ImGui::EndGroup();
+  // The card takes the size of its content in the frame after: content that
+  // changed (the list of grants arrived, a grant was added) asks for that
+  // frame now, not at the next input.
+  const ImVec2 content = ImGui::GetItemRectSize();
+  gui::Vec2& last = ui.context().store().get_or_insert_with<gui::Vec2>(gui::Id::from_text(kId).with("content"),
+                                                                        [] { return gui::Vec2{0, 0}; });
+  if (content.x != last.x || content.y != last.y) {
+    last = gv(content);
+    ui.context().request_repaint();
+  }
   if (outside_may_close && was_open && topmost) {
     gui::Input& in = ui.input();
     const auto press = in.press_origin();

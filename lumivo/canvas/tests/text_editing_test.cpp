@@ -5,6 +5,9 @@
 
 #include "lumivo/canvas/tests/editor_fixture.hpp"
 #include "lumivo/canvas/text_editing.hpp"
+#include "lumivo/canvas/text_layout.hpp"
+#include "lumivo/pptx/read/import.hpp"
+#include "lumivo/pptx/write/export.hpp"
 
 namespace lumivo_canvas::testing {
 namespace {
@@ -133,6 +136,90 @@ TEST_F(TextEditing, AKeyLeftToTheShortcutsEndsTheEditorsShareOfTheFrame) {
   const auto* next = std::get_if<gui::KeyEvent>(&list[rest]);
   ASSERT_TRUE(next);
   EXPECT_EQ(next->key, gui::Key::C);
+}
+
+// A paragraph with a slide number ("‹#›", three characters in the model,
+// one digit on slide 1) before or after text, and before a date field:
+// Home, End, the arrows, typing and deleting go round the fields, which
+// stay fields in the saved slide and show their number beside typed text.
+TEST_F(TextEditing, CaretAndTypingGoRoundTheSlideNumberAndTheDateField) {
+  const std::string num = "\u2039#\u203A";
+  struct Piece {
+    std::string text, field;
+  };
+  const auto press = [](gui::Key k, gui::Modifiers m = {}) -> gui::Event {
+    return gui::KeyEvent{k, std::nullopt, true, false, m};
+  };
+  const auto text_of = [](std::string t) -> gui::Event { return gui::TextEvent{std::move(t)}; };
+  const std::vector<Piece> seite = {{"Seite ", ""}, {num, ""}, {" am ", ""}, {"01.01.2027", "datetime1"}};
+  const struct {
+    const char* why;
+    std::vector<Piece> runs;
+    std::uint64_t caret;
+    std::vector<gui::Event> input;
+    std::uint64_t want_caret;
+    std::string want_text, want_shown;
+    std::size_t want_fields;
+  } rows[] = {
+      {"End, then typing: behind the date", seite, 3, {press(gui::Key::End), text_of(" Y")}, 25,
+       "Seite " + num + " am 01.01.2027 Y", "Seite 1 am 01.01.2027 Y", 2},
+      {"End alone: behind the last character shown", seite, 3, {press(gui::Key::End)}, 23,
+       "Seite " + num + " am 01.01.2027", "Seite 1 am 01.01.2027", 2},
+      {"Home, then typing: before the first", seite, 20, {press(gui::Key::Home), text_of("A")}, 1,
+       "ASeite " + num + " am 01.01.2027", "ASeite 1 am 01.01.2027", 2},
+      {"typing inside the date goes behind it", seite, 16, {text_of("Q")}, 24,
+       "Seite " + num + " am 01.01.2027Q", "Seite 1 am 01.01.2027Q", 2},
+      {"the slide number first: End", {{num, ""}, {" von 9", ""}}, 0, {press(gui::Key::End)}, 9, num + " von 9",
+       "1 von 9", 1},
+      {"the slide number first: Home and typing", {{num, ""}, {" von 9", ""}}, 5,
+       {press(gui::Key::Home), text_of("X")}, 1, "X" + num + " von 9", "X1 von 9", 1},
+      {"the slide number last: End and typing beside it", {{"Folie ", ""}, {num, ""}}, 2,
+       {press(gui::Key::End), text_of(" Y")}, 11, "Folie " + num + " Y", "Folie 1 Y", 1},
+      {"Left passes the slide number as one", {{"Folie ", ""}, {num, ""}}, 9, {press(gui::Key::ArrowLeft)}, 6,
+       "Folie " + num, "Folie 1", 1},
+      {"Right passes it as one", {{"Folie ", ""}, {num, ""}}, 6, {press(gui::Key::ArrowRight)}, 9, "Folie " + num,
+       "Folie 1", 1},
+      {"a caret inside it types behind it", {{"Folie ", ""}, {num, ""}}, 7, {text_of("Z")}, 10,
+       "Folie " + num + "Z", "Folie 1Z", 1},
+      {"Backspace takes it whole", {{"Folie ", ""}, {num, ""}}, 9, {press(gui::Key::Backspace)}, 6, "Folie ",
+       "Folie ", 0},
+      {"Delete takes the date whole", seite, 13, {press(gui::Key::Delete)}, 13, "Seite " + num + " am ",
+       "Seite 1 am ", 1},
+  };
+  for (const auto& r : rows) {
+    box("x", {100, 100, 700, 120});
+    lm::Para& para = host.deck_.slides[0].shapes.back().text->paras[0];
+    para.runs.clear();
+    for (const Piece& piece : r.runs) para.runs.push_back(lm::Run{piece.text, lm::RunStyle{}, piece.field});
+    at(r.caret, r.caret);
+    now += 2;
+    events(r.input);
+    EXPECT_EQ(host.edit->caret, r.want_caret) << r.why;
+    EXPECT_EQ(text(), r.want_text) << r.why;
+    const auto layout = edited_text_layout(host, *ctx, view, host.edit->shape, std::nullopt);
+    ASSERT_TRUE(layout) << r.why;
+    EXPECT_EQ(layout->text->paras.at(0).text->text, r.want_shown) << r.why;
+
+    // The saved slide holds the fields as fields, the date as it was.
+    const auto bytes = lumivo_pptx::export_pptx(host.deck_);
+    ASSERT_TRUE(bytes) << r.why;
+    const auto back = lumivo_pptx::import_pptx(*bytes);
+    ASSERT_TRUE(back) << r.why;
+    const auto& shapes = back->deck.slides.at(0).shapes;
+    const auto saved = std::ranges::find_if(
+        shapes, [&](const lm::Shape& sh) { return sh.text && sh.text->plain_text() == r.want_text; });
+    ASSERT_NE(saved, shapes.end()) << r.why << ": the saved slide holds the text";
+    std::size_t fields = 0;
+    for (const lm::Run& run : saved->text->paras.at(0).runs) {
+      if (run.text.str() == num) ++fields;
+      if (run.field == "datetime1") {
+        ++fields;
+        EXPECT_EQ(run.text.str(), "01.01.2027") << r.why;
+      }
+    }
+    EXPECT_EQ(fields, r.want_fields) << r.why;
+    host.deck_.slides[0].shapes.pop_back();
+  }
 }
 
 TEST_F(TextEditing, DeletingByCharacterWordAndSelection) {

@@ -59,7 +59,7 @@ TEST_F(CanvasTextLayout, ParagraphsPastWhatShowsAreCountedNotLaidOut) {
   const TextLayout whole = lay(body, 300);
   TextLayoutParams p;
   p.theme = &deck.theme;
-  p.laid_height = 1000;
+  p.shown_to = 1000;
   const TextLayout shown = layout_text_body(*ctx, host, body, 300, p);
   ASSERT_EQ(shown.paras.size(), whole.paras.size());
   std::size_t laid = 0;
@@ -73,6 +73,39 @@ TEST_F(CanvasTextLayout, ParagraphsPastWhatShowsAreCountedNotLaidOut) {
   for (std::size_t i = 0; i < laid; ++i) EXPECT_EQ(shown.paras[i].text, whole.paras[i].text) << "the shown part as laid out";
   EXPECT_NEAR(shown.height, whole.height, whole.height * 0.25f) << "the estimate is near";
   EXPECT_EQ(caret_index_at(shown, {5, 5}), caret_index_at(whole, {5, 5}));
+}
+
+// The same body at the foot of its box shows its end there: the last
+// paragraphs are laid out, and stand as far above the text's foot as when
+// the whole body is; a body of modest size is laid out whole.
+TEST_F(CanvasTextLayout, ATextAtTheFootOfItsBoxLaysOutItsEnd) {
+  std::vector<lm::Para> paras;
+  for (int i = 0; i < 3000; ++i)
+    paras.push_back(para("Zeile " + std::to_string(i) + ": Grüße aus der Ablage, Maß für Maß, und noch mehr"));
+  const lm::TextBody body = body_of(std::move(paras));
+  const TextLayout whole = lay(body, 300);
+  TextLayoutParams p;
+  p.theme = &deck.theme;
+  p.shown_from = -1000;
+  p.shown_to = 1000;
+  p.anchor = 1;
+  p.room = 200;
+  const TextLayout shown = layout_text_body(*ctx, host, body, 300, p);
+  ASSERT_EQ(shown.paras.size(), whole.paras.size());
+  std::size_t laid = 0;
+  for (const ParaLayout& pl : shown.paras) laid += pl.text->rows.empty() ? 0 : 1;
+  EXPECT_GT(laid, 5u);
+  EXPECT_LT(laid, 200u) << "only what lies near the box";
+  EXPECT_TRUE(shown.paras.front().text->rows.empty()) << "the start lies far above the slide";
+  for (std::size_t i = shown.paras.size() - 5; i < shown.paras.size(); ++i) {
+    EXPECT_EQ(shown.paras[i].text, whole.paras[i].text) << i;
+    EXPECT_FLOAT_EQ(shown.height - shown.paras[i].y, whole.height - whole.paras[i].y) << i;
+  }
+
+  lm::TextBody small = body;
+  small.paras.resize(40);
+  const TextLayout all = layout_text_body(*ctx, host, small, 300, p);
+  for (const ParaLayout& pl : all.paras) EXPECT_FALSE(pl.text->rows.empty()) << "laid out whole";
 }
 
 TEST_F(CanvasTextLayout, PromptShowsFadedInTheFirstParagraphWithOnlyItsLabel) {

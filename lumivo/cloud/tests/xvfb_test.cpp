@@ -406,6 +406,25 @@ TEST_F(LumivoCloudXvfb, BrowserOpensAFileThatIsSharedAndSavedBack) {
   from_palette(w, "teilen");
   ASSERT_TRUE(wait_for_request("GET", "/api/dateien/empfaenger")) << "the share dialog loads";
   answering(w);
+  // The card takes the size of what it loaded without further input: once
+  // the screen holds still, a move of the pointer over the dimmed window
+  // changes nothing of it (a blinking caret aside).
+  const auto still = [&](const std::string& name) {
+    Picture last = screenshot_until(name, modal);
+    for (int i = 0; i < 40; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(400));
+      Picture now = screenshot_until(name, modal);
+      const bool same = count_changed(last, now, win) < 100;
+      last = std::move(now);
+      if (same) break;
+    }
+    return last;
+  };
+  const Picture loaded = still("06_share.png");
+  ASSERT_TRUE(tool({"xdotool", "mousemove", "--window", w, "8", std::to_string(height - 8)}));
+  answering(w);
+  const Picture moved = still("06_share_nach_bewegung.png");
+  EXPECT_LT(count_changed(loaded, moved, win), 300) << "the share card grew only when the pointer moved";
   new_slide_keys_do_nothing(w, "the share dialog");
   EXPECT_TRUE(modal(screenshot_until("06_share.png", modal))) << "no share dialog";
   keys(w, "Escape");

@@ -332,6 +332,31 @@ TEST(LumivoClipboard, PictureAtOnePointPerPixelThenFitted) {
   EXPECT_EQ(w.s.selection, std::vector<std::uint64_t>{pic.id});
 }
 
+// While a text is edited, a clipboard without text pastes its picture on
+// the slide and leaves the text; one with nothing to paste says so.
+TEST(LumivoClipboard, APictureOrNothingPastedIntoTextBeingEdited) {
+  for (const bool picture : {true, false}) {
+    Window w;
+    w.shapes() = {box(1, "Hallo Welt")};
+    w.s.text_edit = TextEditState{};
+    w.s.text_edit->shape_id = 1;
+    w.s.text_edit->anchor = w.s.text_edit->caret = 5;
+    w.host.clipboard.reset();
+    if (picture) w.host.picture = ClipboardPicture{{0x89, 'P', 'N', 'G'}, 80, 60};
+    paste(w.s, w.host);
+    EXPECT_EQ(w.shapes()[0].text->plain_text(), "Hallo Welt") << picture;
+    if (picture) {
+      ASSERT_EQ(w.shapes().size(), 2u);
+      EXPECT_TRUE(std::holds_alternative<Kind::Picture>(w.shapes()[1].kind.v));
+      EXPECT_FALSE(w.s.text_edit) << "the picture is selected, the text left";
+      EXPECT_TRUE(w.host.toasts.empty());
+    } else {
+      EXPECT_EQ(w.shapes().size(), 1u);
+      EXPECT_EQ(w.host.toasts, std::vector<std::string>{"Die Zwischenablage enthält nichts, was sich einfügen lässt."});
+    }
+  }
+}
+
 TEST(LumivoClipboard, TextEditingCutCopyPaste) {
   Window w;
   w.shapes() = {box(1, "Hallo Welt")};

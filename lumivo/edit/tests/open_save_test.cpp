@@ -184,6 +184,46 @@ TEST_F(LumivoFileCommands, FailuresNameTheFileAndKeepTheDocument) {
   EXPECT_EQ(dialog_title(), "Die Datei lässt sich nicht lesen.");
 }
 
+// Closing while a save runs: with every edit in the file being written the
+// window closes once it is written, asking nothing; an edit made after the
+// save began is asked about.
+TEST_F(LumivoFileCommands, ClosingWhileASaveRunsWaitsForItOrAsksForALaterEdit) {
+  struct HeldHost : FakeHost {
+    std::optional<SaveJob> held;
+    std::optional<SaveOutcome> start_save(SaveJob job) override {
+      held = std::move(job);
+      return std::nullopt;
+    }
+  };
+  for (const bool edited_after : {false, true}) {
+    EditState st;
+    st.doc.deck = lumivo_model::new_deck("Talvo", "", "");
+    st.doc.file_path = dir() / "Bericht.lumivo";
+    st.doc.dirty = true;
+    HeldHost h;
+    run_command(st, h, Command::plain(code::kSave));
+    ASSERT_TRUE(h.held && st.doc.saving) << "the save runs";
+    if (edited_after) {
+      run_command(st, h, Command::optional_index(code::kNewSlide, std::nullopt));
+      ASSERT_NE(st.doc.revision, st.doc.saving->revision);
+    }
+    run_command(st, h, Command::plain(code::kQuit));
+    EXPECT_EQ(st.dialog.has_value(), edited_after) << "asked only about an edit the save does not hold";
+    EXPECT_EQ(h.closes, 0) << "not before the file is written";
+    if (edited_after) continue;
+    ASSERT_TRUE(save_finished(st, h, write_save_job(*h.held, {[](const lumivo_model::Deck&) {
+                                                               return std::expected<std::vector<std::uint8_t>, std::string>();
+                                                             },
+                                                             [&](const fs::path& target, std::span<const std::uint8_t> b,
+                                                                 platform::FileStamp* stamp) {
+                                                               return h.write_file_bytes(target, b, stamp);
+                                                             }})));
+    for (const Command& c : std::exchange(st.pending, {})) run_command(st, h, c);
+    EXPECT_FALSE(st.dialog);
+    EXPECT_EQ(h.closes, 1) << "closed once the file was written";
+  }
+}
+
 TEST_F(LumivoFileCommands, SaveWithoutExtensionWritesNativeUnderExactlyThatName) {
   host.save_answers.push_back(dir() / "Bericht");
   run(Command::plain(code::kSave));

@@ -303,7 +303,7 @@ void ribbon_tab_slide_show(TabContext& t) {
     });
   });
   ribbon_group(t, "Bildschirme", [&] {
-    setting_box(t, "Referentenansicht verwenden", t.app.prefs.presenter_view, plain(code::kTogglePresenterView));
+    setting_box(t, "Moderatoransicht verwenden", t.app.prefs.presenter_view, plain(code::kTogglePresenterView));
   });
 }
 

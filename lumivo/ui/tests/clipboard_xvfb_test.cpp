@@ -9,6 +9,8 @@
 
 #include "lumivo/app/i18n.hpp"
 #include "lumivo/edit/prefs.hpp"
+#include "lumivo/model/fonts.hpp"
+#include "lumivo/pdf/export.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
 
@@ -270,6 +272,187 @@ TEST_F(LumivoClipboardXvfb, AFileCopiedInAFileManagerPastesItsPictureOrSaysWhy) 
   ASSERT_NE(media, saved->media.end());
   EXPECT_EQ(*media->second, *png) << "the picture is the file's";
   EXPECT_EQ(shapes.size(), test::objects_deck(true).slides[0].shapes.size() + 1) << "the text file pasted nothing";
+}
+
+// Lines of prose, about `bytes` long, one paragraph each.
+std::string prose(std::size_t bytes) {
+  std::string out;
+  for (int i = 1; out.size() < bytes; ++i)
+    out += "Absatz " + std::to_string(i) +
+           ": Die Zahlen des Quartals zeigen, dass der Umsatz in allen Regionen gestiegen ist, vor allem im Norden.\n";
+  out.pop_back();
+  return out;
+}
+
+// Prose of 2 KB and of 20 KB pasted into the title of a title slide, which
+// stands at the foot of its box (as titles do in most designs): the text
+// runs out of the box above and below, and the box's lower half shows ink on
+// the screen as on the program's PDF page of the same slide.
+TEST_F(LumivoClipboardXvfb, ProsePastedIntoATitleAtTheFootOfItsBoxShowsInTheBox) {
+  if (!gui::testing::on_path("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  const lm::Deck deck = test::titled_deck();
+  const lm::Shape& title = deck.slides[0].shapes.at(0);
+  ASSERT_TRUE(title.text && title.text->anchor == lm::Anchor::Bottom);
+  const std::string run = "ueberlauf";
+  const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto slide = twin.find(gui::Role::Image, "Folie");
+  ASSERT_TRUE(slide && slide->rect);
+  const float zoom = slide->rect->width() / deck.width;
+
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::Vec2 slide_at = *at + slide->rect->min;
+  const auto on_screen = [&](float x, float y) { return slide_at + gui::Vec2{x, y} * zoom; };
+  // The box's lower half, less a few points at its sides and foot.
+  const lm::Rect f = title.frame;
+  const gui::Vec2 lower0 = on_screen(f.x + 10, f.y + f.h / 2), lower1 = on_screen(f.x + f.w - 10, f.y + f.h - 4);
+  const gui::testing::Area lower{int(lower0.x), int(lower0.y), int(lower1.x), int(lower1.y)};
+  const auto ink = [](const gui::testing::Picture& p, gui::testing::Area a) {
+    const long all = long(a.x1 - a.x0) * (a.y1 - a.y0);
+    const long dark =
+        gui::testing::count_pixels(p, a, [](int r, int g, int b) { return gui::testing::grey_level(r, g, b) < 110; });
+    return all > 0 ? double(dark) / double(all) : 0.0;
+  };
+  fs::path shown = settled_after({});
+
+  for (const std::size_t bytes : {std::size_t(2048), std::size_t(20480)}) {
+    const std::string size = std::to_string(bytes / 1024) + "kb";
+    const fs::path text = dir.path() / ("prosa-" + size + ".txt");
+    std::ofstream(text, std::ios::binary) << prose(bytes);
+    const pid_t clip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-i", text.string()}, env(run));
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(gui::testing::wait_for(clip, 20), 0);
+
+    // Into the title's text: a double-click, all of it selected, the paste,
+    // then Escape leaves the text.
+    const gui::Vec2 middle = on_screen(f.x + f.w / 2, f.y + f.h / 2);
+    const fs::path editing = settled_after_retrying(
+        [&](int) {
+          ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(middle.x)), std::to_string(int(middle.y)),
+                            "click", "--repeat", "2", "1"}));
+        },
+        shown);
+    ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+a"}));
+    ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+    const fs::path pasted = settled_after(editing);
+    ASSERT_TRUE(to_window(window, {"key", "Escape"}));
+    shown = settled_after(pasted);
+    keep(shown, "ueberlauf-titel-" + size + ".png");
+    const double on_the_screen = ink(gui::testing::read_picture(shown), lower);
+
+    // The program's own PDF page of the saved slide.
+    ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+    std::optional<lm::Deck> saved;
+    gui::testing::wait_until(
+        [&] {
+          const std::string file = test::read_bytes(deck_file());
+          auto loaded = lm::load_native(
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(file.data()), file.size()));
+          if (loaded && loaded->slides.at(0).shapes.at(0).text->plain_text().size() + 8 >= bytes)
+            saved = std::move(*loaded);
+          return saved.has_value();
+        },
+        60);
+    ASSERT_TRUE(saved) << "the paste was saved";
+    EXPECT_EQ(saved->slides[0].shapes[0].text->plain_text(), prose(bytes));
+    const auto catalog = lm::FontCatalog::load();
+    const auto pdf = lumivo_pdf::export_pdf(*saved, *catalog, {}, false);
+    ASSERT_TRUE(pdf && !pdf->empty());
+    const fs::path pdf_file = dir.path() / ("ueberlauf-" + size + ".pdf");
+    std::ofstream(pdf_file, std::ios::binary).write(reinterpret_cast<const char*>(pdf->data()), std::streamsize(pdf->size()));
+    const fs::path page = dir.path() / ("ueberlauf-" + size);
+    auto rendered = tool({"pdftoppm", "-png", "-singlefile", "-scale-to-x", "1280", "-scale-to-y", "-1",
+                          pdf_file.string(), page.string()});
+    ASSERT_TRUE(rendered && rendered->exit_code == 0);
+    keep(fs::path(page.string() + ".png"), "ueberlauf-titel-" + size + "-pdf.png");
+    const gui::testing::Picture page_picture = gui::testing::read_picture(page.string() + ".png");
+    ASSERT_FALSE(page_picture.empty());
+    const float page_zoom = float(page_picture.width) / deck.width;
+    const gui::testing::Area page_lower{int((f.x + 10) * page_zoom), int((f.y + f.h / 2) * page_zoom),
+                                        int((f.x + f.w - 10) * page_zoom), int((f.y + f.h - 4) * page_zoom)};
+    const double on_the_page = ink(page_picture, page_lower);
+    ASSERT_GT(on_the_page, 0.02) << size << ": the PDF page shows text in the box's lower half";
+    EXPECT_GT(on_the_screen, on_the_page * 0.4)
+        << size << ": the screen shows " << on_the_screen << " of the lower half inked, the PDF page " << on_the_page;
+  }
+}
+
+// While the title's text is edited, another program's HTML (with no plain
+// text beside it) pastes as its text, and a picture pastes onto the slide
+// beside the text; the saved file holds both.
+TEST_F(LumivoClipboardXvfb, HtmlAndAPicturePastedIntoTextBeingEditedArrive) {
+  const lm::Deck deck = test::titled_deck();
+  const lm::Rect f = deck.slides[0].shapes.at(0).frame;
+  const std::string run = "html";
+  const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto slide = twin.find(gui::Role::Image, "Folie");
+  ASSERT_TRUE(slide && slide->rect);
+  const float zoom = slide->rect->width() / deck.width;
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const gui::Vec2 title = *at + slide->rect->min + gui::Vec2{f.x + f.w / 2, f.y + f.h / 2} * zoom;
+  const auto offer = [&](const std::string& type, const fs::path& file) {
+    const pid_t clip = gui::testing::spawn({"xclip", "-selection", "clipboard", "-t", type, "-i", file.string()}, env(run));
+    ASSERT_GT(clip, 0);
+    ASSERT_EQ(gui::testing::wait_for(clip, 20), 0);
+  };
+  const fs::path opened = settled_after({});
+  const fs::path editing = settled_after_retrying(
+      [&](int) {
+        ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string(int(title.x)), std::to_string(int(title.y)), "click",
+                          "--repeat", "2", "1"}));
+      },
+      opened);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+End"}));
+
+  const fs::path html = dir.path() / "seite.html";
+  std::ofstream(html) << "<meta charset=\"utf-8\"><p>: und <b>Ausblick</b></p><p>f&uuml;r 2025</p>";
+  offer("text/html", html);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path with_html = settled_after(editing);
+  keep(with_html, "html-in-text-eingefuegt.png");
+
+  platform::picture::Image image{120, 80, {}};
+  for (std::uint32_t i = 0; i < image.width * image.height; ++i) image.rgba.insert(image.rgba.end(), {250, 20, 200, 255});
+  const fs::path png = dir.path() / "magenta.png";
+  {
+    const auto bytes = platform::picture::encode_png(image);
+    ASSERT_TRUE(bytes);
+    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(bytes->data()), std::streamsize(bytes->size()));
+  }
+  offer("image/png", png);
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+v"}));
+  const fs::path with_picture = settled_after(with_html);
+  keep(with_picture, "bild-in-text-eingefuegt.png");
+  const gui::testing::Area slide_area{int(at->x + slide->rect->min.x), int(at->y + slide->rect->min.y),
+                                      int(at->x + slide->rect->max.x), int(at->y + slide->rect->max.y)};
+  EXPECT_GT(gui::testing::count_colour(gui::testing::read_picture(with_picture), slide_area, {250, 20, 200}, 12), 2000)
+      << "the picture shows on the slide";
+
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+s"}));
+  std::optional<lm::Deck> saved;
+  gui::testing::wait_until(
+      [&] {
+        const std::string bytes = test::read_bytes(deck_file());
+        auto loaded = lm::load_native(
+            std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+        if (loaded && pictures_on(loaded->slides.at(0)) > 0) saved = std::move(*loaded);
+        return saved.has_value();
+      },
+      60);
+  stop_program();
+  ASSERT_TRUE(saved) << "the file was saved with the picture";
+  EXPECT_EQ(saved->slides[0].shapes[0].text->plain_text(), "Quartalsbericht: und Ausblick\nf\u00fcr 2025")
+      << "the HTML's text went where the caret was";
+  EXPECT_EQ(pictures_on(saved->slides[0]), 1u);
 }
 
 }  // namespace

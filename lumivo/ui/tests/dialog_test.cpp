@@ -565,6 +565,39 @@ TEST(LumivoInsertDialogs, TableSizeIsClampedToItsRange) {
   EXPECT_EQ(w.dialog<Dialog::InsertTable>()->cols, kMaxTableColumns);
 }
 
+// Tab goes from "Zeilen" to "Spalten", whether the dialog was just opened
+// (Tab enters at "Zeilen") or "Zeilen" was clicked; what is typed there
+// sets the columns.
+TEST(LumivoInsertDialogs, TabGoesFromRowsToColumns) {
+  const gui::Modifiers ctrl = gui::Modifiers::from_keys(false, true, false);
+  for (const bool clicked : {false, true}) {
+    DeckWindow w;
+    ASSERT_TRUE(w.choose_tab("Einfügen"));
+    ASSERT_TRUE(w.click(gui::Role::Button, tr("Tabelle")));
+    ASSERT_TRUE(w.tap(gui::Role::MenuItem, tr("Tabelle mit eigener Größe …")));
+    w.frames(3);
+    ASSERT_TRUE(w.dialog<Dialog::InsertTable>());
+    if (clicked) {
+      ASSERT_TRUE(w.tap(gui::Role::TextInput, "Zeilen"));
+    } else {
+      w.key(gui::Key::Tab);
+      w.frames(1);
+    }
+    w.key(gui::Key::A, ctrl);
+    w.type("3");
+    w.frames(1);
+    w.key(gui::Key::Tab);
+    w.frames(1);
+    w.key(gui::Key::A, ctrl);
+    w.type("7");
+    w.frames(2);
+    const auto* d = w.dialog<Dialog::InsertTable>();
+    ASSERT_TRUE(d) << clicked;
+    EXPECT_EQ(d->rows, 3u) << (clicked ? "after a click" : "Tab entered at Zeilen");
+    EXPECT_EQ(d->cols, 7u) << (clicked ? "after a click" : "Tab entered at Zeilen") << ": Tab reached Spalten";
+  }
+}
+
 TEST(LumivoInsertDialogs, SixtyTwoSymbolsInRowsOfTen) {
   EXPECT_EQ(kSymbolSet.size(), 62u);
   DeckWindow w;

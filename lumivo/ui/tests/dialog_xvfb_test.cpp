@@ -10,6 +10,7 @@
 
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
+#include "lumivo/ui/tests/ui_window.hpp"
 #include "lumivo/ui/widgets.hpp"
 #include "shared/gui/tests/xvfb_ping.hpp"
 
@@ -143,6 +144,75 @@ TEST_F(DialogXvfb, ClosingWithUnsavedChangesAsksAndSavesFirst) {
       std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(saved->data()), saved->size()));
   ASSERT_TRUE(reread);
   EXPECT_EQ(reread->slides.size(), 2u) << "the new slide was saved before the window closed";
+}
+
+// "Tabelle einfügen" from the command palette: Tab enters at "Zeilen" (or
+// a click puts the caret there) and goes on to "Spalten"; what is typed in
+// each makes the table saved.
+TEST_F(DialogXvfb, TabInTheTableDialogGoesFromRowsToColumns) {
+  const fs::path file = deck_file();
+  lumivo_edit::Prefs prefs;
+  prefs.lang = "de";
+  prefs.asked_layout = true;
+  lumivo_ui::test::UiWindow twin({1360, 860}, {file}, lumivo_edit::serialize_prefs(prefs));
+  twin.app->pending.push_back(lumivo_edit::Command::plain(lumivo_edit::code::kInsertTableDialog));
+  twin.frames(3);
+  const auto rows_field = twin.find(gui::Role::TextInput, "Zeilen");
+  ASSERT_TRUE(rows_field && rows_field->rect);
+  for (const bool click : {false, true}) {
+    write_deck(file, lumivo_ui::test::titled_deck("Bericht"));
+    ASSERT_FALSE(HasFatalFailure());
+    const std::string window = start_program({LUMIVO_PROGRAM, file.string()}, "de", "Bericht");
+    ASSERT_FALSE(window.empty()) << "no window";
+    std::string drawn;
+    ASSERT_TRUE(placed(window, drawn));
+    const auto at = origin(window);
+    ASSERT_TRUE(at);
+    const auto answering = [&] {
+      ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+    };
+    ASSERT_TRUE(key(window, "ctrl+shift+p"));
+    answering();
+    ASSERT_TRUE(to_window(window, {"type", "--delay", "40", "Tabelle einf"}));
+    answering();
+    ASSERT_TRUE(key(window, "Return"));
+    const gui::Color32 fill = card_fill(false);
+    const auto dialog =
+        screenshot_until("tabelle_einfuegen.png", [&](const auto& p) { return shows_dialog(p, *at, fill); });
+    ASSERT_TRUE(shows_dialog(dialog, *at, fill)) << "no dialog";
+    if (click) {
+      click_at(*at + rows_field->rect->center());
+      answering();
+    } else {
+      ASSERT_TRUE(key(window, "Tab"));
+      answering();
+    }
+    for (const char* k : {"ctrl+a", "3", "Tab", "ctrl+a", "7"}) {
+      ASSERT_TRUE(key(window, k));
+      answering();
+    }
+    screenshot_until(std::string("tabelle_einfuegen_spalten") + (click ? "_nach_klick" : "") + ".png",
+                     [](const auto&) { return true; });
+    ASSERT_TRUE(key(window, "Return"));
+    answering();
+    ASSERT_TRUE(key(window, "ctrl+s"));
+    std::optional<lumivo_model::Table> table;
+    gui::testing::wait_until(
+        [&] {
+          const std::string bytes = lumivo_ui::test::read_bytes(file);
+          auto deck = lumivo_model::load_native(
+              std::span<const std::uint8_t>(reinterpret_cast<const std::uint8_t*>(bytes.data()), bytes.size()));
+          if (!deck) return false;
+          for (const auto& shape : deck->slides.at(0).shapes)
+            if (const auto* t = std::get_if<lumivo_model::Table>(&shape.kind.v)) table = *t;
+          return table.has_value();
+        },
+        60);
+    stop_program();
+    ASSERT_TRUE(table) << "a table was inserted and saved";
+    EXPECT_EQ(table->rows.size(), 3u) << "Zeilen" << (click ? " after a click" : "");
+    EXPECT_EQ(table->cols.size(), 7u) << "Tab reached Spalten" << (click ? " after a click" : "");
+  }
 }
 
 }  // namespace

@@ -82,7 +82,7 @@ const std::vector<Row>& fixed_tab_rows() {
       {"Bildschirmpräsentation", Role::Button, "Bildschirmpräsentation einrichten", plain(code::kShowSetup)},
       {"Bildschirmpräsentation", Role::Button, "Folie ausblenden", plain(code::kHideSlide)},
       {"Bildschirmpräsentation", Role::Button, "Probelauf mit Zeiten", plain(code::kRehearse)},
-      {"Bildschirmpräsentation", Role::CheckBox, "Referentenansicht verwenden", plain(code::kTogglePresenterView)},
+      {"Bildschirmpräsentation", Role::CheckBox, "Moderatoransicht verwenden", plain(code::kTogglePresenterView)},
       {"Überprüfen", Role::Button, "Barrierefreiheit überprüfen", plain(code::kAccessibility)},
       {"Überprüfen", Role::Button, "Neuer Kommentar", plain(code::kInsertComment)},
       {"Überprüfen", Role::Button, "Kommentare anzeigen", choice(code::kShowInspectorTab, 2)},

@@ -438,6 +438,47 @@ TEST_F(LumivoSaves, ADeckOfTwentyThousandSlidesSavesWhileTheWindowAnswers) {
   EXPECT_TRUE(s.title_lacks("(bearbeitet)", 60)) << s.title();
 }
 
+// Closing right after Ctrl+S on a deck of thousands of slides, with Ctrl+W
+// and with SIGTERM, while the file is written: nothing is asked, the
+// window closes once the file is written, and the file holds the edit.
+TEST_F(LumivoSaves, ClosingWhileASaveRunsClosesOnceTheFileIsWritten) {
+  constexpr std::size_t kSlides = 5000;
+  const fs::path file = s.docs() / "Gross.pptx";
+  {
+    auto bytes = lumivo_pptx::export_pptx(lumivo_pptx::test::simple_slides_deck(int(kSlides)));
+    ASSERT_TRUE(bytes);
+    ASSERT_TRUE(platform::replace_file(file, std::string(bytes->begin(), bytes->end())));
+  }
+  for (const bool terminated : {false, true}) {
+    SCOPED_TRACE(terminated ? "SIGTERM" : "Ctrl+W");
+    const std::size_t before = slide_parts_in(file);
+    ASSERT_TRUE(start(file, "Gross")) << "no window; errors:\n" << s.errors();
+    add_slide("Gross");
+    const Picture edited = s.shot("schliessen_beim_sichern_vorher.png");
+    ASSERT_TRUE(s.keys({"ctrl+s"}));
+    if (terminated)
+      ASSERT_EQ(::kill(s.pid(), SIGTERM), 0);
+    else
+      ASSERT_TRUE(s.keys({"ctrl+w"}));
+    // Until the program ends, no question shows.
+    std::optional<int> status;
+    const auto deadline = gui::testing::deadline_in(600);
+    while (!status && std::chrono::steady_clock::now() < deadline) {
+      int raw = 0;
+      if (::waitpid(s.pid(), &raw, WNOHANG) == s.pid()) {
+        status = WIFEXITED(raw) ? WEXITSTATUS(raw) : 128 + WTERMSIG(raw);
+        break;
+      }
+      const Picture now = s.shot("schliessen_beim_sichern.png");
+      ASSERT_FALSE(dialog_shown(edited, now)) << "a question about changes the save holds";
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    }
+    ASSERT_TRUE(status) << "the window did not close; errors:\n" << s.errors();
+    EXPECT_EQ(*status, 0);
+    EXPECT_EQ(slide_parts_in(file), before + 1) << "the file holds the new slide";
+  }
+}
+
 // A deck whose master and layout hold the date, footer and slide-number
 // placeholders with their fields names nothing on opening, so Ctrl+S after
 // an edit writes over it: the file keeps every element and character it

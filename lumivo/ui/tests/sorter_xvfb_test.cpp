@@ -10,6 +10,7 @@
 #include "lumivo/edit/prefs.hpp"
 #include "lumivo/ui/tests/program_xvfb.hpp"
 #include "lumivo/ui/tests/ui_window.hpp"
+#include "shared/gui/tests/xvfb_ping.hpp"
 
 namespace lumivo_ui {
 namespace {
@@ -141,6 +142,58 @@ TEST_F(LumivoSorterXvfb, SorterAndBackByDoubleClickLightAndDarkGermanAndEnglish)
     stop_program();
     lumivo_app::set_ui_language(lumivo_app::kGerman);
   }
+}
+
+// Twelve slides, the list scrolled to the last; Ctrl+M adds a thirteenth
+// after it and the list follows: the new slide's thumbnail shows whole, in
+// the current slide's frame.
+TEST_F(LumivoSorterXvfb, TheSlideListFollowsCtrlMToTheNewSlide) {
+  lumivo_model::Deck deck = four_slides();
+  while (deck.slides.size() < 12) {
+    lumivo_model::Slide s = deck.slides[1];
+    s.id = deck.new_id();
+    for (auto& shape : s.shapes) shape.id = deck.new_id();
+    deck.slides.push_back(std::move(s));
+  }
+  write_deck(deck_file(), deck);
+  const std::string run = "neue-folie";
+  const std::string settings = write_prefs(run, test::look_prefs("de", false));
+  test::UiWindow twin(kWindow, {deck_file()}, settings);
+  twin.frames(4);
+  const auto first = twin.find(gui::Role::Button, lumivo_app::translate_fill("Folie {} von {}", {"1", "12"}));
+  ASSERT_TRUE(first && first->rect);
+
+  const std::string window = start_program({LUMIVO_PROGRAM, deck_file().string()}, run, "Bericht");
+  ASSERT_FALSE(window.empty()) << "no window";
+  const auto at = origin(window);
+  ASSERT_TRUE(at);
+  const fs::path opened = settled_after({});
+  const auto answering = [&] {
+    ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  };
+  // The list of slides, on the screen, and the current slide's frame in it.
+  const gui::testing::Area list{int(at->x), int(at->y + first->rect->min.y - 6), int(at->x + first->rect->max.x + 6),
+                                int(at->y + kWindow.y - 40)};
+  const gui::Color32 accent = lumivo_app::kLightPalette.accent();
+  const auto framed = [&](const fs::path& shot) {
+    return gui::testing::count_colour(gui::testing::read_picture(shot), list, {accent.r, accent.g, accent.b}, 40);
+  };
+  click_at(*at + first->rect->center());
+  answering();
+  for (int i = 0; i < 11; ++i) {
+    ASSERT_TRUE(to_window(window, {"key", "Next"}));
+    answering();
+  }
+  const fs::path last = settled_after(opened);
+  keep(last, "neue-folie-vorher.png");
+  const long before = framed(last);
+  ASSERT_GT(before, 200) << "the twelfth slide shows in its frame";
+  ASSERT_TRUE(to_window(window, {"key", "--clearmodifiers", "ctrl+m"}));
+  const fs::path added = settled_after(last);
+  keep(added, "neue-folie-nachher.png");
+  EXPECT_GT(framed(added), before * 6 / 10) << "the new slide's frame shows whole in the list";
+  EXPECT_FALSE(gui::testing::wait_for_window_titled(x.display, "Bericht \\(bearbeitet\\)", 30).empty())
+      << "the slide was added";
 }
 
 }  // namespace
