@@ -809,8 +809,10 @@ void Context::start_imgui(Viewport& vp) {
     } else if (auto* ime = std::get_if<ImeEvent>(&e)) {
       if (ime->kind == ImeEvent::Kind::Commit) io.AddInputCharactersUTF8(ime->text.c_str());
     } else if (auto* m = std::get_if<PointerMovedEvent>(&e)) {
+      // A move onto the place the pointer already is (a click's own) is none;
+      // ImGui keeps that place in whole pixels.
+      moved = moved || std::floor(m->pos.x) != io.MousePos.x || std::floor(m->pos.y) != io.MousePos.y;
       io.MousePos = ImVec2(m->pos.x, m->pos.y);
-      moved = true;
     } else if (auto* b = std::get_if<PointerButtonEvent>(&e)) {
       int bi = int(b->button);
       io.MousePos = ImVec2(b->pos.x, b->pos.y);

@@ -84,7 +84,8 @@ TEST(LumivoStartScreen, ArrowKeysMoveTheChoice) {
   };
   for (const auto& step : steps) {
     for (gui::Key k : step.keys) w.hb->press_key(gui::kRootViewport, k);
-    w.frames(2);
+    // A press of another key than the one before takes a frame of its own.
+    w.frames(int(step.keys.size()) + 1);
     EXPECT_EQ(w.app->start_design, step.design);
   }
   w.key(gui::Key::Enter);

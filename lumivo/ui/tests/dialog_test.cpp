@@ -713,7 +713,8 @@ TEST(LumivoInsertDialogs, ChartDataTakesTabs) {
   w.hb->type_text(gui::kRootViewport, "Region");
   w.key(gui::Key::Tab);
   w.hb->type_text(gui::kRootViewport, "Q1");
-  w.frames(2);
+  // Text and Tab take frames of their own.
+  w.frames(4);
   const auto* d = w.dialog<Dialog::ChartData>();
   ASSERT_TRUE(d);
   EXPECT_EQ(d->text, "Region\tQ1");
