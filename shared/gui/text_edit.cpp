@@ -1220,10 +1220,11 @@ TextInputResponse text_input(Frame& frame, std::string_view id, std::string& tex
       st.typing = false;
     }
     // A drag selects while the button is held, and up to where it was let
-    // go when the last move came with the release; by then the field is no
-    // longer the active item.
+    // go when the last move came with the release; ImGui, which sees that
+    // release a frame late, still holds the field active then.
     const bool dragging = in.pointer_down() ? ImGui::IsItemActive()
-                                            : in.pointer_released_after_move() && ImGui::IsItemDeactivated();
+                                            : in.pointer_released_after_move() &&
+                                                  (ImGui::IsItemActive() || ImGui::IsItemDeactivated());
     if (dragging && !in.pointer_pressed() && in.pointer) st.cursor = st.part_first + laid->char_at(*in.pointer - origin);
 
     // Keys and text, in order: what the field uses is taken out of the

@@ -345,11 +345,17 @@ class ProgramOnXvfb : public ::testing::Test {
     last.clear();
     bool changed = !must_change || before.empty();
     int same_in_row = 0;
+    // A caret in large text blinks wider than `still` forgives, and on a
+    // busy machine the grabs may come a blink apart: the picture before the
+    // last one, in the same phase, tells that nothing else moves.
+    std::filesystem::path prior;
     while (std::chrono::steady_clock::now() < deadline) {
       const auto p = grab();
       if (!changed) changed = !same(before, p);
-      same_in_row = !last.empty() && still(last, p) ? same_in_row + 1 : 0;
-      if (!last.empty()) std::filesystem::remove(last);
+      const bool held = !last.empty() && (still(last, p) || (!prior.empty() && still(prior, p)));
+      same_in_row = held ? same_in_row + 1 : 0;
+      if (!prior.empty()) std::filesystem::remove(prior);
+      prior = last;
       last = p;
       if (changed && same_in_row >= 3) return p;
       if (!changed && std::chrono::steady_clock::now() > start + gui::testing::patient(change_seconds))
