@@ -594,6 +594,14 @@ void signed_in_on(Session& s, const talvo_konto::test::FakeTalvo& fake) {
   on_service(s, fake);
 }
 
+// No calendars and no events: the calendar the program loads at its start
+// is empty rather than missing, which would put an error toast over the
+// pane's lower edge.
+void serve_no_calendar(talvo_konto::test::FakeTalvo& fake) {
+  fake.answer("GET", "/api/kalender", 200, R"({"kalender":[]})");
+  fake.answer("GET", "/api/kalender/termine", 200, R"({"termine":[]})");
+}
+
 // A mail service of the test's own, signed in: one conversation of one
 // mail, "Protokoll der Nacht" unless another `subject` is given, whose body
 // is `body` ({"text": ...} or with "html"); the program of session `s` goes
@@ -621,6 +629,7 @@ void serve_one_mail(Session& s, talvo_konto::test::FakeTalvo& fake, const nlohma
                                                  {"von", sender}, {"gelesen", true}}})}}
                   .dump());
   fake.answer("GET", "/api/mail/nachrichten/n1/inhalt", 200, body.dump());
+  serve_no_calendar(fake);
   signed_in_on(s, fake);
 }
 
@@ -793,26 +802,41 @@ TEST(OrbiskProgramOnXvfb, AMailTooLongToHoldSaysSoBelowItsLastParagraph) {
   std::optional<std::string> window = start_on_one_mail(s, started, "cut_mail_list.png");
   ASSERT_TRUE(window) << "no conversation in the list";
 
+  const auto g = s.geometry(*window);
+  const int right = g.at("WIDTH"), bottom = g.at("HEIGHT");
+  // The reading pane, right of the list, and a box's size in a screenshot.
+  const int px = 640, py = 100, pw = right - px, ph = bottom - py;
+  const auto box_of = [&](const fs::path& p, const std::string& colour) {
+    Session::Box b;
+    auto out = s.mask(p, px, py, pw, ph, colour, "%@");
+    if (!out || std::sscanf(out->c_str(), "%dx%d+%d+%d", &b.w, &b.h, &b.x, &b.y) != 4) return Session::Box{};
+    b.x += px, b.y += py;
+    return b;
+  };
+
   s.click(420, 175);
   ASSERT_TRUE(body_asked(fake));
   auto open = s.shot_until("cut_mail_open.png", [&](const fs::path& p) {
-    return s.ink_box(p, 660, 400, 700, 350).h > 300;  // paragraphs down the card
+    return s.ink_box(p, 660, 400, right - 720, 350).h > 300;  // paragraphs down the card
   }, 60);
   ASSERT_TRUE(open) << "the body does not show";
+  // The message's card, the control for the notice's width.
+  const Session::Box card = box_of(*open, "#FFFDF9");
+  ASSERT_GT(card.w, 300) << "no message card";
   s.click(1000, 500);  // into the body
   ASSERT_TRUE(keys_fast({"ctrl+End"}, s.env));
   s.run({"xdotool", "mousemove", "1000", "500"});
   const std::string fill = "#F8EFDE";  // the notice's; nothing else in this pane has it
-  auto end = s.shot_until("cut_mail_end.png", [&](const fs::path& p) { return s.count(p, 640, 100, 800, 800, fill) > 5000; },
+  auto end = s.shot_until("cut_mail_end.png", [&](const fs::path& p) { return s.count(p, px, py, pw, ph, fill) > 5000; },
                           60);
   ASSERT_TRUE(end) << "no notice at the end of the body";
-  auto box = s.mask(*end, 640, 100, 800, 800, fill, "%@");
-  ASSERT_TRUE(box);
-  int bw = 0, bh = 0, bx = 0, by = 0;
-  ASSERT_EQ(std::sscanf(box->c_str(), "%dx%d+%d+%d", &bw, &bh, &bx, &by), 4) << *box;
-  EXPECT_GT(bw, 500) << "the notice spans the body's width";
-  EXPECT_GT(s.ink_box(*end, 640 + bx, 100 + by - 60, bw, 56).h, 8) << "no paragraph right above the notice";
+  const Session::Box notice = box_of(*end, fill);
+  EXPECT_GT(notice.w, card.w * 3 / 4) << "the notice spans the body's width";
+  EXPECT_GE(notice.x, card.x) << "the notice lies in the card";
+  EXPECT_LE(notice.x + notice.w, card.x + card.w) << "the notice lies in the card";
+  EXPECT_GT(s.ink_box(*end, notice.x, notice.y - 60, notice.w, 56).h, 8) << "no paragraph right above the notice";
 }
+
 // The account's configuration and the start data of Anna's mailbox: the
 // inbox and the drafts folder, which holds `drafts` mails.
 void serve_start_with_drafts(talvo_konto::test::FakeTalvo& fake, int drafts) {
@@ -826,6 +850,7 @@ void serve_start_with_drafts(talvo_konto::test::FakeTalvo& fake, int drafts) {
                                                                          {{"rolle", "entwuerfe"}, {"name", "Entwürfe"},
                                                                           {"gesamt", drafts}}})}}})}}
                   .dump());
+  serve_no_calendar(fake);
 }
 
 // The service's side of the drafts test: the start data with an inbox and

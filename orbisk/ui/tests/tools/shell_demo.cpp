@@ -55,6 +55,7 @@ struct DemoApp : gui::App {
   Shell shell;
   int frames = 0;
   int ready_frames = 0;  // frames since the scene was complete
+  double ready_since = -1;  // the input clock when it was
   bool seeded = false;
   bool done = false;
   std::string last_written;
@@ -142,8 +143,11 @@ struct DemoApp : gui::App {
           std::ofstream(state_file + ".ready") << "ready";
           if (gui::text_input_has_focus(f.context(), kSearchBoxId)) std::ofstream(state_file + ".focused") << "focused";
         }
-      } else if (scene_ready && ++ready_frames > 40) {
-        done = true;  // the entrance fades (0.35 s) have ended
+      } else if (scene_ready) {
+        if (ready_since < 0) ready_since = f.time();
+        // The entrance fades (0.35 s) have ended: they ask for frames at
+        // once, so forty of them may pass well within that time.
+        if (++ready_frames > 40 && f.time() - ready_since > 0.6) done = true;
       }
     }
     f.context().request_repaint_after(0.03);
