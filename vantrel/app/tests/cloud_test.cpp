@@ -142,8 +142,9 @@ TEST_F(ShellCloudRequests, RefusedAnswerTexts) {
   const Row rows[] = {
       {"/api/forbidden", 403, "Kein Zugriff auf diese Datei."},
       {"/api/empty-error", 409, ""},
-      {"/api/html", 500, "Talvo: 500"},
+      {"/api/html", 500, "Talvo isn't available right now. Please try again in a few minutes."},
   };
+  test::Language english(0);
   for (const Row& row : rows) {
     auto r = authorized_request(tokens, "GET", row.path, {}, std::nullopt, 30);
     ASSERT_TRUE(r.has_value());
