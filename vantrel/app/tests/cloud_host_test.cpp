@@ -116,7 +116,8 @@ TEST_F(VantrelCloudList, AListThatFailedIsSaidAndAskedForAgain) {
 }
 
 // A token the service revoked and a renewal it refuses: the list says that
-// the sign-in ended in the interface's words, and the window is signed out.
+// the sign-in ended in the interface's words, and the window is signed out
+// and asks for a new sign-in.
 TEST_F(VantrelCloudList, ARevokedTokenSaysThatTheSignInEnded) {
   store_sign_in({"u1", "anna@firma.example", "Anna", "TOKEN-1", "R-1", talvo_konto::unix_now() + 3600});
   fake.answer("POST", "/auth/v1/token", 400, R"({"error":"invalid_grant"})");
@@ -136,6 +137,9 @@ TEST_F(VantrelCloudList, ARevokedTokenSaysThatTheSignInEnded) {
   EXPECT_TRUE(w.find(gui::Role::Label, ended));
   EXPECT_TRUE(w.find(gui::Role::Label, "Die Liste Ihrer Dokumente in Talvo ließ sich nicht lesen."));
   EXPECT_FALSE(w.app->cloud->signed_in());
+  // The account's pop-up opens by itself with the reason and asks for a new sign-in.
+  for (int i = 0; i < 100 && !w.find(gui::Role::MenuItem, "Mit Talvo anmelden"); ++i) w.frames(1);
+  EXPECT_TRUE(w.find(gui::Role::MenuItem, "Mit Talvo anmelden"));
   for (int i = 0; i < 600 && w.app->cloud->outstanding() > 0; ++i) {
     w.frames(1);
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
