@@ -181,14 +181,19 @@ TEST_F(CloudSession, AFailingRoundIsSaidInTheInterfacesWords) {
       auto session = open_session();
       session->set_language(german ? "de" : "en");
       AiPanel panel("vantrel", {}, session_ai_backend(session), german ? 1 : 0);
-      test::Harness h;
-      auto poll = [&] { panel.poll(*h.ctx, true); };
-      poll();
-      ASSERT_TRUE(test::wait_until([&] { return panel.availability == AiPanel::kAvailable; }, poll));
+      test::Harness h{{420, 700}};
+      h.body = [&](gui::Frame& f) {
+        panel.poll(f.context(), true);
+        if (panel.open && panel.availability == AiPanel::kAvailable) (void)panel.show(f, AccountColors::light(), {});
+      };
+      ASSERT_TRUE(test::wait_until([&] { return panel.availability == AiPanel::kAvailable; }, [&] { h.frames(1); }));
+      panel.open = true;
       panel.ask(*h.ctx, "Fasse zusammen", "Seite 1 von 1");
-      ASSERT_TRUE(test::wait_until([&] { return !panel.round_running(); }, poll));
+      ASSERT_TRUE(test::wait_until([&] { return !panel.round_running(); }, [&] { h.frames(1); }));
+      h.frames(2);
       const auto& [en, de] = said.at(row.name);
       EXPECT_EQ(panel.log.back(), AiLogEntry::notice(german ? de : en));
+      EXPECT_TRUE(h.find(Role::Label, german ? de : en)) << "the panel shows it";
       EXPECT_TRUE(signed_in(session)) << "a failing service is no sign-out";
     }
   }
