@@ -79,8 +79,9 @@ std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalet
     } else if (list_error) {
       // A list that could not be read is no empty cloud: why, and a way to
       // ask again.
-      text_item(frame, tr("The list of your documents in Talvo couldn't be read."), ui_format(12.5f, pal.text(), true));
-      text_item(frame, *list_error, ui_format(12.5f, gui::Color32{0xC0, 0x3A, 0x2B, 255}));
+      text_item(frame, tr("The list of your documents in Talvo couldn't be read."), ui_format(12.5f, pal.text(), true),
+                420);
+      text_item(frame, *list_error, ui_format(12.5f, gui::Color32{0xC0, 0x3A, 0x2B, 255}), 420);
       gap(6);
       if (talvo_konto_ui::secondary_button(frame, account_colors_of(pal), tr("Try again")).clicked && retry) *retry = true;
     } else if (own.empty()) {
