@@ -20,7 +20,7 @@ std::string trim_trailing_slashes(std::string s) {
 }
 
 std::string reason_or_ended(const std::string& reason) {
-  return reason.empty() ? std::string(talvo_konto::texts::kEnded) : reason;
+  return reason.empty() ? account_text(talvo_konto::texts::kEnded) : reason;
 }
 
 }  // namespace

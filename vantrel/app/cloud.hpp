@@ -43,8 +43,8 @@ inline constexpr std::string_view kUpdateFeed = "https://download.morvane.com/ta
 class TokenSource {
  public:
   virtual ~TokenSource() = default;
-  // The current access token; the error is the session's reason text
-  // (empty when the user is simply not signed in).
+  // The current access token; the error is the session's reason text in
+  // the interface's words (empty: the sign-in has ended).
   virtual std::expected<std::string, std::string> access_token() = 0;
   virtual void reject_token(const std::string& token) = 0;
   virtual std::string server() = 0;
