@@ -4,6 +4,7 @@
 #include "shared/platform/json.hpp"
 #include "shared/platform/log.hpp"
 #include "shared/platform/threads.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/worker.hpp"
 
 namespace lumivo_cloud {
@@ -146,7 +147,7 @@ std::expected<HttpResponse, std::string> file_request(talvo_konto::Session& sess
   HttpResponse response;
   for (int attempt = 0; attempt < 2; ++attempt) {
     auto token = session.access_token();
-    if (!token) return std::unexpected(token.error().display_text());
+    if (!token) return std::unexpected(talvo_konto_ui::session_text(session.language(), token.error().display_text()));
     HttpHeaders headers = {{"Authorization", "Bearer " + *token}};
     headers.insert(headers.end(), extra.begin(), extra.end());
     response = talvo_konto::http_request(method, url, headers, body, transfer_user_agent(), kFileRequestSeconds,

@@ -20,9 +20,7 @@ auto ki_log() { return platform::log::get("talvo_konto_ui::ki"); }
 
 // A session text in the language of the session's messages.
 std::string localized(const talvo_konto::Session& session, std::string_view text) {
-  const Language l = parse_language_tag(session.language()).value_or(Language::English);
-  const std::string_view a = account_tr(l, text);
-  return std::string(a != text ? a : shared_tr(l, text));
+  return session_text(session.language(), text);
 }
 
 bool is_assistant_with_calls(const Json& m) {
@@ -65,6 +63,8 @@ std::shared_ptr<const AiBackend> session_ai_backend(std::weak_ptr<talvo_konto::S
     if (!s) return std::unexpected(std::string(talvo_konto::texts::kNoConnection));
     auto r = s->ai_request(body);
     if (!r) return std::unexpected(localized(*s, r.error().display_text()));
+    // A body that is no JSON is no answer: "Done." would report a success.
+    if (r->is_null()) return std::unexpected(localized(*s, talvo_konto::texts::kUnreadable));
     return std::move(*r);
   };
   return backend;
@@ -271,6 +271,12 @@ void AiPanel::continue_with_results(gui::Context& ctx, std::vector<ToolResult> r
       std::string label(ai_step_label(lang(), tool));
       auto args = call->find("args");
       label += step_detail(args != call->end() ? *args : Json());
+      // A refused call says so: its label alone reads like the step was done.
+      if (r.failed) {
+        std::string failed(ai_tr(lang(), "Didn't work: {}"));
+        failed.replace(failed.find("{}"), 2, label);
+        label = std::move(failed);
+      }
       log.push_back(AiLogEntry::step(std::move(label), !r.failed));
     }
     std::string content = cut_tool_output(r.text);

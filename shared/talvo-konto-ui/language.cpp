@@ -133,6 +133,12 @@ std::string_view account_tr(Language language, std::string_view key) {
   return account_table().lookup(language, key);
 }
 
+std::string session_text(std::string_view session_language, std::string_view text) {
+  const Language l = parse_language_tag(session_language).value_or(Language::English);
+  const std::string_view a = account_tr(l, text);
+  return std::string(a != text ? a : shared_tr(l, text));
+}
+
 std::string_view ai_tr(Language language, std::string_view key) { return ai_table().lookup(language, key); }
 
 std::string_view ai_step_label(Language language, std::string_view tool_name) {

@@ -45,6 +45,11 @@ std::string_view shared_tr(Language language, std::string_view key);
 // The account panel's, settings page's, update banner's and session's texts.
 std::string_view account_tr(Language language, std::string_view key);
 
+// A text of the account session (an error's display text) in the session's
+// message language (`Session::language`), so every program shows it in the
+// words of its interface; a text of no table stays as it is.
+std::string session_text(std::string_view session_language, std::string_view text);
+
 // The assistant panel's texts.
 std::string_view ai_tr(Language language, std::string_view key);
 // The label of an executed tool call by the tool's name (compared byte for

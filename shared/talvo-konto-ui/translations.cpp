@@ -220,6 +220,10 @@ constexpr Row kAccount[] = {
      "Melden Sie sich bei Kelid Talvo an, dann ist die App verbunden.",
      "Kelid Talvo'da oturum açın, ardından uygulama bağlanır.",
      "Zaloguj się do Kelid Talvo, a aplikacja zostanie połączona."},
+    {"Talvo's answer was too big.", "Die Antwort von Talvo war zu groß.", "Talvo'nun yanıtı çok büyüktü.",
+     "Odpowiedź Talvo była za duża."},
+    {"Talvo's answer couldn't be read.", "Die Antwort von Talvo ließ sich nicht lesen.",
+     "Talvo'nun yanıtı okunamadı.", "Nie udało się odczytać odpowiedzi Talvo."},
 };
 
 // The assistant panel's own texts.
@@ -238,6 +242,7 @@ constexpr Row kAi[] = {
      "Talvo AI nie odpowiedział."},
     {"Ask Talvo AI to work on this document", "Talvo AI an diesem Dokument arbeiten lassen",
      "Talvo AI'dan bu belge üzerinde çalışmasını isteyin", "Poproś Talvo AI o pracę nad tym dokumentem"},
+    {"Didn't work: {}", "Nicht gelungen: {}", "Yapılamadı: {}", "Nie udało się: {}"},
     {"Talvo AI took too many steps for one question and was stopped.",
      "Talvo AI hat für eine Frage zu viele Schritte gebraucht und wurde angehalten.",
      "Talvo AI bir soru için çok fazla adım attı ve durduruldu.",

@@ -126,6 +126,7 @@ std::expected<nlohmann::json, CloudError> Session::cloud_request(std::string_vie
 std::expected<bool, AccountError> Session::ai_available() {
   auto response = authorized_request("GET", "/api/quenloft/ki", std::nullopt, 20);
   if (!response) return std::unexpected(response.error());
+  if (response->status == 0) return std::unexpected(unreachable_message(*response));
   if (response->status == 403 || response->status == 404) return false;
   if (is_2xx(*response)) {
     auto json = parse_json_body(*response);
@@ -146,6 +147,9 @@ std::expected<nlohmann::json, AccountError> Session::ai_request(const nlohmann::
   }
   if (!candidate) candidate = error_message_of(*response);
   if (candidate && response->status != 0) return std::unexpected(AccountError::message(*candidate));
+  // No answer, one past the cap, or a failing server that says nothing: the
+  // user reads why in words, the technical text goes to the log.
+  if (response->status == 0 || response->status >= 500) return std::unexpected(unreachable_message(*response));
   return std::unexpected(AccountError::unavailable(AccountServerError::from_response(*response).text));
 }
 

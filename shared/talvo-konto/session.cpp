@@ -77,6 +77,7 @@ std::string AccountError::display_text() const {
 
 AccountError unreachable_message(const HttpResponse& response) {
   log()->warn("talvo: {}", AccountServerError::from_response(response).text);
+  if (response.too_large) return AccountError::unavailable(std::string(texts::kTooBig));
   return AccountError::unavailable(std::string(response.status != 0 ? texts::kUnavailable : texts::kUnreachable));
 }
 

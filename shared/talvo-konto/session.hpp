@@ -117,12 +117,15 @@ inline constexpr std::string_view kOnHold = "Talvo has put your account on hold.
 inline constexpr std::string_view kSignInAgain = "Please sign in to Talvo again.";
 inline constexpr std::string_view kNoSuchAddress = "Talvo has no such address.";
 inline constexpr std::string_view kNoConnection = "No connection to Talvo.";
+inline constexpr std::string_view kTooBig = "Talvo's answer was too big.";
+inline constexpr std::string_view kUnreadable = "Talvo's answer couldn't be read.";
 // The stored sign-in is protected by a keyring that doesn't answer now.
 inline constexpr std::string_view kKeyringOutOfReach =
     "Couldn't read the Talvo sign-in from the keyring. Please unlock it and try again.";
 }  // namespace texts
 
-// The Unavailable error for an exchange that did not succeed (logged).
+// The Unavailable error for an exchange that did not succeed (logged): an
+// answer past the cap is too big, no answer is out of reach.
 AccountError unreachable_message(const HttpResponse& response);
 
 // Reads a session answer of the service; `previous` fills what it lacks for

@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 #include "shared/platform/log.hpp"
+#include "shared/talvo-konto-ui/language.hpp"
 #include "vantrel/app/texts.hpp"
 
 namespace vantrel_app {
@@ -19,7 +20,7 @@ std::string trim_trailing_slashes(std::string s) {
 }
 
 std::string reason_or_ended(const std::string& reason) {
-  return reason.empty() ? std::string(talvo_konto::texts::kEnded) : reason;
+  return reason.empty() ? account_text(talvo_konto::texts::kEnded) : reason;
 }
 
 }  // namespace
@@ -27,8 +28,9 @@ std::string reason_or_ended(const std::string& reason) {
 std::expected<std::string, std::string> SessionTokens::access_token() {
   auto token = session_->access_token();
   if (token) return *token;
-  if (token.error().kind == talvo_konto::AccountError::Kind::SignedOut) return std::unexpected(std::string());
-  return std::unexpected(token.error().text);
+  // The session's reason in the interface's words (its language follows the
+  // interface's).
+  return std::unexpected(talvo_konto_ui::session_text(session_->language(), token.error().display_text()));
 }
 
 std::string cloud_user_agent() {
@@ -57,11 +59,19 @@ std::expected<HttpResponse, std::string> authorized_request(TokenSource& session
   }
 }
 
+std::string account_text(std::string_view english) {
+  const std::string_view own = tr(english);
+  if (own != english) return std::string(own);
+  return std::string(talvo_konto_ui::account_tr(talvo_konto_ui::language_from_byte(vantrel_ui::ui_language()), english));
+}
+
 std::string text_cloud_error_text(const HttpResponse& response) {
   if (auto json = talvo_konto::parse_json_body(response); json && json->is_object()) {
     auto it = json->find("error");
     if (it != json->end() && it->is_string()) return it->get<std::string>();
   }
+  if (response.too_large) return account_text(talvo_konto::texts::kTooBig);
+  if (response.status >= 500) return account_text(talvo_konto::texts::kUnavailable);
   if (response.status != 0) return "Talvo: " + std::to_string(response.status);
   return std::string(tr("No connection to Talvo."));
 }

@@ -43,8 +43,8 @@ inline constexpr std::string_view kUpdateFeed = "https://download.morvane.com/ta
 class TokenSource {
  public:
   virtual ~TokenSource() = default;
-  // The current access token; the error is the session's reason text
-  // (empty when the user is simply not signed in).
+  // The current access token; the error is the session's reason text in
+  // the interface's words (empty: the sign-in has ended).
   virtual std::expected<std::string, std::string> access_token() = 0;
   virtual void reject_token(const std::string& token) = 0;
   virtual std::string server() = 0;
@@ -72,8 +72,13 @@ std::expected<talvo_konto::HttpResponse, std::string> authorized_request(
     const std::optional<std::string>& body, std::uint32_t timeout_seconds = 120,
     std::uint64_t max_answer_bytes = talvo_konto::kDefaultAnswerCap);
 
+// A text in the interface's language: the program's own table, else the
+// account library's (its session texts, such as an answer too big).
+std::string account_text(std::string_view english);
+
 // The text for an answer the caller did not accept: the body's "error"
-// member, else "Talvo: <status>", else the translated "No connection to Talvo.".
+// member; else, translated, that the answer was too big, that Talvo isn't
+// available (a failing server), "Talvo: <status>", or "No connection to Talvo.".
 std::string text_cloud_error_text(const talvo_konto::HttpResponse& response);
 
 // The request function of the share dialog: the session's cloud request.
@@ -186,6 +191,9 @@ class CloudState {
   // every request fails with the account library's "no connection" text.
   virtual talvo_konto_ui::ShareRequestFn share_request() const { return talvo_konto_ui::session_share_request({}); }
   virtual bool listing() const { return false; }
+  // Why the own files could not be listed, in the interface's words; none
+  // while the list is there or still coming.
+  virtual std::optional<std::string> list_error() const { return std::nullopt; }
   // The assistant's requests through the account session; none: no assistant.
   virtual std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const { return nullptr; }
   // What the assistant's tools need of the program (texts, the command table).

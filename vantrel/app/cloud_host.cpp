@@ -14,9 +14,7 @@ namespace vc = vantrel_cloud;
 class AppHost final : public vc::Host {
  public:
   explicit AppHost(std::shared_ptr<talvo_konto::Session> session) : tokens_(session), signed_(session != nullptr) {}
-  std::string tr(std::string_view english) const override {
-    return std::string(vantrel_app::tr(english));
-  }
+  std::string tr(std::string_view english) const override { return account_text(english); }
   // Only the commands this window runs for the assistant: an id it offers
   // and then refuses would be reported as done.
   std::vector<std::string> command_ids() const override {
@@ -100,6 +98,7 @@ class LibraryCloud final : public CloudState {
     return talvo_konto_ui::session_share_request(session_);
   }
   bool listing() const override { return state_->pending > 0; }
+  std::optional<std::string> list_error() const override { return state_->list_error; }
   std::shared_ptr<const talvo_konto_ui::AiBackend> ai_backend() const override {
     return talvo_konto_ui::session_ai_backend(session_);
   }
@@ -175,6 +174,11 @@ class LibraryCloud final : public CloudState {
 
 std::shared_ptr<vc::Host> cloud_host(std::shared_ptr<talvo_konto::Session> session) {
   return std::make_shared<AppHost>(std::move(session));
+}
+
+std::shared_ptr<CloudState> cloud_state_on(std::shared_ptr<talvo_konto::Session> session, gui::Context& ctx) {
+  auto host = cloud_host(session);
+  return std::make_shared<LibraryCloud>(std::make_unique<vc::CloudState>(std::move(host), std::move(session), ctx.waker()));
 }
 
 std::shared_ptr<CloudState> open_cloud_state(gui::Context& ctx) {

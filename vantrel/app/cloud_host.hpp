@@ -15,6 +15,9 @@ namespace vantrel_app {
 // without one it answers texts and commands, and every request fails.
 std::shared_ptr<vantrel_cloud::Host> cloud_host(std::shared_ptr<talvo_konto::Session> session);
 
+// The window's cloud state on a session that is already open.
+std::shared_ptr<CloudState> cloud_state_on(std::shared_ptr<talvo_konto::Session> session, gui::Context& ctx);
+
 // Opens the account session and the window's cloud state on it.
 std::shared_ptr<CloudState> open_cloud_state(gui::Context& ctx);
 

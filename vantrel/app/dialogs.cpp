@@ -92,7 +92,10 @@ DialogWindows dialog_windows() {
     };
     const auto own = entries(app.cloud->own_files());
     const auto shared = app.cloud->shared_files();
-    auto picked = vantrel_ui::open_cloud_window(f, palette_of(app), app.cloud_open, own, shared, app.cloud->listing());
+    bool again = false;
+    auto picked = vantrel_ui::open_cloud_window(f, palette_of(app), app.cloud_open, own, shared, app.cloud->listing(),
+                                                app.cloud->list_error(), &again);
+    if (again) app.cloud->spawn_cloud_open();
     if (!picked) return std::nullopt;
     return CloudFile{picked->id, picked->name, picked->version};
   };

@@ -9,6 +9,7 @@
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/docx.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include "vantrel/doc/range_edit.hpp"
 
 namespace vantrel_app {
 
@@ -29,11 +30,15 @@ std::optional<fs::path> start_folder(const DocApp& app) {
   return std::nullopt;
 }
 
-// The document as it is written: every story in its place, and the
-// settings' author where the document has none.
-vd::Document stored_document(DocApp& app) {
+// The document as it is written: every story in its place, the settings'
+// author where the document has none, and page-count fields showing the
+// count of its pages once they are all counted.
+vd::Document stored_document(DocApp& app, gui::Context& ctx) {
   if (app.editor.document.author.empty()) app.editor.document.author = app.settings.author;
-  return app.editor.story_document();
+  vd::Document doc = app.editor.story_document();
+  if (const auto& laid = app.ensure_layout(ctx); laid.complete)
+    vd::set_page_count_results(doc, std::max<std::size_t>(1, laid.page_count));
+  return doc;
 }
 
 std::string shared_text(std::string_view key) {
@@ -96,7 +101,7 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
 }
 
 bool save_to(DocApp& app, gui::Context& ctx, const fs::path& target, bool must_ask) {
-  vd::Document doc = stored_document(app);
+  vd::Document doc = stored_document(app, ctx);
   platform::FileStamp stamp;
   auto written = vd::save_document(doc, target, &stamp);
   if (!written) {
@@ -148,7 +153,7 @@ void save_flow(DocApp& app, gui::Context& ctx) {
     app.save_again = true;
     return;
   }
-  vd::Document doc = stored_document(app);
+  vd::Document doc = stored_document(app, ctx);
   auto bytes = vd::write_docx(doc);
   if (!bytes) {
     app.show_notice(ctx, std::string(tr("Could not save")) + ": " + bytes.error());

@@ -179,7 +179,13 @@ std::vector<CloudMsg> CloudState::apply_list() {
   pending -= std::min<std::uint64_t>(pending, out.size());
   for (auto& m : out) {
     if (auto* mine = std::get_if<cloud_msg::MyFiles>(&m)) {
-      if (mine->files) my_files = *mine->files;
+      if (mine->files) {
+        my_files = *mine->files;
+        list_error.reset();
+      } else {
+        my_files.clear();
+        list_error = mine->files.error();
+      }
     } else if (auto* shared = std::get_if<cloud_msg::SharedFiles>(&m)) {
       shared_files = shared->files;
     }

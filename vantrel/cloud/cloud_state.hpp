@@ -121,6 +121,9 @@ class CloudState {
   std::vector<CloudMsg> apply_list();
 
   std::vector<CloudFile> my_files;
+  // Why the last listing of my_files failed; my_files is then empty, never
+  // an older list shown as if it were current.
+  std::optional<std::string> list_error;
   std::vector<SharedFile> shared_files;
   std::uint64_t pending = 0;
 

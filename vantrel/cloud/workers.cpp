@@ -1,5 +1,6 @@
 #include "vantrel/cloud/workers.hpp"
 
+#include "shared/platform/log.hpp"
 #include "vantrel/doc/load_save.hpp"
 
 namespace vantrel_cloud {
@@ -13,12 +14,14 @@ constexpr std::string_view kRefusedId = "That didn’t work just now. Please try
 
 bool success(const HttpResponse& r) { return r.status >= 200 && r.status <= 299; }
 
-// The body as JSON, or the reader's message (with its line and column).
-std::expected<json, std::string> json_of(const HttpResponse& r) {
+// The body as JSON; else the reader's message goes to the log and the user
+// reads that the answer could not be read.
+std::expected<json, std::string> json_of(const HttpResponse& r, const Host& host) {
   std::string error;
   auto value = talvo_konto::parse_json_body(r, &error);
-  if (!value) return std::unexpected(error.empty() ? std::string("The answer is no JSON.") : error);
-  return *value;
+  if (value) return *value;
+  platform::log::get("vantrel_cloud")->warn("vantrel: an answer of Talvo is no JSON: {}", error);
+  return std::unexpected(host.tr(talvo_konto::texts::kUnreadable));
 }
 
 // The entry a save or upload answer describes: its "datei", else the answer itself.
@@ -50,12 +53,14 @@ cloud_msg::MyFiles list_my_files_worker(Host& host) {
   auto r = host.authorized_request("GET", "/api/dateien?app=vantrel", {}, std::nullopt, talvo_konto::kDefaultAnswerCap);
   if (!r) return {std::unexpected(r.error())};
   if (r->status != 200) return {std::unexpected(host.cloud_error_text(*r))};
-  auto answer = json_of(*r);
+  auto answer = json_of(*r, host);
   if (!answer) return {std::unexpected(answer.error())};
-  std::vector<CloudFile> files;
-  if (answer->is_object())
-    if (auto list = answer->find("dateien"); list != answer->end()) files = cloud_files_from_json(*list);
-  return {std::move(files)};
+  // An answer without its list says nothing about the files in Talvo: it is
+  // no empty cloud.
+  const auto list = answer->is_object() ? answer->find("dateien") : answer->end();
+  if (!answer->is_object() || list == answer->end() || !list->is_array())
+    return {std::unexpected(host.tr(talvo_konto::texts::kUnreadable))};
+  return {cloud_files_from_json(*list)};
 }
 
 cloud_msg::SharedFiles list_shared_worker(Host& host) {
@@ -75,7 +80,7 @@ cloud_msg::SharedFiles list_shared_worker(Host& host) {
         if (auto c = j->find("code"); c != j->end() && c->is_string()) e.code = c->get<std::string>();
       return std::unexpected(e);
     }
-    auto j = json_of(*r);
+    auto j = json_of(*r, host);
     if (!j) return std::unexpected(talvo_konto::CloudError{"", j.error(), r->status});
     return *j;
   };
@@ -99,7 +104,7 @@ std::expected<CloudFile, std::string> upload_as_new_file(const std::string& byte
                                    talvo_konto::kDefaultAnswerCap);
   if (!r) return std::unexpected(r.error());
   if (!success(*r)) return std::unexpected(host.cloud_error_text(*r));
-  auto answer = json_of(*r);
+  auto answer = json_of(*r, host);
   if (!answer) return std::unexpected(answer.error());
   auto entry = answer_entry(*answer);
   if (!entry) return std::unexpected(host.cloud_error_text(*r));

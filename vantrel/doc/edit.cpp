@@ -345,7 +345,7 @@ std::vector<std::pair<DocPos, DocPos>> find_all(const ParagraphList& paragraphs,
   return out;
 }
 
-std::string plain_text_range(const ParagraphList& paragraphs, DocPos s, DocPos e) {
+std::string plain_text_range(const ParagraphList& paragraphs, DocPos s, DocPos e, bool cells_by_tab) {
   std::string out;
   if (paragraphs.empty() || e < s) return out;
   e.para = std::min(e.para, paragraphs.size() - 1);
@@ -356,13 +356,20 @@ std::string plain_text_range(const ParagraphList& paragraphs, DocPos s, DocPos e
     for (std::size_t i = from; i < to; ++i) {
       if (cs[i] != 0xFFFC) platform::append_utf8(out, cs[i]);
     }
-    if (p != e.para) out.push_back('\n');
+    if (p == e.para) break;
+    // For the clipboard the cells of a table row go apart by tabs, the rows
+    // by line feeds, so another program reads the copy back as a table.
+    const auto& here = paragraphs[p].cell;
+    const auto& next = paragraphs[p + 1].cell;
+    const bool next_cell = cells_by_tab && here && next && here->table == next->table && here->row == next->row &&
+                           here->col != next->col;
+    out.push_back(next_cell ? '\t' : '\n');
   }
   return out;
 }
 
-std::string plain_text_range(const Document& doc, DocPos s, DocPos e) {
-  return plain_text_range(doc.body, s, e);
+std::string plain_text_range(const Document& doc, DocPos s, DocPos e, bool cells_by_tab) {
+  return plain_text_range(doc.body, s, e, cells_by_tab);
 }
 
 }  // namespace vantrel_doc

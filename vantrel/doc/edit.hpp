@@ -59,9 +59,10 @@ std::vector<std::pair<DocPos, DocPos>> find_all(const ParagraphList& paragraphs,
                                                 std::string_view query, bool match_case);
 
 // The characters between two ordered positions, paragraphs joined by LINE
-// FEED, pictures left out, fields as their placeholder.
-std::string plain_text_range(const Document& doc, DocPos start, DocPos end);
-std::string plain_text_range(const ParagraphList& paragraphs, DocPos start, DocPos end);
+// FEED, pictures left out, fields as their placeholder. `cells_by_tab`
+// (the clipboard's text) joins the cells of a table row by TAB instead.
+std::string plain_text_range(const Document& doc, DocPos start, DocPos end, bool cells_by_tab = false);
+std::string plain_text_range(const ParagraphList& paragraphs, DocPos start, DocPos end, bool cells_by_tab = false);
 
 // The stretch [first, end) of the paragraphs of table `id`, if any.
 std::optional<std::pair<std::size_t, std::size_t>> table_range(const ParagraphList& paragraphs,

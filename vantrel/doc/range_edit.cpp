@@ -76,14 +76,38 @@ void change_case(ParagraphList& paragraphs, std::size_t sp, std::size_t so, std:
 }
 
 std::size_t replace_all(Document& doc, std::string_view query, std::string_view replacement, bool match_case) {
-  auto matches = find_all(doc.body, query, match_case);
-  for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
-    auto [s, e] = *it;
-    RunFormat f = std::as_const(doc.body)[s.para].format_at(s.offset + 1);
-    delete_range(doc, s, e);
-    insert_text(doc, s.para, s.offset, replacement, f);
+  std::size_t count = 0;
+  // The header and footer are edited in the body's slot: each story takes
+  // its turn there, and the slots are swapped back after.
+  for (ParagraphList* story : {&doc.body, &doc.header, &doc.footer}) {
+    if (story->empty()) continue;
+    std::swap(doc.body, *story);
+    auto matches = find_all(doc.body, query, match_case);
+    for (auto it = matches.rbegin(); it != matches.rend(); ++it) {
+      auto [s, e] = *it;
+      RunFormat f = std::as_const(doc.body)[s.para].format_at(s.offset + 1);
+      delete_range(doc, s, e);
+      insert_text(doc, s.para, s.offset, replacement, f);
+    }
+    std::swap(doc.body, *story);
+    count += matches.size();
   }
-  return matches.size();
+  return count;
+}
+
+void set_page_count_results(Document& doc, std::size_t pages) {
+  const std::string text = std::to_string(pages);
+  for (ParagraphList* story : {&doc.body, &doc.header, &doc.footer}) {
+    for (std::size_t i = 0; i < story->size(); ++i) {
+      const Paragraph& read = std::as_const(*story)[i];
+      const bool wrong = std::any_of(read.runs.begin(), read.runs.end(), [&](const TextRun& r) {
+        return r.field == FieldKind::NumPages && r.text != text;
+      });
+      if (!wrong) continue;
+      for (TextRun& r : (*story)[i].runs)
+        if (r.field == FieldKind::NumPages) r.text = text;
+    }
+  }
 }
 
 DocPos insert_picture_run(ParagraphList& paragraphs, std::size_t para, std::size_t offset, PicturePtr picture) {

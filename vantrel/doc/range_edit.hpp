@@ -30,8 +30,9 @@ inline constexpr std::uint8_t kNoPageNumbers = 255;
 void change_case(ParagraphList& paragraphs, std::size_t start_para, std::size_t start_offset,
                  std::size_t end_para, std::size_t end_offset, CaseMode mode);
 
-// Replaces every match in the body; each replacement takes the format of the
-// match's first character (without link). Returns the number replaced.
+// Replaces every match in the body, the header and the footer; each
+// replacement takes the format of the match's first character (without
+// link). Returns the number replaced.
 std::size_t replace_all(Document& doc, std::string_view query, std::string_view replacement, bool match_case);
 
 // Inserts the picture as a run; returns the position after it. A null
@@ -63,6 +64,11 @@ std::variant<DocPos, LinesInsert> begin_plain_text(Document& doc, std::size_t pa
                                                    std::string_view text, const RunFormat& format);
 void make_lines(LinesInsert& job);
 std::optional<DocPos> end_plain_text(Document& doc, LinesInsert&& job);
+
+// Sets the text of every page-count field (body, header, footer) to
+// `pages`: a saved file carries the count it showed for readers that do
+// not count the pages themselves.
+void set_page_count_results(Document& doc, std::size_t pages);
 
 // The alignment of the first footer paragraph holding a Page field, or 255.
 std::uint8_t page_number_alignment(const ParagraphList& footer);

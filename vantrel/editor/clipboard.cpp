@@ -40,7 +40,7 @@ void Editor::copy_selection() {
   if (selection.empty()) return;
   auto [s, e] = ordered_selection();
   Document extracted = document.extract_range(s, e);
-  std::string text = vantrel_doc::plain_text_range(document, s, e);
+  std::string text = vantrel_doc::plain_text_range(document, s, e, true);
   if (clipboard) clipboard->set_html(vantrel_doc::export_html(extracted), text);
   clipboard_copy = std::pair{std::move(text), std::move(extracted)};
 }

@@ -5,6 +5,7 @@
 #include "shared/platform/bidi.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
 #include "shared/talvo-konto-ui/shared_files.hpp"
+#include "shared/talvo-konto-ui/widgets.hpp"
 #include "vantrel/ui/controls.hpp"
 #include "vantrel/ui/text.hpp"
 #include "vantrel/ui/tr.hpp"
@@ -59,18 +60,32 @@ std::string change_time_text(std::string_view stamp) {
 
 std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalette& pal, bool& open,
                                             std::span<const CloudEntry> own,
-                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing) {
+                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing,
+                                            const std::optional<std::string>& list_error, bool* retry) {
   if (!open) return std::nullopt;
   std::optional<CloudEntry> picked;
   bool cancel = false;
   const auto language = talvo_konto_ui::language_from_byte(ui_language());
   const DialogEvents ev = modal_dialog(frame, pal, "talvo-files", tr("Open from Talvo"), 440, [&] {
     gap(12);
-    const float height = std::min(400.f, std::max(64.f, 60.f + 40.f * float(own.size() + shared.size()) + 60));
+    // A failed list's heading, reason and button take the room of about
+    // three rows.
+    const float rows = float(own.size() + shared.size()) + (list_error && !listing ? 3.f : 0.f);
+    const float height = std::min(400.f, std::max(64.f, 60.f + 40.f * rows + 60));
     ImGui::BeginChild("##talvo-file-list", ImVec2(440, height), false);
     section_heading(frame, pal, talvo_konto_ui::shared_tr(language, "My files"));
-    if (own.empty()) {
-      text_item(frame, tr(listing ? "Loading…" : "No documents in Talvo yet."), ui_format(12.5f, pal.secondary()));
+    if (listing && own.empty()) {
+      text_item(frame, tr("Loading…"), ui_format(12.5f, pal.secondary()));
+    } else if (list_error) {
+      // A list that could not be read is no empty cloud: why, and a way to
+      // ask again.
+      text_item(frame, tr("The list of your documents in Talvo couldn't be read."), ui_format(12.5f, pal.text(), true),
+                420);
+      text_item(frame, *list_error, ui_format(12.5f, gui::Color32{0xC0, 0x3A, 0x2B, 255}), 420);
+      gap(6);
+      if (talvo_konto_ui::secondary_button(frame, account_colors_of(pal), tr("Try again")).clicked && retry) *retry = true;
+    } else if (own.empty()) {
+      text_item(frame, tr("No documents in Talvo yet."), ui_format(12.5f, pal.secondary()));
     } else if (auto p = file_rows(frame, pal, own, 430, 0)) {
       picked = p;
     }

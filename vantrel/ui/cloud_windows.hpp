@@ -33,10 +33,14 @@ std::string change_time_text(std::string_view stamp);
 
 // While `open`: the window for this frame; the entry picked in it (the
 // window then closes). Cancel and Escape close it; the backdrop does not.
-// The files shared with the user show in the account library's list.
+// The files shared with the user show in the account library's list. A
+// `list_error` says that the own list could not be read, and why, with
+// "Try again", which sets `*retry`.
 std::optional<CloudEntry> open_cloud_window(gui::Frame& frame, const ChromePalette& pal, bool& open,
                                             std::span<const CloudEntry> own,
-                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing);
+                                            std::span<const talvo_konto_ui::SharedFile> shared, bool listing,
+                                            const std::optional<std::string>& list_error = std::nullopt,
+                                            bool* retry = nullptr);
 
 // The share dialog as the window sees it.
 class ShareBody {

@@ -10,6 +10,7 @@
 
 #include <imgui.h>
 
+#include "shared/gui/text_edit.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/layout/fonts.hpp"
 #include "vantrel/ui/choice_lists.hpp"
@@ -295,6 +296,18 @@ void find_replace_window(gui::Frame& frame, const ChromePalette& pal, bool& open
   if (!open) return;
   frame.ui();
   if (begin_tool_window(frame, "Find and Replace", 330, &open)) {
+    // Escape closes the panel while it has the keys (a field of it, or the
+    // panel itself after a click on it); the page takes them again.
+    gui::Context& ctx = frame.context();
+    const bool has_keys = gui::text_input_has_focus(ctx, kFindFieldId) ||
+                          gui::text_input_has_focus(ctx, "fr-replace") ||
+                          ImGui::IsWindowFocused(ImGuiFocusedFlags_RootAndChildWindows);
+    if (has_keys && frame.input().consume_key(gui::Modifiers::none(), gui::Key::Escape)) {
+      open = false;
+      gui::focus_text_input(ctx, std::nullopt);
+      ImGui::End();
+      return;
+    }
     ImGui::PushStyleVar(ImGuiStyleVar_ItemSpacing, ImVec2(8, 0));
     Grid g{80, 10, 8};
     g.fit(frame, {"Find", "Replace with"});

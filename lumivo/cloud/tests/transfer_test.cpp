@@ -272,10 +272,30 @@ TEST_F(LumivoCloudTransfer, WithoutSignInNothingIsSent) {
   talvo_konto::test::ScopedEnv dir("TALVO_KONTO_DIR", empty.path().string());
   auto gone = sessions_gone();
   auto signed_out = open_session();
+  signed_out->set_language("de");
   auto failed = std::get<result::SaveFailed>(run_transfer_job(signed_out, job::Upload{"A.pptx", "PK", std::nullopt, 0, false}));
-  EXPECT_EQ(failed.text, talvo_konto::texts::kEnded);
+  EXPECT_EQ(failed.text, "Ihre Anmeldung bei Talvo ist abgelaufen. Bitte melden Sie sich erneut an.");
   EXPECT_TRUE(file_requests().empty());
   signed_out.reset();
+}
+
+// A refused renewal ends the sign-in: the list says so in the interface's
+// words, German under the German interface, English under the English one.
+TEST_F(LumivoCloudTransfer, ARefusedRenewalIsSaidInTheInterfacesLanguage) {
+  for (const char* language : {"de", "en"}) {
+    SCOPED_TRACE(language);
+    session.reset();
+    fake.reset();
+    SetUp();
+    fake.answer("POST", "/auth/v1/token", 400, R"({"error":"invalid_grant"})");
+    route("GET", "/api/dateien", Json::array({{{"status", 401}, {"body", R"({"error":"token revoked"})"}}}), "app=lumivo");
+    session->set_language(language);
+    auto failed = std::get<result::Failed>(run(job::List{}));
+    EXPECT_EQ(failed.text, std::string(language) == "de"
+                               ? "Ihre Anmeldung bei Talvo ist abgelaufen. Bitte melden Sie sich erneut an."
+                               : "Your Talvo sign-in has ended. Please sign in again.");
+    EXPECT_FALSE(signed_in(session));
+  }
 }
 
 TEST(LumivoCloudEntries, ReadFromJson) {

@@ -125,7 +125,8 @@ TEST_F(AiTest, ResultsAreCutFailedMarkedAndUnknownIdsStepless) {
   const std::string cut = std::string(23999, 'x') + "\u00E9";  // 24001 bytes, the last character from byte 23999
   panel.continue_with_results(*ctx, {{"a", cut, true}, {"nobody", std::string(24000, 'y'), false}}, "k");
   finish_round();
-  EXPECT_EQ(texts(K::Step), std::vector<std::string>{"Zur Folie gewechselt"}) << "no step for an id without a call";
+  EXPECT_EQ(texts(K::Step), std::vector<std::string>{"Nicht gelungen: Zur Folie gewechselt"})
+      << "a failed step says so; no step for an id without a call";
   EXPECT_FALSE(panel.log[1].ok);
   const Json m = ai.bodies()[1]["messages"];
   EXPECT_EQ(m[2]["content"], "Fehler: " + std::string(23999, 'x') + " \u2026 (gek\u00FCrzt)");
@@ -182,7 +183,7 @@ TEST_F(AiTest, HardCapStopsAModelThatNeverEnds) {
   EXPECT_FALSE(panel.busy());
   EXPECT_EQ(panel.log.back(), AiLogEntry::notice("Talvo AI hat für eine Frage zu viele Schritte gebraucht und wurde angehalten."));
   EXPECT_EQ(panel.messages.back()["content"], kStepLimitMessage) << "the last calls were dropped as by Stop";
-  EXPECT_EQ(panel.log[panel.log.size() - 2], AiLogEntry::step("Zur Folie gewechselt", false))
+  EXPECT_EQ(panel.log[panel.log.size() - 2], AiLogEntry::step("Nicht gelungen: Zur Folie gewechselt", false))
       << "calls after round 12 name no offered tool";
   ai.script({Json{{"text", "Zusammenfassung."}}});
   ask("und jetzt?");
@@ -207,11 +208,11 @@ TEST_F(AiTest, AnUnofferedNameNeverReachesTheProgram) {
   EXPECT_EQ(m[3]["content"], "Fehler: Unbekanntes Werkzeug delete_everything") << "the program's own answer";
   EXPECT_EQ(m[4]["tool_call_id"], "c");
   EXPECT_EQ(panel.log[1], AiLogEntry::step("Zur Folie gewechselt", true));
-  EXPECT_EQ(panel.log[2], AiLogEntry::step("delete_everything 1", false));
+  EXPECT_EQ(panel.log[2], AiLogEntry::step("Nicht gelungen: delete_everything 1", false));
   // An answer of refused calls only went back by itself.
   ASSERT_EQ(ai.bodies().size(), 3u);
   EXPECT_EQ(ai.bodies()[2]["messages"].back()["content"], "Fehler: Unbekanntes Werkzeug format_disk");
-  EXPECT_EQ(panel.log[panel.log.size() - 2], AiLogEntry::step("format_disk", false));
+  EXPECT_EQ(panel.log[panel.log.size() - 2], AiLogEntry::step("Nicht gelungen: format_disk", false));
   EXPECT_EQ(panel.log.back(), AiLogEntry::answer("Gut."));
   EXPECT_TRUE(panel.pending_calls.empty());
 }

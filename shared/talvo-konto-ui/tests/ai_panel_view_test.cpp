@@ -143,7 +143,7 @@ TEST_F(PanelView, StepsCloseAndNewConversation) {
   h.key(gui::Key::Enter);
   settle();
   EXPECT_TRUE(shows("\u2713  Text set Hi"));
-  EXPECT_TRUE(shows("!  oops")) << "an unoffered call fails in its place";
+  EXPECT_TRUE(shows("!  Didn't work: oops")) << "an unoffered call fails in its place, and says so";
   EXPECT_TRUE(shows("All set."));
   h.type("draft");
   ASSERT_TRUE(press(Role::Button, "Close"));

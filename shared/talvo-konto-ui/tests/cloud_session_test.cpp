@@ -2,6 +2,8 @@
 // tool loop through a real talvo_konto::Session against the loopback fake
 // service; the fake's request log must hold what the service is sent.
 
+#include <map>
+
 #include <gtest/gtest.h>
 
 #include "shared/talvo-konto-ui/ai_panel.hpp"
@@ -156,6 +158,62 @@ TEST_F(CloudSession, ThreeToolCallingAnswersThenAText) {
   EXPECT_EQ(fourth["messages"].size(), 8u);
   EXPECT_EQ(fourth["messages"][6]["tool_calls"][0]["args"]["slide"], 2);
   EXPECT_EQ(fourth["kontext"], "Folie 4 von 2");
+}
+
+// A round the service fails: the panel says why in the interface's words,
+// never "HTTP 0 :" and never "Done." for an answer that is not there.
+TEST_F(CloudSession, AFailingRoundIsSaidInTheInterfacesWords) {
+  const std::map<std::string, std::pair<std::string, std::string>> said = {
+      {"500", {"Talvo isn't available right now. Please try again in a few minutes.",
+               "Talvo ist gerade nicht verfügbar. Bitte versuchen Sie es in ein paar Minuten erneut."}},
+      {"cut", {"Talvo can't be reached. Check the internet connection.",
+               "Talvo ist nicht erreichbar. Prüfen Sie die Internetverbindung."}},
+      {"garbled", {"Talvo's answer couldn't be read.", "Die Antwort von Talvo ließ sich nicht lesen."}},
+      {"too big", {"Talvo's answer was too big.", "Die Antwort von Talvo war zu groß."}},
+  };
+  for (const auto& row : talvo_konto::test::failing_answers()) {
+    for (const bool german : {true, false}) {
+      SCOPED_TRACE(std::string(row.name) + (german ? " de" : " en"));
+      fake.reset();
+      SetUp();
+      route("GET", "/api/quenloft/ki", {R"({"an":true})"});
+      fake.route("POST", "/api/quenloft/ki", Json::array({row.answer}));
+      auto session = open_session();
+      session->set_language(german ? "de" : "en");
+      AiPanel panel("vantrel", {}, session_ai_backend(session), german ? 1 : 0);
+      test::Harness h{{420, 700}};
+      h.body = [&](gui::Frame& f) {
+        panel.poll(f.context(), true);
+        if (panel.open && panel.availability == AiPanel::kAvailable) (void)panel.show(f, AccountColors::light(), {});
+      };
+      ASSERT_TRUE(test::wait_until([&] { return panel.availability == AiPanel::kAvailable; }, [&] { h.frames(1); }));
+      panel.open = true;
+      panel.ask(*h.ctx, "Fasse zusammen", "Seite 1 von 1");
+      ASSERT_TRUE(test::wait_until([&] { return !panel.round_running(); }, [&] { h.frames(1); }));
+      h.frames(2);
+      const auto& [en, de] = said.at(row.name);
+      EXPECT_EQ(panel.log.back(), AiLogEntry::notice(german ? de : en));
+      EXPECT_TRUE(h.find(Role::Label, german ? de : en)) << "the panel shows it";
+      EXPECT_TRUE(signed_in(session)) << "a failing service is no sign-out";
+    }
+  }
+}
+
+// A token the service revoked: the renewal it then refuses ends the sign-in,
+// and the first request says so in the interface's words; the session shows
+// the reason where the account asks for a new sign-in.
+TEST_F(CloudSession, ARevokedTokenAsksForANewSignIn) {
+  fake.answer("POST", "/api/quenloft/ki", 401, R"({"error":"token revoked"})");
+  fake.answer("POST", "/auth/v1/token", 400, R"({"error":"invalid_grant"})");
+  auto session = open_session();
+  session->set_language("de");
+  auto backend = session_ai_backend(session);
+  auto answer = backend->request(Json::object());
+  ASSERT_FALSE(answer);
+  EXPECT_EQ(answer.error(), "Ihre Anmeldung bei Talvo ist abgelaufen. Bitte melden Sie sich erneut an.");
+  EXPECT_FALSE(signed_in(session));
+  EXPECT_EQ(session->notice(), "Your Talvo sign-in has ended. Please sign in again.");
+  EXPECT_EQ(requests_to("/auth/v1/token").size(), 1u);
 }
 
 }  // namespace

@@ -166,8 +166,8 @@ TEST(Lookup, TablesAreCompleteAndKeepTheirConventions) {
   auto a = account_keys();
   auto k = ai_keys();
   EXPECT_EQ(s.size(), 48u);
-  EXPECT_EQ(a.size(), 54u);
-  EXPECT_EQ(k.size(), 12u);
+  EXPECT_EQ(a.size(), 56u);
+  EXPECT_EQ(k.size(), 13u);
   EXPECT_EQ(std::set<std::string_view>(s.begin(), s.end()).size(), s.size()) << "keys are unique";
   EXPECT_EQ(std::set<std::string_view>(a.begin(), a.end()).size(), a.size());
   EXPECT_EQ(std::set<std::string_view>(k.begin(), k.end()).size(), k.size());

@@ -292,7 +292,8 @@ TEST_F(TokenTest, AiEndpoint) {
   EXPECT_EQ(session->ai_request({{"frage", "Hallo?"}}), (nlohmann::json{{"antwort", "Hallo"}}));
   EXPECT_TRUE(session->ai_request({{"frage", "x"}})->is_null());
   EXPECT_EQ(session->ai_request({{"frage", "x"}}).error(), AccountError::message("KI überlastet"));
-  EXPECT_EQ(session->ai_request({{"frage", "x"}}).error(), AccountError::unavailable("HTTP 500 : "));
+  EXPECT_EQ(session->ai_request({{"frage", "x"}}).error(),
+            AccountError::unavailable("Talvo isn't available right now. Please try again in a few minutes."));
   auto sent = requests_to("/api/quenloft/ki");
   EXPECT_EQ(sent.back().body, R"({"frage":"x"})");
   EXPECT_EQ(sent.back().header("Authorization"), "Bearer OLD");

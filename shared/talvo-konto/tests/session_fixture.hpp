@@ -138,6 +138,22 @@ inline std::vector<UnreadableList> unreadable_lists() {
   };
 }
 
+// The service failing a request as users meet it: a server error without
+// words, a connection cut in the middle of the answer, an answer that is no
+// JSON, and an answer of 100 MB.
+struct FailingAnswer {
+  const char* name;
+  nlohmann::json answer;
+};
+inline std::vector<FailingAnswer> failing_answers() {
+  return {
+      {"500", {{"status", 500}, {"body", ""}}},
+      {"cut", {{"status", 200}, {"body", R"({"dateien":[{"id":"f1","name":"Qu)"}, {"cut", true}}},
+      {"garbled", {{"status", 200}, {"body", "<html>Wartung</html>"}}},
+      {"too big", {{"status", 200}, {"body", std::string(1 << 16, ' ')}, {"repeat", 1600}}},
+  };
+}
+
 class SessionTest : public ::testing::Test {
  protected:
   FakeTalvo fake;

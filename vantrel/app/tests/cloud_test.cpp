@@ -142,8 +142,9 @@ TEST_F(ShellCloudRequests, RefusedAnswerTexts) {
   const Row rows[] = {
       {"/api/forbidden", 403, "Kein Zugriff auf diese Datei."},
       {"/api/empty-error", 409, ""},
-      {"/api/html", 500, "Talvo: 500"},
+      {"/api/html", 500, "Talvo isn't available right now. Please try again in a few minutes."},
   };
+  test::Language english(0);
   for (const Row& row : rows) {
     auto r = authorized_request(tokens, "GET", row.path, {}, std::nullopt, 30);
     ASSERT_TRUE(r.has_value());
@@ -173,9 +174,14 @@ TEST(ShellCloudRequestsOffline, NoServerAndNoSignIn) {
   set_ui_language(saved);
 
   tokens.signed_in = false;
-  auto none = authorized_request(tokens, "GET", "/api/files", {}, std::nullopt, 10);
-  ASSERT_FALSE(none.has_value());
-  EXPECT_EQ(none.error(), "Your Talvo sign-in has ended. Please sign in again.");
+  for (const auto& [language, said] :
+       {std::pair<std::uint8_t, std::string>{0, "Your Talvo sign-in has ended. Please sign in again."},
+        {1, "Ihre Anmeldung bei Talvo ist abgelaufen. Bitte melden Sie sich erneut an."}}) {
+    test::Language shown(language);
+    auto none = authorized_request(tokens, "GET", "/api/files", {}, std::nullopt, 10);
+    ASSERT_FALSE(none.has_value());
+    EXPECT_EQ(none.error(), said) << "in the interface's language";
+  }
 }
 
 TEST(ShellUpdateCheck, AnEmptySwitchStillTurnsItOff) {

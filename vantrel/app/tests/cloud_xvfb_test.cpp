@@ -197,6 +197,33 @@ TEST_F(ShellCloudWindow, RefusedSaveIsKeptAsACopy) {
   shot("open_from_talvo.png");
 }
 
+// A file list the service answers with a server error: "Aus Talvo öffnen"
+// says in the window, in red where the list would be, why the list could not
+// be read, instead of an empty cloud.
+TEST_F(ShellCloudWindow, AListThatFailedSaysWhyInTheWindow) {
+  fake.answer("GET", "/api/dateien/geteilt", 200, R"({"dateien":[]})");
+  fake.answer("GET", "/api/dateien", 500, "");
+  fake.answer("GET", "/api/quenloft/ki", 200, R"({"an":false})");
+  sign_in();
+  start({}, "de");
+  ASSERT_FALSE(wait_for_window(".*Vantrel").empty()) << "no window";
+  EXPECT_TRUE(eventually([&] { return requests_to("GET", "/api/quenloft/ki") > 0; }, 90)) << "not signed in";
+  ASSERT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(window))) << "the window does not answer";
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  const gui::testing::Area middle{g.w / 2 - 230, g.h / 2 - 220, g.w / 2 + 230, g.h / 2 + 220};
+  const auto red = [&](const gui::testing::Picture& p) {
+    return gui::testing::count_pixels(p, middle, [](int r, int gr, int b) { return r > 150 && gr < 100 && b < 100; });
+  };
+  const long before = red(gui::testing::read_picture(shot("before_open_from_talvo.png")));
+  keys("ctrl+f");
+  type("aus talvo");
+  keys("Return");
+  EXPECT_TRUE(eventually([&] { return requests_to("GET", "/api/dateien") > 0; }, 60)) << "no list was asked for";
+  long seen = 0;
+  EXPECT_TRUE(eventually([&] { return (seen = red(gui::testing::read_picture(shot("list_failed.png")))) > before + 40; }, 60))
+      << "no reason in the window (" << seen << " red pixels, " << before << " before)";
+}
+
 // A sign-in whose ticket the service refuses: the browser's page says that
 // Vantrel completes the sign-in, not that it succeeded, and the window says
 // why it failed in the account pop-up, which opens by itself.

@@ -359,31 +359,47 @@ TEST(VantrelRouterChangedOnDisk, OverwriteSaveACopyOrCancel) {
 }
 
 // "Save a Copy…" proposes a copy's name beside the file, never the file
-// the other program wrote; that file chosen in the dialog is refused.
+// the other program wrote; that file chosen in the dialog is refused, in
+// the interface's words.
 TEST(VantrelRouterChangedOnDisk, SaveACopyProposesAnotherName) {
-  test::TempDir files;
-  const fs::path file = files / "letter.docx";
-  vantrel_doc::Document mine;
-  ASSERT_TRUE(vantrel_doc::save_document(mine, file));
-  Window w(StartMode{StartMode::Path{file.string()}});
-  w.frames(2);
-  ASSERT_TRUE(w.app->disk_stamp);
-  w.type("x");
-  const std::string theirs = test::read_text(file) + " ";
-  ASSERT_TRUE(platform::replace_file(file, theirs));
-  w.key(gui::Key::S, Window::ctrl());
-  w.frames(2);
-  ASSERT_TRUE(w.app->changed_on_disk) << "no question";
-  w.save_names.clear();
-  w.save_answers.push_back(file);
-  ASSERT_TRUE(w.click_on(gui::Role::Button, "Save a Copy…"));
-  w.frames(2);
-  EXPECT_EQ(w.save_names, std::vector<std::string>{"letter (Copy).docx"});
-  EXPECT_EQ(test::read_text(file), theirs) << "the other program's file stays";
-  EXPECT_EQ(w.notices,
-            std::vector<std::string>{"Could not save: The original stays unchanged; choose another name for the copy."});
-  EXPECT_FALSE(w.app->changed_on_disk) << "the question is answered";
-  EXPECT_TRUE(w.app->editor.dirty);
+  const struct {
+    const char* language;
+    const char* button;
+    const char* copy_name;
+    const char* said;
+  } rows[] = {
+      {"en", "Save a Copy…", "letter (Copy).docx",
+       "Could not save: The original stays unchanged; choose another name for the copy."},
+      {"de", "Kopie speichern …", "letter (Kopie).docx",
+       "Konnte nicht speichern: Das Original bleibt unverändert; wählen Sie für die Kopie einen anderen Namen."},
+  };
+  test::Language restore(0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.language);
+    test::TempDir files;
+    const fs::path file = files / "letter.docx";
+    vantrel_doc::Document mine;
+    ASSERT_TRUE(vantrel_doc::save_document(mine, file));
+    Window w(StartMode{StartMode::Path{file.string()}});
+    w.app->settings.language = row.language;
+    w.frames(2);
+    ASSERT_TRUE(w.app->disk_stamp);
+    w.type("x");
+    const std::string theirs = test::read_text(file) + " ";
+    ASSERT_TRUE(platform::replace_file(file, theirs));
+    w.key(gui::Key::S, Window::ctrl());
+    w.frames(2);
+    ASSERT_TRUE(w.app->changed_on_disk) << "no question";
+    w.save_names.clear();
+    w.save_answers.push_back(file);
+    ASSERT_TRUE(w.click_on(gui::Role::Button, row.button));
+    w.frames(2);
+    EXPECT_EQ(w.save_names, std::vector<std::string>{row.copy_name});
+    EXPECT_EQ(test::read_text(file), theirs) << "the other program's file stays";
+    EXPECT_EQ(w.notices, std::vector<std::string>{row.said});
+    EXPECT_FALSE(w.app->changed_on_disk) << "the question is answered";
+    EXPECT_TRUE(w.app->editor.dirty);
+  }
 }
 
 // A save into a folder that is gone: the message stays in a dialog of its

@@ -54,6 +54,70 @@ print(sum(1 for v in ImageChops.difference(a, b).getdata() if v > 40))
   EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"1 two 1 two 1"}));
 }
 
+// Replace All reaches the header as it reaches the body: the saved file
+// holds the replacement in both, and the count line counts both.
+TEST_F(FindReplaceWindow, ReplaceAllReachesTheHeader) {
+  window_manager();
+  const fs::path file = home / "docs" / "lager.docx";
+  fs::create_directories(file.parent_path());
+  python("import docx, sys\nd = docx.Document()\nd.sections[0].header.paragraphs[0].text = 'Lager Nord'\n"
+         "d.add_paragraph('Lager eins')\nd.add_paragraph('Lager zwei')\nd.save(sys.argv[1])\n",
+         {file.string()});
+  start({file.string()}, "en");
+  const std::string window = wait_for_window("lager.docx - Vantrel");
+  ASSERT_FALSE(window.empty());
+  key("ctrl+h");
+  type_keys("Lager");
+  click_from_right(window, 139, 213);  // Replace with
+  type_keys("Halle");
+  click_from_right(window, 292, 291);  // Replace All
+  shot("replace_all_header.png");
+  const fs::path saved = home / "halle.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"Halle eins", "Halle zwei"}));
+  EXPECT_EQ(python("import docx, sys\nprint(docx.Document(sys.argv[1]).sections[0].header.paragraphs[0].text)\n",
+                   {saved.string()}),
+            "Halle Nord\n");
+}
+
+// Escape in the find panel closes it and hands the keys back to the page:
+// what is typed next lands in the document, and the panel is gone from
+// the screen.
+TEST_F(FindReplaceWindow, EscapeClosesThePanel) {
+  window_manager();
+  start({"--leer"}, "en");
+  const std::string window = wait_for_window("Document1 - Vantrel");
+  ASSERT_FALSE(window.empty());
+  type_keys("one ");
+  const fs::path closed = shot("find_panel_before.png");
+  key("ctrl+h");
+  type_keys("abc");
+  const fs::path open = shot("find_panel_open.png");
+  key("Escape");
+  const fs::path after = shot("find_panel_escaped.png");
+  type_keys("two");
+  const auto g = gui::testing::window_geometry(window, gui::testing::display_env(x));
+  // Pixels of the panel's corner of the window that differ between two shots.
+  auto differing = [&](const fs::path& a, const fs::path& b) {
+    return std::atoi(python(R"PY(
+import sys
+from PIL import Image, ImageChops
+box = tuple(int(v) for v in sys.argv[3:7])
+a = Image.open(sys.argv[1]).convert("L").crop(box)
+b = Image.open(sys.argv[2]).convert("L").crop(box)
+print(sum(1 for v in ImageChops.difference(a, b).getdata() if v > 40))
+)PY",
+                            {a.string(), b.string(), std::to_string(g.x + g.w - 360), std::to_string(g.y + 140),
+                             std::to_string(g.x + g.w - 20), std::to_string(g.y + 300)})
+                         .c_str());
+  };
+  EXPECT_GT(differing(closed, open), 500) << "the panel did not open where it is looked for";
+  EXPECT_LT(differing(closed, after), 50) << "the panel is still there";
+  const fs::path saved = home / "escaped.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(test::docx_paragraphs(saved), (std::vector<std::string>{"one two"}));
+}
+
 // The shortcuts that open "Find and Replace" put the keys into its search
 // field at once, the old search selected: typing fast after them fills the
 // field and replaces the old search, and nothing lands in the document.

@@ -273,5 +273,41 @@ d.save(sys.argv[1])
   EXPECT_GT(right, reversed + 0.3) << "as shaped: " << right << ", reversed: " << reversed;
 }
 
+// A page-count field in the footer of a document of two pages: the saved
+// file's field result says 2, as its pages do, where it said 1 when read.
+TEST_F(PagesWindow, APageCountFieldIsSavedWithTheCountOfThePages) {
+  const fs::path doc = home / "docs" / "count.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+from docx.oxml import parse_xml
+from docx.enum.text import WD_BREAK
+d = docx.Document()
+d.add_paragraph("Page one")
+p = d.add_paragraph()
+p.add_run().add_break(WD_BREAK.PAGE)
+p.add_run("Page two")
+w = 'xmlns:w="http://schemas.openxmlformats.org/wordprocessingml/2006/main"'
+f = d.sections[0].footer.paragraphs[0]
+f.add_run("of ")
+for xml in ('<w:r %s><w:fldChar w:fldCharType="begin"/></w:r>' % w,
+            '<w:r %s><w:instrText xml:space="preserve"> NUMPAGES </w:instrText></w:r>' % w,
+            '<w:r %s><w:fldChar w:fldCharType="separate"/></w:r>' % w,
+            '<w:r %s><w:t>1</w:t></w:r>' % w,
+            '<w:r %s><w:fldChar w:fldCharType="end"/></w:r>' % w):
+    f._p.append(parse_xml(xml))
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  start({doc.string()}, "en");
+  ASSERT_FALSE(wait_for_window("count.docx - Vantrel").empty());
+  shot("page_count_field.png");
+  const fs::path saved = home / "count_saved.docx";
+  ASSERT_TRUE(save_as(saved));
+  EXPECT_EQ(python("import docx, sys\nprint(docx.Document(sys.argv[1]).sections[0].footer.paragraphs[0].text)\n",
+                   {saved.string()}),
+            "of 2\n");
+}
+
 }  // namespace
 }  // namespace vantrel_app

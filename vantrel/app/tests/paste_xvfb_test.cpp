@@ -120,6 +120,25 @@ TEST_F(PasteWindow, AListCopiedInTheProgramKeepsEveryBullet) {
             "P|Normal|0|one\nP|Normal|0|two\nP|Normal|0|three\nP|Normal|0|one\nP|Normal|0|two\nP|Normal|0|three\n");
 }
 
+// A table copied out of the window reaches a program that takes plain text
+// as a table: the cells of a row apart by tabs, the rows on lines.
+TEST_F(PasteWindow, ATableCopiedGoesOutAsRowsOfCellsApartByTabs) {
+  if (!gui::testing::on_path("xclip")) GTEST_SKIP() << "xclip is missing";
+  window_manager();
+  const fs::path file = home / "docs" / "table.docx";
+  fs::create_directories(file.parent_path());
+  python("import docx, sys\nd = docx.Document()\nd.add_paragraph('Lager')\nt = d.add_table(rows=2, cols=3)\n"
+         "for r, row in enumerate([['a', 'b', 'c'], ['d', 'e', 'f']]):\n"
+         "    for c, v in enumerate(row): t.cell(r, c).text = v\n"
+         "d.add_paragraph('Ende')\nd.save(sys.argv[1])\n",
+         {file.string()});
+  start({file.string()}, "en");
+  ASSERT_FALSE(wait_for_window("table.docx - Vantrel").empty());
+  keys({"ctrl+a", "ctrl+c"});
+  const auto copied = test::run_output({"xclip", "-selection", "clipboard", "-o", "-t", "UTF8_STRING"}, xenv());
+  EXPECT_EQ(copied, "Lager\na\tb\tc\nd\te\tf\nEnde");
+}
+
 // Another program's text of two megabytes, which it sends in pieces: the
 // page gets every byte, the keys typed right after Ctrl+V land behind it,
 // and the window answers while the pieces come.

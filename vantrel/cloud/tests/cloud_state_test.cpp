@@ -64,13 +64,17 @@ TEST(CloudState, ListsAndPending) {
   ASSERT_EQ(state.my_files.size(), 1u);
   ASSERT_EQ(state.shared_files.size(), 1u);
 
-  // A failed listing keeps the own files; a failed shared listing empties that list.
+  EXPECT_FALSE(state.list_error);
+
+  // A failed listing empties the own files and says why, so no older list
+  // shows as if it were current; a failed shared listing empties that list.
   fake.reset();
   fake.answer("GET", "/api/dateien", 500, R"({"error":"weg"})");
   fake.answer("GET", "/api/dateien/geteilt", 500, R"({"error":"weg"})");
   state.spawn_cloud_open();
   msgs = drain(state, 2);
-  EXPECT_EQ(state.my_files.size(), 1u);
+  EXPECT_TRUE(state.my_files.empty());
+  EXPECT_EQ(state.list_error, "weg");
   EXPECT_TRUE(state.shared_files.empty());
   EXPECT_EQ(state.pending, 0u);
 

@@ -124,9 +124,11 @@ TEST(Workers, ListOwnFiles) {
        R"({"dateien":[{"id":"a","name":"Eins","ext":".docx","geaendert_am":"2026-11-28T10:15:00Z"},
                      {"name":"ohne id"},{"id":true,"name":"x"},{"id":42,"name":"Bericht.DOCX","ext":"..docx","version":"3"}]})",
        "a:Eins.docx:2026-11-28 10:15:1|42:Bericht.DOCX::1|"},
-      {200, R"({"dateien":{}})", ""},
+      {200, R"({"dateien":[]})", ""},
+      {200, R"({"dateien":{}})", "error:Talvo's answer couldn't be read."},
+      {200, R"({"files":[]})", "error:Talvo's answer couldn't be read."},
       {201, R"({"dateien":[]})", "error:Talvo: 201"},
-      {200, "{kaputt", "error:"},
+      {200, "{kaputt", "error:Talvo's answer couldn't be read."},
       {401, R"({"error":"Abgemeldet"})", "error:Abgemeldet"},
   };
   for (const auto& row : rows) {
@@ -138,8 +140,7 @@ TEST(Workers, ListOwnFiles) {
       for (const auto& f : *m.files) got += f.id + ":" + f.name + ":" + f.changed + ":" + std::to_string(f.version) + "|";
     else
       got = "error:" + m.files.error();
-    if (row.body == "{kaputt") EXPECT_TRUE(got.starts_with("error:") && got.size() > 6) << got;
-    else EXPECT_EQ(got, row.expect) << row.body;
+    EXPECT_EQ(got, row.expect) << row.body;
   }
 }
 

@@ -368,6 +368,19 @@ TEST(Edit, PlainTextRange) {
   EXPECT_EQ(clamp_pos(d, 7, 7), (DocPos{1, 2}));
 }
 
+// The clipboard's text of a table reads as a table elsewhere: cells of a
+// row apart by tabs, rows and a cell's own paragraphs apart by line feeds.
+TEST(Edit, PlainTextRangeOfATableKeepsItsRows) {
+  Document d = doc_with_table();
+  EXPECT_EQ(plain_text_range(d, {0, 0}, d.end_pos(), true), "before\na\tb\nc\td\nafter");
+  EXPECT_EQ(plain_text_range(d, {0, 0}, d.end_pos()), "before\na\nb\nc\nd\nafter") << "a paragraph a line";
+  EXPECT_EQ(plain_text_range(d, {2, 0}, {3, 1}, true), "b\nc") << "one row's end to the next one's start";
+  Document two = doc_of({cell_para("x", 1, 0, 0), cell_para("y", 1, 0, 0), cell_para("z", 1, 0, 1)});
+  EXPECT_EQ(plain_text_range(two, {0, 0}, two.end_pos(), true), "x\ny\tz");
+  Document apart = doc_of({cell_para("p", 1, 0, 0), cell_para("q", 2, 0, 1)});
+  EXPECT_EQ(plain_text_range(apart, {0, 0}, apart.end_pos(), true), "p\nq") << "two tables";
+}
+
 }  // namespace
 }  // namespace vantrel_doc
 

@@ -77,6 +77,14 @@ TEST(RangeEdit, ReplaceAll) {
   EXPECT_EQ(replace_all(none, "zz", "y", true), 0u);
   EXPECT_EQ(replace_all(none, "b", "bb", true), 1u) << "a replacement holding the query ends";
   EXPECT_EQ(texts(none), (V{"abbc"}));
+
+  Document stories = doc_of({para("Lager Nord")});
+  stories.header = ParagraphList{para("Lager")};
+  stories.footer = ParagraphList{para("Seite"), para("lager")};
+  EXPECT_EQ(replace_all(stories, "Lager", "Halle", false), 3u) << "the header and footer are replaced too";
+  EXPECT_EQ(texts(stories), (V{"Halle Nord"}));
+  EXPECT_EQ(texts(stories.header), (V{"Halle"}));
+  EXPECT_EQ(texts(stories.footer), (V{"Seite", "Halle"}));
 }
 
 TEST(RangeEdit, InsertPlainText) {

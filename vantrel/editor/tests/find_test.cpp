@@ -40,5 +40,25 @@ TEST(Find, MatchesWrapAndReplace) {
   EXPECT_EQ(text(all), "a-a-a");
 }
 
+// Replace All reaches every story, whichever is being edited, as one step.
+TEST(Find, ReplaceAllReachesTheHeaderAndFooterFromEveryStory) {
+  for (Story at : {Story::Body, Story::Header, Story::Footer}) {
+    Editor e = editor_of({"Lager eins", "Lager zwei"});
+    e.document.header = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("Lager", {})};
+    e.document.footer = vantrel_doc::ParagraphList{vantrel_doc::Paragraph::from_text("Lager Süd", {})};
+    e.set_story(at, 0);
+    e.find_query = "Lager";
+    e.replace_text = "Halle";
+    EXPECT_EQ(e.replace_all(), 4u) << int(at);
+    const vantrel_doc::Document saved = e.story_document();
+    EXPECT_EQ(saved.body[0].text(), "Halle eins");
+    EXPECT_EQ(saved.body[1].text(), "Halle zwei");
+    EXPECT_EQ(saved.header[0].text(), "Halle");
+    EXPECT_EQ(saved.footer[0].text(), "Halle Süd");
+    e.run_command("edit.undo");
+    EXPECT_EQ(e.story_document().header[0].text(), "Lager") << int(at);
+  }
+}
+
 }  // namespace
 }  // namespace vantrel_editor

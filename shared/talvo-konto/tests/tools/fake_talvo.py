@@ -14,6 +14,9 @@ Control (all under /__fake/):
        keeps what it is given: an answer with "keep": true keeps the
        request's body for its path, and one with "kept": true answers with
        the body kept for its path (its own "body" until one is kept).
+       A failing service: "cut": true announces more than the body and
+       closes the connection after it; "repeat": n sends the body n times
+       (a huge answer, never held in memory whole).
   POST /__fake/reset     forgets routes and recorded requests
   GET  /__fake/requests  the recorded requests as JSON:
        [{"method", "target", "path", "query", "headers": [[k, v]...], "body_b64"}]
@@ -91,7 +94,25 @@ class Handler(http.server.BaseHTTPRequestHandler):
             data = base64.b64decode(answer["body_b64"])
         else:
             data = answer.get("body", "").encode()
+        if answer.get("cut") or answer.get("repeat"):
+            return self._send_failing(answer, data)
         self._send(answer.get("status", 200), data, answer.get("headers"))
+
+    def _send_failing(self, answer, data):
+        times = int(answer.get("repeat") or 1)
+        self.close_connection = True
+        try:
+            self.send_response(answer.get("status", 200))
+            for k, v in (answer.get("headers") or {}).items():
+                self.send_header(k, v)
+            announced = len(data) * times + (65536 if answer.get("cut") else 0)
+            self.send_header("Content-Length", str(announced))
+            self.end_headers()
+            for _ in range(times):
+                self.wfile.write(data)
+            self.wfile.flush()
+        except (BrokenPipeError, ConnectionResetError):
+            pass
 
     def _control(self, path, body):
         with lock:
