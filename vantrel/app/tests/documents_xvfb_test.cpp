@@ -323,8 +323,8 @@ print(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())
   EXPECT_EQ(xml.find("superscript"), std::string::npos) << "Ctrl++ formats nothing";
 }
 
-// Word constructs kept as read: a canvas the text announces and art page
-// borders with line numbers are named in the strip over the page; a page
+// Word constructs kept as read: a canvas the text announces, WordArt, and
+// art page borders with line numbers are named in the strip over the page; a page
 // border of one red line is drawn so, and a VML picture at its style's
 // 90 x 48 pt below the line above it. A word typed and Ctrl+S write the
 // file in place, each construct in it.
@@ -335,6 +335,7 @@ TEST_F(DocumentsWindow, KeptConstructsAreDrawnAsTheFileGivesThemOrNamed) {
     const char* kept;   // what the saved main part still holds
   } rows[] = {
       {"locked_canvas.docx", true, "drawingml/2006/lockedCanvas"},
+      {"wordart.docx", true, R"(string="Wortkunst alt")"},
       {"page_art_border_and_line_numbers.docx", true, R"(w:val="zigZagStitch")"},
       {"page_border_one_side.docx", false, R"(w:color="C00000")"},
       {"vml_picture.docx", false, "width:90pt;height:48pt"},
@@ -391,7 +392,7 @@ print(strip, page, *box, max(above) if above else -1)
       EXPECT_GT(above, 0) << "the line above: " << seen;
       EXPECT_LT(above, y0) << "below the line above it: " << seen;
     }
-    if (name == "locked_canvas" || name == "page_art_border_and_line_numbers") {
+    if (row.named) {
       EXPECT_EQ(x0, -1) << "nothing red: " << seen;
     }
     key("ctrl+Home");

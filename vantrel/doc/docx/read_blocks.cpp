@@ -612,14 +612,14 @@ void read_run_content(Builder& b, Node run, Node container, const RunFormat& for
           if (!text.empty()) content(kept_element_markup(c, ctx.ids()), std::move(text));
         }
       }
-      if (b.para.runs.size() == before) {
-        add_point(ctx, run_wrapped(ctx, run, c));
-        if (find_descendant(c, [](Node n) {
-              const std::string_view dn = n.local_name();
-              return dn == "drawing" || dn == "pict" || dn == "object";
-            }))
-          ++ctx.undrawn[undrawn_kind::kShapes];
-      }
+      if (b.para.runs.size() == before) add_point(ctx, run_wrapped(ctx, run, c));
+      // A shape of no picture (WordArt, a text box) stays as read, undrawn,
+      // whether or not its text shows.
+      if (!picture && find_descendant(c, [](Node n) {
+            const std::string_view dn = n.local_name();
+            return dn == "drawing" || dn == "pict" || dn == "object";
+          }))
+        ++ctx.undrawn[undrawn_kind::kShapes];
     } else if (name == "drawing" || name == "object" || (name == "pict" && !is_picture_watermark_pict(c))) {
       push_text_run(b, format, pending);
       if (!read_picture(b, c, format)) {

@@ -322,6 +322,7 @@ TEST(ConstructCensus, WhatThePagesDoNotDrawIsNamed) {
   };
   const Row rows[] = {
       {"locked_canvas.docx", {{kind::kShapes, 1}}},
+      {"wordart.docx", {{kind::kShapes, 1}}},
       {"page_art_border_and_line_numbers.docx", {{kind::kPageBorders, 1}, {kind::kLineNumbers, 1}}},
       {"page_border_one_side.docx", {}},
       {"vml_picture.docx", {}},
@@ -363,6 +364,14 @@ TEST(ConstructCensus, WhatThePagesDoNotDrawIsNamed) {
   EXPECT_NE(page.find("<p>Text im Zeichenbereich</p>"), std::string::npos) << page;
   EXPECT_NE(markdown.find("Text im Zeichenbereich\n\n"), std::string::npos) << markdown;
   EXPECT_LT(markdown.find("Zeichenbereich"), markdown.find("Danach.")) << "where the canvas stands";
+  // WordArt's words, in their place.
+  auto art = vantrel_doc::load_document(data / "wordart.docx");
+  ASSERT_TRUE(art);
+  const std::string art_text = vantrel_doc::export_markdown(*art);
+  const std::size_t words = art_text.find("\nWortkunst alt\n");
+  ASSERT_NE(words, std::string::npos) << art_text;
+  EXPECT_LT(art_text.find("Vor der Wortkunst."), words);
+  EXPECT_GT(art_text.find("Danach."), words);
   const fs::path dir = work_folder("text_of_drawings");
   fs::create_directories(dir);
   auto text = vantrel_doc::save_document(*canvas, dir / "canvas.txt");
