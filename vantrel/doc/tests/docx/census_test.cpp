@@ -296,6 +296,7 @@ TEST(ConstructCensus, AWordTypedElsewhereLeavesTheRestAsRead) {
     if (!fs::exists("/usr/bin/soffice") || !fs::exists("/usr/bin/pdfinfo")) continue;
     platform::testing::LibreOfficePdfs pdfs(fs::path(QUENLOFT_BINARY_DIR) / "libreoffice-pdfs" / "vantrel_census");
     const auto made = pdfs.convert({data / row.file, *written});
+    pdfs.keep_only({pdfs.key(data / row.file), pdfs.key(*written)});  // each save is a new copy
     std::vector<int> pages;
     for (const auto& pdf : made) {
       ASSERT_TRUE(pdf) << "LibreOffice made no PDF";
