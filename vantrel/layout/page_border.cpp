@@ -22,12 +22,15 @@ std::vector<PageBorderLine> page_border_lines(const vantrel_doc::Document& doc) 
   }
   const vantrel_doc::PageBorderLines& lines = *doc.page_border_lines;
   // Each side's middle, from its edge of the paper: `space` from that edge,
-  // or from the text's edge outwards.
+  // or from the text's edge outwards; a side without a line is the text's
+  // edge, where the lines beside it end (as LibreOffice draws them).
   const float margins[4] = {doc.margin_top, doc.margin_left, doc.margin_bottom, doc.margin_right};
   float from_edge[4];
   for (int k = 0; k < 4; ++k) {
     const float half = lines.lines[k].width / 2;
-    const float at = lines.from_text ? margins[k] - lines.space[k] - half : lines.space[k] + half;
+    const float at = lines.lines[k].width <= 0 ? margins[k]
+                     : lines.from_text       ? margins[k] - lines.space[k] - half
+                                             : lines.space[k] + half;
     from_edge[k] = std::clamp(at, half, std::max(half, (k % 2 == 0 ? h : w) / 2));
   }
   const float top = from_edge[0], left = from_edge[1], bottom = h - from_edge[2], right = w - from_edge[3];

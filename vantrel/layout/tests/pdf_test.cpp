@@ -239,8 +239,11 @@ TEST(Pdf, PageBordersAreDrawnAsTheFileGivesThem) {
   pdf = export_document_pdf(f.system, f.set, *file);
   ASSERT_TRUE(pdf) << pdf.error();
   page = first_page(*pdf);
-  // A red line of 3 pt, 24 pt from the paper's left edge, and no other.
+  // A red line of 3 pt, 24 pt from the paper's left edge, from the text's
+  // top to its bottom, and no other.
   EXPECT_TRUE(red(page.at(25.5f, mid_y)));
+  EXPECT_TRUE(red(page.at(25.5f, file->margin_top + 2)) && red(page.at(25.5f, page.h - file->margin_bottom - 2)));
+  EXPECT_FALSE(red(page.at(25.5f, file->margin_top - 2)) || red(page.at(25.5f, page.h - file->margin_bottom + 2)));
   EXPECT_FALSE(red(page.at(21, mid_y)) || red(page.at(30, mid_y)));
   for (auto [x, y] : {std::pair{mid_x, 25.f}, {page.w - 25.f, mid_y}, {mid_x, page.h - 25.f}})
     EXPECT_FALSE(dark(page.at(x, y)) || red(page.at(x, y))) << x << ", " << y;
