@@ -534,7 +534,9 @@ std::string main_part_name(platform::zip::Reader& reader, const std::vector<std:
       const auto start = content_types.rfind('<', at);
       const std::string_view override =
           content_types.substr(start == std::string_view::npos ? 0 : start, end == std::string_view::npos ? std::string_view::npos : end - start);
-      if (override.find("wordprocessingml") == std::string_view::npos) continue;
+      // A Word document, template or one with macros ("ms-word").
+      if (override.find("wordprocessingml") == std::string_view::npos && override.find("ms-word") == std::string_view::npos)
+        continue;
     }
     return part;
   }
