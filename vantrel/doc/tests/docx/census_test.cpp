@@ -263,6 +263,7 @@ TEST(ConstructCensus, AWordTypedElsewhereLeavesTheRestAsRead) {
     std::size_t at;          // characters into it
   };
   for (const Row& row : {Row{"table_style_banded_rows.docx", "Vor der Tabelle.", 4},
+                         Row{"table_style_banded_rows.docx", "Zeile 3 A", 6},  // in a cell: the table is not edited
                          Row{"markdown_wrapped_by_pandoc.md", "Der vierte Absatz", 11}}) {
     SCOPED_TRACE(row.file);
     auto doc = vantrel_doc::load_document(data / row.file);
