@@ -107,6 +107,23 @@ std::uint8_t frame_ribbon_tab(std::uint8_t tab, bool editing_header_footer, bool
   return editing_header_footer && !leave ? kHeaderFooterTab : tab;
 }
 
+namespace {
+
+// What the pages do not draw as the file does, which saving keeps: a
+// sentence, or empty.
+std::string undrawn_text(const DocApp& app) {
+  std::string features;
+  for (const auto& f : undrawn_features(app.editor.document.undrawn)) {
+    if (!features.empty()) features += ", ";
+    features += f;
+  }
+  if (features.empty()) return {};
+  return std::string(tr("This Word document contains what Vantrel doesn't show yet:")) + " " + features + ". " +
+         std::string(tr("Saving keeps them in the file as they are."));
+}
+
+}  // namespace
+
 std::string lost_warning_text(const DocApp& app) {
   const auto& notes = app.editor.document.import_notes;
   const bool warnings = !notes.empty();
@@ -114,11 +131,12 @@ std::string lost_warning_text(const DocApp& app) {
   if (l > 3) l = 1;
   if (app.shared && app.shared->editable && !warnings) return fill(kEditableShare[l], app.shared->owner);
   if (app.shared && !app.shared->editable) return fill(kViewOnlyShare[l], app.shared->owner);
+  const std::string undrawn = undrawn_text(app);
   if (!warnings) {
     if (app.editor.document.plain_text_file && app.editor.path &&
         vd::format_of_path(*app.editor.path) == vd::FileFormat::None)
       return std::string(tr("Vantrel shows this file as plain text and saves your changes in it as plain text."));
-    return {};
+    return undrawn;
   }
   auto has = [&](auto holds) { return std::any_of(notes.begin(), notes.end(), holds); };
   if (has([](const vd::ImportNote& n) { return n.kind == vd::note_kind::kShownAsText; }))
@@ -133,7 +151,8 @@ std::string lost_warning_text(const DocApp& app) {
   return std::string(page ? tr("This web page contains what Vantrel can't handle yet:")
                           : tr("This Word document contains what Vantrel can't handle yet:")) +
          " " + features + ". " +
-         std::string(tr("It is missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy."));
+         std::string(tr("It is missing or simplified here. The original stays as it was: Vantrel saves your changes as a copy.")) +
+         (undrawn.empty() ? std::string() : " " + undrawn);
 }
 
 talvo_fenster::Rgb DocApp::background_colour() const {

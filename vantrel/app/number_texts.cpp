@@ -48,7 +48,25 @@ constexpr std::array<Feature, 8> kOtherFeatures = {{
     {"scripts, forms and embedded content", true},
 }};
 
+// What the pages do not draw as the file does, by undrawn_kind.
+constexpr std::array<Feature, 3> kUndrawn = {{
+    {"text boxes, shapes and lines", true},
+    {"page borders", false},
+    {"line numbers", false},
+}};
+
 }  // namespace
+
+std::vector<std::string> undrawn_features(std::span<const vantrel_doc::ImportNote> notes) {
+  std::vector<std::string> out;
+  for (const auto& n : notes) {
+    if (n.kind >= kUndrawn.size()) continue;
+    std::string text(tr(kUndrawn[n.kind].name));
+    if (kUndrawn[n.kind].counted) text += " (" + std::to_string(n.count) + ")";
+    out.push_back(std::move(text));
+  }
+  return out;
+}
 
 std::vector<std::string> import_warning_features(std::span<const vantrel_doc::ImportNote> notes) {
   std::vector<std::string> out;

@@ -12,6 +12,7 @@
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/kept_drawings.hpp"
 #include "vantrel/doc/language.hpp"
 
 namespace vantrel_doc {
@@ -315,8 +316,9 @@ std::string html_paragraph_body(const Paragraph& p, std::string_view element,
 }
 
 std::string export_html(const Document& whole) {
-  // A page cannot keep text hidden from its readers: it leaves it out.
-  const std::optional<Document> shown = whole.without_hidden_text();
+  // A page cannot keep text hidden from its readers: it leaves it out, and
+  // writes what the drawings it has no place for say.
+  const std::optional<Document> shown = for_text_formats(whole);
   const Document& doc = shown ? *shown : whole;
   const std::set<std::string, std::less<>> bookmarks = doc.bookmark_names();
   std::string body;

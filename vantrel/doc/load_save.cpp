@@ -12,6 +12,7 @@
 #include "shared/platform/text_encoding.hpp"
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/kept_drawings.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/html.hpp"
 #include "vantrel/doc/markdown.hpp"
@@ -301,8 +302,9 @@ std::expected<std::filesystem::path, std::string> save_document(const Document& 
   std::string bytes;
   switch (save_format(doc, target)) {
     case FileFormat::Text: {
-      // Plain text cannot keep text hidden: it leaves it out.
-      const std::optional<Document> shown = doc.without_hidden_text();
+      // Plain text cannot keep text hidden: it leaves it out, and holds
+      // what drawings say.
+      const std::optional<Document> shown = for_text_formats(doc);
       bytes = text_in_form((shown ? *shown : doc).plain_text(), doc.text_form);
       break;
     }
@@ -415,6 +417,7 @@ std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format) {
   add(hidden, FormatLoss::HiddenText);
   add(right_to_left && markdown, FormatLoss::Direction);  // a page writes it, plain text has no formats to lose
   add(framed && !text, FormatLoss::ParagraphLooks);
+  add(holds_kept_drawings(doc), FormatLoss::Drawings);
   return out;
 }
 

@@ -85,6 +85,7 @@ enum class FormatLoss : std::uint8_t {
   HiddenText,      // all three leave it out rather than show it
   Direction,       // Markdown: right-to-left paragraphs
   ParagraphLooks,  // Markdown, HTML: paragraph borders and shading
+  Drawings,        // all three: a Word file's drawings kept as read (their text is written)
 };
 std::vector<FormatLoss> format_losses(const Document& doc, FileFormat format);
 

@@ -3,12 +3,14 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <array>
 #include <optional>
 #include <set>
 
 #include "shared/platform/unicode.hpp"
 #include "vantrel/doc/docx.hpp"
+#include "vantrel/doc/kept_drawings.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/range_edit.hpp"
 
@@ -85,6 +87,16 @@ char setext_underline(std::string_view line) {
 
 // Where a heading underlined in the file keeps its underline.
 constexpr std::string_view kSetextKey = "setext";
+// Where a paragraph keeps the lines it was read from, what the writer made
+// of it then, and, for the last one, what followed its lines in the file:
+// while the writer still makes the same of it, it is written as those
+// lines, wrapped as they were.
+constexpr std::string_view kSourceKey = "source";
+constexpr std::string_view kFormKey = "source-form";
+constexpr std::string_view kEndKey = "source-end";  // the count of line ends
+// A quote's paragraph that went on in the quote before it: the line that
+// stood between them (">").
+constexpr std::string_view kQuoteGapKey = "quote-gap";
 
 // Inline markers: ** and __ bold, * and _ italic, ` the code font.
 // The nesting of list items. Two more spaces than an open item, or its
@@ -220,6 +232,24 @@ std::string inline_text(const Paragraph& p, bool in_table, const LinkTargets& ta
   return out;
 }
 
+// What the writer makes of a paragraph, with its style and list: a
+// paragraph whose form is the one it was read with is written as read.
+std::string written_form(const Paragraph& p, const LinkTargets& targets) {
+  std::string s = inline_text(p, false, targets);
+  s += fmt::format("\x1f{}", static_cast<int>(p.style));
+  if (p.list) s += fmt::format("\x1f{}:{}", static_cast<int>(p.list->kind), p.list->level);
+  return s;
+}
+
+// The lines a paragraph was read from, while the writer makes of it what
+// it made then.
+const std::string* source_of(const Paragraph& p, const LinkTargets& targets) {
+  const std::string* source = p.kept.find(kSourceKey);
+  const std::string* form = p.kept.find(kFormKey);
+  if (!source || !form || *form != written_form(p, targets)) return nullptr;
+  return source;
+}
+
 std::string_view prefix_of(ParagraphStyle s) {
   switch (s) {
     case ParagraphStyle::Title:
@@ -268,6 +298,7 @@ void write_table(const ParagraphList& body, std::uint32_t id, const LinkTargets&
 Document import_markdown(std::string_view input) {
   const std::string valid = platform::valid_utf8(input);
   std::string_view text = valid;
+  const std::string_view whole = text;
   Document doc;
   doc.body.clear();
   ListLevels levels;
@@ -277,6 +308,43 @@ Document import_markdown(std::string_view input) {
   std::optional<std::pair<char, std::size_t>> fence;
   bool in_table = false;
   bool after_blank = false;
+  // The paragraph whose lines are being read. Consecutive lines are one
+  // paragraph, joined by a space, or by a line break after a line that
+  // ends in a backslash or two blanks.
+  struct Open {
+    Paragraph p;
+    std::string text;    // its inline text so far
+    std::string source;  // its lines as the file has them
+    char hard_break = 0;  // what ended the last line in a line break ('\\' or ' ')
+  };
+  std::optional<Open> open;
+  // The line (">") after which a quote goes on with another paragraph.
+  std::optional<std::string> quote_gap;
+  std::size_t source_end = 0;  // where the lines of the last paragraph end
+  auto close = [&] {
+    if (!open) return;
+    // A line break at a paragraph's end is none; a backslash there is one.
+    if (open->hard_break) {
+      open->text.pop_back();
+      if (open->hard_break == '\\') open->text += '\\';
+    }
+    Paragraph& p = open->p;
+    p.runs = read_inline(open->text, run_budget);
+    p.normalize_runs();
+    p.kept.set(kSourceKey, std::move(open->source));
+    p.kept.set(kFormKey, written_form(p, {}));
+    doc.body.push_back(std::move(p));
+    open.reset();
+  };
+  // Appends a line's text (after its markers) to the open paragraph.
+  auto add_line = [&](std::string_view line, std::string_view t) {
+    if (line.ends_with("  ")) open->hard_break = ' ';
+    else if (t.ends_with('\\') && !t.ends_with("\\\\")) open->hard_break = '\\', t.remove_suffix(1);
+    else open->hard_break = 0;
+    open->text += t;
+    if (open->hard_break) open->text += '\n';
+    source_end = static_cast<std::size_t>(line.data() - whole.data()) + line.size();
+  };
   auto keep_as_written = [&](std::string_view line, bool opens) {
     // A blank line between two such blocks is kept too, so that they stay two.
     if (opens && after_blank && !doc.body.empty() && doc.body.back().as_written) {
@@ -312,6 +380,10 @@ Document import_markdown(std::string_view input) {
       kept = false;
       in_table = false;
     }
+    if (kept || blank) {
+      close();
+      quote_gap.reset();
+    }
     if (kept) {
       keep_as_written(line, opens);
       after_blank = false;
@@ -325,61 +397,98 @@ Document import_markdown(std::string_view input) {
     std::size_t lead = leading_white_bytes(t);
     t.remove_prefix(lead);
     if (!t.empty()) {
-      Paragraph p;
-      auto starts = [&](std::string_view prefix) {
-        if (!t.starts_with(prefix)) return false;
-        t.remove_prefix(prefix.size());
-        return true;
-      };
-      std::size_t dot = t.find(". ");
-      const char underline = setext_underline(next);
-      if (underline && nl != std::string_view::npos && lead < 4 && !t.starts_with('#') && !t.starts_with('>') &&
-          !t.starts_with("- ") && !t.starts_with("* ") && !(dot != std::string_view::npos && dot > 0 &&
-                                                            std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
-                                                                        [](char c) { return c >= '0' && c <= '9'; }))) {
-        // A heading underlined: its underline stays as written.
-        p.style = underline == '=' ? ParagraphStyle::Heading1 : ParagraphStyle::Heading2;
-        p.kept.set(kSetextKey, std::string(next));
+      const std::size_t dot = t.find(". ");
+      const bool number = dot != std::string_view::npos && dot > 0 &&
+                          std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
+                                      [](char c) { return c >= '0' && c <= '9'; });
+      const bool bullet = t.starts_with("- ") || t.starts_with("* ");
+      const bool in_item = open && open->p.list;
+      const bool in_quote = open && open->p.style == ParagraphStyle::Quote;
+      const bool plain = open && !open->p.list && open->p.style == ParagraphStyle::Normal;
+      const bool quote_line = t == ">" || t.starts_with("> ");
+      std::size_t hashes = 0;
+      while (hashes < t.size() && t[hashes] == '#') ++hashes;
+      const bool heading = hashes >= 1 && hashes <= 6 && hashes < t.size() && t[hashes] == ' ';
+      // A line that starts no block of its own goes on in the paragraph
+      // above it; a numbered item starts one there only from 1, as
+      // CommonMark has it.
+      const bool starts_block = heading || (quote_line && !in_quote) || bullet ||
+                                (number && (!open || in_item || t.substr(0, dot) == "1"));
+      if (const char underline = setext_underline(line); underline && plain && lead < 4) {
+        // The lines above are a heading, underlined: the underline stays as written.
+        open->p.style = underline == '=' ? ParagraphStyle::Heading1 : ParagraphStyle::Heading2;
+        open->p.kept.set(kSetextKey, std::string(line));
+        source_end = static_cast<std::size_t>(line.data() - whole.data()) + line.size();
         levels.close_all();
-        p.runs = read_inline(t, run_budget);
-        p.normalize_runs();
-        doc.body.push_back(std::move(p));
-        rest.remove_prefix(std::min(rest.size(), rest.find('\n') == std::string_view::npos ? rest.size() : rest.find('\n') + 1));
-        text = rest;
-        if (text.empty()) break;
-        continue;
+        close();
+      } else if (t == ">") {
+        // The quote's paragraph ends; the quote goes on.
+        close();
+        quote_gap = std::string(line);
+      } else if (open && !starts_block) {
+        if (in_quote && t.starts_with("> ")) t.remove_prefix(2);
+        if (!open->hard_break) open->text += ' ';
+        open->source += '\n';
+        open->source += line;
+        add_line(line, platform::trim_white_space(t));
+      } else {
+        close();
+        Open o;
+        Paragraph& p = o.p;
+        auto starts = [&](std::string_view prefix) {
+          if (!t.starts_with(prefix)) return false;
+          t.remove_prefix(prefix.size());
+          return true;
+        };
+        if (starts("### ")) {
+          p.style = ParagraphStyle::Heading3;
+        } else if (starts("## ")) {
+          p.style = ParagraphStyle::Heading2;
+        } else if (starts("# ")) {
+          p.style = ParagraphStyle::Heading1;
+        } else if (starts("> ")) {
+          p.style = ParagraphStyle::Quote;
+          if (quote_gap) p.kept.set(kQuoteGapKey, *quote_gap);
+        } else if (starts("- ") || starts("* ")) {
+          p.list = ListInfo{ListKind::Bullet, levels.level_of(lead, 2)};
+        } else if (number) {
+          p.list = ListInfo{ListKind::Numbered, levels.level_of(lead, dot + 2)};
+          t.remove_prefix(dot + 2);
+        }
+        quote_gap.reset();
+        if (!p.list) levels.close_all();
+        // The blanks after a marker set where the text stands, not what it holds.
+        if (p.list || p.style == ParagraphStyle::Quote) t = platform::trim_white_space(t);
+        o.source = std::string(line);
+        open = std::move(o);
+        if (heading) {
+          // One line, whatever follows.
+          open->text = std::string(t);
+          source_end = static_cast<std::size_t>(line.data() - whole.data()) + line.size();
+          close();
+        } else {
+          add_line(line, t);
+        }
       }
-      if (starts("### ")) {
-        p.style = ParagraphStyle::Heading3;
-      } else if (starts("## ")) {
-        p.style = ParagraphStyle::Heading2;
-      } else if (starts("# ")) {
-        p.style = ParagraphStyle::Heading1;
-      } else if (starts("> ")) {
-        p.style = ParagraphStyle::Quote;
-      } else if (starts("- ") || starts("* ")) {
-        p.list = ListInfo{ListKind::Bullet, levels.level_of(lead, 2)};
-      } else if (dot != std::string_view::npos && dot > 0 &&
-                 std::all_of(t.begin(), t.begin() + static_cast<std::ptrdiff_t>(dot),
-                             [](char c) { return c >= '0' && c <= '9'; })) {
-        p.list = ListInfo{ListKind::Numbered, levels.level_of(lead, dot + 2)};
-        t.remove_prefix(dot + 2);
-      }
-      if (!p.list) levels.close_all();
-      p.runs = read_inline(t, run_budget);
-      p.normalize_runs();
-      doc.body.push_back(std::move(p));
     }
     if (nl == std::string_view::npos) break;
     text.remove_prefix(nl + 1);
+  }
+  close();
+  // What followed the last paragraph's lines, when that was line ends alone.
+  if (!doc.body.empty() && doc.body.back().kept.find(kSourceKey)) {
+    const std::string_view after = whole.substr(std::min(source_end, whole.size()));
+    if (after.find_first_not_of("\r\n") == std::string_view::npos)
+      doc.body.back().kept.set(kEndKey, std::to_string(std::count(after.begin(), after.end(), '\n')));
   }
   ensure_trailing_paragraph(doc);
   return doc;
 }
 
 std::string export_markdown(const Document& whole) {
-  // Markdown cannot keep text hidden from its readers: it leaves it out.
-  const std::optional<Document> shown = whole.without_hidden_text();
+  // Markdown cannot keep text hidden from its readers: it leaves it out,
+  // and writes what the drawings it has no place for say.
+  const std::optional<Document> shown = for_text_formats(whole);
   const Document& doc = shown ? *shown : whole;
   const LinkTargets targets = link_targets(doc);
   std::string out;
@@ -415,17 +524,35 @@ std::string export_markdown(const Document& whole) {
       continue;
     }
     std::string text = inline_text(p, false, targets);
+    // Read from lines that still say what it holds: written as those lines.
+    const std::string* source = source_of(p, targets);
+    // The last paragraph read so ends as the file did.
+    std::optional<std::string> file_end;
+    if (const std::string* end = p.kept.find(kEndKey); end && source && i + 1 == body.size())
+      file_end = std::string(std::min<std::size_t>(std::strtoul(end->c_str(), nullptr, 10), 2), '\n');
+    const std::string ending = file_end.value_or("\n\n");
     if (!p.list) {
       counters.fill(0);
       // A paragraph right after a list would continue its last item.
       if (after_list) out += "\n";
       after_list = false;
+      // A quote's paragraph that went on in the quote above it still does.
+      if (const std::string* gap = p.kept.find(kQuoteGapKey);
+          gap && p.style == ParagraphStyle::Quote && i > 0 && body[i - 1].style == ParagraphStyle::Quote &&
+          !body[i - 1].list && !body[i - 1].cell && !body[i - 1].as_written && out.ends_with("\n\n")) {
+        out.pop_back();
+        out += *gap + "\n";
+      }
       // A heading underlined as the file had it, while it is that heading.
       if (const std::string* underline = p.kept.find(kSetextKey);
           underline && !text.empty() &&
           ((p.style == ParagraphStyle::Heading1 && setext_underline(*underline) == '=') ||
            (p.style == ParagraphStyle::Heading2 && setext_underline(*underline) == '-'))) {
-        out += text + "\n" + *underline + "\n\n";
+        out += (source ? *source : text) + "\n" + *underline + ending;
+        continue;
+      }
+      if (source) {
+        out += *source + ending;
         continue;
       }
       out += prefix_of(p.style);
@@ -441,6 +568,24 @@ std::string export_markdown(const Document& whole) {
       marker = "- ";
     } else {
       marker = fmt::format("{}. ", ++counters[level]);
+    }
+    if (source) {
+      // The item's lines as read, while they show the number it counts to;
+      // items below it stand in the column its text stood in.
+      const std::string_view first = std::string_view(*source).substr(0, source->find('\n'));
+      const std::size_t lead = first.find_first_not_of(' ');
+      const std::size_t column = first.find_first_of(' ', lead);
+      if (p.list->kind == ListKind::Numbered &&
+          first.substr(lead, first.find('.', lead) - lead) != std::string_view(marker).substr(0, marker.find('.')))
+        source = nullptr;
+      if (source && lead != std::string_view::npos && column != std::string_view::npos) {
+        widths[level] = first.find_first_not_of(' ', column) == std::string_view::npos
+                            ? marker.size()
+                            : first.find_first_not_of(' ', column) - lead;
+        out += *source + file_end.value_or("\n");
+        after_list = true;
+        continue;
+      }
     }
     widths[level] = marker.size();
     out += indent + marker + text + "\n";

@@ -798,14 +798,16 @@ std::optional<Document> Document::without_hidden_text() const {
   auto hides = [](const Paragraph& p) {
     return std::any_of(p.runs.begin(), p.runs.end(), [](const TextRun& r) { return hidden_text(r.format); });
   };
-  if (std::none_of(body.begin(), body.end(), hides)) return std::nullopt;
+  auto any_in = [&](const ParagraphList& list) { return std::any_of(list.begin(), list.end(), hides); };
+  if (!any_in(body) && !any_in(header) && !any_in(footer)) return std::nullopt;
   Document shown = *this;  // the paragraphs stay shared but for those changed
-  for (std::size_t i = 0; i < shown.body.size(); ++i) {
-    if (!hides(body[i])) continue;
-    Paragraph& p = shown.body[i];
-    std::erase_if(p.runs, [](const TextRun& r) { return hidden_text(r.format); });
-    p.normalize_runs();
-  }
+  for (ParagraphList* list : {&shown.body, &shown.header, &shown.footer})
+    for (std::size_t i = 0; i < list->size(); ++i) {
+      if (!hides(std::as_const(*list)[i])) continue;
+      Paragraph& p = (*list)[i];
+      std::erase_if(p.runs, [](const TextRun& r) { return hidden_text(r.format); });
+      p.normalize_runs();
+    }
   return shown;
 }
 

@@ -94,6 +94,7 @@ class KeptElements {
 class StatedProps {
  public:
   void set(std::string_view name, std::string entry) { items_.set(name, std::move(entry)); }
+  const std::string* find(std::string_view name) const { return items_.find(name); }
   std::span<const KeptElements::Entry> entries() const { return items_.entries(); }
   bool operator==(const StatedProps&) const { return true; }
 
@@ -211,6 +212,21 @@ struct CellBorders {
   bool operator==(const CellBorders&) const = default;
 };
 
+struct TableAsRead;
+
+// Word files: a table's properties as the file wrote them (see
+// TableAsRead), a memo for saving: it never makes two tables differ.
+class TableMemo {
+ public:
+  TableMemo() = default;
+  explicit TableMemo(std::shared_ptr<const TableAsRead> memo) : memo_(std::move(memo)) {}
+  const TableAsRead* get() const { return memo_.get(); }
+  bool operator==(const TableMemo&) const { return true; }
+
+ private:
+  std::shared_ptr<const TableAsRead> memo_;
+};
+
 struct TableDef {
   std::vector<float> widths;  // one column width in pt per column
   std::uint32_t id = 0;       // unique within the document, from 1
@@ -245,7 +261,21 @@ struct TableDef {
   KeptElements kept;
   std::vector<std::optional<KeptElements>> row_kept;
   std::vector<std::vector<KeptElements>> cell_kept;
+  TableMemo as_read;
   bool operator==(const TableDef&) const = default;
+};
+
+// What a Word file's table held as properties: saved as read while the
+// table still has the fields it was read as and its rows the cells they
+// had, so that what its style gives (banded rows, a header row's look,
+// room in the cells, the lines) stays the style's and not the model's
+// reading of it.
+struct TableAsRead {
+  TableDef fields;                    // as read, its id aside
+  std::vector<std::uint32_t> cells;   // each row's cells
+  std::string properties, grid;       // the table's tblPr and tblGrid
+  std::vector<std::string> rows;      // each row's tblPrEx and trPr
+  std::vector<std::vector<std::string>> cell_properties;  // each cell's tcPr
 };
 
 // What a reader dropped or simplified: a feature kind and a count. Kinds
@@ -270,6 +300,25 @@ inline constexpr std::uint8_t kLinks = 133;
 inline constexpr std::uint8_t kFormatting = 134;  // character and paragraph looks, style sheets
 inline constexpr std::uint8_t kEmbedded = 135;    // scripts, forms, media and frames
 }  // namespace note_kind
+
+// What a Word file holds that saving writes back as read but the pages
+// here do not draw, or draw otherwise than the file does: named to the
+// user, it needs no copy.
+namespace undrawn_kind {
+inline constexpr std::uint8_t kShapes = 0;       // a canvas, WordArt, shapes kept as read
+inline constexpr std::uint8_t kPageBorders = 1;  // art, or lines other than plain ones
+inline constexpr std::uint8_t kLineNumbers = 2;
+}  // namespace undrawn_kind
+
+// Word files: a page border's lines as the file gives them, top, left,
+// bottom and right (a side without a line has width 0), each `space` pt
+// from the page's edge, or from the text's where `from_text`.
+struct PageBorderLines {
+  std::array<BorderLine, 4> lines;
+  std::array<float, 4> space{};
+  bool from_text = true;
+  bool operator==(const PageBorderLines&) const = default;
+};
 
 // The edges a floating picture's offsets are measured from.
 enum class FloatFrom : std::uint8_t { Column = 0, Page = 1, Margin = 2, Paragraph = 3, Line = 4, Character = 5 };
@@ -857,6 +906,9 @@ struct Document {
   ParagraphList header;  // empty: no header
   ParagraphList footer;  // empty: no footer
   std::vector<ImportNote> import_notes;  // sorted by kind, then count; never saved
+  // What the pages do not draw as the file does (undrawn_kind), sorted by
+  // kind; never saved.
+  std::vector<ImportNote> undrawn;
   // Read from a file of no known extension whose bytes are exactly its
   // text: saved under such a name as that text, not as a Word file.
   bool plain_text_file = false;
@@ -881,6 +933,9 @@ struct Document {
   std::optional<Rgb> page_color;
   float font_size = 11;
   bool page_border = false;
+  // Word files: the page border's lines where the file gives lines; none:
+  // the program's box where page_border is set.
+  std::optional<PageBorderLines> page_border_lines;
   TextColumns columns;  // of the pages, or of the last section of a Word file
   // From the paper's top edge to the header and from its bottom edge to the
   // footer, pt.
@@ -903,8 +958,9 @@ struct Document {
   Document extract_range(DocPos start, DocPos end) const;
   // The body's text, paragraphs joined by LINE FEED, pictures left out (markdown.cpp).
   std::string plain_text() const;
-  // The document without its hidden text, for the formats that cannot keep
-  // it hidden; none when the body holds none.
+  // The document without its hidden text (body, header and footer), for
+  // what cannot keep it hidden (other formats, PDF, the clipboard); none
+  // when it holds none.
   std::optional<Document> without_hidden_text() const;
   // The names of the body's bookmarks, which its internal links ("#name")
   // point to.

@@ -40,7 +40,11 @@ void Editor::copy_selection() {
   if (selection.empty()) return;
   auto [s, e] = ordered_selection();
   Document extracted = document.extract_range(s, e);
-  std::string text = vantrel_doc::plain_text_range(document, s, e, true);
+  // What the file hides goes to no other program, in no form (the page
+  // leaves it out too); the copy kept here for pasting back keeps it hidden.
+  const std::optional<Document> shown = extracted.without_hidden_text();
+  std::string text = shown ? vantrel_doc::plain_text_range(*shown, DocPos{}, shown->end_pos(), true)
+                           : vantrel_doc::plain_text_range(document, s, e, true);
   if (clipboard) clipboard->set_html(vantrel_doc::export_html(extracted), text);
   clipboard_copy = std::pair{std::move(text), std::move(extracted)};
 }

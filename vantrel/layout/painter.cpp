@@ -14,6 +14,7 @@
 #include "shared/gui/text_draw.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
+#include "vantrel/layout/page_border.hpp"
 #include "vantrel/layout/view.hpp"
 
 namespace vantrel_layout {
@@ -207,6 +208,7 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
   }
 
   gui::TextDrawOptions plain{.pixels_per_point = ppp};
+  const std::vector<PageBorderLine> borders = page_border_lines(doc);
   for (std::size_t i = 0; i < pages; ++i) {
     gui::Vec2 po = page_origin(layout, out.area, i);
     gui::Rect page{po, {po.x + layout.page_width, po.y + layout.page_height}};
@@ -218,10 +220,9 @@ PaintResult page_painter(gui::Frame& frame, const PageLayout& layout, vantrel_ed
     gui::Color32 paper = doc.page_color ? gui::Color32{doc.page_color->r, doc.page_color->g, doc.page_color->b, 255}
                                         : gui::Color32{255, 255, 255, 255};
     dl->AddRectFilled(iv(page.min), iv(page.max), col(paper));
-    if (doc.page_border) {
-      float in = 24 * s;
-      dl->AddRect(at(in, in), at(layout.page_width - in, layout.page_height - in), col({50, 50, 50, 255}), 0, 0,
-                  std::max(0.75f * s, 1.f));
+    for (const PageBorderLine& l : borders) {
+      const vantrel_doc::Rgb c = l.colour.value_or(vantrel_doc::Rgb{50, 50, 50});
+      dl->AddLine(at(l.x0 * s, l.y0 * s), at(l.x1 * s, l.y1 * s), col({c.r, c.g, c.b, 255}), std::max(l.width * s, 1.f));
     }
     if (doc.watermark_text && !doc.watermark_text->empty()) {
       auto g = one_line(te, *doc.watermark_text, "ui-bold", 80 * s, {190, 190, 190, 255});

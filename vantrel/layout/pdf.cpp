@@ -18,6 +18,7 @@
 #include "shared/platform/freetype.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/unicode.hpp"
+#include "vantrel/layout/page_border.hpp"
 #include "vantrel/layout/page_layout.hpp"
 
 namespace vantrel_layout {
@@ -381,7 +382,14 @@ std::expected<std::string, std::string> write_pdf(gui::FontSystem& fonts, const 
         draw_picture(cr, pic, cx - pic.width / 2, cy - pic.height / 2, pic.width, pic.height,
                      doc.watermark_picture->washout ? 0.15 : 1);
       }
-      if (doc.page_border) stroke_rect(cr, 24, 24, W - 48, H - 48, 0.75);
+      for (const PageBorderLine& l : page_border_lines(doc)) {
+        const vantrel_doc::Rgb c = l.colour.value_or(vantrel_doc::Rgb{});
+        cairo_set_source_rgb(cr, c.r / 255.0, c.g / 255.0, c.b / 255.0);
+        cairo_move_to(cr, l.x0, l.y0);
+        cairo_line_to(cr, l.x1, l.y1);
+        cairo_set_line_width(cr, l.width);
+        cairo_stroke(cr);
+      }
       for (const auto& b : layout.cell_boxes)
         if (b.page == page) draw_cell_box(cr, b);
       for (const auto& c : layout.column_lines)
@@ -435,7 +443,9 @@ std::expected<std::string, std::string> export_document_pdf(gui::FontSystem& fon
   // A document too large for the memory left (a process with a limit on
   // its address space) makes a failed export, not the end of the program.
   try {
-    return write_pdf(fonts, set, doc);
+    // What the file hides is not printed: a PDF keeps nothing hidden.
+    const std::optional<Document> shown = doc.without_hidden_text();
+    return write_pdf(fonts, set, shown ? *shown : doc);
   } catch (const std::bad_alloc&) {
     return std::unexpected(std::string(kPdfOutOfMemory));
   }

@@ -49,6 +49,7 @@ std::string loss_label(vantrel_doc::FormatLoss loss) {
     case L::HiddenText: return std::string(tr("hidden text"));
     case L::Direction: return std::string(tr("the right-to-left direction of paragraphs"));
     case L::ParagraphLooks: return std::string(tr("paragraph borders and shading"));
+    case L::Drawings: return std::string(tr("text boxes, shapes and lines (their text is kept)"));
   }
   return {};
 }

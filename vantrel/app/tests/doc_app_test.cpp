@@ -741,6 +741,26 @@ TEST(ShellWarningStrip, SharesAndLostFeaturesInOrderOfPrecedence) {
   EXPECT_EQ(lost_warning_text(*w.app), "Vantrel shows this file as plain text and saves your changes in it as plain text.");
   w.app->editor.path = w.dir / "konten.docx";
   EXPECT_EQ(lost_warning_text(*w.app), "") << "once it is a Word file";
+  // What the pages do not draw as the file does is named; saving keeps it,
+  // in place.
+  w.app->editor.document.plain_text_file = false;
+  namespace undrawn = vantrel_doc::undrawn_kind;
+  w.app->editor.document.undrawn = {{undrawn::kShapes, 2}, {undrawn::kPageBorders, 1}, {undrawn::kLineNumbers, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This Word document contains what Vantrel doesn't show yet: text boxes, shapes and lines (2), page borders, "
+            "line numbers. Saving keeps them in the file as they are.");
+  EXPECT_FALSE(w.app->must_save_as_copy()) << "nothing is lost";
+  w.app->editor.document.import_notes = {{16, 1}};
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "This Word document contains what Vantrel can't handle yet: hidden text (1). It is missing or simplified "
+            "here. The original stays as it was: Vantrel saves your changes as a copy. This Word document contains what "
+            "Vantrel doesn't show yet: text boxes, shapes and lines (2), page borders, line numbers. Saving keeps them in "
+            "the file as they are.");
+  w.app->editor.document.import_notes.clear();
+  test::Language german_again(1);
+  EXPECT_EQ(lost_warning_text(*w.app),
+            "Dieses Word-Dokument enth\xC3\xA4lt, was Vantrel noch nicht anzeigt: Textfelder, Formen und Linien (2), "
+            "Seitenrahmen, Zeilennummern. Beim Speichern bleiben sie in der Datei, wie sie sind.");
 }
 
 }  // namespace

@@ -4,12 +4,16 @@
 // template is English;
 // Ctrl++ of a US keyboard zooms in rather than formatting; random bytes
 // named as text are refused at once and the window answers throughout; a
-// word typed inside a bookmark stays in it after Ctrl+S.
+// word typed inside a bookmark stays in it after Ctrl+S; what the pages do
+// not draw is named, what they draw is drawn as the file gives it, and
+// both stay through a typed word and Ctrl+S; hidden text is neither
+// exported, printed nor copied.
 
 #include <nlohmann/json.hpp>
 
 #include <fstream>
 #include <random>
+#include <sstream>
 
 #include "vantrel/app/tests/real_window.hpp"
 // Last: Xlib's macros would break the headers above.
@@ -317,6 +321,157 @@ print(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())
 )PY",
                                  {saved.string()});
   EXPECT_EQ(xml.find("superscript"), std::string::npos) << "Ctrl++ formats nothing";
+}
+
+// Word constructs kept as read: a canvas the text announces, WordArt, and
+// art page borders with line numbers are named in the strip over the page; a page
+// border of one red line is drawn so, and a VML picture at its style's
+// 90 x 48 pt below the line above it. A word typed and Ctrl+S write the
+// file in place, each construct in it.
+TEST_F(DocumentsWindow, KeptConstructsAreDrawnAsTheFileGivesThemOrNamed) {
+  const struct {
+    const char* file;
+    bool named;         // the strip over the page names what is not drawn
+    const char* kept;   // what the saved main part still holds
+  } rows[] = {
+      {"locked_canvas.docx", true, "drawingml/2006/lockedCanvas"},
+      {"wordart.docx", true, R"(string="Wortkunst alt")"},
+      {"page_art_border_and_line_numbers.docx", true, R"(w:val="zigZagStitch")"},
+      {"page_border_one_side.docx", false, R"(w:color="C00000")"},
+      {"vml_picture.docx", false, "width:90pt;height:48pt"},
+  };
+  // What a screenshot shows of the page: the strip's size, the page's white
+  // width across the middle, the box of red pixels (r g b: the picture's
+  // 220 30 30, the border's 192 0 0), and the lowest row of black text above it.
+  const char* look = R"PY(
+import sys
+from PIL import Image
+im = Image.open(sys.argv[1]).convert("RGB")
+w, h = im.size
+px = im.load()
+strip = sum(1 for y in range(h // 3) for x in range(0, w, 2) if px[x, y] == (0xFF, 0xF4, 0xD6))
+white = [x for x in range(w) if px[x, h // 2] == (255, 255, 255)]
+page = (white[-1] - white[0] + 1) if white else 0
+reds = [(x, y) for y in range(h // 5, h - 60) for x in range(0, w) if px[x, y][0] > 150 and px[x, y][1] < 90 and px[x, y][2] < 90]
+if reds:
+    xs = [p[0] for p in reds]; ys = [p[1] for p in reds]
+    box = (min(xs), min(ys), max(xs), max(ys))
+else:
+    box = (-1, -1, -1, -1)
+above = [y for y in range(h // 5, box[1]) for x in range(white[0] if white else 0, white[-1] if white else 0) if max(px[x, y]) < 90] if box[1] > 0 else []
+print(strip, page, *box, max(above) if above else -1)
+)PY";
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.file);
+    if (pid > 0) {
+      kill(pid, SIGKILL);
+      gui::testing::wait_for(pid, 10);
+    }
+    const fs::path doc = home / "docs" / row.file;
+    fs::create_directories(doc.parent_path());
+    fs::copy_file(fs::path(QUENLOFT_SOURCE_DIR) / "vantrel/doc/tests/data/census" / row.file, doc,
+                  fs::copy_options::overwrite_existing);
+    const std::string original = read_text(doc);
+    start({doc.string()}, "de");
+    ASSERT_FALSE(wait_for_window(std::string(row.file) + " - Vantrel").empty());
+    const std::string name = fs::path(row.file).stem().string();
+    int strip = 0, page = 0, x0 = 0, y0 = 0, x1 = 0, y1 = 0, above = 0;
+    const std::string seen = python(look, {shot("kept_" + name + ".png").string()});
+    ASSERT_EQ(std::sscanf(seen.c_str(), "%d %d %d %d %d %d %d", &strip, &page, &x0, &y0, &x1, &y1, &above), 7) << seen;
+    EXPECT_EQ(strip > 15000, row.named) << "the strip over the page: " << seen;
+    ASSERT_GT(page, 300) << seen;
+    if (name == "page_border_one_side") {
+      // One upright line of 3 pt, tall as the page shows, at its left.
+      EXPECT_GT(y1 - y0, 400) << seen;
+      EXPECT_NEAR(double(x1 - x0 + 1) / page, 3 / 595.28, 2.5 / page) << seen;
+      EXPECT_LT(x1, 1600 / 2) << "at the left: " << seen;
+    }
+    if (name == "vml_picture") {
+      EXPECT_NEAR(double(x1 - x0 + 1) / page, 90 / 595.28, 0.01) << "90 pt wide: " << seen;
+      EXPECT_NEAR(double(y1 - y0 + 1) / page, 48 / 595.28, 0.01) << "48 pt high: " << seen;
+      EXPECT_GT(above, 0) << "the line above: " << seen;
+      EXPECT_LT(above, y0) << "below the line above it: " << seen;
+    }
+    if (row.named) {
+      EXPECT_EQ(x0, -1) << "nothing red: " << seen;
+    }
+    key("ctrl+Home");
+    type("Neu ");
+    key("ctrl+s");
+    ASSERT_TRUE(platform::testing::wait_until([&] { return read_text(doc) != original; }, 60))
+        << "Ctrl+S writes the file in place";
+    const std::string main = python(R"PY(
+import zipfile, sys
+print(zipfile.ZipFile(sys.argv[1]).read("word/document.xml").decode())
+)PY",
+                                    {doc.string()});
+    EXPECT_NE(main.find(row.kept), std::string::npos) << main;
+    EXPECT_NE(main.find("Neu "), std::string::npos) << main;
+  }
+}
+
+// A run the author hid is left out of the exported PDF, the printed one
+// (the PDF handed to the viewer) and every kind of text the clipboard
+// offers; the text around it goes everywhere.
+TEST_F(DocumentsWindow, HiddenTextIsNeitherExportedPrintedNorCopied) {
+  for (const char* tool : {"pdftotext", "xclip"})
+    if (!gui::testing::on_path(tool)) GTEST_SKIP() << tool << " is missing";
+  const fs::path doc = home / "docs" / "notiz.docx";
+  fs::create_directories(doc.parent_path());
+  python(R"PY(
+import docx, sys
+d = docx.Document()
+p = d.add_paragraph("Sichtbarer Anfang ")
+p.add_run("GEHEIMNOTIZ").font.hidden = True
+p.add_run(" und sichtbares Ende.")
+d.save(sys.argv[1])
+)PY",
+         {doc.string()});
+  ASSERT_TRUE(fs::exists(doc));
+  // The viewer that prints: keeps a copy of the PDF it is handed.
+  const fs::path printed = home / "fake" / "printed.pdf";
+  test::write_text(home / "fake" / "xdg-open", "#!/bin/sh\ncp \"$1\" \"" + printed.string() + ".part\" && mv \"" +
+                                                   printed.string() + ".part\" \"" + printed.string() + "\"\n");
+  chmod((home / "fake" / "xdg-open").c_str(), 0755);
+  start({doc.string()}, "en", {"PATH=" + (home / "fake").string() + ":" + std::string(std::getenv("PATH"))});
+  ASSERT_FALSE(wait_for_window("notiz.docx - Vantrel").empty());
+  shot("hidden_opened.png");
+  auto text_of_pdf = [&](const fs::path& pdf) { return test::run_output({"pdftotext", pdf.string(), "-"}); };
+  const fs::path pdf = home / "docs" / "notiz.pdf";
+  answer(pdf);
+  command("Export as PDF");
+  ASSERT_TRUE(wait_for_file(pdf));
+  key("ctrl+p");
+  ASSERT_TRUE(wait_for_file(printed)) << "the PDF goes to the viewer";
+  for (const fs::path& f : {pdf, printed}) {
+    SCOPED_TRACE(f.filename().string());
+    const std::string text = text_of_pdf(f);
+    EXPECT_NE(text.find("Sichtbarer Anfang"), std::string::npos) << text;
+    EXPECT_NE(text.find("sichtbares Ende"), std::string::npos) << text;
+    EXPECT_EQ(text.find("GEHEIM"), std::string::npos) << text;
+  }
+  key("ctrl+a");
+  key("ctrl+c");
+  const auto env = gui::testing::display_env(x);
+  std::optional<std::string> targets;
+  for (int i = 0; i < 50 * gui::testing::patience(); ++i) {
+    targets = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard", "-t", "TARGETS"}, env, 10);
+    if (targets && targets->find("text/html") != std::string::npos) break;
+    settle(100);
+  }
+  ASSERT_TRUE(targets && targets->find("text/html") != std::string::npos) << (targets ? *targets : "no targets");
+  int offered = 0;
+  std::istringstream names(*targets);
+  for (std::string type; std::getline(names, type);) {
+    if (type == "TARGETS" || type == "TIMESTAMP" || type == "MULTIPLE" || type == "SAVE_TARGETS") continue;
+    SCOPED_TRACE(type);
+    const auto copied = gui::testing::run_tool({"xclip", "-o", "-selection", "clipboard", "-t", type}, env, 10);
+    ASSERT_TRUE(copied);
+    EXPECT_NE(copied->find("Sichtbarer Anfang"), std::string::npos) << *copied;
+    EXPECT_EQ(copied->find("GEHEIM"), std::string::npos) << *copied;
+    ++offered;
+  }
+  EXPECT_GE(offered, 2) << "text and the page: " << *targets;
 }
 
 }  // namespace

@@ -170,6 +170,9 @@ struct Foreign {
   // Saved in place with the word at this byte; none: to a copy, the file unchanged.
   std::optional<std::size_t> word_at;
   bool banner;  // the strip over the page says how the file is shown
+  // Markdown: what pandoc's page of the saved file holds; none: the
+  // table, or the heading and the code span.
+  std::vector<std::string_view> pandoc = {};
   friend void PrintTo(const Foreign& f, std::ostream* os) { *os << f.file; }
 };
 
@@ -189,6 +192,13 @@ const Foreign kForeign[] = {
     {"gruesse.txt", [] { return std::string("Gr\xFC\xDF" "e aus K\xF6ln \x96 5 \x80\r\nZweite Zeile\r\n"); }, 0, false},
     // An underlined heading and a code span as written.
     {"titel.md", [] { return std::string("Titel\n-----\n\nMit `code` darin.\n\n"); }, 0, false},
+    // Paragraphs, a quote and a list item wrapped at 72 columns, as pandoc
+    // writes Markdown: the edited heading aside, the bytes stay, lines and all.
+    {"bericht.md",
+     [] { return test::read_text(fs::path(QUENLOFT_SOURCE_DIR) / "vantrel/doc/tests/data/census/markdown_wrapped_by_pandoc.md"); },
+     2, false,
+     {">Wort Bericht \xC3\xBC" "ber das Jahr</h1>", "<blockquote>",
+      "<li>Ein Punkt der Liste, der so lang ist, dass auch er auf eine zweite\nZeile umbrochen werden muss.</li>"}},
 };
 
 class ForeignFiles : public test::RealWindow, public ::testing::WithParamInterface<Foreign> {};
@@ -230,9 +240,22 @@ TEST_P(ForeignFiles, ATypedWordAndCtrlSKeepWhatTheFileHeld) {
     const std::string html = test::run_output({"pandoc", "-f", "gfm", "-t", "html", file.string()});
     const bool table = std::string(f.file) == "plan.md";
     // A reader no one here wrote finds the table, or the heading and the code span.
-    for (std::string_view m : table ? std::vector<std::string_view>{"<table>", "800</td>"}
-                                    : std::vector<std::string_view>{">Wort Titel</h2>", "<code>code</code>"})
+    for (std::string_view m : !f.pandoc.empty() ? f.pandoc
+                              : table           ? std::vector<std::string_view>{"<table>", "800</td>"}
+                                                : std::vector<std::string_view>{">Wort Titel</h2>", "<code>code</code>"})
       EXPECT_NE(html.find(m), std::string::npos) << m << " in " << html;
+    if (!f.pandoc.empty()) {
+      // As many paragraphs and quotes as pandoc reads from the original.
+      const fs::path before = home / "docs" / "original.md";
+      test::write_text(before, original);
+      const std::string was = test::run_output({"pandoc", "-f", "gfm", "-t", "html", before.string()});
+      auto count = [](const std::string& page, std::string_view tag) {
+        std::size_t n = 0;
+        for (auto at = page.find(tag); at != std::string::npos; at = page.find(tag, at + 1)) ++n;
+        return n;
+      };
+      for (std::string_view tag : {"<p>", "<blockquote>", "<li>"}) EXPECT_EQ(count(html, tag), count(was, tag)) << tag;
+    }
   }
 }
 

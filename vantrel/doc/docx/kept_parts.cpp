@@ -69,54 +69,6 @@ std::string lower_ascii(std::string_view s) {
   return out;
 }
 
-std::string percent_decoded(std::string_view s) {
-  std::string out;
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
-    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
-      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
-      i += 2;
-    } else {
-      out += s[i];
-    }
-  }
-  return out;
-}
-
-// The part a relationship of `source` points to; empty when it leaves the package.
-std::string resolve(std::string_view source, std::string_view target) {
-  std::vector<std::string> segments;
-  std::string path = percent_decoded(target);
-  if (path.starts_with('/')) {
-    path.erase(0, 1);
-  } else {
-    const auto slash = source.rfind('/');
-    if (slash != std::string_view::npos) path = std::string(source.substr(0, slash + 1)) + path;
-  }
-  std::size_t at = 0;
-  while (at <= path.size()) {
-    const auto next = path.find('/', at);
-    const std::string seg = path.substr(at, next == std::string::npos ? std::string::npos : next - at);
-    if (seg == "..") {
-      if (segments.empty()) return {};
-      segments.pop_back();
-    } else if (!seg.empty() && seg != ".") {
-      segments.push_back(seg);
-    }
-    if (next == std::string::npos) break;
-    at = next + 1;
-  }
-  std::string out;
-  for (const auto& seg : segments) out += (out.empty() ? "" : "/") + seg;
-  return out;
-}
-
-std::string rels_part_of(std::string_view part) {
-  const auto slash = part.rfind('/');
-  if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
-  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
-}
-
 struct ContentTypes {
   std::map<std::string, std::string> overrides;  // lower-cased part name
   std::map<std::string, std::string> defaults;   // lower-cased extension
@@ -166,7 +118,7 @@ std::vector<TypedRelationship> relationships_of(DocxReadContext& ctx, std::strin
     r.rel.target = std::string(c.attr_local("Target").value_or(""));
     r.rel.external = c.attr_local("TargetMode") == std::optional<std::string_view>("External");
     if (r.rel.id.empty() || r.rel.target.empty()) continue;
-    if (!r.rel.external) r.part = resolve(source, r.rel.target);
+    if (!r.rel.external) r.part = resolve_target(source, r.rel.target);
     out.push_back(std::move(r));
   }
   return out;
@@ -401,7 +353,10 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
     queue.emplace_back(part, name);
     return name;
   };
-  for (auto& r : relationships_of(ctx, "word/document.xml")) {
+  // The writer makes the main document "word/document.xml": targets kept
+  // from one elsewhere name their parts from the package's root.
+  const bool main_in_word = ctx.main_part.rfind('/') == 4 && ctx.main_part.starts_with("word/");
+  for (auto& r : relationships_of(ctx, ctx.main_part)) {
     const bool named = ids.contains(r.rel.id);
     // Headers and footers other than those the model holds (of sections it
     // does not, or of none) are kept as parts.
@@ -411,10 +366,10 @@ FilePackage read_file_package(DocxReadContext& ctx, const std::vector<std::strin
     if (!named && !story && (made_by_writer(r.rel.type) || (r.rel.external && type == "hyperlink"))) continue;
     if (!r.rel.external) {
       if (r.part.empty() || !present.contains(r.part)) continue;  // points nowhere
-      if (r.part == "word/document.xml") continue;
+      if (r.part == ctx.main_part) continue;
       const std::string name = keep(r.part);
       if (name.empty()) continue;
-      if (name != r.part) r.rel.target = "/" + name;
+      if (name != r.part || !main_in_word) r.rel.target = "/" + name;
     }
     package.document_relationships.push_back(std::move(r.rel));
   }

@@ -370,6 +370,15 @@ bool read_picture(Builder& b, Node holder, const RunFormat& format, Node kept = 
       h = *cy / 12700;
       sized = true;
     }
+  } else if (Node shape = find_descendant(holder, [](Node n) { return n.local_name() == "shape" && n.attr_local("style"); })) {
+    // A VML picture's size is its shape's, as its style gives it.
+    const std::string_view style = *shape.attr_local("style");
+    auto sw = css_length(style, "width"), sh = css_length(style, "height");
+    if (sw && sh && *sw > 0 && *sh > 0 && std::isfinite(*sw) && std::isfinite(*sh)) {
+      w = *sw;
+      h = *sh;
+      sized = true;
+    }
   }
   if (!sized) {
     auto px = picture_pixel_size(view);
@@ -604,9 +613,23 @@ void read_run_content(Builder& b, Node run, Node container, const RunFormat& for
         }
       }
       if (b.para.runs.size() == before) add_point(ctx, run_wrapped(ctx, run, c));
+      // A shape of no picture (WordArt, a text box) stays as read, undrawn,
+      // whether or not its text shows.
+      if (!picture && find_descendant(c, [](Node n) {
+            const std::string_view dn = n.local_name();
+            return dn == "drawing" || dn == "pict" || dn == "object";
+          }))
+        ++ctx.undrawn[undrawn_kind::kShapes];
     } else if (name == "drawing" || name == "object" || (name == "pict" && !is_picture_watermark_pict(c))) {
       push_text_run(b, format, pending);
-      if (!read_picture(b, c, format)) add_point(ctx, run_wrapped(ctx, run, c));
+      if (!read_picture(b, c, format)) {
+        add_point(ctx, run_wrapped(ctx, run, c));
+        // A drawing of no picture (a canvas, WordArt, a shape) stays as
+        // read, undrawn; the text watermark of a header is drawn.
+        const bool watermark = ctx.story_part && ctx.doc.watermark_text &&
+                               find_descendant(c, [](Node n) { return n.local_name() == "textpath"; });
+        if (!picture_rel_id(c) && !watermark) ++ctx.undrawn[undrawn_kind::kShapes];
+      }
     } else {
       // A note's mark, a shape, a chart: kept as read at its place.
       push_text_run(b, format, pending);
@@ -843,14 +866,23 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
   look.run.kept = {};
   if (!ctx.resolve_styles) look.before = look.before.value_or(-1), look.after = look.after.value_or(-1);
   // Spacing no style set comes from the table's style, else the document defaults.
+  bool spacing_from_table = false;
   for (const ResolvedStyle* under : {ctx.table_style ? &*ctx.table_style : nullptr, &ctx.document_defaults}) {
     if (!under || !ctx.resolve_styles) continue;
-    if (!look.before && !look.auto_before) look.before = under->before, look.auto_before = under->auto_before;
-    if (!look.after && !look.auto_after) look.after = under->after, look.auto_after = under->auto_after;
+    const bool table = under != &ctx.document_defaults;
+    if (!look.before && !look.auto_before) {
+      look.before = under->before, look.auto_before = under->auto_before;
+      spacing_from_table |= table && (under->before || under->auto_before);
+    }
+    if (!look.after && !look.auto_after) {
+      look.after = under->after, look.auto_after = under->auto_after;
+      spacing_from_table |= table && (under->after || under->auto_after);
+    }
     if (!look.line_factor && !look.line_points) {
       look.line_factor = under->line_factor;
       look.line_points = under->line_points;
       look.line_at_least = under->line_at_least;
+      spacing_from_table |= table && (under->line_factor || under->line_points);
     }
   }
   para.align = look.align;
@@ -1005,6 +1037,10 @@ void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& 
       if (c.is_element())
         if (auto values = stated_values(c.local_name(), b.para))
           b.para.stated.set(c.local_name(), stated_entry(*values, kept_element_markup(c, ctx.ids())));
+  if (spacing_from_table && cell)
+    b.para.stated.set(kSpacingFromTable, stated_entry(*stated_values(kSpacingFromTable, b.para),
+                                                      ppr.child("spacing") ? kept_element_markup(ppr.child("spacing"), ctx.ids())
+                                                                           : std::string()));
   ctx.auto_after_list = look.auto_after && b.para.list.has_value();
   ctx.auto_after_at = out.size();
   ctx.context_style = style_id;
@@ -1040,6 +1076,13 @@ bool border_draws_line(Node side) {
                                                 "threeDEmboss", "threeDEngrave", "outset", "inset"};
   return std::find(std::begin(kLines), std::end(kLines), *v) != std::end(kLines) || v->starts_with("thinThick") ||
          v->starts_with("thickThin");
+}
+
+BorderLine border_line(Node side) {
+  if (!border_draws_line(side)) return {};
+  // Eighths of a point; Word draws the thinnest lines at a quarter point.
+  const float w = std::clamp(num_attr(side, "sz").value_or(4) / 8, 0.25f, 12.f);
+  return {w, parse_hex_rgb(side.attr_local("color").value_or("")).value_or(Rgb{})};
 }
 
 namespace {
@@ -1126,14 +1169,6 @@ bool apply_margins(Node mar, CellMargins& m) {
   side("bottom", "bottom", m.bottom);
   side("right", "end", m.right);
   return any;
-}
-
-// A border element's line; none for one that draws none (nil, none, art).
-BorderLine border_line(Node side) {
-  if (!border_draws_line(side)) return {};
-  // Eighths of a point; Word draws the thinnest lines at a quarter point.
-  const float w = std::clamp(num_attr(side, "sz").value_or(4) / 8, 0.25f, 12.f);
-  return {w, parse_hex_rgb(side.attr_local("color").value_or("")).value_or(Rgb{})};
 }
 
 struct TableLines {
@@ -1227,6 +1262,12 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   std::vector<std::vector<std::optional<Rgb>>> fills;
   std::vector<std::optional<KeptElements>> row_kept;
   std::vector<std::vector<KeptElements>> cell_kept;
+  auto as_read = std::make_shared<TableAsRead>();
+  auto markup_of = [&](Node n) { return n ? kept_element_markup(n, ctx.ids()) : std::string(); };
+  if (ctx.resolve_styles) {
+    as_read->properties = markup_of(tbl.child("tblPr"));
+    as_read->grid = markup_of(tbl.child("tblGrid"));
+  }
   std::size_t grid_used = 0;
   for_each_wrapped(tbl, "tr", [&](Node tr) {
     std::uint32_t col = 0;
@@ -1254,11 +1295,15 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       }
       row_kept.push_back(std::move(row));
       cell_kept.emplace_back();
+      as_read->rows.push_back(markup_of(tr.child("tblPrEx")) + markup_of(tr.child("trPr")));
+      as_read->cell_properties.emplace_back();
     }
     for_each_wrapped(tr, "tc", [&](Node tc) {
-      if (ctx.resolve_styles)
+      if (ctx.resolve_styles) {
         cell_kept.back().push_back(
             kept_except(ctx, tc.child("tcPr"), {"tcW", "gridSpan", "tcBorders", "shd", "tcMar", "vAlign"}));
+        as_read->cell_properties.back().push_back(markup_of(tc.child("tcPr")));
+      }
       own_borders.back().push_back(tc.child("tcPr").child("tcBorders"));
       fills.back().push_back(cell_fill(tc.child("tcPr")));
       CellMargins own = margins;
@@ -1280,6 +1325,7 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
       ++col;
     });
     columns = std::max<std::size_t>(columns, col);
+    as_read->cells.push_back(col);
     std::size_t used = 0;
     for (auto n : spans.back()) used += n;
     grid_used = std::max(grid_used, used);
@@ -1361,6 +1407,10 @@ void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out) {
   } else {
     const float w = text_width(ctx.doc) / static_cast<float>(columns);
     def.widths.assign(columns, w);
+  }
+  if (ctx.resolve_styles) {
+    as_read->fields = def;
+    def.as_read = TableMemo(std::move(as_read));
   }
   ctx.doc.tables.push_back(std::move(def));
 }

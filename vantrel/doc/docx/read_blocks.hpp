@@ -27,6 +27,8 @@ void end_story(DocxReadContext& ctx, std::vector<Paragraph>& out);
 void read_table(DocxReadContext& ctx, Node tbl, std::vector<Paragraph>& out);
 bool table_has_borders(DocxReadContext& ctx, Node tbl);
 bool border_draws_line(Node side);
+// A border element's line; none for one that draws none (nil, none, art).
+BorderLine border_line(Node side);
 void read_paragraph(DocxReadContext& ctx, Node p, const std::optional<CellRef>& cell, std::vector<Paragraph>& out);
 
 // PAGE or NUMPAGES for such an instruction, none for any other.

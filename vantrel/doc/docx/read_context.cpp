@@ -104,9 +104,56 @@ std::optional<std::string> part_text(DocxReadContext& ctx, std::string_view name
   return platform::valid_utf8(*bytes);
 }
 
-RelMap read_relationships(DocxReadContext& ctx, std::string_view part) {
+std::string percent_decoded(std::string_view s) {
+  std::string out;
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    auto hex = [](char c) { return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : c >= 'A' && c <= 'F' ? c - 'A' + 10 : -1; };
+    if (s[i] == '%' && i + 2 < s.size() && hex(s[i + 1]) >= 0 && hex(s[i + 2]) >= 0) {
+      out += static_cast<char>(hex(s[i + 1]) * 16 + hex(s[i + 2]));
+      i += 2;
+    } else {
+      out += s[i];
+    }
+  }
+  return out;
+}
+
+std::string resolve_target(std::string_view source, std::string_view target, bool decode) {
+  std::vector<std::string> segments;
+  std::string path = decode ? percent_decoded(target) : std::string(target);
+  if (path.starts_with('/')) {
+    path.erase(0, 1);
+  } else {
+    const auto slash = source.rfind('/');
+    if (slash != std::string_view::npos) path = std::string(source.substr(0, slash + 1)) + path;
+  }
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const auto next = path.find('/', at);
+    const std::string seg = path.substr(at, next == std::string::npos ? std::string::npos : next - at);
+    if (seg == "..") {
+      if (segments.empty()) return {};
+      segments.pop_back();
+    } else if (!seg.empty() && seg != ".") {
+      segments.push_back(seg);
+    }
+    if (next == std::string::npos) break;
+    at = next + 1;
+  }
+  std::string out;
+  for (const auto& seg : segments) out += (out.empty() ? "" : "/") + seg;
+  return out;
+}
+
+std::string rels_part_of(std::string_view part) {
+  const auto slash = part.rfind('/');
+  if (slash == std::string_view::npos) return "_rels/" + std::string(part) + ".rels";
+  return std::string(part.substr(0, slash)) + "/_rels/" + std::string(part.substr(slash + 1)) + ".rels";
+}
+
+RelMap read_relationships(DocxReadContext& ctx, std::string_view source) {
   RelMap out;
-  auto text = part_text(ctx, part);
+  auto text = part_text(ctx, rels_part_of(source));
   if (!text) return out;
   auto tree = parse_part(*text);
   if (!tree) return out;
@@ -119,10 +166,13 @@ RelMap read_relationships(DocxReadContext& ctx, std::string_view part) {
     std::string resolved;
     if (c.attr_local("TargetMode") == std::optional<std::string_view>("External")) {
       resolved = std::string(*target);
-    } else if (target->starts_with('/')) {
-      resolved = std::string(target->substr(1));
     } else {
-      resolved = "word/" + std::string(*target);
+      resolved = resolve_target(source, *target);
+      // A name written with its escapes as the package spells it.
+      if (!ctx.parts.has(resolved)) {
+        const std::string raw = resolve_target(source, *target, false);
+        if (ctx.parts.has(raw)) resolved = raw;
+      }
     }
     out[std::string(*id)] = std::move(resolved);
   }

@@ -145,6 +145,8 @@ struct DocxReadContext {
   std::optional<std::string> theme_minor_font;
   std::optional<std::string> theme_major_font;
   PackageParts parts;
+  // The main document's part, as the package's relationship names it.
+  std::string main_part = "word/document.xml";
   RelMap rels;
   std::unordered_map<std::string, ParagraphStyleInfo> paragraph_styles;
   std::unordered_map<std::string, std::string> character_styles;  // id → lower-case name
@@ -191,6 +193,7 @@ struct DocxReadContext {
   std::optional<ResolvedStyle> table_style;
   std::unordered_set<std::string> used_custom_styles;
   std::map<ImportWarning, std::uint64_t> warnings;
+  std::map<std::uint8_t, std::uint64_t> undrawn;  // by undrawn_kind
   // Relationships of the main document that markup kept as read names, and
   // of the header or footer being read.
   std::set<std::string> kept_ids, story_ids;
@@ -280,8 +283,17 @@ std::optional<std::string_view> child_val(Node node, std::string_view name);
 
 // The part as text, invalid UTF-8 replaced; none when absent.
 std::optional<std::string> part_text(DocxReadContext& ctx, std::string_view name);
-// Id → target; external targets unchanged, others resolved under "word/".
-RelMap read_relationships(DocxReadContext& ctx, std::string_view part);
+// The relationships of part `source` (from its part beside it in "_rels"):
+// id → target; external targets unchanged, others resolved from the
+// source's folder.
+RelMap read_relationships(DocxReadContext& ctx, std::string_view source);
+// "%xx" escapes decoded.
+std::string percent_decoded(std::string_view s);
+// The part a relationship of `source` points to, its escapes decoded unless
+// told not to; empty when it leaves the package.
+std::string resolve_target(std::string_view source, std::string_view target, bool decode = true);
+// The relationships part of a part ("word/_rels/document.xml.rels").
+std::string rels_part_of(std::string_view part);
 // Kind and level of a numbering reference; none for numId "0".
 std::optional<ListInfo> list_kind_for(const DocxReadContext& ctx, std::string_view num_id,
                                       std::uint8_t level);

@@ -329,6 +329,29 @@ void read_page_setup(DocxReadContext& ctx, Node sect) {
   if (Node borders = sect.child("pgBorders"))
     for (Node side = borders.first_child(); side; side = side.next_sibling())
       if (side.is_element() && (!ctx.resolve_styles || border_draws_line(side))) d.page_border = true;
+  if (Node borders = sect.child("pgBorders"); borders && ctx.resolve_styles) {
+    // The lines as the file gives them; art, and lines other than plain
+    // ones (drawn plain), the pages do not draw as the file does.
+    PageBorderLines lines;
+    lines.from_text = borders.attr_local("offsetFrom") != std::optional<std::string_view>("page");
+    constexpr std::array<std::pair<std::string_view, std::string_view>, 4> kSides = {
+        {{"top", "top"}, {"left", "start"}, {"bottom", "bottom"}, {"right", "end"}}};
+    bool drawn_otherwise = false;
+    for (std::size_t k = 0; k < kSides.size(); ++k) {
+      Node side = borders.child(kSides[k].first);
+      if (!side) side = borders.child(kSides[k].second);
+      if (!side) continue;
+      lines.lines[k] = border_line(side);
+      lines.space[k] = std::clamp(parse_decimal(side.attr_local("space").value_or("0")).value_or(0), 0.f, 31.f);
+      const std::string_view val = side.attr_local("val").value_or("");
+      drawn_otherwise = drawn_otherwise || !(val == "nil" || val == "none" || val == "single" || val == "thick");
+    }
+    if (d.page_border) d.page_border_lines = lines;
+    if (drawn_otherwise) ctx.undrawn[undrawn_kind::kPageBorders] = 1;
+  }
+  // Line numbers stay in the file; the pages show none.
+  if (Node numbers = sect.child("lnNumType"); numbers && numbers.attr_local("countBy") != std::optional<std::string_view>("0"))
+    ctx.undrawn[undrawn_kind::kLineNumbers] = 1;
   d.columns = read_columns(sect, d.page_width);
 }
 
@@ -478,6 +501,48 @@ void read_watermark(DocxReadContext& ctx, Node root) {
   ctx.doc.watermark_picture = WatermarkPicture{std::move(pic), washout};
 }
 
+// The main document's part: the one the package's office-document
+// relationship names (a library may call it "word/document2.xml"), unless
+// that is missing or declared as something else than a Word document; else
+// the fixed name.
+std::string main_part_name(platform::zip::Reader& reader, const std::vector<std::pair<std::string, std::size_t>>& entries,
+                           std::string_view content_types) {
+  constexpr std::string_view kFixed = "word/document.xml";
+  auto index_of = [&](std::string_view name) -> std::optional<std::size_t> {
+    for (const auto& [n, i] : entries)
+      if (n == name) return i;
+    return std::nullopt;
+  };
+  auto rels = index_of("_rels/.rels");
+  if (!rels) return std::string(kFixed);
+  auto bytes = reader.read(*rels);
+  if (!bytes || bytes->size() > kMaxPartBytes) return std::string(kFixed);
+  auto tree = parse_part(platform::valid_utf8(std::string_view(reinterpret_cast<const char*>(bytes->data()), bytes->size())));
+  if (!tree) return std::string(kFixed);
+  for (Node c = tree->root().first_child(); c; c = c.next_sibling()) {
+    if (!c.is_element() || c.local_name() != "Relationship") continue;
+    if (c.attr_local("TargetMode") == std::optional<std::string_view>("External")) continue;
+    const std::string_view type = c.attr_local("Type").value_or("");
+    if (!type.ends_with("/officeDocument")) continue;
+    const std::string part = resolve_target("", c.attr_local("Target").value_or(""));
+    if (part.empty() || !index_of(part)) continue;
+    // The content types are lower-cased here, the names in them too.
+    const std::string declared = "partname=\"/" + lower(part) + "\"";
+    const auto at = content_types.find(declared);
+    if (at != std::string_view::npos) {
+      const auto end = content_types.find('>', at);
+      const auto start = content_types.rfind('<', at);
+      const std::string_view override =
+          content_types.substr(start == std::string_view::npos ? 0 : start, end == std::string_view::npos ? std::string_view::npos : end - start);
+      // A Word document, template or one with macros ("ms-word").
+      if (override.find("wordprocessingml") == std::string_view::npos && override.find("ms-word") == std::string_view::npos)
+        continue;
+    }
+    return part;
+  }
+  return std::string(kFixed);
+}
+
 // The default header or footer; the result is empty when there is none.
 ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_view reference, bool header) {
   Node ref = default_reference(sect, reference);
@@ -491,10 +556,7 @@ ParagraphList read_header_footer(DocxReadContext& ctx, Node sect, std::string_vi
   if (!text) return {};
   auto tree = parse_part(*text);
   if (!tree) return {};
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash);
-  const std::string file = slash == std::string::npos ? target : target.substr(slash + 1);
-  RelMap main = std::exchange(ctx.rels, read_relationships(ctx, folder + "/_rels/" + file + ".rels"));
+  RelMap main = std::exchange(ctx.rels, read_relationships(ctx, target));
   Node root = tree->root();
   std::vector<std::string> fields;
   scan_unsupported(ctx, root, false, fields);
@@ -564,9 +626,10 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   }
   // The main document is read now, so that a damaged archive refuses with
   // the reader's own message; every other part is inflated when needed.
+  ctx.main_part = main_part_name(*reader, kept, content_types);
   std::optional<std::size_t> main_entry;
   for (const auto& [name, index] : kept)
-    if (name == "word/document.xml") main_entry = index;
+    if (name == ctx.main_part) main_entry = index;
   std::optional<std::string> main_text;
   if (main_entry) {
     auto read = reader->read(*main_entry);
@@ -587,7 +650,7 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
 
   if (!main_text) return std::unexpected(std::string(kNoDocument));
   ctx.doc.body.clear();
-  ctx.rels = read_relationships(ctx, "word/_rels/document.xml.rels");
+  ctx.rels = read_relationships(ctx, ctx.main_part);
 
   auto theme = part_text(ctx, "word/theme/theme1.xml");
   if (theme) {
@@ -704,6 +767,9 @@ std::expected<Document, std::string> read_docx(std::string_view bytes, const Doc
   if (ctx.cut) return std::move(ctx.doc);
   for (const auto& [kind, count] : ctx.warnings)
     ctx.doc.import_notes.push_back(ImportNote{static_cast<std::uint8_t>(kind), count});
+  // Shapes named as lost are not named twice.
+  if (ctx.warnings.contains(ImportWarning::Shapes)) ctx.undrawn.erase(undrawn_kind::kShapes);
+  for (const auto& [kind, count] : ctx.undrawn) ctx.doc.undrawn.push_back(ImportNote{kind, count});
   return std::move(ctx.doc);
 }
 

@@ -17,9 +17,13 @@ std::optional<std::string> stated_values(std::string_view name, const Paragraph&
   if (name == "widowControl") return std::to_string(p.widow_control);
   if (name == "keepNext") return std::to_string(p.keep_with_next);
   if (name == "pageBreakBefore") return fmt::format("{} {}", p.page_break_before, p.break_in_text);
-  if (name == "spacing")
-    return fmt::format("{} {} {} {}", exact(p.space_before), exact(p.space_after), exact(p.line_spacing),
-                       p.line_height ? exact(p.line_height->points) + (p.line_height->exact ? "e" : "a") : "-");
+  if (name == "spacing" || name == kSpacingFromTable) {
+    std::string s = fmt::format("{} {} {} {}", exact(p.space_before), exact(p.space_after), exact(p.line_spacing),
+                                p.line_height ? exact(p.line_height->points) + (p.line_height->exact ? "e" : "a") : "-");
+    // What the table's style gives a paragraph of its own style only.
+    if (name == kSpacingFromTable) s += fmt::format(" {} {}", static_cast<int>(p.style), p.kept.find("pStyle") ? *p.kept.find("pStyle") : "");
+    return s;
+  }
   if (name == "ind") {
     std::string s = fmt::format("{} {} {}", exact(p.indent_left), exact(p.indent_first), exact(p.indent_right));
     if (p.list) s += fmt::format(" {} {}", exact(p.list->indent_left), exact(p.list->indent_first));

@@ -11,6 +11,11 @@
 
 namespace vantrel_doc::docx {
 
+// A cell paragraph's spacing that its table's style gave it, in part or
+// whole: the spacing the file stated (if any), the rest left to that
+// style, while the paragraph keeps it and its own style.
+inline constexpr std::string_view kSpacingFromTable = "spacingFromTable";
+
 // The paragraph's values a property of this name stands for; none for a
 // name the model holds no field for.
 std::optional<std::string> stated_values(std::string_view name, const Paragraph& para);

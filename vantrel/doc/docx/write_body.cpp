@@ -561,7 +561,14 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
     s += "</w:tabs>";
     props.put("tabs", std::move(s));
   }
-  if (para.space_before || para.space_after || para.line_spacing || para.line_height) {
+  // A cell's spacing as the file stated it, the rest left to its table's
+  // style, while the paragraph keeps the values it was read with.
+  std::optional<std::string> stated_spacing;
+  if (const std::string* entry = given.stated.find(kSpacingFromTable); entry && given.cell)
+    stated_spacing = stated_markup(kSpacingFromTable, *entry, given);
+  if (stated_spacing) {
+    if (!stated_spacing->empty()) props.put("spacing", std::move(*stated_spacing));
+  } else if (para.space_before || para.space_after || para.line_spacing || para.line_height) {
     std::string s = "<w:spacing";
     if (para.space_before) s += fmt::format(R"( w:before="{}")", twips(*para.space_before));
     if (para.space_after) s += fmt::format(R"( w:after="{}")", twips(*para.space_after));
@@ -614,7 +621,7 @@ std::string write_paragraph(DocxWriteContext& ctx, const Paragraph& given, std::
   // What the file stated and saving would leave to the style, while the
   // paragraph keeps the values it was read with.
   for (const auto& [name, entry] : given.stated.entries())
-    if (!props.has(name))
+    if (!props.has(name) && name != kSpacingFromTable)
       if (auto markup = stated_markup(name, entry, given)) props.put(name, std::move(*markup));
   std::string s = "<w:p><w:pPr>" + props.str();
   s += "</w:pPr>";
@@ -687,6 +694,23 @@ std::string cell_margins_xml(std::string_view element, const CellMargins& m) {
                      element, twips(m.top), twips(m.left), twips(m.bottom), twips(m.right));
 }
 
+// The table's properties as read, while it still reads so: the fields as
+// read (a copy's id aside) and each row with the cells it had.
+const TableAsRead* still_as_read(const TableDef& def, const ParagraphList& body, std::size_t first, std::size_t end) {
+  const TableAsRead* memo = def.as_read.get();
+  if (!memo) return nullptr;
+  TableDef now = def;
+  now.id = memo->fields.id;
+  if (!(now == memo->fields)) return nullptr;
+  std::vector<std::uint32_t> cells(memo->cells.size(), 0);
+  for (std::size_t i = first; i < end; ++i) {
+    const CellRef& c = *body[i].cell;
+    if (c.row >= cells.size() || c.col >= memo->cells[c.row]) return nullptr;
+    cells[c.row] = std::max(cells[c.row], c.col + 1);
+  }
+  return cells == memo->cells ? memo : nullptr;
+}
+
 std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::size_t first, std::size_t end) {
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
@@ -697,6 +721,26 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
       def = &t;
       break;
     }
+  }
+  if (const TableAsRead* as_read = def ? still_as_read(*def, body, first, end) : nullptr) {
+    std::string s = "<w:tbl>" + as_read->properties + as_read->grid;
+    std::size_t i = first;
+    while (i < end) {
+      const std::uint32_t row = body[i].cell->row;
+      s += "<w:tr>" + as_read->rows[row];
+      while (i < end && body[i].cell->row == row) {
+        const std::uint32_t col = body[i].cell->col;
+        s += "<w:tc>" + as_read->cell_properties[row][col];
+        std::uint32_t list_state = 0;
+        while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
+          s += write_paragraph(ctx, body[i], list_state);
+          ++i;
+        }
+        s += "</w:tc>";
+      }
+      s += "</w:tr>";
+    }
+    return s + "</w:tbl>";
   }
   // The table's properties in the schema's order: the program's own and
   // what the file's held beyond them (its style, width, layout, look).
@@ -931,8 +975,10 @@ std::string write_section_properties(const DocxWriteContext& ctx, const TextColu
               fmt::format(R"(<w:pgMar w:top="{}" w:right="{}" w:bottom="{}" w:left="{}" w:header="{}" w:footer="{}" w:gutter="0"/>)",
                           twips(d.margin_top), twips(d.margin_right), twips(d.margin_bottom), twips(d.margin_left),
                           twips(d.header_distance), twips(d.footer_distance)));
-  // The file's page borders as it drew them; else the program's box.
-  if (const std::string* k = kept.find("pgBorders")) {
+  // The file's page borders as it drew them, unless its lines were taken
+  // away; else the program's box.
+  const bool lines_taken_away = &kept == &d.section_kept && d.page_border_lines && !d.page_border;
+  if (const std::string* k = kept.find("pgBorders"); k && !lines_taken_away) {
     props.put("pgBorders", *k);
   } else if (d.page_border) {
     props.put("pgBorders", program_page_borders());

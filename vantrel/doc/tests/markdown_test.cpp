@@ -24,8 +24,9 @@ Paragraph numbered(std::string text, std::uint8_t level) {
 }
 
 TEST(Markdown, ImportBlockKinds) {
-  // (A "- " right under a paragraph's line would underline it as a heading.)
-  Document d = import_markdown("# A\n\n## B\n### C\nD\n#A\n####  x\n    - x\n12. x\n1.5 kg\na. b\n\n- \n> q\n* star");
+  // (A "- " right under a paragraph's line would underline it as a heading;
+  // a line that starts no block goes on in the paragraph above it.)
+  Document d = import_markdown("# A\n\n## B\n### C\nD\n\n#A\n####  x\n    - x\n12. x\n\n1.5 kg\n\na. b\n\n- \n> q\n* star");
   struct Row {
     std::string text;
     ParagraphStyle style;
@@ -53,6 +54,52 @@ TEST(Markdown, ImportBlockKinds) {
     EXPECT_EQ(d.body[i].list, rows[i].list) << i;
   }
   EXPECT_TRUE(check_invariants(d).empty());
+}
+
+// Consecutive lines are one paragraph, as every Markdown reader has it
+// (pandoc wraps at 72 columns); read without a change, it is written back
+// as the lines it was read from.
+TEST(Markdown, ConsecutiveLinesAreOneParagraph) {
+  struct Row {
+    const char* markdown;
+    V texts;  // the paragraphs read
+    std::vector<ParagraphStyle> styles;
+    const char* why;
+    const char* written = nullptr;  // saved without a change; none: as read
+  };
+  using S = ParagraphStyle;
+  const Row rows[] = {
+      {"eins\nzwei\ndrei\n", {"eins zwei drei"}, {S::Normal}, "a wrapped paragraph"},
+      {"  eins  \n   zwei\n", {"eins\nzwei"}, {S::Normal}, "two blanks at a line's end break the line"},
+      {"eins\\\nzwei\n", {"eins\nzwei"}, {S::Normal}, "so does a backslash, as pandoc writes it"},
+      {"**fett\nweiter** dann\n", {"fett weiter dann"}, {S::Normal}, "bold across the line's end"},
+      {"> ein\n> Zitat\nweiter\n", {"ein Zitat weiter"}, {S::Quote}, "a quote, a line without its marker too"},
+      {"> eins\n>\n> zwei\n", {"eins", "zwei"}, {S::Quote, S::Quote}, "two paragraphs of one quote"},
+      {"-   ein Punkt\n    weiter\n-   zwei\n", {"ein Punkt weiter", "zwei"}, {S::Normal, S::Normal},
+       "a list item's lines, its text after the marker's blanks"},
+      {"Titel in\nzwei Zeilen\n===\n", {"Titel in zwei Zeilen"}, {S::Heading1}, "an underlined heading"},
+      {"Im Jahr\n2024. war es\n", {"Im Jahr 2024. war es"}, {S::Normal}, "only a 1. starts a list in a paragraph"},
+      {"Text\n# Titel\nText\n", {"Text", "Titel", "Text"}, {S::Normal, S::Heading1, S::Normal},
+       "a heading is one line; blocks get a blank line between them", "Text\n\n# Titel\n\nText\n"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    Document d = import_markdown(row.markdown);
+    V read;
+    for (const auto& p : d.body) read.push_back(p.text());
+    ASSERT_EQ(read, row.texts);
+    for (std::size_t i = 0; i < row.styles.size(); ++i) EXPECT_EQ(d.body[i].style, row.styles[i]) << i;
+    EXPECT_TRUE(check_invariants(d).empty());
+    EXPECT_EQ(export_markdown(d), row.written ? row.written : row.markdown) << "written back as read";
+    // Written anew, it reads back the same.
+    for (std::size_t i = 0; i < d.body.size(); ++i) d.body[i].runs.push_back(run(" "));  // no longer as read
+    Document fresh = import_markdown(export_markdown(d));
+    ASSERT_EQ(fresh.body.size(), d.body.size()) << export_markdown(d);
+    for (std::size_t i = 0; i < d.body.size(); ++i) {
+      EXPECT_EQ(fresh.body[i].text(), read[i]) << export_markdown(d);
+      EXPECT_EQ(fresh.body[i].style, d.body[i].style) << export_markdown(d);
+    }
+  }
 }
 
 TEST(Markdown, ImportInlineMarkers) {
@@ -91,7 +138,8 @@ TEST(Markdown, ImportListNesting) {
   EXPECT_EQ(levels("1. a\n  1. b\n    1. c"), (std::vector<int>{0, 1, 2})) << "two spaces per level";
   EXPECT_EQ(levels("10. a\n    - b"), (std::vector<int>{0, 1}));
   EXPECT_EQ(levels("      - x"), (std::vector<int>{3})) << "without an open item: pairs of spaces";
-  EXPECT_EQ(levels("- a\n\n  - b\nText\n  - c"), (std::vector<int>{0, 1, -1, 1}));
+  EXPECT_EQ(levels("- a\n\n  - b\n\nText\n  - c"), (std::vector<int>{0, 1, -1, 1}));
+  EXPECT_EQ(levels("- a\n\n  - b\nText\n  - c"), (std::vector<int>{0, 1, 1})) << "a line that goes on in the item";
 }
 
 TEST(Markdown, ExportedListsReadBack) {

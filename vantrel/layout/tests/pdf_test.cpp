@@ -151,6 +151,33 @@ TEST(Pdf, PagesFontsAndWordsMatchTheLayout) {
 
 // A Word file's cell backgrounds and lines are drawn, below the cell's
 // text: a dark cell with white text reads as LibreOffice shows it.
+// A PDF's first page at 72 dpi, a pixel per point.
+struct Raster {
+  int w = 0, h = 0;
+  std::vector<unsigned char> px;
+  std::array<int, 3> at(float x, float y) const {
+    const std::size_t k = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
+    return {px[k], px[k + 1], px[k + 2]};
+  }
+};
+
+Raster first_page(const std::string& pdf) {
+  TempDir tmp;
+  std::ofstream(tmp.dir / "page.pdf", std::ios::binary) << pdf;
+  run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", (tmp.dir / "page.pdf").string(),
+       (tmp.dir / "page").string()});
+  std::ifstream in(tmp.dir / "page.ppm", std::ios::binary);
+  std::string magic;
+  Raster r;
+  int max = 0;
+  in >> magic >> r.w >> r.h >> max;
+  in.get();
+  if (magic != "P6") return {};
+  r.px.resize(std::size_t(r.w) * r.h * 3);
+  in.read(reinterpret_cast<char*>(r.px.data()), std::streamsize(r.px.size()));
+  return r;
+}
+
 TEST(Pdf, CellBackgroundsAndLinesAreDrawn) {
   if (!on_path("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
   auto& f = testing::fonts();
@@ -166,30 +193,83 @@ TEST(Pdf, CellBackgroundsAndLinesAreDrawn) {
   d.tables.push_back(def);
   auto pdf = export_document_pdf(f.system, f.set, d);
   ASSERT_TRUE(pdf) << pdf.error();
-  TempDir tmp;
-  std::ofstream(tmp.dir / "cell.pdf", std::ios::binary) << *pdf;
-  // 72 dpi: a pixel per point.
-  run({"pdftoppm", "-r", "72", "-f", "1", "-l", "1", "-singlefile", (tmp.dir / "cell.pdf").string(),
-       (tmp.dir / "cell").string()});
-  std::ifstream in(tmp.dir / "cell.ppm", std::ios::binary);
-  std::string magic;
-  int w = 0, h = 0, max = 0;
-  in >> magic >> w >> h >> max;
-  in.get();
-  ASSERT_EQ(magic, "P6");
-  std::vector<unsigned char> px(std::size_t(w) * h * 3);
-  in.read(reinterpret_cast<char*>(px.data()), std::streamsize(px.size()));
+  const Raster page = first_page(*pdf);
+  ASSERT_GT(page.w, 0);
   PageLayout l = testing::lay(d);
   ASSERT_FALSE(l.cell_boxes.empty());
   const CellBox& b = l.cell_boxes[0];
-  auto at = [&](float x, float y) {
-    const std::size_t k = (std::size_t(y) * std::size_t(w) + std::size_t(x)) * 3;
-    return std::array<int, 3>{px[k], px[k + 1], px[k + 2]};
-  };
+  auto at = [&](float x, float y) { return page.at(x, y); };
   EXPECT_EQ(at(b.x1 - 3, b.y0 + 2), (std::array<int, 3>{0, 0, 0x66})) << "the background";
   auto line = at((b.x0 + b.x1) / 2, b.y1);
   EXPECT_GT(line[0], 200) << "the red line below";
   EXPECT_LT(line[2], 60);
+}
+
+// A page border is drawn as the Word file gives it, side by side; the
+// program's own is a box on all four sides.
+TEST(Pdf, PageBordersAreDrawnAsTheFileGivesThem) {
+  if (!on_path("pdftoppm")) GTEST_SKIP() << "pdftoppm is not installed";
+  auto& f = testing::fonts();
+  auto dark = [](std::array<int, 3> c) { return c[0] < 120 && c[1] < 120 && c[2] < 120; };
+  auto red = [](std::array<int, 3> c) { return c[0] > 150 && c[1] < 80 && c[2] < 80; };
+  Document own;
+  own.page_border = true;
+  auto pdf = export_document_pdf(f.system, f.set, own);
+  ASSERT_TRUE(pdf) << pdf.error();
+  Raster page = first_page(*pdf);
+  ASSERT_GT(page.w, 0);
+  const float mid_x = page.w / 2.f, mid_y = page.h / 2.f;
+  // A thin line 24 pt in: the darkest pixel across it, one point either side.
+  auto darkest = [&](float x, float y, bool upright) {
+    std::array<int, 3> best{255, 255, 255};
+    for (int d = -1; d <= 1; ++d) {
+      const auto c = upright ? page.at(x + d, y) : page.at(x, y + d);
+      if (c[0] + c[1] + c[2] < best[0] + best[1] + best[2]) best = c;
+    }
+    return best;
+  };
+  EXPECT_TRUE(dark(darkest(24, mid_y, true)));
+  EXPECT_TRUE(dark(darkest(page.w - 24.f, mid_y, true)));
+  EXPECT_TRUE(dark(darkest(mid_x, 24, false)));
+  EXPECT_TRUE(dark(darkest(mid_x, page.h - 24.f, false)));
+
+  auto file = vantrel_doc::load_document(std::filesystem::path(QUENLOFT_SOURCE_DIR) /
+                                         "vantrel/doc/tests/data/census/page_border_one_side.docx");
+  ASSERT_TRUE(file) << file.error();
+  pdf = export_document_pdf(f.system, f.set, *file);
+  ASSERT_TRUE(pdf) << pdf.error();
+  page = first_page(*pdf);
+  // A red line of 3 pt, 24 pt from the paper's left edge, from the text's
+  // top to its bottom, and no other.
+  EXPECT_TRUE(red(page.at(25.5f, mid_y)));
+  EXPECT_TRUE(red(page.at(25.5f, file->margin_top + 2)) && red(page.at(25.5f, page.h - file->margin_bottom - 2)));
+  EXPECT_FALSE(red(page.at(25.5f, file->margin_top - 2)) || red(page.at(25.5f, page.h - file->margin_bottom + 2)));
+  EXPECT_FALSE(red(page.at(21, mid_y)) || red(page.at(30, mid_y)));
+  for (auto [x, y] : {std::pair{mid_x, 25.f}, {page.w - 25.f, mid_y}, {mid_x, page.h - 25.f}})
+    EXPECT_FALSE(dark(page.at(x, y)) || red(page.at(x, y))) << x << ", " << y;
+}
+
+// What the file hides is not printed, in the body or the header.
+TEST(Pdf, HiddenTextIsLeftOut) {
+  if (!on_path("pdftotext")) GTEST_SKIP() << "pdftotext is not installed";
+  auto& f = testing::fonts();
+  Document d;
+  d.body.clear();
+  Paragraph p = para("Sichtbar ");
+  auto secret = vantrel_doc::TextRun::make("GEHEIMNOTIZ");
+  secret.format.kept.set("vanish", "<w:vanish/>");
+  p.runs.push_back(secret);
+  p.runs.push_back(vantrel_doc::TextRun::make(" danach"));
+  d.body.push_back(p);
+  d.header = ParagraphList{p};
+  auto pdf = export_document_pdf(f.system, f.set, d);
+  ASSERT_TRUE(pdf) << pdf.error();
+  TempDir tmp;
+  std::ofstream(tmp.dir / "hidden.pdf", std::ios::binary) << *pdf;
+  const std::string text = run({"pdftotext", (tmp.dir / "hidden.pdf").string(), "-"});
+  EXPECT_NE(text.find("Sichtbar"), std::string::npos) << text;
+  EXPECT_NE(text.find("danach"), std::string::npos) << text;
+  EXPECT_EQ(text.find("GEHEIM"), std::string::npos) << text;
 }
 
 // What pdffonts lists for the PDF of `d`, once the families it took are

@@ -13,9 +13,13 @@
 
 #include "shared/platform/process.hpp"
 #include "shared/platform/tests/census.hpp"
+#include "shared/platform/tests/libreoffice_pdfs.hpp"
+#include "shared/platform/xml.hpp"
 #include "shared/platform/zip.hpp"
 #include "vantrel/doc/edit.hpp"
+#include "vantrel/doc/html.hpp"
 #include "vantrel/doc/load_save.hpp"
+#include "vantrel/doc/markdown.hpp"
 
 namespace {
 
@@ -122,8 +126,10 @@ TEST(ConstructCensus, TextAndMarkdownComeBackByteForByte) {
       return run && run->exit_code == 0 ? run->out : std::string("pandoc failed");
     };
     const std::string original = native(file);
-    EXPECT_NE(original.find(">Titel zwei</h2>"), std::string::npos) << original;
-    EXPECT_NE(original.find("<code>code</code>"), std::string::npos) << original;
+    if (file.filename() == "markdown_constructs.md") {
+      EXPECT_NE(original.find(">Titel zwei</h2>"), std::string::npos) << original;
+      EXPECT_NE(original.find("<code>code</code>"), std::string::npos) << original;
+    }
     EXPECT_EQ(native(saved.copy), original);
   }
 }
@@ -157,6 +163,10 @@ TEST(ConstructCensus, TheCopyHoldsItWhereTheFileHadIt) {
       {"unknown_wrapper.docx", "Text in einem unbekannten Element.", {"<x1:section "}},
       {"toc_and_pageref.docx", "Einleitung", {R"( TOC \o "1-3" \h \z \u )", R"( PAGEREF _Toc1 \h )"}},
       {"highlight.docx", "", {R"(<w:highlight w:val="yellow"/>)"}},
+      // The main part a library named "word/document2.xml", saved as the
+      // writer names it, its header and links with it.
+      {"main_part_document2.docx", "Der Hauptteil hei\xC3\x9Ft document2.xml; ein Verweis",
+       {"<w:headerReference ", "<w:hyperlink r:id="}},
   };
   const fs::path dir = work_folder("where");
   fs::create_directories(dir);
@@ -193,6 +203,182 @@ TEST(ConstructCensus, ABookmarkHoldsTextTypedInsideIt) {
   EXPECT_NE(inside.find("markierter neuer"), std::string::npos) << inside;
   EXPECT_EQ(inside.find("Vorher"), std::string::npos) << inside;
   EXPECT_EQ(main.find("danach", start), main.find("danach", end)) << "the rest after the bookmark";
+}
+
+// A part of a saved package.
+std::string text_of(const fs::path& file) {
+  const auto bytes = census::file_bytes(file);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string part_of(const fs::path& file, std::string_view name) {
+  const auto bytes = census::file_bytes(file);
+  auto reader = platform::zip::Reader::open_memory(bytes);
+  if (!reader) return {};
+  for (std::size_t i = 0; i < reader->entries().size(); ++i)
+    if (reader->entries()[i].name == name)
+      if (auto data = reader->read(i)) return std::string(data->begin(), data->end());
+  return {};
+}
+
+// The properties of a main part's first table as markup, one line each:
+// the table's, its grid's, and each row's, cell's and cell paragraph's (a
+// paragraph without properties has empty ones).
+std::vector<std::string> table_properties(const std::string& main) {
+  std::vector<std::string> out;
+  auto tree = platform::xml::parse_tree(main);
+  if (!tree) return out;
+  platform::xml::Node tbl = tree->root().find("tbl");
+  auto markup = [](platform::xml::Node n) { return n ? platform::xml::markup_of(n) : std::string(); };
+  auto inner = [&](platform::xml::Node n) {
+    std::string s;
+    for (platform::xml::Node c = n.first_child(); c; c = c.next_sibling())
+      if (c.is_element()) s += markup(c);
+    return s;
+  };
+  out.push_back(markup(tbl.child("tblPr")));
+  out.push_back(markup(tbl.child("tblGrid")));
+  for (platform::xml::Node tr = tbl.child("tr"); tr; tr = tr.next_element("tr")) {
+    out.push_back("row " + markup(tr.child("trPr")));
+    for (platform::xml::Node tc = tr.child("tc"); tc; tc = tc.next_element("tc")) {
+      out.push_back("cell " + markup(tc.child("tcPr")));
+      for (platform::xml::Node p = tc.child("p"); p; p = p.next_element("p")) out.push_back("paragraph " + inner(p.child("pPr")));
+    }
+  }
+  return out;
+}
+
+// A word typed elsewhere and the file saved: what was not edited is
+// written as it was read. A table keeps the properties its style reads
+// with (banded rows, a header row's look), a Markdown file the bytes of
+// the paragraphs not edited, wrapped as pandoc wrapped them, and the one
+// edited is one paragraph.
+TEST(ConstructCensus, AWordTypedElsewhereLeavesTheRestAsRead) {
+  const fs::path dir = work_folder("typed_elsewhere");
+  fs::create_directories(dir);
+  const fs::path data = fs::path(QUENLOFT_TEST_DATA) / "census";
+  struct Row {
+    const char* file;
+    std::string_view into;  // the start of the paragraph typed into
+    std::size_t at;          // characters into it
+  };
+  for (const Row& row : {Row{"table_style_banded_rows.docx", "Vor der Tabelle.", 4},
+                         Row{"table_style_banded_rows.docx", "Zeile 3 A", 6},  // in a cell: the table is not edited
+                         Row{"markdown_wrapped_by_pandoc.md", "Der vierte Absatz", 11}}) {
+    SCOPED_TRACE(row.file);
+    auto doc = vantrel_doc::load_document(data / row.file);
+    ASSERT_TRUE(doc) << doc.error();
+    std::size_t para = doc->body.size();
+    for (std::size_t i = 0; i < doc->body.size(); ++i)
+      if (doc->body[i].text().starts_with(row.into)) para = i;
+    ASSERT_LT(para, doc->body.size());
+    const std::string before = doc->body[para].text();
+    vantrel_doc::insert_text(*doc, para, row.at, "neue ", doc->body[para].format_at(row.at));
+    auto written = vantrel_doc::save_document(*doc, dir / row.file);
+    ASSERT_TRUE(written) << written.error();
+    if (fs::path(row.file).extension() == ".md") {
+      // The original's bytes with the edited paragraph's two lines as one.
+      std::string want = text_of(data / row.file);
+      const std::size_t from = want.find(row.into), to = want.find("\n\n", from);
+      ASSERT_NE(to, std::string::npos);
+      std::string edited = before;
+      edited.insert(row.at, "neue ");
+      want.replace(from, to - from, edited);
+      EXPECT_EQ(text_of(*written), want);
+      EXPECT_EQ(vantrel_doc::load_document(*written)->body.size(), doc->body.size()) << "as many paragraphs";
+      continue;
+    }
+    const auto original = table_properties(main_part_of(data / row.file));
+    ASSERT_GT(original.size(), 40u);
+    EXPECT_EQ(table_properties(main_part_of(*written)), original);
+    EXPECT_NE(part_of(*written, "word/styles.xml").find("w:styleId=\"Geraeumig\""), std::string::npos);
+    // A reader no one here wrote lays both out alike: the style's roomy
+    // cells take the original over two pages, and the copy too.
+    if (!fs::exists("/usr/bin/soffice") || !fs::exists("/usr/bin/pdfinfo")) continue;
+    platform::testing::LibreOfficePdfs pdfs(fs::path(QUENLOFT_BINARY_DIR) / "libreoffice-pdfs" / "vantrel_census");
+    const auto made = pdfs.convert({data / row.file, *written});
+    pdfs.keep_only({pdfs.key(data / row.file), pdfs.key(*written)});  // each save is a new copy
+    std::vector<int> pages;
+    for (const auto& pdf : made) {
+      ASSERT_TRUE(pdf) << "LibreOffice made no PDF";
+      auto info = platform::run_program({"pdfinfo", pdf->string()}, {.time_limit = std::chrono::seconds(60)});
+      ASSERT_TRUE(info && info->exit_code == 0);
+      const auto at = info->out.find("Pages:");
+      ASSERT_NE(at, std::string::npos) << info->out;
+      pages.push_back(std::stoi(info->out.substr(at + 6)));
+    }
+    EXPECT_EQ(pages, (std::vector<int>{2, 2})) << "the original's pages and the copy's";
+  }
+}
+
+// What the file holds that the pages do not draw as it does is named,
+// not lost: a canvas a text announces, art borders, line numbers. A
+// border of plain lines is drawn side by side as the file gives it, and a
+// VML picture at the size its style gives. The formats without drawings
+// write the canvas's text and say they leave the drawing out.
+TEST(ConstructCensus, WhatThePagesDoNotDrawIsNamed) {
+  namespace kind = vantrel_doc::undrawn_kind;
+  struct Row {
+    const char* file;
+    std::vector<vantrel_doc::ImportNote> undrawn;
+  };
+  const Row rows[] = {
+      {"locked_canvas.docx", {{kind::kShapes, 1}}},
+      {"wordart.docx", {{kind::kShapes, 1}}},
+      {"page_art_border_and_line_numbers.docx", {{kind::kPageBorders, 1}, {kind::kLineNumbers, 1}}},
+      {"page_border_one_side.docx", {}},
+      {"vml_picture.docx", {}},
+      {"bookmark_around_text.docx", {}},
+  };
+  const fs::path data = fs::path(QUENLOFT_TEST_DATA) / "census";
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.file);
+    auto doc = vantrel_doc::load_document(data / row.file);
+    ASSERT_TRUE(doc) << doc.error();
+    EXPECT_TRUE(doc->import_notes.empty()) << "kept, so saved in place";
+    EXPECT_EQ(doc->undrawn, row.undrawn);
+  }
+  auto one_side = vantrel_doc::load_document(data / "page_border_one_side.docx");
+  ASSERT_TRUE(one_side && one_side->page_border && one_side->page_border_lines);
+  const auto& lines = one_side->page_border_lines->lines;
+  EXPECT_EQ(lines[1], (vantrel_doc::BorderLine{3, {0xC0, 0, 0}})) << "the left side, 24 eighths of a point";
+  EXPECT_EQ(lines[0].width + lines[2].width + lines[3].width, 0) << "no other side";
+  EXPECT_FALSE(one_side->page_border_lines->from_text);
+  EXPECT_EQ(one_side->page_border_lines->space[1], 24);
+
+  auto vml = vantrel_doc::load_document(data / "vml_picture.docx");
+  ASSERT_TRUE(vml);
+  const vantrel_doc::PicturePtr* picture = nullptr;
+  for (const auto& p : vml->body)
+    for (const auto& r : p.runs)
+      if (r.picture) picture = &r.picture;
+  ASSERT_TRUE(picture);
+  EXPECT_EQ((*picture)->width, 90) << "the style's width, not the picture's 200 pixels";
+  EXPECT_EQ((*picture)->height, 48);
+
+  auto canvas = vantrel_doc::load_document(data / "locked_canvas.docx");
+  ASSERT_TRUE(canvas);
+  for (auto format : {vantrel_doc::FileFormat::Html, vantrel_doc::FileFormat::Markdown, vantrel_doc::FileFormat::Text}) {
+    const auto losses = vantrel_doc::format_losses(*canvas, format);
+    EXPECT_NE(std::find(losses.begin(), losses.end(), vantrel_doc::FormatLoss::Drawings), losses.end());
+  }
+  const std::string page = vantrel_doc::export_html(*canvas), markdown = vantrel_doc::export_markdown(*canvas);
+  EXPECT_NE(page.find("<p>Text im Zeichenbereich</p>"), std::string::npos) << page;
+  EXPECT_NE(markdown.find("Text im Zeichenbereich\n\n"), std::string::npos) << markdown;
+  EXPECT_LT(markdown.find("Zeichenbereich"), markdown.find("Danach.")) << "where the canvas stands";
+  // WordArt's words, in their place.
+  auto art = vantrel_doc::load_document(data / "wordart.docx");
+  ASSERT_TRUE(art);
+  const std::string art_text = vantrel_doc::export_markdown(*art);
+  const std::size_t words = art_text.find("\nWortkunst alt\n");
+  ASSERT_NE(words, std::string::npos) << art_text;
+  EXPECT_LT(art_text.find("Vor der Wortkunst."), words);
+  EXPECT_GT(art_text.find("Danach."), words);
+  const fs::path dir = work_folder("text_of_drawings");
+  fs::create_directories(dir);
+  auto text = vantrel_doc::save_document(*canvas, dir / "canvas.txt");
+  ASSERT_TRUE(text);
+  EXPECT_EQ(text_of(*text), "Text im Zeichenbereich\n\nDanach.");
 }
 
 }  // namespace

@@ -29,6 +29,57 @@ Document read_body(const std::string& body, Parts extra = {}) {
 
 const std::string kDamagedPrefix = "Das Dokument ist besch\xC3\xA4" "digt: ";
 
+// The main document is the part the package's office-document relationship
+// names, wherever it lies, unless that part is missing or no Word document.
+TEST(DocxRead, TheMainPartIsTheOneThePackageNames) {
+  auto package_rels = [](std::string target) {
+    return rels_xml(R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target=")" +
+                    target + R"("/>)");
+  };
+  auto types = [](std::string part, std::string type) {
+    return R"(<?xml version="1.0"?><Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types"><Override PartName=")" +
+           part + R"(" ContentType=")" + type + R"("/></Types>)";
+  };
+  const std::string main = "application/vnd.openxmlformats-officedocument.wordprocessingml.document.main+xml";
+  auto text = [](std::string t) { return document_xml("<w:p><w:r><w:t>" + t + "</w:t></w:r></w:p>"); };
+  struct Row {
+    const char* why;
+    Parts parts;
+    std::string read;  // the first paragraph's text; empty: refused
+  } rows[] = {
+      {"a library's name for it",
+       {{"[Content_Types].xml", types("/word/document2.xml", main)}, {"_rels/.rels", package_rels("/word/document2.xml")},
+        {"word/document2.xml", text("zwei")}, {"word/document.xml", text("alt")}},
+       "zwei"},
+      {"in a folder of its own, its relationships beside it",
+       {{"_rels/.rels", package_rels("doc/main.xml")}, {"doc/main.xml", text("eigen")},
+        {"doc/_rels/main.xml.rels", rels_xml(R"(<Relationship Id="rIdL" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/hyperlink" Target="https://example.org/" TargetMode="External"/>)")}},
+       "eigen"},
+      {"one with macros",
+       {{"[Content_Types].xml", types("/word/document2.xml", "application/vnd.ms-word.document.macroEnabled.main+xml")},
+        {"_rels/.rels", package_rels("word/document2.xml")}, {"word/document2.xml", text("makro")}},
+       "makro"},
+      {"named but missing: the usual name",
+       {{"_rels/.rels", package_rels("word/fehlt.xml")}, {"word/document.xml", text("ueblich")}}, "ueblich"},
+      {"a presentation is no Word document",
+       {{"[Content_Types].xml", types("/ppt/presentation.xml", "application/vnd.openxmlformats-officedocument.presentationml.presentation.main+xml")},
+        {"_rels/.rels", package_rels("ppt/presentation.xml")}, {"ppt/presentation.xml", text("folie")}},
+       ""},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.why);
+    auto d = read_docx(zip_of(row.parts));
+    if (row.read.empty()) {
+      ASSERT_FALSE(d);
+      EXPECT_EQ(d.error(), "Die Datei enth\xC3\xA4lt kein Word-Dokument.");
+      continue;
+    }
+    ASSERT_TRUE(d) << d.error();
+    ASSERT_FALSE(d->body.empty());
+    EXPECT_EQ(d->body[0].text(), row.read);
+  }
+}
+
 TEST(DocxRead, Refusals) {
   const std::string not_docx = "Die Datei ist kein Word-Dokument (.docx).";
   for (std::string bytes : {std::string(), std::string("Hallo Welt"), std::string("%PDF-1.7\n%%EOF")}) {

@@ -157,9 +157,12 @@ TEST(DocxHelpers, RelationshipsAndLists) {
                 test::rels_xml(R"(<Relationship Id="a" Target="media/x.png"/><Relationship Id="b" Target="/word/y.png"/>)"
                                R"(<Relationship Id="c" Target="../z.png"/><Relationship Id="d" Target="http://x/?a&amp;b" TargetMode="External"/>)"
                                R"(<Relationship Target="none"/>)"));
-  RelMap rels = read_relationships(ctx, "word/_rels/document.xml.rels");
-  EXPECT_EQ(rels, (RelMap{{"a", "word/media/x.png"}, {"b", "word/y.png"}, {"c", "word/../z.png"}, {"d", "http://x/?a&b"}}));
-  EXPECT_TRUE(read_relationships(ctx, "word/_rels/missing.rels").empty());
+  // Relative targets resolve from the part's folder, as the package format has it.
+  RelMap rels = read_relationships(ctx, "word/document.xml");
+  EXPECT_EQ(rels, (RelMap{{"a", "word/media/x.png"}, {"b", "word/y.png"}, {"c", "z.png"}, {"d", "http://x/?a&b"}}));
+  EXPECT_TRUE(read_relationships(ctx, "word/missing.xml").empty());
+  ctx.parts.put("doc/_rels/main.xml.rels", test::rels_xml(R"(<Relationship Id="s" Target="styles.xml"/>)"));
+  EXPECT_EQ(read_relationships(ctx, "doc/main.xml"), (RelMap{{"s", "doc/styles.xml"}}));
   ctx.numbering["3"].set(0, true);
   EXPECT_EQ(list_kind_for(ctx, "3", 0), (ListInfo{ListKind::Numbered, 0, NumberFormat::ByLevel, {}, 1}));
   EXPECT_EQ(list_kind_for(ctx, "9", 12), (ListInfo{ListKind::Bullet, 8}));
