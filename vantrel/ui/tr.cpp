@@ -21,7 +21,7 @@ constexpr Row kRows[] = {
 #include "texts_tsv.inc"
 };
 constexpr std::size_t kCount = std::size(kRows);
-static_assert(kCount == 464, "every table holds the same 464 keys");
+static_assert(kCount == 466, "every table holds the same 466 keys");
 
 constexpr std::size_t kMaxKey = [] {
   std::size_t m = 0;
