@@ -1,9 +1,11 @@
 // Vantrel's shell: a window from nothing to its first headless frame, the
 // command search the title row runs on every keystroke, the frames of a
 // long paragraph, a key typed into one of 0 to 10 MB once it is laid out
-// (the same at every length), and a paste of up to 2 MB of lines.
+// (the same at every length), a paste of up to 2 MB of lines, and the
+// memory a paste of up to 50 MB of lines holds.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 #include <stdlib.h>
 
 #include <algorithm>
@@ -310,6 +312,49 @@ void BM_PasteLines(benchmark::State& state) {
 }
 BENCHMARK(BM_PasteLines)->ArgName("KB")->Arg(1)->Arg(2048)->UseManualTime()->Unit(benchmark::kMillisecond)
     ->Iterations(2);
+
+// Bytes of the heap in use (not what the allocator keeps for reuse).
+std::size_t heap_bytes() {
+  const struct mallinfo2 info = mallinfo2();
+  return info.uordblks + info.hblkhd;
+}
+
+// Ctrl+V of `range(0)` MB of short lines (about 25 bytes each, as another
+// program's list gives them) into a blank document, frames until its pages
+// are counted and the heap stays put: the bytes the paste holds then (the
+// heap in use less before the Ctrl+V), per byte pasted, and the longest
+// frame. The clipboard's own copy of the text is held before and after.
+void BM_PasteHeld(benchmark::State& state) {
+  std::string text;
+  for (std::size_t i = 0; text.size() < (std::size_t(state.range(0)) << 20); ++i)
+    text += "Zeile " + std::to_string(i) + " mit Text\n";
+  double held = 0, longest = 0;
+  for (auto _ : state) {
+    Window win(vantrel_app::StartMode{vantrel_app::StartMode::Blank{}});
+    for (int i = 0; i < 20; ++i) win.frame();
+    win.ctx->copy_text(text);
+    win.frame();
+    const std::size_t before = heap_bytes();
+    const auto start = std::chrono::steady_clock::now();
+    win.ctx->headless_backend()->press_key(gui::kRootViewport, gui::Key::V, gui::Modifiers::from_keys(false, true, false));
+    std::size_t last = heap_bytes();
+    for (int i = 0, still = 0; i < 20'000 && still < 8; ++i) {
+      longest = std::max(longest, win.frame());
+      const std::size_t now = heap_bytes();
+      const bool counted = win.app->layout_current() && win.app->layout_cache.pages->complete &&
+                           !win.app->editor.paste_pending() && win.app->editor.document.body.size() > 1;
+      still = counted && (now > last ? now - last : last - now) < (64u << 10) ? still + 1 : 0;
+      last = now;
+    }
+    held = double(heap_bytes()) - double(before);
+    state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+  }
+  state.counters["held_bytes"] = held;
+  state.counters["held_per_byte"] = held / double(text.size());
+  state.counters["longest_frame_ms"] = longest;
+}
+BENCHMARK(BM_PasteHeld)->ArgName("MB")->Arg(1)->Arg(10)->Arg(50)->UseManualTime()->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 
 // A letter with `range(0)` combining accents on it, then a word.
 void BM_CombiningMarksFrames(benchmark::State& state) {

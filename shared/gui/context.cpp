@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 #include <optional>
 #include <utility>
 
@@ -617,6 +618,25 @@ platform::Result<void> Context::run(App& app) {
 }
 
 void Context::run_frame(Viewport& vp, App& app, bool root, const std::function<void(Frame&)>* build) {
+  try {
+    build_frame(vp, app, root, build);
+    frames_out_of_memory_ = 0;
+  } catch (const std::bad_alloc&) {
+    ImGui::SetCurrentContext(vp.imgui);
+    if (const ImGuiContext* g = ImGui::GetCurrentContext(); g && g->WithinFrameScope) {
+      ImGui::ErrorCheckEndFrameRecover(nullptr);
+      ImGui::EndFrame();
+    }
+    current_ = nullptr;
+    hub_->building = 0;
+    // Once for a run of them: each frame may fail until memory comes free.
+    if (frames_out_of_memory_++ == 0)
+      platform::log::get("gui")->error("gui: window {} ran out of memory in a frame", vp.id.value);
+    hub_->request(vp.id, 0.1);
+  }
+}
+
+void Context::build_frame(Viewport& vp, App& app, bool root, const std::function<void(Frame&)>* build) {
   if (!root) {
     std::lock_guard lock(hub_->mutex);
     hub_->due.erase(vp.id);

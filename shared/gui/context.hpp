@@ -261,8 +261,12 @@ class Context {
   detail::Viewport* find(ViewportId id) const;
   platform::Result<detail::Viewport*> open_viewport(ViewportId id, const ViewportBuilder& b);
   void close_viewport(ViewportId id);
+  // A frame that runs out of memory ends as it stood, and another is asked
+  // for a moment later: an allocation failure never ends the program.
   void run_frame(detail::Viewport& vp, App& app, bool root,
                  const std::function<void(Frame&)>* build = nullptr);
+  void build_frame(detail::Viewport& vp, App& app, bool root, const std::function<void(Frame&)>* build);
+  std::uint64_t frames_out_of_memory_ = 0;  // in a row
   void start_imgui(detail::Viewport& vp);
   void apply_commands(std::optional<ViewportId> only = std::nullopt);
   void free_textures();

@@ -180,13 +180,17 @@ TextEngine& text_engine(Context& ctx) {
   static const Id kId = Id::from_text("gui-text-engine");
   auto& holder = ctx.store().get_or_insert_with<std::shared_ptr<TextEngine>>(kId, [&] {
     auto e = std::make_shared<TextEngine>(ctx);
-    (void)e->fonts.add_system_family("sans", "DejaVu Sans");
-    (void)e->fonts.add_system_family("serif", "DejaVu Serif");
-    (void)e->fonts.add_system_family("mono", "DejaVu Sans Mono");
-    e->fonts.set_default_fallbacks({"sans"});
+    add_engine_families(e->fonts);
     return e;
   });
   return *holder;
+}
+
+void add_engine_families(FontSystem& fonts) {
+  (void)fonts.add_system_family("sans", "DejaVu Sans");
+  (void)fonts.add_system_family("serif", "DejaVu Serif");
+  (void)fonts.add_system_family("mono", "DejaVu Sans Mono");
+  fonts.set_default_fallbacks({"sans"});
 }
 
 void draw_galley(ImDrawList* dl, TextEngine& engine, const Galley& galley, Vec2 pos,

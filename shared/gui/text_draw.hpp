@@ -100,6 +100,9 @@ struct TextEngine {
 // (DejaVu Sans), "serif" (DejaVu Serif) and "mono" (DejaVu Sans Mono) when
 // fontconfig has them.
 TextEngine& text_engine(Context& ctx);
+// Those families, and "sans" as the last fallback, added to other fonts (a
+// PDF laid out on a thread of its own shapes as the window does).
+void add_engine_families(FontSystem& fonts);
 
 struct TextDrawOptions {
   float scale = 1;          // galley units to points

@@ -49,18 +49,7 @@ void close_window(DocApp& app, gui::Context& ctx) {
 }
 
 void print_document(DocApp& app, gui::Context& ctx) {
-  const std::string name = file_stem_text(app.display_name());
-  const vd::Document doc = app.editor.story_document();
-  // After a print that took long, a notice would go unseen: the message stays.
-  auto lead = [&](const std::string& error) {
-    app.failure = FailureMessage{std::string(tr("Could not print")), error};
-    ctx.request_repaint();
-  };
-  auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
-  if (!pdf) return lead(pdf.error());
-  auto printed = app.services.print(*pdf, name);
-  if (!printed) return lead(printed.error());
-  app.show_notice(ctx, tr(*printed));
+  if (start_pdf_job(app, ctx, std::nullopt)) app.show_notice(ctx, tr("Printing…"));
 }
 
 // The window's content area minus the panels around the page, for the fit zooms.
@@ -212,11 +201,14 @@ void run_command(DocApp& app, gui::Context& ctx, std::string_view id) {
     else save_as_flow(app, ctx, false);
   } else if (id == "file.save_as") {
     save_as_flow(app, ctx, true);
+  } else if (id == "file.pdf" && app.pdf_job) {
+    app.show_notice(ctx, tr(app.pdf_job->export_to ? "Exporting the PDF…" : "Printing…"));
   } else if (id == "file.pdf") {
     export_pdf_flow(app, ctx);
+  } else if (id == "file.print" && app.pdf_job) {
+    // One PDF at a time: presses made meanwhile would each open another viewer.
+    app.show_notice(ctx, tr(app.pdf_job->export_to ? "Exporting the PDF…" : "Printing…"));
   } else if (id == "file.print") {
-    // The print runs in the frame: presses made meanwhile would each open
-    // another viewer.
     app.print_guard.run(ctx, [&] { print_document(app, ctx); });
   } else if (id == "file.properties") {
     app.properties = PropertiesState{ed.document.title, ed.document.author};

@@ -1,5 +1,8 @@
 #include "vantrel/app/doc_app.hpp"
 
+#include <imgui.h>
+#include <imgui_internal.h>
+
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
@@ -138,10 +141,23 @@ void continue_layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& 
                                   editor.story_page, galleys, layout, slice);
 }
 
-std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts, const vd::Document& doc) {
+PdfFonts pdf_fonts(gui::Context& ctx, const FontSet& fonts) {
   if (&fonts == &document_fonts() && await_document_fonts())
     vantrel_layout::install_document_fonts(ctx, document_fonts());
-  auto pdf = vantrel_layout::export_document_pdf(gui::text_engine(ctx).fonts, fonts, doc);
+  return {gui::text_engine(ctx).fonts.definitions(), fonts};
+}
+
+std::expected<std::string, std::string> pdf_of(const PdfFonts& fonts, const vd::Document& doc) {
+  std::expected<std::string, std::string> pdf = std::unexpected(std::string(vantrel_layout::kPdfOutOfMemory));
+  try {
+    // The window's text engine is the interface thread's: the same faces in
+    // fonts of its own.
+    gui::FontSystem own;
+    gui::add_engine_families(own);
+    (void)own.set_definitions(fonts.definitions);
+    pdf = vantrel_layout::export_document_pdf(own, fonts.set, doc);
+  } catch (const std::bad_alloc&) {
+  }
   if (pdf) return pdf;
   platform::log::get("vantrel_app")->warn("vantrel: the PDF export failed: {}", pdf.error());
   if (pdf.error() == vantrel_layout::kPdfOutOfMemory)
@@ -383,6 +399,7 @@ void DocApp::show_notice(gui::Context& ctx, std::string_view text) {
   // From now: a notice that ends a long step (a print of minutes) would
   // otherwise be over before it is drawn.
   notice = Notice{std::string(text), ctx.now()};
+  platform::log::get("vantrel_app")->info("vantrel: notice: {}", text);
   if (services.on_notice) services.on_notice(text);
   ctx.request_repaint();
   ctx.request_repaint_after(4.1);
@@ -459,8 +476,16 @@ void DocApp::update(gui::Frame& frame) {
   await_whole_document(frame);
   for (auto& p : std::exchange(queued_files, {})) open_path(ctx, p);
   for (const auto& p : frame.input().dropped_files) open_path(ctx, p);
-  handle_messages(frame);
-  main_ui(frame);
+  // Memory that runs out in a step no guard of its own covers ends the
+  // frame, not the program: the next one draws the window again and says so.
+  try {
+    handle_messages(frame);
+    main_ui(frame);
+  } catch (const std::bad_alloc&) {
+    ImGui::ErrorCheckEndFrameRecover(nullptr);
+    view.out_of_memory = true;
+    ctx.request_repaint();
+  }
   // The icon of the About window and the account page, shrunk from its
   // full size once the first frame is on the screen.
   if (frames_before_icon > 0) {
@@ -508,7 +533,9 @@ void DocApp::raw_input_hook(gui::RawInput& raw) {
   // holds back); they have been through the lines above as they came.
   if (editor.paste_pending()) {
     bool landed = false;
-    editor.within_memory([&] { landed = editor.finish_paste(); });
+    // With no memory to put the lines in place, the paste is taken back
+    // whole: its lines, made or half made, go and free what they hold.
+    if (!editor.within_memory([&] { landed = editor.finish_paste(); })) editor.drop_paste();
     if (!landed && editor.paste_pending()) {
       view.behind_paste.insert(view.behind_paste.end(), std::make_move_iterator(raw.events.begin()),
                                std::make_move_iterator(raw.events.end()));

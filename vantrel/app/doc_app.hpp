@@ -24,8 +24,10 @@
 #include "shared/gui/context.hpp"
 #include "shared/gui/press_guard.hpp"
 #include "shared/gui/texture.hpp"
+#include "shared/platform/channel.hpp"
 #include "shared/platform/dialogs.hpp"
 #include "shared/platform/files.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/talvo-fenster/host.hpp"
 #include "shared/talvo-konto/update.hpp"
 #include "shared/talvo-konto-ui/ai_panel.hpp"
@@ -73,10 +75,16 @@ PageLayout layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& edi
                       vantrel_layout::LayoutCache* galleys, std::optional<PageLayout> before = std::nullopt);
 void continue_layout_for(gui::Context& ctx, const FontSet& fonts, const Editor& editor, float scale,
                          vantrel_layout::LayoutCache* galleys, PageLayout& layout);
-// The document as PDF bytes through the toolkit's fonts; a sentence for the
-// user when it fails (the detail goes to the log).
-std::expected<std::string, std::string> pdf_of(gui::Context& ctx, const FontSet& fonts,
-                                               const vantrel_doc::Document& doc);
+// What a PDF needs of a window's fonts, taken on the interface thread for
+// a thread of its own: the toolkit's font definitions and the font set.
+struct PdfFonts {
+  gui::FontDefinitions definitions;
+  FontSet set;
+};
+PdfFonts pdf_fonts(gui::Context& ctx, const FontSet& fonts);
+// The document as PDF bytes through those fonts; a sentence for the user
+// when it fails (the detail goes to the log). Touches nothing of a window.
+std::expected<std::string, std::string> pdf_of(const PdfFonts& fonts, const vantrel_doc::Document& doc);
 
 // What a window calls outside itself; tests put fakes in.
 struct AppServices {
@@ -88,8 +96,9 @@ struct AppServices {
   std::function<PageLayout(gui::Context&, const FontSet&, const Editor&, float scale, float view_height,
                            vantrel_layout::LayoutCache*, std::optional<PageLayout> before)>
       layout = layout_for;
-  std::function<std::expected<std::string, std::string>(gui::Context&, const FontSet&, const vantrel_doc::Document&)>
-      export_pdf = pdf_of;
+  // Runs on a thread of its own.
+  std::function<std::expected<std::string, std::string>(const PdfFonts&, const vantrel_doc::Document&)> export_pdf =
+      pdf_of;
   std::function<std::expected<std::string_view, std::string>(std::string_view pdf, std::string_view name)> print =
       print_via_pdf;
   std::function<void(std::string_view address)> open_web = [](std::string_view) {};
@@ -217,6 +226,15 @@ struct DocApp {
        find_open = false, replace_open = false, shortcuts_open = false, cloud_open = false,
        unsaved_open = false, closing = false;
   gui::PressGuard print_guard;  // the presses made while a print was prepared print nothing more
+  // The PDF of a print or an export, made on a thread of its own while the
+  // window answers; its outcome is taken in a later frame.
+  struct PdfJob {
+    std::optional<std::filesystem::path> export_to;  // none: a print
+    std::string print_name;
+    platform::Receiver<std::expected<std::string, std::string>> outcome;
+    platform::Thread thread;
+  };
+  std::optional<PdfJob> pdf_job;
   bool about_licences = false;       // the About box shows the licences (kept across reopening)
   std::uint8_t settings_page = 0;    // 0 General, 1 Editing (kept across reopening)
   bool search_focus_requested = false;
@@ -267,7 +285,11 @@ struct DocApp {
   // The current layout, made again when anything it depends on changed;
   // with `go_on` (once a frame), a slice more of one whose pages are still
   // being counted.
+  // With no memory for the layout, what can be shown of the first pages,
+  // and the page view says so.
   const PageLayout& ensure_layout(gui::Context& ctx, bool go_on = false);
+  const PageLayout& lay_out_pages(gui::Context& ctx, bool go_on);
+  std::optional<std::uint64_t> layout_stopped_at;  // the revision whose layout ran out of memory
   bool layout_current() const;
 
   // --- the window host's contract
@@ -310,6 +332,11 @@ bool save_as_flow(DocApp& app, gui::Context& ctx, bool ask_always, bool overwrit
 // chosen (and a lossy format accepted); true when it was written.
 bool save_to(DocApp& app, gui::Context& ctx, const std::filesystem::path& target, bool must_ask);
 void export_pdf_flow(DocApp& app, gui::Context& ctx);
+// "file.print" and "file.pdf" once the file is chosen: the document's PDF is
+// made on a thread of its own (false, with its message shown, when none
+// starts); finish_pdf_job hands it to the viewer or writes it there.
+bool start_pdf_job(DocApp& app, gui::Context& ctx, std::optional<std::filesystem::path> export_to);
+void finish_pdf_job(DocApp& app, gui::Context& ctx);
 // After a file dialog gave no path: says so when it could not be shown.
 void tell_dialog_failure(DocApp& app, gui::Context& ctx);
 void save_flow(DocApp& app, gui::Context& ctx);

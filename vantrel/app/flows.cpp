@@ -3,8 +3,11 @@
 // notice or in a background job whose outcome the frame reports.
 
 #include "shared/platform/files.hpp"
+#include "shared/platform/log.hpp"
+#include "shared/platform/threads.hpp"
 #include "shared/platform/unicode.hpp"
 #include "shared/talvo-konto-ui/language.hpp"
+#include "shared/talvo-konto-ui/worker.hpp"
 #include "vantrel/app/doc_app.hpp"
 #include "vantrel/app/texts.hpp"
 #include "vantrel/doc/docx.hpp"
@@ -131,15 +134,57 @@ void export_pdf_flow(DocApp& app, gui::Context& ctx) {
   if (auto dot = name.rfind('.'); dot != std::string::npos && dot != 0) name = name.substr(0, dot);
   auto chosen = app.services.ask_save(name + ".pdf", start_folder(app), {{"PDF", {"pdf"}}});
   if (!chosen) return tell_dialog_failure(app, ctx);
-  const vd::Document doc = app.editor.story_document();
-  auto pdf = app.services.export_pdf(ctx, *app.fonts, doc);
+  if (start_pdf_job(app, ctx, std::move(*chosen))) app.show_notice(ctx, tr("Exporting the PDF…"));
+}
+
+bool start_pdf_job(DocApp& app, gui::Context& ctx, std::optional<std::filesystem::path> export_to) {
+  // A message that stays: after a PDF that took long, a notice would go unseen.
   auto fail = [&](const std::string& error) {
-    app.failure = FailureMessage{std::string(tr("Could not export the PDF")), error};
+    app.failure = FailureMessage{std::string(tr(export_to ? "Could not export the PDF" : "Could not print")), error};
+    ctx.request_repaint();
+    return false;
+  };
+  auto [sender, receiver] = platform::make_channel<std::expected<std::string, std::string>>();
+  auto thread = platform::start_thread(
+      {.name = "vantrel-pdf"}, [make = app.services.export_pdf, fonts = pdf_fonts(ctx, *app.fonts),
+                                doc = app.editor.story_document(), sender = std::move(sender),
+                                wake = talvo_konto_ui::WindowWaker::of(ctx)]() mutable {
+        try {
+          sender.send(make(fonts, doc));
+        } catch (const std::bad_alloc&) {
+        }
+        // A PDF that could not be sent is heard of as the sender goes.
+        { auto gone = std::move(sender); }
+        doc = {};
+        wake();
+      });
+  if (!thread) return fail(thread.error().message);
+  app.pdf_job = DocApp::PdfJob{std::move(export_to), file_stem_text(app.display_name()), std::move(receiver),
+                               std::move(*thread)};
+  return true;
+}
+
+void finish_pdf_job(DocApp& app, gui::Context& ctx) {
+  if (!app.pdf_job) return;
+  auto outcome = app.pdf_job->outcome.try_recv();
+  if (!outcome && outcome.error() == platform::RecvError::Empty) return;
+  DocApp::PdfJob job = std::move(*app.pdf_job);
+  app.pdf_job.reset();
+  job.thread.join();
+  auto fail = [&](const std::string& error) {
+    app.failure = FailureMessage{std::string(tr(job.export_to ? "Could not export the PDF" : "Could not print")), error};
+    platform::log::get("vantrel_app")->warn("vantrel: {}: {}", app.failure->title, error);
     ctx.request_repaint();
   };
-  if (!pdf) return fail(pdf.error());
-  if (auto written = platform::replace_file(*chosen, *pdf); !written) return fail(written.error().message);
-  app.show_notice(ctx, tr("PDF exported"));
+  if (!outcome) return fail(std::string(tr("There is not enough memory to turn the document into a PDF.")));
+  if (!*outcome) return fail(outcome->error());
+  if (job.export_to) {
+    if (auto written = platform::replace_file(*job.export_to, **outcome); !written) return fail(written.error().message);
+    return app.show_notice(ctx, tr("PDF exported"));
+  }
+  auto printed = app.services.print(**outcome, job.print_name);
+  if (!printed) return fail(printed.error());
+  app.show_notice(ctx, tr(*printed));
 }
 
 void save_flow(DocApp& app, gui::Context& ctx) {

@@ -165,6 +165,41 @@ bool DocApp::layout_current() const {
 }
 
 const PageLayout& DocApp::ensure_layout(gui::Context& ctx, bool go_on) {
+  // The pages laid out when memory ran out stay until the document changes:
+  // counting on would run out again at every frame.
+  if (layout_stopped_at == editor.revision && layout_cache.pages) return *layout_cache.pages;
+  try {
+    return lay_out_pages(ctx, go_on);
+  } catch (const std::bad_alloc&) {
+  }
+  // What was laid out goes, and the memory it held with it; the first pages
+  // are laid out again, and the rest waits for a change.
+  view.out_of_memory = true;
+  layout_stopped_at = editor.revision;
+  layout_cache = {};
+  const float scale = vantrel_layout::screen_scale(effective_zoom());
+  try {
+    layout_cache.pages = services.layout(ctx, *fonts, editor, scale, view.visible_height, &layout_cache.galleys, std::nullopt);
+  } catch (const std::bad_alloc&) {
+    layout_cache = {};
+    // One empty page of the document's size.
+    PageLayout empty;
+    empty.page_width = editor.document.page_width * scale;
+    empty.page_height = editor.document.page_height * scale;
+    empty.page_index.resize(1);
+    empty.complete = false;
+    layout_cache.pages = std::move(empty);
+  }
+  layout_cache.revision = editor.revision;
+  layout_cache.scale = scale;
+  if (auto info = ctx.viewport_info(ctx.current_viewport())) layout_cache.pixels_per_point = info->pixels_per_point;
+  layout_cache.story = editor.story;
+  layout_cache.story_page = editor.story_page;
+  font_probe = gui::text_engine(ctx).fonts.generation();
+  return *layout_cache.pages;
+}
+
+const PageLayout& DocApp::lay_out_pages(gui::Context& ctx, bool go_on) {
   const float scale = vantrel_layout::screen_scale(effective_zoom());
   float ppp = 1;
   if (auto info = ctx.viewport_info(ctx.current_viewport())) ppp = info->pixels_per_point;

@@ -249,8 +249,9 @@ void DocApp::handle_messages(gui::Frame& frame) {
     }
   }
 
-  // 10. Notices, the last one stays.
+  // 10. Notices, the last one stays; a PDF made meanwhile goes where it was asked to.
   for (const auto& t : texts) show_notice(ctx, t);
+  finish_pdf_job(*this, ctx);
 
   // 11. Save again; 12. close after the upload.
   if (outcome_seen && another_upload && !uploading) save_flow(*this, ctx);

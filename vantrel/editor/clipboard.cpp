@@ -1,9 +1,11 @@
 // Copy, cut and paste: HTML and plain text on the system clipboard, a rich
 // copy kept inside the editor for pasting back.
 
+#include <algorithm>
 #include <atomic>
 #include <new>
 
+#include "shared/platform/memory.hpp"
 #include "shared/platform/threads.hpp"
 #include "vantrel/doc/edit.hpp"
 #include "vantrel/doc/fragment.hpp"
@@ -17,6 +19,8 @@ namespace vantrel_editor {
 // Texts this long are pasted with their lines' paragraphs made on another
 // thread (two megabytes of lines take tens of milliseconds to make).
 constexpr std::size_t kLinesMadeAside = 256u << 10;
+// What a pasted line's paragraph and its layout hold beyond its text.
+constexpr std::size_t kBytesPerLine = 1024;
 
 struct Editor::PendingLines {
   std::string text;  // what `job` views
@@ -63,6 +67,14 @@ bool Editor::paste(std::string_view text, std::optional<std::string_view> html) 
   std::optional<Document> formatted;
   if (!own && html) formatted = vantrel_doc::read_html_fragment(*html);
   if (!own && !formatted && text.empty()) return false;
+  if (!own && !formatted && text.size() >= kLinesMadeAside) {
+    // A line's paragraph and its layout cost about a kilobyte besides the
+    // text: a paste the memory left cannot hold fails before it starts, as
+    // an allocation would, instead of taking the rest of it from the window.
+    const auto lines = std::size_t(std::count(text.begin(), text.end(), '\n'));
+    if (const auto room = platform::memory_headroom(); room && 3 * text.size() + lines * kBytesPerLine > *room)
+      throw std::bad_alloc();
+  }
   push_edit_step();
   delete_selection();
   DocPos h = selection.head;
@@ -127,6 +139,17 @@ bool Editor::finish_paste() {
   set_caret(at->para, at->offset);
   mark_edited();
   return true;
+}
+
+void Editor::drop_paste() {
+  // Made on another thread, they may still be in the making: it drops its
+  // share when it ends.
+  pending_lines.reset();
+  out_of_memory = true;
+  try {
+    if (undo_step(false)) history.redo_steps.clear();
+  } catch (const std::bad_alloc&) {
+  }
 }
 
 bool Editor::paste_from_clipboard() {

@@ -67,24 +67,34 @@ bool Editor::within_memory(const std::function<void()>& edit) {
   // pointers, and a key, even the first of a step, still changes its
   // paragraph in place.
   vantrel_doc::Lending lending(history);
-  vantrel_doc::EditGuard guard(document);
   const Selection selection_before = selection;
   const Story story_before = story;
   const bool dirty_before = dirty;
   const std::size_t steps = history.undo_steps.size();
-  const std::deque<vantrel_doc::Snapshot> redo_before = history.redo_steps;
-  const std::optional<RunFormat> pending_before = pending_format;
+  // What the guard keeps costs memory too (the list of a document of
+  // millions of paragraphs): without it the edit does not start.
+  std::optional<vantrel_doc::EditGuard> guard;
+  std::optional<std::deque<vantrel_doc::Snapshot>> redo_before;
+  std::optional<std::optional<RunFormat>> pending_before;
+  try {
+    guard.emplace(document);
+    redo_before.emplace(history.redo_steps);
+    pending_before.emplace(pending_format);
+  } catch (const std::bad_alloc&) {
+    out_of_memory = true;
+    return false;
+  }
   try {
     edit();
     return true;
   } catch (const std::bad_alloc&) {
-    document = guard.roll_back();
+    document = guard->roll_back();
     selection = selection_before;
     story = story_before;
     dirty = dirty_before;
-    pending_format = pending_before;
+    pending_format = std::move(*pending_before);
     while (history.undo_steps.size() > steps) history.undo_steps.pop_back();
-    history.redo_steps = redo_before;
+    history.redo_steps = std::move(*redo_before);
     history.reset_merge();
     // Whatever was made from the half-done edit is made again.
     ++revision;

@@ -233,6 +233,9 @@ struct Editor {
   // `out_of_memory` set.
   bool paste_pending() const { return pending_lines != nullptr; }
   bool finish_paste();
+  // The paste of a finish_paste that ran out of memory undone, its pending
+  // lines dropped; `out_of_memory` set.
+  void drop_paste();
   struct PendingLines;
   std::shared_ptr<PendingLines> pending_lines;
   // Called on another thread when a pending paste's paragraphs are made.

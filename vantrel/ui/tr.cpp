@@ -21,7 +21,7 @@ constexpr Row kRows[] = {
 #include "texts_tsv.inc"
 };
 constexpr std::size_t kCount = std::size(kRows);
-static_assert(kCount == 472, "every table holds the same 472 keys");
+static_assert(kCount == 474, "every table holds the same 474 keys");
 
 constexpr std::size_t kMaxKey = [] {
   std::size_t m = 0;

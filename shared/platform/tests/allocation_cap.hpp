@@ -7,11 +7,16 @@
 #include <atomic>
 #include <cstdlib>
 #include <limits>
+#include <malloc.h>
 #include <new>
 
 namespace platform::testing {
 
 inline std::atomic<std::size_t> g_new_limit{std::numeric_limits<std::size_t>::max()};
+// The bytes all allocations through new may hold at once, as a process's
+// address-space limit (prlimit --as) caps them; and what they hold now.
+inline std::atomic<std::size_t> g_total_limit{std::numeric_limits<std::size_t>::max()};
+inline std::atomic<std::size_t> g_total_held{0};
 
 // While it lives, allocations above `bytes` fail.
 struct AllocationCap {
@@ -29,23 +34,39 @@ struct AllocationCap {
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 #endif
+namespace platform::testing {
+inline void* capped_new(std::size_t n) noexcept {
+  if (n > g_new_limit.load(std::memory_order_relaxed)) return nullptr;
+  void* p = std::malloc(n ? n : 1);
+  if (!p) return nullptr;
+  const std::size_t got = ::malloc_usable_size(p);
+  if (g_total_held.fetch_add(got, std::memory_order_relaxed) + got > g_total_limit.load(std::memory_order_relaxed)) {
+    g_total_held.fetch_sub(got, std::memory_order_relaxed);
+    std::free(p);
+    return nullptr;
+  }
+  return p;
+}
+inline void capped_delete(void* p) noexcept {
+  if (!p) return;
+  g_total_held.fetch_sub(::malloc_usable_size(p), std::memory_order_relaxed);
+  std::free(p);
+}
+}  // namespace platform::testing
+
 void* operator new(std::size_t n) {
-  if (n > platform::testing::g_new_limit.load(std::memory_order_relaxed)) throw std::bad_alloc();
-  if (void* p = std::malloc(n ? n : 1)) return p;
+  if (void* p = platform::testing::capped_new(n)) return p;
   throw std::bad_alloc();
 }
 void* operator new[](std::size_t n) { return operator new(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept {
-  if (n > platform::testing::g_new_limit.load(std::memory_order_relaxed)) return nullptr;
-  return std::malloc(n ? n : 1);
-}
+void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return platform::testing::capped_new(n); }
 void* operator new[](std::size_t n, const std::nothrow_t& t) noexcept { return operator new(n, t); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void operator delete(void* p, const std::nothrow_t&) noexcept { platform::testing::capped_delete(p); }
+void operator delete[](void* p, const std::nothrow_t&) noexcept { platform::testing::capped_delete(p); }
+void operator delete(void* p) noexcept { platform::testing::capped_delete(p); }
+void operator delete(void* p, std::size_t) noexcept { platform::testing::capped_delete(p); }
+void operator delete[](void* p) noexcept { platform::testing::capped_delete(p); }
+void operator delete[](void* p, std::size_t) noexcept { platform::testing::capped_delete(p); }
 #if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic pop
 #endif

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <fstream>
 
 #include "shared/gui/tests/xvfb_support.hpp"
@@ -502,7 +503,7 @@ TEST(ShellSaveFlows, ExportWritesAPdfAndPrintHandsOneOver) {
 
 TEST(ShellSaveFlows, ExportAndPrintReportTheirFailures) {
   Window w;
-  w.app->services.export_pdf = [](gui::Context&, const FontSet&, const vantrel_doc::Document&)
+  w.app->services.export_pdf = [](const PdfFonts&, const vantrel_doc::Document&)
       -> std::expected<std::string, std::string> { return std::unexpected(std::string("No fonts.")); };
   w.save_answers = {w.dir / "out.pdf"};
   w.run("file.pdf");
@@ -530,18 +531,30 @@ TEST(ShellSaveFlows, APrintThatTakesLongSaysHowItEndedOnTheScreen) {
   w.app->open_path(*w.ctx, write_text_file(w, "lang.txt", std::string(400000, 'x') + " Ende"));
   w.frames(2);
   bool cap = true;
-  w.app->services.export_pdf = [&](gui::Context& ctx, const FontSet& fonts,
+  // The PDF is made on a thread of its own while the window's clock goes on.
+  std::atomic<bool> go{false};
+  w.app->services.export_pdf = [&](const PdfFonts& fonts,
                                    const vantrel_doc::Document& doc) -> std::expected<std::string, std::string> {
-    w.hb->advance(45);
+    while (!go) std::this_thread::yield();
     if (!cap) return std::string("%PDF-1.7");
     // The layout of the long line needs more than each allocation may take.
     platform::testing::AllocationCap during(256u << 10);
-    return pdf_of(ctx, fonts, doc);
+    return pdf_of(fonts, doc);
   };
   w.app->services.print = [](std::string_view, std::string_view) -> std::expected<std::string_view, std::string> {
     return kPrintOpened;
   };
-  w.run("file.print");
+  auto print_taking_long = [&] {
+    go = false;
+    w.wait_for_pdf = false;
+    w.run("file.print");
+    w.hb->advance(45);
+    w.frames(1);
+    go = true;
+    w.pdf_made();
+    w.wait_for_pdf = true;
+  };
+  print_taking_long();
   w.frames(2);
   ASSERT_TRUE(w.app->failure);
   const std::string reason = "There is not enough memory to turn the document into a PDF.";
@@ -556,7 +569,7 @@ TEST(ShellSaveFlows, APrintThatTakesLongSaysHowItEndedOnTheScreen) {
 
   cap = false;
   w.hb->advance(2);
-  w.run("file.print");
+  print_taking_long();
   w.frames(1);
   EXPECT_FALSE(w.app->failure);
   EXPECT_TRUE(w.find(gui::Role::Label, "The PDF opens in your PDF viewer: print it there."))
@@ -806,7 +819,7 @@ TEST(ShellFonts, AnInstalledFamilyTheDocumentNamesIsItsOwn) {
   w.app->editor.set_font_family("C059");
   w.frames(2);
   EXPECT_TRUE(w.app->fonts->has("C059"));
-  auto pdf = pdf_of(*w.ctx, *w.app->fonts, w.app->editor.document);
+  auto pdf = pdf_of(pdf_fonts(*w.ctx, *w.app->fonts), w.app->editor.document);
   ASSERT_TRUE(pdf) << pdf.error();
   const auto path = w.dir / "c059.pdf";
   std::ofstream(path, std::ios::binary) << *pdf;

@@ -3,9 +3,11 @@
 // check, the file dialogs, layout, PDF export and printing replaced by
 // fakes the test can read, and a fake cloud state where a test wants one.
 
+#include <chrono>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "shared/gui/headless.hpp"
@@ -136,7 +138,16 @@ struct Window : gui::App {
   void run(std::string_view id) {
     app->menu_commands.emplace_back(id);
     frames(2);
+    if (wait_for_pdf) pdf_made();
   }
+  // Frames until the PDF of a print or an export is taken.
+  void pdf_made() {
+    for (int i = 0; app->pdf_job && i < 60'000; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      frames(1);
+    }
+  }
+  bool wait_for_pdf = true;  // run() returns once a PDF it started is taken
   void key(gui::Key k, gui::Modifiers m = {}) {
     hb->press_key(gui::kRootViewport, k, m);
     frames(2);

@@ -100,10 +100,12 @@ class RealWindow : public ::testing::Test {
     env.push_back("QUENLOFT_KEINE_UPDATES=1");
     env.push_back("QUENLOFT_DIALOGS=" + (home / "fake" / "zenity").string());
     env.push_back("TALVO_SPRACHE=" + language);
-    // A variable given here replaces the one inherited (PATH with a fake tool first).
-    for (const auto& e : extra_env)
-      std::erase_if(env, [&](const std::string& s) { return s.rfind(e.substr(0, e.find('=') + 1), 0) == 0; });
-    for (auto& e : extra_env) env.push_back(std::move(e));
+    for (auto& e : extra_env) {
+      // One that names a variable already set takes its place.
+      const std::string name = e.substr(0, e.find('=') + 1);
+      std::erase_if(env, [&](const std::string& s) { return s.rfind(name, 0) == 0; });
+      env.push_back(std::move(e));
+    }
     args.insert(args.begin(), VANTREL_PROGRAM);
     if (!stderr_to.empty())  // the same process, its error output in a file
       args.insert(args.begin(), {"sh", "-c", "exec \"$0\" \"$@\" 2>>\"" + stderr_to.string() + "\""});

@@ -143,6 +143,19 @@ TEST(Clipboard, APasteOfManyLinesLandsWholeAsOneStep) {
   ASSERT_EQ(c.document.body.size(), at_once.document.body.size() - 1);
   EXPECT_EQ(text(c, 1), text(at_once, 1));
   EXPECT_EQ(text(c, c.document.body.size() - 1), "Ende!nach");
+
+  // With no memory to put them in place, the paste is taken back whole,
+  // its lines still in the making.
+  Editor d = editor_of({"vor nach", "danach"});
+  d.set_caret(0, 4);
+  ASSERT_TRUE(d.paste(lines));
+  ASSERT_TRUE(d.paste_pending());
+  d.drop_paste();
+  EXPECT_FALSE(d.paste_pending());
+  EXPECT_TRUE(d.out_of_memory);
+  ASSERT_EQ(d.document.body.size(), 2u);
+  EXPECT_EQ(text(d), "vor nach");
+  EXPECT_FALSE(d.history.can_redo());
 }
 
 }  // namespace

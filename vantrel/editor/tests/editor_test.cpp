@@ -5,6 +5,7 @@
 #include <new>
 #include <utility>
 
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "vantrel/doc/range_edit.hpp"
 #include "vantrel/editor/tests/fake_layout.hpp"
 #include "vantrel/editor/tests/helpers.hpp"
@@ -92,6 +93,33 @@ TEST(Editor, KeysOfOneWordChangeTheirParagraphInPlaceAndOneThatFailsIsTakenBack)
   EXPECT_EQ(e.statistics(), counted());
   EXPECT_TRUE(e.run_command("edit.undo"));
   EXPECT_EQ(text(e), words);
+}
+
+// With no memory left for what the guard keeps (the list of a document of
+// many paragraphs), the edit does not start: nothing changes, and the
+// editor says so instead of ending the program.
+TEST(Editor, AnEditWithoutMemoryForItsGuardDoesNotStart) {
+  Editor e = editor_of({"x"});
+  for (int i = 0; i < 100'000; ++i) e.document.body.push_back(vantrel_doc::Paragraph::empty());
+  ASSERT_TRUE(e.run_command("design.border"));
+  ASSERT_TRUE(e.run_command("edit.undo"));
+  const Document before = e.document;
+  const std::uint64_t revision = e.revision;
+  bool ran = false;
+  {
+    platform::testing::AllocationCap cap(512u << 10);
+    EXPECT_FALSE(e.within_memory([&] {
+      ran = true;
+      e.type_text("a");
+    }));
+  }
+  EXPECT_FALSE(ran);
+  EXPECT_TRUE(e.out_of_memory);
+  EXPECT_EQ(e.document, before);
+  EXPECT_EQ(e.revision, revision);
+  EXPECT_EQ(e.history.redo_steps.size(), 1u);
+  EXPECT_TRUE(e.within_memory([&] { e.type_text("a"); }));
+  EXPECT_EQ(text(e), "ax");
 }
 
 TEST(Editor, ThreeHundredStepsAreKept) {

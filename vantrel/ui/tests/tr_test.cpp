@@ -28,7 +28,7 @@ std::set<std::string> fixture_keys() {
 
 TEST(Tr, EveryTableHoldsExactlyTheKeysOfTheFixtureWithATextForEach) {
   const auto expected = fixture_keys();
-  ASSERT_EQ(expected.size(), 472u);
+  ASSERT_EQ(expected.size(), 474u);
   std::set<std::string> keys(table_keys().begin(), table_keys().end());
   EXPECT_EQ(keys, expected);
   for (const auto& k : expected) {
