@@ -11,6 +11,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "shared/platform/unicode.hpp"
@@ -424,43 +425,62 @@ size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const 
   const size_t n = char_len();
   const size_t s = std::min(a, n);
   const size_t e = std::min(std::max(b, s), n);
-  const auto [ps, os] = locate(s);
-  const auto [pe, oe] = locate(e);
+  const auto [ps, pe] = std::pair{locate(s), locate(e)};
   // Breaks typed here carry the properties of the paragraph being split; the
   // last piece keeps those of the paragraph the range ends in.
-  const Para split = paras[ps].props();
+  const Para split = paras[ps.first].props();
+  Para last = paras[pe.first].props();
+  std::vector<lumivo_model::Run> runs, tail;
+  append_slice(runs, paras[ps.first].runs, 0, ps.second);
+  append_slice(tail, paras[pe.first].runs, pe.second, SIZE_MAX);
 
-  std::vector<Para> made;
-  std::vector<lumivo_model::Run> runs;
-  append_slice(runs, paras[ps].runs, 0, os);
+  // The text is read in slices, not decoded whole, and the paragraphs it
+  // makes are built in their places in the body: a paste of megabytes holds
+  // no second copy of them.
+  constexpr size_t kSlice = 1 << 16;
+  const auto each_char = [&](auto&& f) {
+    for (size_t at = 0; at < text.size();) {
+      size_t to = at + kSlice >= text.size() ? text.size() : platform::char_boundary_at_or_before(text, at + kSlice);
+      if (to <= at) to = std::min(text.size(), at + kSlice);
+      for (char32_t ch : utf8_decode(text.substr(at, to - at))) f(ch);
+      at = to;
+    }
+  };
+  size_t breaks = 0;
+  each_char([&](char32_t ch) { breaks += ch == U'\n' || ch == U'\u2029' ? 1 : 0; });
+  const size_t had = pe.first - ps.first + 1, gets = breaks + 1;
+  const auto at = [&](size_t i) { return paras.begin() + static_cast<std::ptrdiff_t>(i); };
+  if (gets > had)
+    paras.insert(at(pe.first + 1), gets - had, Para{});
+  else if (gets < had)
+    paras.erase(at(ps.first + gets), at(ps.first + had));
+
+  size_t slot = ps.first;
   std::string pending;
   const auto flush = [&] {
     if (!pending.empty()) runs.push_back(lumivo_model::Run{std::move(pending), style});
     pending.clear();
   };
   size_t added = 0;
-  for (char32_t ch : utf8_decode(text)) {
-    if (ch == U'\r') continue;
+  each_char([&](char32_t ch) {
+    if (ch == U'\r') return;
     ++added;
     if (ch == U'\n' || ch == U'\u2029') {
       flush();
       Para p = split;
       p.runs = std::move(runs);
-      runs.clear();
-      made.push_back(std::move(p));
+      runs = {};
+      paras[slot++] = std::move(p);
     } else {
       platform::append_utf8(pending, ch);
     }
-  }
+  });
   flush();
-  append_slice(runs, paras[pe].runs, oe, SIZE_MAX);
-  Para last = paras[pe].props();
+  std::move(tail.begin(), tail.end(), std::back_inserter(runs));
   last.runs = std::move(runs);
-  made.push_back(std::move(last));
-
-  paras.erase(paras.begin() + static_cast<std::ptrdiff_t>(ps), paras.begin() + static_cast<std::ptrdiff_t>(pe) + 1);
-  paras.insert(paras.begin() + static_cast<std::ptrdiff_t>(ps), std::make_move_iterator(made.begin()),
-               std::make_move_iterator(made.end()));
+  paras[slot] = std::move(last);
+  // Every paragraph, not only the new ones: bodies read from files may hold
+  // empty runs or end styles out of step, and an edit leaves none of them.
   for (Para& p : paras) normalise(p);
   return s + added;
 }

@@ -145,6 +145,30 @@ TEST(TextReplace, JoinSplitAndCarriageReturns) {
   EXPECT_EQ(none.plain_text(), "ok");
 }
 
+// A paste of many lines, longer than the pieces the text is read in, with
+// characters of two to four bytes and CR LF pairs lying across every cut:
+// each line is a paragraph of its own, between the two halves of the one
+// pasted into.
+TEST(TextReplace, LongPasteMakesOneParagraphPerLine) {
+  std::string text, want = "A";
+  size_t lines = 0;
+  for (size_t i = 0; text.size() < 300'000; ++i, ++lines) {
+    const std::string line = std::to_string(i) + (i % 3 == 0 ? "\xC3\xA4\xE2\x82\xAC" : "\xF0\x9F\x98\x80x");
+    text += line + (i % 2 ? "\r\n" : "\n");
+    want += line + "\n";
+  }
+  want += "B";
+  TextBody b = TextBody::from_plain_text("AB", sized(12));
+  const size_t caret = b.replace_range(1, 1, text, sized(20));
+  EXPECT_EQ(caret, 1 + platform::char_count(want) - 2);
+  EXPECT_EQ(b.paras.size(), lines + 1);
+  EXPECT_EQ(b.plain_text(), want);
+  EXPECT_EQ(b.paras.front().runs.size(), 2u);
+  EXPECT_EQ(b.paras.back().runs.size(), 1u);
+  EXPECT_EQ(b.paras.back().runs[0].text, "B");
+  EXPECT_EQ(b.paras[lines / 2].end, sized(20));
+}
+
 TEST(TextReplace, SetTextKeepsUnchangedStyles) {
   TextBody b;
   b.paras[0].runs = {lumivo_model::Run{"Hello ", bold()}, lumivo_model::Run{"World", sized(20)}};
