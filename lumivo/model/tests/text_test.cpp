@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "shared/platform/unicode.hpp"
 
 using namespace lumivo_model;
@@ -167,6 +168,29 @@ TEST(TextReplace, LongPasteMakesOneParagraphPerLine) {
   EXPECT_EQ(b.paras.back().runs.size(), 1u);
   EXPECT_EQ(b.paras.back().runs[0].text, "B");
   EXPECT_EQ(b.paras[lines / 2].end, sized(20));
+}
+
+// Memory that runs out halfway through a paste (at a line of a megabyte
+// after the short ones) leaves the body as it was, whether the paste's
+// paragraphs are built beside the body or in it; with the memory, the same
+// paste goes in.
+TEST(TextReplace, MemoryRunningOutHalfwayLeavesTheBodyAsItWas) {
+  for (size_t lines : {3u, 500u}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (size_t i = 0; i < lines; ++i) text += "Zeile " + std::to_string(i) + "\n";
+    text += std::string(1 << 20, 'x') + "\nEnde";
+    TextBody b = ab_cd();
+    const TextBody before = b;
+    {
+      platform::testing::AllocationCap cap(512 << 10);
+      EXPECT_THROW(b.replace_range(1, 4, text, {}), std::bad_alloc);
+    }
+    EXPECT_EQ(b, before);
+    EXPECT_EQ(b.replace_range(1, 4, text, {}), 1 + text.size());
+    EXPECT_EQ(b.paras.size(), lines + 2);
+    EXPECT_EQ(b.plain_text(), "a" + text + "d");
+  }
 }
 
 TEST(TextReplace, SetTextKeepsUnchangedStyles) {
