@@ -6,6 +6,7 @@
 
 #include "lumivo/app/app.hpp"
 #include "lumivo/app/menu.hpp"
+#include "lumivo/edit/dispatcher.hpp"
 #include "lumivo/edit/text_format.hpp"
 #include "lumivo/edit/walkers.hpp"
 #include "shared/platform/log.hpp"
@@ -171,6 +172,11 @@ void EditorBridge::rehearsal_finished(std::vector<std::pair<std::uint64_t, float
 
 void EditorBridge::canvas_context_menu(gui::Frame& frame) {
   if (menu_hooks().canvas_menu) menu_hooks().canvas_menu(app_, frame);
+}
+
+void EditorBridge::out_of_memory() {
+  platform::log::get("lumivo_app")->warn("lumivo: an edit on the canvas ran out of memory");
+  lumivo_edit::report_out_of_memory(app_, app_);
 }
 
 }  // namespace lumivo_app

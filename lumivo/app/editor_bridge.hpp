@@ -51,6 +51,7 @@ class EditorBridge final : public lumivo_canvas::EditorHost {
   void open_link(std::string_view address) override;
   void rehearsal_finished(std::vector<std::pair<std::uint64_t, float>> times) override;
   void canvas_context_menu(gui::Frame& frame) override;
+  void out_of_memory() override;
 
  private:
   App& app_;

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <imgui.h>
 
@@ -398,7 +399,13 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
   pin.shift = input.modifiers.shift;
   pin.command = input.modifiers.command;
   pin.time = input.time;
-  if (const auto cursor = drag_canvas(host, ctx, state, pin, state.view)) frame.set_cursor(*cursor);
+  // An edit the memory does not suffice for ends, and the window says so;
+  // the text stays as it was (the model's edits leave it so).
+  try {
+    if (const auto cursor = drag_canvas(host, ctx, state, pin, state.view)) frame.set_cursor(*cursor);
+  } catch (const std::bad_alloc&) {
+    host.out_of_memory();
+  }
 
   // 4. The secondary click and the context menu.
   if (hovered && input.pointer_pressed(gui::PointerButton::Secondary) && input.pointer) {
@@ -410,48 +417,57 @@ void canvas(gui::Frame& frame, gui::Rect area, EditorHost& host, CanvasState& st
     ImGui::EndPopup();
   }
 
-  // 5. Keys, unless another widget has them.
-  const bool others = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput ||
-                      ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
-  if (keyboard && !others) {
-    if (host.text_edit()) {
-      // What came after a shortcut waits for the next frame, after its
-      // effect (Ctrl+B, then the letters in bold). ImGui has seen this
-      // frame's clicks already: with one among the rest, all stays here.
-      const std::size_t rest = text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
-      defer_after_shortcut(frame, rest);
-    } else {
-      const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
-      // The keys typed in the same frame after the one that started the
-      // editor go into the text too; after a key whose command runs in the
-      // next frame they wait for it.
-      if (host.text_edit() && from < input.events.size()) {
-        std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
-        input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
-        const std::size_t left = text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
-        input.events.insert(input.events.end(), rest.begin(), rest.end());
-        defer_after_shortcut(frame, from + left);
+  // 5. Keys, unless another widget has them; an edit among them that the
+  // memory does not suffice for ends as above.
+  try {
+    const bool others = gui::any_text_input_has_focus(ctx) || ImGui::GetIO().WantTextInput ||
+                        ImGui::IsPopupOpen(nullptr, ImGuiPopupFlags_AnyPopupId);
+    if (keyboard && !others) {
+      if (host.text_edit()) {
+        // What came after a shortcut waits for the next frame, after its
+        // effect (Ctrl+B, then the letters in bold). ImGui has seen this
+        // frame's clicks already: with one among the rest, all stays here.
+        const std::size_t rest = text_edit_events(host, ctx, state.view, input.events, input.modifiers, input.time);
+        defer_after_shortcut(frame, rest);
       } else {
-        defer_after_shortcut(frame, from);
+        const std::size_t from = canvas_keys(host, input.events, input.modifiers, input.time);
+        // The keys typed in the same frame after the one that started the
+        // editor go into the text too; after a key whose command runs in the
+        // next frame they wait for it.
+        if (host.text_edit() && from < input.events.size()) {
+          std::vector<gui::Event> rest(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+          input.events.erase(input.events.begin() + std::ptrdiff_t(from), input.events.end());
+          const std::size_t left = text_edit_events(host, ctx, state.view, rest, input.modifiers, input.time);
+          input.events.insert(input.events.end(), rest.begin(), rest.end());
+          defer_after_shortcut(frame, from + left);
+        } else {
+          defer_after_shortcut(frame, from);
+        }
       }
     }
+  } catch (const std::bad_alloc&) {
+    host.out_of_memory();
   }
 
-  // 6. Automatic fit of the edited text.
-  if (autofit_edited_text(host, ctx, state.view)) ctx.request_repaint();
-
-  // 7. Painting, clipped to the area.
+  // 6. Automatic fit of the edited text, 7. painting, clipped to the area,
+  // and the input method's window beside the caret. Drawing that the memory
+  // does not suffice for ends this frame's drawing, not the program.
   ImDrawList* dl = ImGui::GetWindowDrawList();
-  dl->PushClipRect(im(area.min), im(area.max), true);
-  paint_canvas(dl, frame, host, state, frame.info().pixels_per_point);
-  dl->PopClipRect();
-
-  // The input method's window follows the caret.
-  if (const auto edit = host.text_edit())
-    if (const auto layout = edited_text_layout(host, ctx, state.view, edit->shape, edit->target)) {
-      const auto q = text_edit_quad(*layout, caret_rect_at(*layout->text, edit->caret));
-      frame.set_ime_rect({q[0], q[2]});
-    }
+  const int clips = dl->_ClipRectStack.Size, textures = dl->_TextureIdStack.Size;
+  try {
+    if (autofit_edited_text(host, ctx, state.view)) ctx.request_repaint();
+    dl->PushClipRect(im(area.min), im(area.max), true);
+    paint_canvas(dl, frame, host, state, frame.info().pixels_per_point);
+    dl->PopClipRect();
+    if (const auto edit = host.text_edit())
+      if (const auto layout = edited_text_layout(host, ctx, state.view, edit->shape, edit->target)) {
+        const auto q = text_edit_quad(*layout, caret_rect_at(*layout->text, edit->caret));
+        frame.set_ime_rect({q[0], q[2]});
+      }
+  } catch (const std::bad_alloc&) {
+    while (dl->_ClipRectStack.Size > clips) dl->PopClipRect();
+    while (dl->_TextureIdStack.Size > textures) dl->PopTextureID();
+  }
 }
 
 void notes_panel(gui::Frame& frame, EditorHost& host) {

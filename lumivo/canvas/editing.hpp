@@ -185,6 +185,9 @@ class EditorHost : public CanvasHost {
   virtual void rehearsal_finished(std::vector<std::pair<std::uint64_t, float>> times) = 0;
   // The entries of the canvas's context menu, inside an open pop-up.
   virtual void canvas_context_menu(gui::Frame& frame) = 0;
+  // An edit on the canvas the memory did not suffice for has ended, its
+  // text as it was: the window says so.
+  virtual void out_of_memory() = 0;
 };
 
 // ============================================================================

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <new>
 
 #include <imgui.h>
 
@@ -173,11 +174,29 @@ std::string placeholder_prompt(const CanvasHost& host, lm::PhKind kind) {
   return host.translate(host.language(), german);
 }
 
+namespace {
+void paint_slide_shapes(const SlidePaint& on_slide, const lm::Slide& slide, const ShapeStates& states);
+}  // namespace
+
 void paint_slide(const SlidePaint& paint, const lm::Slide& slide) {
   paint_slide(paint, slide, [](std::uint64_t) { return AnimState{}; });
 }
 
 void paint_slide(const SlidePaint& on_slide, const lm::Slide& slide, const ShapeStates& states) {
+  // A slide the memory does not suffice to draw (a text of millions of
+  // lines in a thumbnail) shows what was drawn of it; the program goes on.
+  ImDrawList* dl = on_slide.painter;
+  const int clips = dl ? dl->_ClipRectStack.Size : 0, textures = dl ? dl->_TextureIdStack.Size : 0;
+  try {
+    paint_slide_shapes(on_slide, slide, states);
+  } catch (const std::bad_alloc&) {
+    while (dl && dl->_ClipRectStack.Size > clips) dl->PopClipRect();
+    while (dl && dl->_TextureIdStack.Size > textures) dl->PopTextureID();
+  }
+}
+
+namespace {
+void paint_slide_shapes(const SlidePaint& on_slide, const lm::Slide& slide, const ShapeStates& states) {
   SlidePaint paint = on_slide;
   const lm::Deck& deck = paint.deck;
   paint.text_slot = deck.text_slot(slide);
@@ -205,6 +224,7 @@ void paint_slide(const SlidePaint& on_slide, const lm::Slide& slide, const Shape
     if (!st.hidden) paint_shape(paint, s, st);
   }
 }
+}  // namespace
 
 void paint_shape(const SlidePaint& paint, const lm::Shape& shape, const AnimState& state) {
   paint_shape_at(paint, shape, state, 0);

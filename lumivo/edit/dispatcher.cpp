@@ -185,6 +185,13 @@ bool writes_settings_after(std::uint8_t c) {
   }
 }
 
+void report_out_of_memory(EditState& s, EditHost& host) {
+  s.dialog = AppDialog::message(std::string(host.translate("Dafür reicht der Arbeitsspeicher nicht.")),
+                                std::string(host.translate("Sichern Sie Ihre Arbeit und schließen Sie andere Fenster "
+                                                           "oder Programme. Versuchen Sie es dann noch einmal.")));
+  host.request_repaint();
+}
+
 void run_command(EditState& s, EditHost& host, const Command& command) {
   const std::uint8_t c = command.code;
   // A step the memory does not suffice for ends with a message: the window
@@ -193,10 +200,7 @@ void run_command(EditState& s, EditHost& host, const Command& command) {
     dispatch_command(s, host, command);
   } catch (const std::bad_alloc&) {
     logger()->warn("lumivo: command {} ran out of memory", int(c));
-    s.dialog = AppDialog::message(std::string(host.translate("Dafür reicht der Arbeitsspeicher nicht.")),
-                                  std::string(host.translate("Sichern Sie Ihre Arbeit und schließen Sie andere Fenster "
-                                                             "oder Programme. Versuchen Sie es dann noch einmal.")));
-    host.request_repaint();
+    report_out_of_memory(s, host);
     return;
   }
   if (writes_settings_after(c)) host.save_prefs();

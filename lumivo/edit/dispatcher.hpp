@@ -29,6 +29,8 @@ struct ShapeStyle;
 void run_command(EditState& s, EditHost& host, const Command& command);
 // Carries out one command as its code says.
 void dispatch_command(EditState& s, EditHost& host, const Command& command);
+// The message that the memory did not suffice for a step, which has ended.
+void report_out_of_memory(EditState& s, EditHost& host);
 // The codes after which run_command writes the settings file.
 bool writes_settings_after(std::uint8_t code);
 

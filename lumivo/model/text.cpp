@@ -11,6 +11,8 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <iterator>
+#include <new>
 #include <vector>
 
 #include "shared/platform/unicode.hpp"
@@ -374,20 +376,26 @@ namespace {
 
 // A paragraph as flattening and rebuilding leaves it: no empty runs,
 // neighbours of equal style merged, the end style following the last run.
+// The runs are merged into a new list, so that a failed allocation leaves
+// them as they were.
 void normalise(Para& p) {
-  size_t out = 0;
-  for (size_t i = 0; i < p.runs.size(); ++i) {
-    lumivo_model::Run& r = p.runs[i];
-    if (r.text.empty()) continue;
-    if (out > 0 && p.runs[out - 1].style == r.style && p.runs[out - 1].field == r.field) {
-      p.runs[out - 1].text += r.text;
-    } else {
-      if (out != i) p.runs[out] = std::move(r);
-      ++out;
+  bool tidy = true;
+  for (size_t i = 0; i < p.runs.size() && tidy; ++i)
+    tidy = !p.runs[i].text.empty() &&
+           (i == 0 || !(p.runs[i - 1].style == p.runs[i].style && p.runs[i - 1].field == p.runs[i].field));
+  if (!tidy) {
+    std::vector<lumivo_model::Run> merged;
+    merged.reserve(p.runs.size());
+    for (const lumivo_model::Run& r : p.runs) {
+      if (r.text.empty()) continue;
+      if (!merged.empty() && merged.back().style == r.style && merged.back().field == r.field)
+        merged.back().text += r.text;
+      else
+        merged.push_back(r);
     }
+    p.runs = std::move(merged);
   }
-  p.runs.erase(p.runs.begin() + static_cast<std::ptrdiff_t>(out), p.runs.end());
-  if (!p.runs.empty()) p.end = p.runs.back().style;
+  if (!p.runs.empty() && !(p.end == p.runs.back().style)) p.end = p.runs.back().style;
 }
 
 // Appends the characters [from, to) of `src` to `dst`, run by run. A field
@@ -424,44 +432,96 @@ size_t TextBody::replace_range(size_t a, size_t b, std::string_view text, const 
   const size_t n = char_len();
   const size_t s = std::min(a, n);
   const size_t e = std::min(std::max(b, s), n);
-  const auto [ps, os] = locate(s);
-  const auto [pe, oe] = locate(e);
+  const auto [ps, pe] = std::pair{locate(s), locate(e)};
   // Breaks typed here carry the properties of the paragraph being split; the
   // last piece keeps those of the paragraph the range ends in.
-  const Para split = paras[ps].props();
+  const Para split = paras[ps.first].props();
+  Para last = paras[pe.first].props();
+  std::vector<lumivo_model::Run> runs, tail;
+  append_slice(runs, paras[ps.first].runs, 0, ps.second);
+  append_slice(tail, paras[pe.first].runs, pe.second, SIZE_MAX);
 
-  std::vector<Para> made;
-  std::vector<lumivo_model::Run> runs;
-  append_slice(runs, paras[ps].runs, 0, os);
-  std::string pending;
-  const auto flush = [&] {
-    if (!pending.empty()) runs.push_back(lumivo_model::Run{std::move(pending), style});
-    pending.clear();
-  };
-  size_t added = 0;
-  for (char32_t ch : utf8_decode(text)) {
-    if (ch == U'\r') continue;
-    ++added;
-    if (ch == U'\n' || ch == U'\u2029') {
-      flush();
-      Para p = split;
-      p.runs = std::move(runs);
-      runs.clear();
-      made.push_back(std::move(p));
-    } else {
-      platform::append_utf8(pending, ch);
+  // The text is read in slices, not decoded whole. A paste of many lines
+  // builds its paragraphs in their places in the body, beside the ones they
+  // replace: it holds no second copy of them. Either way the paragraphs
+  // replaced stay until all the new ones are made, so that a failed
+  // allocation leaves the body as it was.
+  constexpr size_t kSlice = 1 << 16;
+  const auto each_char = [&](auto&& f) {
+    for (size_t at = 0; at < text.size();) {
+      size_t to = at + kSlice >= text.size() ? text.size() : platform::char_boundary_at_or_before(text, at + kSlice);
+      if (to <= at) to = std::min(text.size(), at + kSlice);
+      for (char32_t ch : utf8_decode(text.substr(at, to - at))) f(ch);
+      at = to;
     }
-  }
-  flush();
-  append_slice(runs, paras[pe].runs, oe, SIZE_MAX);
-  Para last = paras[pe].props();
-  last.runs = std::move(runs);
-  made.push_back(std::move(last));
+  };
+  size_t breaks = 0;
+  each_char([&](char32_t ch) { breaks += ch == U'\n' || ch == U'\u2029' ? 1 : 0; });
+  const size_t had = pe.first - ps.first + 1, gets = breaks + 1;
+  const bool in_place = gets > had + 64;
+  const auto at = [&](size_t i) { return paras.begin() + static_cast<std::ptrdiff_t>(i); };
 
-  paras.erase(paras.begin() + static_cast<std::ptrdiff_t>(ps), paras.begin() + static_cast<std::ptrdiff_t>(pe) + 1);
-  paras.insert(paras.begin() + static_cast<std::ptrdiff_t>(ps), std::make_move_iterator(made.begin()),
-               std::make_move_iterator(made.end()));
-  for (Para& p : paras) normalise(p);
+  size_t added = 0;
+  const auto make = [&](auto&& put) {
+    std::string pending;
+    const auto flush = [&] {
+      if (!pending.empty()) runs.push_back(lumivo_model::Run{std::move(pending), style});
+      pending.clear();
+    };
+    each_char([&](char32_t ch) {
+      if (ch == U'\r') return;
+      ++added;
+      if (ch == U'\n' || ch == U'\u2029') {
+        flush();
+        Para p = split;
+        p.runs = std::move(runs);
+        runs = {};
+        normalise(p);
+        put(std::move(p));
+      } else {
+        platform::append_utf8(pending, ch);
+      }
+    });
+    flush();
+    std::move(tail.begin(), tail.end(), std::back_inserter(runs));
+    last.runs = std::move(runs);
+    normalise(last);
+    put(std::move(last));
+  };
+
+  // Room first, growing by an eighth rather than doubling a long body:
+  // inserting and erasing then only move paragraphs, which cannot fail.
+  const size_t room = paras.size() + (in_place ? gets : gets - std::min(gets, had));
+  if (paras.capacity() < room) paras.reserve(std::max(room, paras.size() + paras.size() / 8 + 16));
+  if (in_place) {
+    const size_t first = pe.first + 1;
+    paras.insert(at(first), gets, Para{});
+    try {
+      size_t slot = first;
+      make([&](Para&& p) { paras[slot++] = std::move(p); });
+    } catch (...) {
+      paras.erase(at(first), at(first + gets));
+      throw;
+    }
+    paras.erase(at(ps.first), at(first));
+  } else {
+    std::vector<Para> made;
+    made.reserve(gets);
+    make([&](Para&& p) { made.push_back(std::move(p)); });
+    const size_t kept = std::min(had, gets);
+    if (gets > had)
+      paras.insert(at(pe.first + 1), std::make_move_iterator(made.begin() + static_cast<std::ptrdiff_t>(had)),
+                   std::make_move_iterator(made.end()));
+    std::move(made.begin(), made.begin() + static_cast<std::ptrdiff_t>(kept), at(ps.first));
+    if (gets < had) paras.erase(at(ps.first + gets), at(ps.first + had));
+  }
+  // The others too: bodies read from files may hold empty runs or end
+  // styles out of step, and an edit leaves none of them. Tidying them is
+  // not the edit: memory that does not suffice for it leaves them be.
+  try {
+    for (Para& p : paras) normalise(p);
+  } catch (const std::bad_alloc&) {
+  }
   return s + added;
 }
 

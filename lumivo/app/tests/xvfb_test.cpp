@@ -7,6 +7,7 @@
 
 #include <cstdio>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -1366,3 +1367,153 @@ TEST_F(LumivoXvfb, ShellScreensInBothLanguagesAndLooks) {
 }
 
 }  // namespace
+
+// 53 MB of short lines (2.1 million of them) from another program pasted
+// into the title being edited, by a program whose address space is capped
+// at 4 GB, then a key typed after the typing pause: the program lives and
+// answers, and either holds the text (the saved file has it, line for line)
+// or says the memory does not suffice; the rest of the deck stays as it was.
+// It once reached 4.3 GB for the paste alone. A sanitizer build cannot run
+// under an address cap: there its allocations through new fail once it
+// holds 4 GB.
+TEST_F(LumivoXvfb, AHugePasteUnderAMemoryCapEndsNoProgram) {
+  for (const char* tool : {"xclip", "prlimit"})
+    if (!on_path(tool)) GTEST_SKIP() << tool << " is not installed";
+  lumivo_model::Deck deck = lumivo_model::new_deck("Wald", "Ana", "2024-03-01T09:00:00Z");
+  ASSERT_FALSE(deck.slides[0].shapes.empty());
+  lumivo_model::Shape& title = deck.slides[0].shapes[0];
+  title.fill = lumivo_model::Fill::solid(lumivo_model::Color::rgb(0, 200, 0));
+  deck.slides[0].notes = "Die Messwerte der Woche.";
+  deck.insert_slide(deck.layouts[1].id, 1);
+  const fs::path file = dir.path() / "Messwerte.lumivo";
+  write_deck(deck, file);
+
+  std::string text;
+  text.reserve((53u << 20) + 64);
+  for (std::size_t i = 0; text.size() < (53u << 20); ++i) {
+    std::string line = "Zeile " + std::to_string(i) + ": Messwert ok";
+    line.resize(24, '.');
+    text += line + '\n';
+  }
+  const fs::path offered = dir.path() / "zeilen.txt";
+  ASSERT_TRUE(platform::replace_file(offered, text));
+  const pid_t xclip = spawn({"xclip", "-selection", "clipboard", "-t", "UTF8_STRING", "-i", offered.string()}, env());
+  ASSERT_GT(xclip, 0);
+  ASSERT_EQ(wait_for(xclip, 60), 0) << "xclip serves in the background";
+
+  std::vector<std::string> e = env();
+  const fs::path log = dir.path() / "lumivo.log";
+  std::vector<std::string> args{"sh", "-c", "exec \"$@\" 2>\"" + log.string() + "\"", "sh"};
+#if defined(__SANITIZE_ADDRESS__)
+  // Only the program takes the cap, not the shell that starts it; a program
+  // that runs away with memory is stopped before the machine is.
+  auto options = std::find_if(e.begin(), e.end(), [](const std::string& v) { return v.starts_with("ASAN_OPTIONS="); });
+  if (options == e.end()) options = e.insert(e.end(), "ASAN_OPTIONS=detect_leaks=0");
+  *options += ":verify_asan_link_order=0:handle_abort=1:hard_rss_limit_mb=12000";
+  args.insert(args.end(), {"env", std::string("LD_PRELOAD=") + HEAP_CAP_LIBRARY, "LUMIVO_HEAP_CAP_MB=4096"});
+#else
+  args.insert(args.end(), {"prlimit", "--as=4294967296", "--"});
+#endif
+  args.insert(args.end(), {LUMIVO_PROGRAM, file.string()});
+  const pid_t pid = spawn(args, e);
+  ASSERT_GT(pid, 0);
+  spawned.push_back(pid);
+  Running program(pid);
+  std::string w = wait_for_window("Messwerte");
+  ASSERT_FALSE(w.empty());
+
+  // The green title, right of the slide list: a click into it edits it.
+  const Area slide = slide_area(w);
+  const auto green = [](int r, int g, int b) { return r < 20 && g > 180 && g < 220 && b < 20; };
+  const Picture opened =
+      screenshot_until("15_messwerte_geoeffnet.png", [&](const Picture& p) { return count_pixels(p, slide, green) > 20000; });
+  Area box{slide.x1, slide.y1, slide.x0, slide.y0};
+  for (int py = slide.y0; py < slide.y1; ++py)
+    for (int px = slide.x0; px < slide.x1; ++px)
+      if (const auto c = opened.at(px, py); green(c[0], c[1], c[2])) {
+        box = {std::min(box.x0, px), std::min(box.y0, py), std::max(box.x1, px), std::max(box.y1, py)};
+      }
+  ASSERT_LT(box.x0, box.x1) << "the green title is not on the slide";
+  ASSERT_TRUE(tool({"xdotool", "windowfocus", "--sync", w}));
+  ASSERT_TRUE(tool({"xdotool", "mousemove", std::to_string((box.x0 + box.x1) / 2), std::to_string((box.y0 + box.y1) / 2),
+                    "click", "1"}));
+  const auto alive = [&] {
+    int status = 0;
+    return ::waitpid(pid, &status, WNOHANG) == 0;
+  };
+  const auto log_text = [&] { return platform::read_file(log, 1 << 20).value_or(""); };
+  // Until the window has taken the input sent so far; false once the
+  // program has ended.
+  const auto settled = [&] {
+    for (int i = 0; i < 120 && alive(); ++i)
+      if (gui::testing::wait_until_answering(x.display, std::stoul(w), 5)) return true;
+    return false;
+  };
+  ASSERT_TRUE(settled());
+  keys(w, "ctrl+v");
+
+  // The paste has ended when the title says the deck was edited, or the
+  // program has said that the memory does not suffice.
+  const auto said_so = [&] { return log_text().find("ran out of memory") != std::string::npos; };
+  const auto edited = [&] {
+    auto r = tool({"xdotool", "search", "--name", "^Messwerte \\(bearbeitet\\)$"});
+    return r && r->exit_code == 0 && !r->out.empty();
+  };
+  const auto deadline = gui::testing::deadline_in(600);
+  bool held = false, refused = false;
+  while (alive() && std::chrono::steady_clock::now() < deadline && !(held = edited()) && !(refused = said_so()))
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  ASSERT_TRUE(alive()) << "the paste ended the program: " << log_text();
+  ASSERT_TRUE(held || refused) << "the paste neither arrived nor was refused";
+  ASSERT_TRUE(settled()) << log_text();
+  const Picture pasted = screenshot_until("15_messwerte_eingefuegt.png", [](const Picture&) { return true; });
+  EXPECT_GT(count_changed(opened, pasted, slide), 500) << "the slide shows neither the text nor a message";
+
+  // A key after the pause that ends a typing step: a step of its own.
+  if (held) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    keys(w, "x");
+    ASSERT_TRUE(settled()) << "a key after the paste ended the program: " << log_text();
+  }
+  keys(w, "Escape");
+  ASSERT_TRUE(settled()) << log_text();
+  if (held) {
+    // Whether the key went in or was refused, the slide shows the lines as
+    // pasted.
+    const auto as_pasted = [&](const Picture& p) { return count_changed(pasted, p, slide) < 2000; };
+    EXPECT_TRUE(as_pasted(screenshot_until("15_messwerte_nach_der_taste.png", as_pasted)))
+        << "the text changed after the key";
+  }
+  keys(w, "Escape");
+  ASSERT_TRUE(settled()) << log_text();
+  std::printf("the paste %s; %s\n", held ? "went in" : "was refused",
+              said_so() ? "the memory did not suffice for a step" : "every step was done");
+  if (held && !said_so()) {
+    keys(w, "ctrl+s");
+    const auto saved = gui::testing::deadline_in(600);
+    while (alive() && std::chrono::steady_clock::now() < saved && edited())
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_FALSE(edited()) << "the deck was not saved";
+  }
+  ASSERT_TRUE(alive()) << log_text();
+
+  const lumivo_model::Deck after = read_deck(file);
+  ASSERT_EQ(after.slides.size(), 2u);
+  EXPECT_TRUE(after.slides[1] == deck.slides[1]) << "the second slide changed";
+  EXPECT_EQ(after.slides[0].notes, deck.slides[0].notes);
+  ASSERT_EQ(after.slides[0].shapes.size(), deck.slides[0].shapes.size());
+  for (std::size_t i = 1; i < deck.slides[0].shapes.size(); ++i)
+    EXPECT_TRUE(after.slides[0].shapes[i] == deck.slides[0].shapes[i]) << "shape " << i << " changed";
+  const lumivo_model::Shape& now = after.slides[0].shapes[0];
+  EXPECT_EQ(now.frame, title.frame);
+  EXPECT_TRUE(now.fill == title.fill);
+  ASSERT_TRUE(now.text);
+  const std::string shown = now.text->plain_text();
+  if (held && !said_so()) {
+    // The text, its last line ended, and the key typed after it.
+    EXPECT_EQ(now.text->paras.size(), std::size_t(std::count(text.begin(), text.end(), '\n')) + 1);
+    EXPECT_TRUE(shown == text + "x") << shown.size() << " bytes, " << text.size() << " pasted";
+  } else {
+    EXPECT_TRUE(shown.empty() || shown == text || shown == text + "x") << "a part of the text: " << shown.size();
+  }
+}

@@ -11,6 +11,7 @@
 #include "shared/gui/headless.hpp"
 #include "shared/gui/panels.hpp"
 #include "shared/gui/text_edit.hpp"
+#include "shared/platform/tests/allocation_cap.hpp"
 
 namespace lumivo_canvas::testing {
 namespace {
@@ -254,6 +255,46 @@ TEST_F(CanvasInput, WholeFramesInAWindow) {
   run();
   EXPECT_NEAR(shape(0).frame.x, 150, 0.01);
   EXPECT_EQ(host.steps(), 1u);
+}
+
+// Memory that does not suffice for a key's undo step (a copy of a text of
+// many lines) nor for laying that text out again: the key ends, the window
+// is told so, the text stays as it was, and the frame runs to its end. With
+// the memory, the same key goes in.
+TEST_F(CanvasInput, MemoryThatDoesNotSufficeEndsTheKeyNotTheFrame) {
+  lm::Shape& box = add_rect(host.deck_, {100, 100, 300, 200});
+  std::string lines;
+  for (int i = 0; i < 20000; ++i) lines += "Zeile\n";
+  box.text = lm::TextBody::from_plain_text(lines, {});
+  const lm::TextBody before = *box.text;
+  host.begin_text_edit(box.id, std::nullopt, true);
+  struct Window : gui::App {
+    FakeEditor* host = nullptr;
+    CanvasState* state = nullptr;
+    void update(gui::Frame& f) override {
+      f.ui();
+      gui::CentralPanel().inner_margin({}).show(f, [&](const gui::Rect& area) { canvas(f, area, *host, *state, true); });
+    }
+  } w;
+  w.host = &host;
+  w.state = &state;
+  const auto run = [&] {
+    ctx->request_repaint();
+    ctx->run_once(w, false);
+  };
+  run();
+  {
+    platform::testing::AllocationCap cap(1 << 20);
+    ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+    run();
+  }
+  EXPECT_EQ(host.out_of_memory_reports, 1);
+  EXPECT_TRUE(host.undo.empty());
+  EXPECT_EQ(shape(0).text, before);
+  ctx->headless_backend()->type_text(gui::kRootViewport, "x");
+  run();
+  EXPECT_EQ(host.out_of_memory_reports, 1);
+  EXPECT_EQ(shape(0).text->plain_text(), lines + "x");
 }
 
 // The notes field serves each slide in turn. Its words typed and deleted on

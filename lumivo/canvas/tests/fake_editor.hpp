@@ -76,6 +76,7 @@ class FakeEditor : public EditorHost {
   void open_link(std::string_view address) override { links.emplace_back(address); }
   void rehearsal_finished(std::vector<std::pair<std::uint64_t, float>> times) override { rehearsal = std::move(times); }
   void canvas_context_menu(gui::Frame&) override { ++context_menus; }
+  void out_of_memory() override { ++out_of_memory_reports; }
 
   // The undo steps so far (plain and keyed that did not merge) and the deck
   // before each.
@@ -105,6 +106,7 @@ class FakeEditor : public EditorHost {
   std::vector<std::string> links;
   std::optional<std::vector<std::pair<std::uint64_t, float>>> rehearsal;
   int context_menus = 0;
+  int out_of_memory_reports = 0;
 
  private:
   void step() {

@@ -4,6 +4,7 @@
 
 #include <random>
 
+#include "shared/platform/tests/allocation_cap.hpp"
 #include "shared/platform/unicode.hpp"
 
 using namespace lumivo_model;
@@ -143,6 +144,53 @@ TEST(TextReplace, JoinSplitAndCarriageReturns) {
   none.paras.clear();
   EXPECT_EQ(none.replace_range(3, 1, "ok", {}), 2u);
   EXPECT_EQ(none.plain_text(), "ok");
+}
+
+// A paste of many lines, longer than the pieces the text is read in, with
+// characters of two to four bytes and CR LF pairs lying across every cut:
+// each line is a paragraph of its own, between the two halves of the one
+// pasted into.
+TEST(TextReplace, LongPasteMakesOneParagraphPerLine) {
+  std::string text, want = "A";
+  size_t lines = 0;
+  for (size_t i = 0; text.size() < 300'000; ++i, ++lines) {
+    const std::string line = std::to_string(i) + (i % 3 == 0 ? "\xC3\xA4\xE2\x82\xAC" : "\xF0\x9F\x98\x80x");
+    text += line + (i % 2 ? "\r\n" : "\n");
+    want += line + "\n";
+  }
+  want += "B";
+  TextBody b = TextBody::from_plain_text("AB", sized(12));
+  const size_t caret = b.replace_range(1, 1, text, sized(20));
+  EXPECT_EQ(caret, 1 + platform::char_count(want) - 2);
+  EXPECT_EQ(b.paras.size(), lines + 1);
+  EXPECT_EQ(b.plain_text(), want);
+  EXPECT_EQ(b.paras.front().runs.size(), 2u);
+  EXPECT_EQ(b.paras.back().runs.size(), 1u);
+  EXPECT_EQ(b.paras.back().runs[0].text, "B");
+  EXPECT_EQ(b.paras[lines / 2].end, sized(20));
+}
+
+// Memory that runs out halfway through a paste (at a line of a megabyte
+// after the short ones) leaves the body as it was, whether the paste's
+// paragraphs are built beside the body or in it; with the memory, the same
+// paste goes in.
+TEST(TextReplace, MemoryRunningOutHalfwayLeavesTheBodyAsItWas) {
+  for (size_t lines : {3u, 500u}) {
+    SCOPED_TRACE(lines);
+    std::string text;
+    for (size_t i = 0; i < lines; ++i) text += "Zeile " + std::to_string(i) + "\n";
+    text += std::string(1 << 20, 'x') + "\nEnde";
+    TextBody b = ab_cd();
+    const TextBody before = b;
+    {
+      platform::testing::AllocationCap cap(512 << 10);
+      EXPECT_THROW(b.replace_range(1, 4, text, {}), std::bad_alloc);
+    }
+    EXPECT_EQ(b, before);
+    EXPECT_EQ(b.replace_range(1, 4, text, {}), 1 + text.size());
+    EXPECT_EQ(b.paras.size(), lines + 2);
+    EXPECT_EQ(b.plain_text(), "a" + text + "d");
+  }
 }
 
 TEST(TextReplace, SetTextKeepsUnchangedStyles) {

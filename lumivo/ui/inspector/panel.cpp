@@ -22,6 +22,37 @@ using inspector::Ctx;
 using lumivo_edit::Command;
 using lumivo_edit::InspectorTab;
 
+// Everything of a shape but its text body. A field added to Shape must be
+// added here too, or these pages would not see it.
+static_assert(sizeof(lm::Shape) == 1384, "a new Shape field must be copied by without_text");
+lm::Shape without_text(const lm::Shape& s) {
+  lm::Shape c;
+  c.id = s.id;
+  c.name = s.name;
+  c.frame = s.frame;
+  c.rot = s.rot;
+  c.flip_h = s.flip_h;
+  c.flip_v = s.flip_v;
+  c.kind = s.kind;
+  c.fill = s.fill;
+  c.line = s.line;
+  c.shadow = s.shadow;
+  c.opacity = s.opacity;
+  c.placeholder = s.placeholder;
+  c.link = s.link;
+  c.alt = s.alt;
+  c.locked = s.locked;
+  c.hidden = s.hidden;
+  c.adjust = s.adjust;
+  c.style = s.style;
+  c.locks = s.locks;
+  c.chart_as_read = s.chart_as_read;
+  c.as_read = s.as_read;
+  c.fill_as_read = s.fill_as_read;
+  c.effects = s.effects;
+  return c;
+}
+
 void format_tab(Ctx& x) {
   auto& app = x.app;
   const std::vector<const lm::Shape*> selected = lumivo_edit::selected_shapes(app);
@@ -41,10 +72,10 @@ void format_tab(Ctx& x) {
   if (pages.key == "shape" && editing && chosen == "Stil") chosen = "Text";
   if (chosen == "Text") return inspector::text_page(x);
   // The other pages draw from copies of the shapes, which their controls
-  // change while they draw (a text of megabytes is not copied for the text
-  // page).
+  // change while they draw. They show nothing of a shape's own text, which
+  // the copies leave out: a text of megabytes is not copied each frame.
   std::vector<lm::Shape> shapes;
-  for (const lm::Shape* s : selected) shapes.push_back(*s);
+  for (const lm::Shape* s : selected) shapes.push_back(without_text(*s));
   const lm::Shape& first = shapes.front();
   if (chosen == "Stil")
     inspector::style_page(x, first);
