@@ -1410,7 +1410,7 @@ TEST_F(LumivoXvfb, AHugePasteUnderAMemoryCapEndsNoProgram) {
   auto options = std::find_if(e.begin(), e.end(), [](const std::string& v) { return v.starts_with("ASAN_OPTIONS="); });
   if (options == e.end()) options = e.insert(e.end(), "ASAN_OPTIONS=detect_leaks=0");
   *options += ":verify_asan_link_order=0:handle_abort=1:hard_rss_limit_mb=12000";
-  args.insert(args.end(), {"env", std::string("LD_PRELOAD=") + HEAP_CAP_LIBRARY, "LUMIVO_HEAP_CAP_MB=4096"});
+  args.insert(args.end(), {"env", std::string("LD_PRELOAD=") + NEW_CAP_LIBRARY, "QUENLOFT_NEW_TOTAL_MB=4096"});
 #else
   args.insert(args.end(), {"prlimit", "--as=4294967296", "--"});
 #endif
