@@ -456,10 +456,19 @@ TEST_F(LumivoSaves, ClosingWhileASaveRunsClosesOnceTheFileIsWritten) {
     add_slide("Gross");
     const Picture edited = s.shot("schliessen_beim_sichern_vorher.png");
     ASSERT_TRUE(s.keys({"ctrl+s"}));
-    if (terminated)
+    if (terminated) {
+      // A signal overtakes keys the program has not read yet: it is sent
+      // once the title row tells that the save began (or already ended).
+      const gui::testing::Area a = s.window_area();
+      const gui::testing::Area state{(a.x0 + a.x1) / 2, a.y0, a.x1, a.y0 + 28};
+      const Picture saving = s.shot_until(
+          "schliessen_beim_sichern_begonnen.png",
+          [&](const Picture& p) { return gui::testing::count_changed(edited, p, state) > 40; }, 60);
+      ASSERT_GT(gui::testing::count_changed(edited, saving, state), 40) << "the save did not begin";
       ASSERT_EQ(::kill(s.pid(), SIGTERM), 0);
-    else
+    } else {
       ASSERT_TRUE(s.keys({"ctrl+w"}));
+    }
     // Until the program ends, no question shows.
     std::optional<int> status;
     const auto deadline = gui::testing::deadline_in(600);
