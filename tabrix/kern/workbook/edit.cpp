@@ -492,6 +492,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
   std::erase_if(sheet.merges, [](const Area& a) { return !is_multi_cell(a); });
   shift_list(sheet.tables, axis, shift, [](Table& t) -> Area& { return t.area; });
+  for (Table& table : sheet.tables) shift_sort_state(table.sort_state, axis, shift);
   shift_list(sheet.charts, axis, shift, [](Chart& c) -> Area& { return c.data; });
   for (auto& chart : sheet.charts) {
     std::uint32_t& at = axis == Axis::Rows ? chart.anchor.row : chart.anchor.col;

@@ -294,6 +294,28 @@ TEST(ShiftCells, PageBreaksMoveWithTheirRowsAndColumns) {
   }
 }
 
+// A table's own sort state moves with the table; one whose rows went goes.
+TEST(ShiftCells, ATablesSortStateMovesWithIt) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  Table t;
+  t.name = "T";
+  t.area = Area{2, 1, 6, 2};
+  t.sort_state =
+      KeptElement{"sortState", {{"ref", "B4:C7"}}, {KeptElement{"sortCondition", {{"ref", "C4:C7"}}, {}, {}}}, {}};
+  s.tables = {t};
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 0, 1));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 0, 2));
+  ASSERT_EQ(s.tables.size(), 1u);
+  EXPECT_EQ(s.tables[0].area, (Area{3, 3, 7, 4}));
+  const KeptElement moved{
+      "sortState", {{"ref", "D5:E8"}}, {KeptElement{"sortCondition", {{"ref", "E5:E8"}}, {}, {}}}, {}};
+  EXPECT_EQ(s.tables[0].sort_state, moved);
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 4, -1));  // the sort column
+  ASSERT_EQ(s.tables.size(), 1u);
+  EXPECT_FALSE(s.tables[0].sort_state);
+}
+
 TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
   ScopedUiLanguage german(UiLanguage::German);
   Workbook wb = workbook_with({"S", "T"});
