@@ -262,6 +262,31 @@ const Construct kConstructs[] = {
                  std::string::npos)
            << p.at("xl/worksheets/sheet1.xml");
      }},
+    {"page breaks",
+     [](const Parts& p, const Moved& m) {
+       // A page ends after row 5 and after column C: each break stands at
+       // the first row or column of the next page.
+       const std::string& sheet = p.at("xl/worksheets/sheet1.xml");
+       EXPECT_NE(sheet.find("<rowBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"" + std::to_string(5 + m.dr) +
+                            "\" max=\"16383\" man=\"1\"/></rowBreaks>"),
+                 std::string::npos)
+           << sheet;
+       EXPECT_NE(sheet.find("<colBreaks count=\"1\" manualBreakCount=\"1\"><brk id=\"" + std::to_string(3 + m.dc) +
+                            "\" max=\"1048575\" man=\"1\"/></colBreaks>"),
+                 std::string::npos)
+           << sheet;
+     }},
+    {"table sorted by its filter",
+     [](const Parts& p, const Moved& m) {
+       ASSERT_TRUE(p.contains("xl/tables/table1.xml"));
+       const std::string& table = p.at("xl/tables/table1.xml");
+       EXPECT_NE(table.find("ref=\"" + m.ref(11, 1) + ":" + m.ref(14, 2) + "\""), std::string::npos) << table;
+       EXPECT_NE(table.find("<autoFilter ref=\"" + m.ref(11, 1) + ":" + m.ref(14, 2) + "\"><sortState ref=\"" +
+                            m.ref(12, 1) + ":" + m.ref(14, 2) + "\"><sortCondition ref=\"" + m.ref(12, 2) + ":" +
+                            m.ref(14, 2) + "\"/></sortState></autoFilter>"),
+                 std::string::npos)
+           << table;
+     }},
     {"note with its author",
      [](const Parts& p, const Moved& m) {
        const std::pair<std::string, std::string> read{"Anna", "Anna:\nNachzählen"};
@@ -394,6 +419,9 @@ fs::path saved_after(const Edit& edit, const fs::path& work) {
   EXPECT_FALSE(doc->save_as_copy) << "the file opens with import notes";
   test::Window w(std::move(*doc));
   w.frames(2);
+  // A workbook with a table opens in the sheet view; the edits are made in the grid.
+  w.app->run_command(*w.ctx, "view.grid");
+  w.frames(2);
   edit.apply(w);
   std::string stem(edit.name);
   std::replace(stem.begin(), stem.end(), ' ', '_');
@@ -428,7 +456,8 @@ TEST(TabrixCensus, EachConstructIsWhereTheEditLeftItInTheSavedFile) {
 }
 
 // LibreOffice prints the workbook saved after a row was inserted above its
-// print area as it printed the original: the same titles, the same rows.
+// print area as it printed the original: the same titles, the same rows,
+// the same pages.
 TEST(TabrixCensus, LibreOfficePrintsTheSameAfterARowInsertedAbove) {
   if (!test::have("soffice") || !test::have("pdftotext")) GTEST_SKIP() << "no LibreOffice or pdftotext here";
   tabrix_kern::ScopedUiLanguage german(tabrix_kern::UiLanguage::German);
@@ -449,6 +478,8 @@ TEST(TabrixCensus, LibreOfficePrintsTheSameAfterARowInsertedAbove) {
   const std::string before = printed(dir / "original.xlsx");
   ASSERT_NE(before.find("Quitte"), std::string::npos) << before;
   EXPECT_EQ(before.find("Bestand"), std::string::npos) << "the heading stands outside the print area";
+  EXPECT_EQ(std::count(before.begin(), before.end(), '\f'), 4) << "pages end after row 5 and after column C:\n"
+                                                               << before;
   EXPECT_EQ(printed(saved), before);
 }
 

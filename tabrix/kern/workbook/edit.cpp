@@ -1,6 +1,7 @@
 #include "tabrix/kern/workbook/edit.hpp"
 
 #include <algorithm>
+#include <charconv>
 #include <iterator>
 #include <exception>
 #include <optional>
@@ -187,6 +188,54 @@ bool shift_kept_refs(KeptElement& element, Axis axis, const Shift& shift) {
 
 void shift_sort_state(std::optional<KeptElement>& sort_state, Axis axis, const Shift& shift) {
   if (sort_state && !shift_kept_refs(*sort_state, axis, shift)) sort_state.reset();
+}
+
+// Manual page breaks (a brk's id is the first row or column of the next
+// page) move with their row or column; one whose row or column was deleted,
+// or that came to stand before the first, goes. Breaks along the other axis
+// stay as they are.
+void shift_page_breaks(std::vector<KeptElement>& print_setup, Axis axis, const Shift& shift) {
+  const std::string_view list = axis == Axis::Rows ? "rowBreaks" : "colBreaks";
+  auto number = [](const std::string& text) -> std::optional<std::uint32_t> {
+    std::uint32_t v = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (error != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return v;
+  };
+  bool emptied = false;
+  for (KeptElement& breaks : print_setup) {
+    if (breaks.name != list) continue;
+    std::vector<KeptElement> kept;
+    std::size_t manual = 0;
+    bool changed = false;
+    for (KeptElement& brk : breaks.children) {
+      auto id = std::find_if(brk.attrs.begin(), brk.attrs.end(), [](const auto& a) { return a.first == "id"; });
+      const auto at = id == brk.attrs.end() ? std::nullopt : number(id->second);
+      if (at) {
+        const auto moved = shift.map(*at);
+        if (!moved || *moved == 0) {
+          changed = true;
+          continue;
+        }
+        if (*moved != *at) {
+          id->second = std::to_string(*moved);
+          changed = true;
+        }
+      }
+      if (std::any_of(brk.attrs.begin(), brk.attrs.end(),
+                      [](const auto& a) { return a.first == "man" && (a.second == "1" || a.second == "true"); }))
+        ++manual;
+      kept.push_back(std::move(brk));
+    }
+    emptied = emptied || (kept.empty() && !breaks.children.empty());
+    breaks.children = std::move(kept);
+    if (!changed) continue;
+    for (auto& [name, value] : breaks.attrs) {
+      if (name == "count") value = std::to_string(breaks.children.size());
+      if (name == "manualBreakCount") value = std::to_string(manual);
+    }
+  }
+  if (emptied) std::erase_if(print_setup, [&](const KeptElement& e) { return e.name == list && e.children.empty(); });
 }
 
 std::uint32_t coord(const Pos& pos, Axis axis) { return axis == Axis::Rows ? pos.row : pos.col; }
@@ -443,6 +492,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
   shift_list(sheet.merges, axis, shift, [](Area& a) -> Area& { return a; });
   std::erase_if(sheet.merges, [](const Area& a) { return !is_multi_cell(a); });
   shift_list(sheet.tables, axis, shift, [](Table& t) -> Area& { return t.area; });
+  for (Table& table : sheet.tables) shift_sort_state(table.sort_state, axis, shift);
   shift_list(sheet.charts, axis, shift, [](Chart& c) -> Area& { return c.data; });
   for (auto& chart : sheet.charts) {
     std::uint32_t& at = axis == Axis::Rows ? chart.anchor.row : chart.anchor.col;
@@ -496,6 +546,7 @@ std::expected<void, std::string> shift_cells(Workbook& workbook, std::size_t she
     }
   }
   shift_sort_state(sheet.file_settings.sort_state, axis, shift);
+  shift_page_breaks(sheet.file_settings.print_setup, axis, shift);
 
   rewrite_all_formulas(workbook, rewrite, sheet_index);
   return {};

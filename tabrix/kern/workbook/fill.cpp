@@ -398,6 +398,10 @@ void sort_range(Workbook& workbook, std::size_t sheet_index, const Area& area, c
   // This sort is the last one now: what the file said of its last sort goes.
   sheet.file_settings.sort_state.reset();
   if (sheet.filter) sheet.filter->sort_state.reset();
+  for (Table& table : sheet.tables)
+    if (std::max(table.area.r0, area.r0) <= std::min(table.area.r1, area.r1) &&
+        std::max(table.area.c0, area.c0) <= std::min(table.area.c1, area.c1))
+      table.sort_state.reset();
   const Area data{first_row, area.c0, area.r1, area.c1};
   const std::size_t row_count = std::size_t(area.r1 - first_row) + 1;
   // Copies of the stored cells of the block in map order (read in one

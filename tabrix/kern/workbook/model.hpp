@@ -242,16 +242,6 @@ struct FilterColumn {
   friend bool operator==(const FilterColumn&, const FilterColumn&) = default;
 };
 
-// An element of a file kept as read, to be written back as it was: its
-// local name, attributes and child elements.
-struct KeptElement {
-  std::string name;
-  std::vector<std::pair<std::string, std::string>> attrs;
-  std::vector<KeptElement> children;
-  std::string text;
-  friend bool operator==(const KeptElement&, const KeptElement&) = default;
-};
-
 struct AutoFilter {
   std::vector<FilterColumn> columns;
   Area area;

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "tabrix/kern/base/address.hpp"
 
@@ -14,6 +15,16 @@ namespace tabrix_kern {
 
 // x, y or width, height.
 using FloatPair = std::pair<float, float>;
+
+// An element of a file kept as read, to be written back as it was: its
+// local name, attributes and child elements.
+struct KeptElement {
+  std::string name;
+  std::vector<std::pair<std::string, std::string>> attrs;
+  std::vector<KeptElement> children;
+  std::string text;
+  friend bool operator==(const KeptElement&, const KeptElement&) = default;
+};
 
 struct Table {
   std::string name;
@@ -28,6 +39,9 @@ struct Table {
   // The file's table has filter buttons in its heading (the program shows
   // none); kept for the save.
   bool filter_buttons = false;
+  // How the table's filter last sorted it, as its file said; written back
+  // inside those buttons.
+  std::optional<KeptElement> sort_state;
   friend bool operator==(const Table&, const Table&) = default;
 };
 

@@ -84,7 +84,10 @@ Read<void> read_tables(Package& package, const XmlElement& root, const std::vect
     t.footer_rows = attr_u32(table_root->attr("totalsRowCount")).value_or(0);
     t.banded = true;
     t.title = true;
-    t.filter_buttons = table_root->child("autoFilter") != nullptr;
+    if (const XmlElement* filter = table_root->child("autoFilter")) {
+      t.filter_buttons = true;
+      t.sort_state = read_sort_state(*filter);
+    }
     sheet.tables.push_back(std::move(t));
   }
   return {};

@@ -196,6 +196,12 @@ std::string fold_ascii(std::string_view text) {
 
 }  // namespace
 
+std::optional<KeptElement> read_sort_state(const XmlElement& auto_filter) {
+  const XmlElement* sort = auto_filter.child("sortState");
+  if (!sort) return std::nullopt;
+  return keep_element(*sort);
+}
+
 // One pass over the stored cells of the data rows, so the work grows with the
 // cells and rows, never with rows times filter columns. A row without a
 // stored cell in a filter column shows the empty text there.
@@ -211,7 +217,7 @@ void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadSta
   last = std::min(last, area->r1);
   AutoFilter filter;
   filter.area = *area;
-  if (const XmlElement* sort = af->child("sortState")) filter.sort_state = keep_element(*sort);
+  filter.sort_state = read_sort_state(*af);
 
   struct Work {
     std::uint32_t col_id = 0;

@@ -3,7 +3,8 @@
 # edited_constructs.xlsx (print area and titles, a sorted autofilter with its
 # hidden name, a note under its author, formatted columns of their own width
 # and of the default width,
-# a list validation that refuses blanks, a diagonal border) and iso_times.xlsx
+# a list validation that refuses blanks, a diagonal border, manual page breaks,
+# a table sorted by its own filter) and iso_times.xlsx
 # (ISO time, date and date-time cells). Written by hand as Excel writes such
 # parts, so that every element is known.
 import pathlib
@@ -76,9 +77,13 @@ def edited_constructs():
         (6, [cell("B6", "Kirsche"), cell("C6", 8), cell("D6", "ja")]),
         (7, [cell("B7", "Pflaume"), cell("C7", 2), cell("D7", "ja")]),
         (8, [cell("B8", "Quitte"), cell("C8", 1), cell("D8", "nein")]),
+        (12, [cell("B12", "Ort"), cell("C12", "Zahl")]),
+        (13, [cell("B13", "Bonn"), cell("C13", 7)]),
+        (14, [cell("B14", "Kiel"), cell("C14", 4)]),
+        (15, [cell("B15", "Ulm"), cell("C15", 9)]),
     ]
     data = "".join(f'<row r="{r}">{"".join(cs)}</row>' for r, cs in rows)
-    sheet = (f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}"><dimension ref="B1:E8"/>'
+    sheet = (f'<worksheet xmlns="{MAIN}" xmlns:r="{REL}"><dimension ref="B1:E15"/>'
              '<cols><col min="6" max="6" width="30.5" style="1" customWidth="1"/>'
              '<col min="7" max="7" width="11.2857" style="1"/></cols>'
              f'<sheetData>{data}</sheetData>'
@@ -87,7 +92,15 @@ def edited_constructs():
              '<dataValidations count="1"><dataValidation type="list" showErrorMessage="1" sqref="D4:D8">'
              '<formula1>"ja,nein"</formula1></dataValidation></dataValidations>'
              '<pageMargins left="0.7" right="0.7" top="0.75" bottom="0.75" header="0.3" footer="0.3"/>'
-             '<legacyDrawing r:id="rId2"/></worksheet>')
+             # A page ends after row 5 and after column C.
+             '<rowBreaks count="1" manualBreakCount="1"><brk id="5" max="16383" man="1"/></rowBreaks>'
+             '<colBreaks count="1" manualBreakCount="1"><brk id="3" max="1048575" man="1"/></colBreaks>'
+             '<legacyDrawing r:id="rId2"/><tableParts count="1"><tablePart r:id="rId3"/></tableParts></worksheet>')
+    table = (f'<table xmlns="{MAIN}" id="1" name="Orte" displayName="Orte" ref="B12:C15">'
+             '<autoFilter ref="B12:C15"><sortState ref="B13:C15"><sortCondition ref="C13:C15"/></sortState>'
+             '</autoFilter><tableColumns count="2"><tableColumn id="1" name="Ort"/><tableColumn id="2" name="Zahl"/>'
+             '</tableColumns><tableStyleInfo name="TableStyleMedium2" showFirstColumn="0" showLastColumn="0" '
+             'showRowStripes="1" showColumnStripes="0"/></table>')
     comments = (f'<comments xmlns="{MAIN}"><authors><author>Anna</author></authors><commentList>'
                 '<comment ref="C5" authorId="0"><text><r><rPr><b/><sz val="9"/></rPr><t>Anna:</t></r>'
                 '<r><rPr><sz val="9"/></rPr><t xml:space="preserve">\nNachzählen</t></r></text></comment>'
@@ -102,14 +115,17 @@ def edited_constructs():
            '<x:Column>2</x:Column></x:ClientData></v:shape></xml>')
     sheet_rels = (f'<Relationships xmlns="{PKG}"><Relationship Id="rId1" Type="{REL}/comments" '
                   f'Target="../comments1.xml"/><Relationship Id="rId2" Type="{REL}/vmlDrawing" '
-                  'Target="../drawings/vmlDrawing1.vml"/></Relationships>')
+                  f'Target="../drawings/vmlDrawing1.vml"/><Relationship Id="rId3" Type="{REL}/table" '
+                  'Target="../tables/table1.xml"/></Relationships>')
     names = ('<definedName name="_xlnm._FilterDatabase" localSheetId="0" hidden="1">Liste!$B$3:$D$8</definedName>'
              '<definedName name="_xlnm.Print_Area" localSheetId="0">Liste!$B$2:$F$10</definedName>'
              '<definedName name="_xlnm.Print_Titles" localSheetId="0">Liste!$B:$B,Liste!$3:$3</definedName>')
     overrides = ['<Override PartName="/xl/comments1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.comments+xml"/>',
-                 '<Default Extension="vml" ContentType="application/vnd.openxmlformats-officedocument.vmlDrawing"/>']
+                 '<Default Extension="vml" ContentType="application/vnd.openxmlformats-officedocument.vmlDrawing"/>',
+                 '<Override PartName="/xl/tables/table1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.table+xml"/>']
     package(HERE / "edited_constructs.xlsx", sheet, styles, workbook("Liste", names),
-            [("xl/comments1.xml", comments), ("xl/drawings/vmlDrawing1.vml", vml)], sheet_rels, overrides)
+            [("xl/comments1.xml", comments), ("xl/drawings/vmlDrawing1.vml", vml), ("xl/tables/table1.xml", table)],
+            sheet_rels, overrides)
 
 
 def iso_times():

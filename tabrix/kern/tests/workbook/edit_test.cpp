@@ -258,6 +258,64 @@ TEST(ShiftCells, DeleteColumnsMovesTheFilter) {
   EXPECT_EQ(*s.col_widths.get(4), 60.0f);
 }
 
+// A break's id is the first row or column of the next page; the rows' list
+// and the columns' list move on their own axis only.
+TEST(ShiftCells, PageBreaksMoveWithTheirRowsAndColumns) {
+  auto breaks = [](std::string_view name, std::initializer_list<int> ids) {
+    const std::string n = std::to_string(ids.size());
+    KeptElement list{std::string(name), {{"count", n}, {"manualBreakCount", n}}, {}, {}};
+    for (int id : ids) list.children.push_back(KeptElement{"brk", {{"id", std::to_string(id)}, {"man", "1"}}, {}, {}});
+    return list;
+  };
+  struct Case {
+    Axis axis;
+    std::uint32_t position;
+    std::int64_t count;
+    std::vector<KeptElement> after;  // rows {5, 10, 20}, columns {3} before
+  };
+  const Case cases[] = {
+      {Axis::Rows, 0, 2, {breaks("rowBreaks", {7, 12, 22}), breaks("colBreaks", {3})}},
+      // Above row 6, the first of its page.
+      {Axis::Rows, 5, 1, {breaks("rowBreaks", {6, 11, 21}), breaks("colBreaks", {3})}},
+      {Axis::Rows, 6, 1, {breaks("rowBreaks", {5, 11, 21}), breaks("colBreaks", {3})}},
+      {Axis::Rows, 8, -4, {breaks("rowBreaks", {5, 16}), breaks("colBreaks", {3})}},  // row 11 deleted
+      {Axis::Rows, 0, -5, {breaks("rowBreaks", {5, 15}), breaks("colBreaks", {3})}},  // row 6 now the first
+      {Axis::Rows, 1, 1048570, {breaks("rowBreaks", {1048575}), breaks("colBreaks", {3})}},
+      {Axis::Columns, 0, 1, {breaks("rowBreaks", {5, 10, 20}), breaks("colBreaks", {4})}},
+      {Axis::Columns, 3, -1, {breaks("rowBreaks", {5, 10, 20})}},  // the list goes with its last
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << int(c.axis) << " " << c.position << " " << c.count);
+    Workbook wb = workbook_with({"S"});
+    Sheet& s = wb.sheets[0];
+    s.file_settings.print_setup = {breaks("rowBreaks", {5, 10, 20}), breaks("colBreaks", {3})};
+    ASSERT_TRUE(shift_cells(wb, 0, c.axis, c.position, c.count));
+    EXPECT_EQ(s.file_settings.print_setup, c.after);
+  }
+}
+
+// A table's own sort state moves with the table; one whose rows went goes.
+TEST(ShiftCells, ATablesSortStateMovesWithIt) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  Table t;
+  t.name = "T";
+  t.area = Area{2, 1, 6, 2};
+  t.sort_state =
+      KeptElement{"sortState", {{"ref", "B4:C7"}}, {KeptElement{"sortCondition", {{"ref", "C4:C7"}}, {}, {}}}, {}};
+  s.tables = {t};
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Rows, 0, 1));
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 0, 2));
+  ASSERT_EQ(s.tables.size(), 1u);
+  EXPECT_EQ(s.tables[0].area, (Area{3, 3, 7, 4}));
+  const KeptElement moved{
+      "sortState", {{"ref", "D5:E8"}}, {KeptElement{"sortCondition", {{"ref", "E5:E8"}}, {}, {}}}, {}};
+  EXPECT_EQ(s.tables[0].sort_state, moved);
+  ASSERT_TRUE(shift_cells(wb, 0, Axis::Columns, 4, -1));  // the sort column
+  ASSERT_EQ(s.tables.size(), 1u);
+  EXPECT_FALSE(s.tables[0].sort_state);
+}
+
 TEST(ShiftCells, ValidationSourcesFollowInCanonicalSyntax) {
   ScopedUiLanguage german(UiLanguage::German);
   Workbook wb = workbook_with({"S", "T"});

@@ -237,6 +237,26 @@ TEST(SortRange, SeveralKeysInOnePass) {
   EXPECT_EQ(column(twice.sheets[0], 1, 0, 5), column(once.sheets[0], 1, 0, 5));
 }
 
+// A sort is the last one now: the sort states read from the file go, those of
+// the sheet and of the tables the sorted rows touch, and no other table's.
+TEST(SortRange, TheSortStatesReadFromTheFileGo) {
+  Workbook wb = workbook_with({"S"});
+  Sheet& s = wb.sheets[0];
+  const KeptElement sorted{"sortState", {{"ref", "A2:B4"}}, {}, {}};
+  s.file_settings.sort_state = sorted;
+  Table inside, apart;
+  inside.area = Area{0, 0, 3, 1};
+  apart.area = Area{10, 0, 13, 1};
+  inside.sort_state = apart.sort_state = sorted;
+  s.tables = {inside, apart};
+  for (std::uint32_t r = 0; r < 4; ++r) s.set_content(r, 0, number(4 - r));
+  sort_range(wb, 0, Area{1, 0, 3, 0}, 0, true, false, {});
+  EXPECT_EQ(column(s, 0, 1, 3), (Texts{"1", "2", "3"}));
+  EXPECT_FALSE(s.file_settings.sort_state);
+  EXPECT_FALSE(s.tables[0].sort_state);
+  EXPECT_EQ(s.tables[1].sort_state, sorted);
+}
+
 TEST(SortRange, StableWithHeadingFormulasAndFormats) {
   Workbook wb = workbook_with({"S"});
   Sheet& s = wb.sheets[0];

@@ -270,6 +270,32 @@ TEST(XlsxSaveTables, TotalsRow) {
   EXPECT_TRUE(contains(save_and_unpack(wb)["xl/tables/table1.xml"], "ref=\"A1:C3\" totalsRowShown=\"0\">"));
 }
 
+// The sort state the table's filter was read with is written back inside its
+// filter while it lies within the filtered rows.
+TEST(XlsxSaveTables, TheFiltersSortStateWhileItLiesInTheTable) {
+  const KeptElement condition{"sortCondition", {{"ref", "B2:B4"}, {"descending", "1"}}, {}, {}};
+  const KeptElement sorted{"sortState", {{"ref", "A2:C4"}}, {condition}, {}};
+  struct Case {
+    Area area;
+    std::string_view filter;
+  };
+  const Case cases[] = {
+      {Area{0, 0, 3, 2},
+       "<autoFilter ref=\"A1:C4\"><sortState ref=\"A2:C4\"><sortCondition ref=\"B2:B4\" descending=\"1\"/>"
+       "</sortState></autoFilter>"},
+      {Area{0, 0, 2, 2}, "<autoFilter ref=\"A1:C3\"/>"},  // the table lost its last row
+  };
+  for (const Case& c : cases) {
+    Workbook wb = table_book({"A", "B", "C"});
+    Table& t = wb.sheets[0].tables[0];
+    t.area = c.area;
+    t.filter_buttons = true;
+    t.sort_state = sorted;
+    const std::string part = save_and_unpack(wb)["xl/tables/table1.xml"];
+    EXPECT_TRUE(contains(part, std::string(c.filter) + "<tableColumns")) << part;
+  }
+}
+
 TEST(XlsxSaveTables, RejectedShapes) {
   Workbook two_rows = table_book({"A"});
   two_rows.sheets[0].tables[0].area = Area{0, 0, 1, 0};

@@ -3,6 +3,7 @@
 // what lies outside sheetData (see worksheet.hpp). Private to the worksheet
 // reader, whose read_worksheet calls them in this order.
 
+#include <optional>
 #include <vector>
 
 #include "tabrix/kern/xlsx/worksheet.hpp"
@@ -26,6 +27,8 @@ void read_validations(const XmlElement& root, Sheet& sheet, LossList& losses);
 void read_conditional_formats(const XmlElement& root, const SheetReadContext& context, Sheet& sheet,
                               LossList& losses);
 void read_auto_filter(const XmlElement& root, Sheet& sheet, const FormulaReadState& state);
+// The sort state of an autoFilter element, the sheet's or a table's, as read.
+std::optional<KeptElement> read_sort_state(const XmlElement& auto_filter);
 
 // worksheet_objects.cpp: hyperlinks, tables, notes (threaded comments become
 // plain notes), and whether the VML drawings hold controls.

@@ -60,8 +60,13 @@ void write_auto_filter(std::string& out, const SaveContext& ctx, std::size_t ind
     }
     inner += "</filters></filterColumn>";
   }
-  if (sheet.filter->sort_state) write_kept(inner, *sheet.filter->sort_state);
-  out += "<autoFilter ref=\"" + range_ref_text(a) + "\"";
+  write_filter_element(out, a, std::move(inner), sheet.filter->sort_state);
+}
+
+void write_filter_element(std::string& out, const Area& ref, std::string inner,
+                          const std::optional<KeptElement>& sort_state) {
+  if (sort_state) write_kept(inner, *sort_state);
+  out += "<autoFilter ref=\"" + range_ref_text(ref) + "\"";
   if (inner.empty()) {
     out += "/>";
   } else {

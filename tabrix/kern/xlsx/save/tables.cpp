@@ -29,6 +29,18 @@ bool only_c_r_digits(std::string_view name) {
   return true;
 }
 
+// Whether every area the element's "ref" attributes name lies in `area`.
+bool refs_within(const KeptElement& element, const Area& area) {
+  for (const auto& [name, value] : element.attrs) {
+    if (name != "ref") continue;
+    const auto ref = parse_area(value);
+    if (!ref) continue;  // kept as read, as the edits keep it
+    if (ref->r0 < area.r0 || ref->r1 > area.r1 || ref->c0 < area.c0 || ref->c1 > area.c1) return false;
+  }
+  return std::all_of(element.children.begin(), element.children.end(),
+                     [&](const KeptElement& child) { return refs_within(child, area); });
+}
+
 }  // namespace
 
 std::vector<Area> collect_spill_areas(const SaveContext& ctx, std::size_t sheet) {
@@ -186,7 +198,9 @@ void add_table_parts(SaveContext& ctx, std::size_t sheet_index, const std::vecto
     if (table.filter_buttons && header) {
       Area filtered = ref;
       if (tails) filtered.r1 = ref.r1 - 1;  // the totals row has no buttons
-      part += "<autoFilter ref=\"" + range_ref_text(filtered) + "\"/>";
+      // A sort state the table no longer holds (its area changed) goes.
+      const bool sort_inside = table.sort_state && refs_within(*table.sort_state, filtered);
+      write_filter_element(part, filtered, {}, sort_inside ? table.sort_state : std::nullopt);
     }
     part += "<tableColumns count=\"" + std::to_string(names.size()) + "\">" + write_table_columns(names, tails) +
             "</tableColumns><tableStyleInfo name=\"TableStyleMedium2\" showFirstColumn=\"0\" showLastColumn=\"0\" "

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,10 @@ std::vector<std::uint32_t> filter_hidden_rows(const SaveContext& ctx, std::size_
 
 // The sections after the cells, each appended only when the sheet has any.
 void write_auto_filter(std::string& out, const SaveContext& ctx, std::size_t sheet);
+// An autoFilter element on `ref` around its filter columns' markup, the sort
+// state as read last: the sheet's filter and a table's are written alike.
+void write_filter_element(std::string& out, const Area& ref, std::string inner,
+                          const std::optional<KeptElement>& sort_state);
 void write_merge_cells(std::string& out, const Sheet& sheet);
 void write_conditional_formats(std::string& out, SaveContext& ctx, const Sheet& sheet);
 void write_validations(std::string& out, SaveContext& ctx, std::size_t sheet);
