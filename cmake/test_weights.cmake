@@ -18,9 +18,13 @@
 #   one that has LibreOffice read what the program saved, and the save of
 #   twenty thousand slides, whose program packs them on a thread beside its
 #   window while the test asks it.
+# - The pastes of tens of megabytes into a program whose heap is capped
+#   fill that heap under the sanitizers: minutes on a busy machine, so a
+#   longer limit and two processors.
 set(quenloft_test_weights
   "^(PdfPeers\\.(WholeCorpus|CorpusDecks)|PptxCorpus\\.VisibleSlides) PROCESSORS 4 RESOURCE_LOCK libreoffice_pptx_corpus TIMEOUT 1800"
   "^CorpusPages\\. PROCESSORS 4"
+  "^(LumivoXvfb\\.AHugePasteUnderAMemoryCap|MemoryWindow\\.StepsThatRunOutOfMemory) PROCESSORS 2 TIMEOUT 1800"
   "^DocxCorpus\\. PROCESSORS 2"
   "Monkey\\.RandomInput PROCESSORS 2"
   "^(Looks/)?(LumivoGalleriesXvfb|LumivoInspectorXvfb|LumivoUiTabsXvfb|LumivoMenuLooksXvfb|DialogXvfb)\\. PROCESSORS 2"
