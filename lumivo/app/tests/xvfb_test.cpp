@@ -23,6 +23,7 @@
 
 #include "lumivo/app/palette.hpp"
 #include "lumivo/edit/prefs.hpp"
+#include "lumivo/edit/undo.hpp"
 #include "lumivo/model/file/native.hpp"
 #include "lumivo/model/templates.hpp"
 #include "lumivo/pptx/read/import.hpp"
@@ -35,6 +36,7 @@
 #include "shared/platform/json.hpp"
 #include "shared/platform/picture.hpp"
 #include "shared/platform/process.hpp"
+#include "shared/platform/tests/patience.hpp"
 #include "shared/platform/zip.hpp"
 // Last: its X11 names would clash with the interface headers above.
 #include "shared/gui/tests/xvfb_outside_checks.hpp"
@@ -1459,19 +1461,18 @@ TEST_F(LumivoXvfb, AHugePasteUnderAMemoryCapEndsNoProgram) {
     auto r = tool({"xdotool", "search", "--name", "^Messwerte \\(bearbeitet\\)$"});
     return r && r->exit_code == 0 && !r->out.empty();
   };
-  const auto deadline = gui::testing::deadline_in(600);
   bool held = false, refused = false;
-  while (alive() && std::chrono::steady_clock::now() < deadline && !(held = edited()) && !(refused = said_so()))
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  platform::testing::wait_until([&] { return !alive() || (held = edited()) || (refused = said_so()); }, 600);
   ASSERT_TRUE(alive()) << "the paste ended the program: " << log_text();
   ASSERT_TRUE(held || refused) << "the paste neither arrived nor was refused";
   ASSERT_TRUE(settled()) << log_text();
   const Picture pasted = screenshot_until("15_messwerte_eingefuegt.png", [](const Picture&) { return true; });
   EXPECT_GT(count_changed(opened, pasted, slide), 500) << "the slide shows neither the text nor a message";
 
-  // A key after the pause that ends a typing step: a step of its own.
+  // A key after the pause that ends a typing step: a step of its own. The
+  // pause is the user's, not a wait for the program.
   if (held) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1600));
+    std::this_thread::sleep_for(lumivo_edit::kCoalesceWindow + std::chrono::milliseconds(100));
     keys(w, "x");
     ASSERT_TRUE(settled()) << "a key after the paste ended the program: " << log_text();
   }
@@ -1490,9 +1491,7 @@ TEST_F(LumivoXvfb, AHugePasteUnderAMemoryCapEndsNoProgram) {
               said_so() ? "the memory did not suffice for a step" : "every step was done");
   if (held && !said_so()) {
     keys(w, "ctrl+s");
-    const auto saved = gui::testing::deadline_in(600);
-    while (alive() && std::chrono::steady_clock::now() < saved && edited())
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    platform::testing::wait_until([&] { return !alive() || !edited(); }, 600);
     EXPECT_FALSE(edited()) << "the deck was not saved";
   }
   ASSERT_TRUE(alive()) << log_text();

@@ -493,7 +493,9 @@ TEST_F(LumivoTypingXvfb, PageDownPressesThatWaitedAllGoOnAndStopAtOnce) {
   ASSERT_TRUE(first && hundred && last) << "the window did not come to rest";
   const double control = std::max(*first, *last);
   const double stretch = std::max(1.0, std::max(busy_before, busy_after) / std::min(quiet_before, quiet_after));
-  EXPECT_LE(*hundred, (control + 200) * stretch)
+  // A frame or two of room, at the pace the machine ran around the hundred.
+  const double room = 200 * std::max(busy_before, busy_after);
+  EXPECT_LE(*hundred, control * stretch + room)
       << "still moving " << *hundred << " ms after the release; one press: " << control << " ms, the machine "
       << stretch << " times as slow around the hundred";
 

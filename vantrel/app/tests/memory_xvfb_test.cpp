@@ -29,15 +29,16 @@ class MemoryWindow : public test::RealWindow {
  protected:
   // What the program logged from `from` on holds `text`, waited for.
   bool logged(std::string_view text, std::size_t from, int seconds = 300) {
-    const auto deadline = gui::testing::deadline_in(seconds);
-    while (std::chrono::steady_clock::now() < deadline) {
-      const std::string log = test::read_text(stderr_to);
-      if (log.size() > from && log.find(text, from) != std::string::npos) return true;
-      int status = 0;
-      if (::waitpid(pid, &status, WNOHANG) != 0) return false;
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    return false;
+    bool found = false;
+    platform::testing::wait_until(
+        [&] {
+          const std::string log = test::read_text(stderr_to);
+          found = log.size() > from && log.find(text, from) != std::string::npos;
+          int status = 0;
+          return found || ::waitpid(pid, &status, WNOHANG) != 0;
+        },
+        seconds);
+    return found;
   }
   std::size_t log_size() { return test::read_text(stderr_to).size(); }
   // Keys one after another, then until the window answers (a long
@@ -140,12 +141,13 @@ TEST_F(MemoryWindow, StepsThatRunOutOfMemoryEndWithAMessageAndTheDocumentAsItWas
     const std::size_t mark = log_size();
     ASSERT_TRUE(press(step.keys));
     bool said = false;
-    const auto deadline = gui::testing::deadline_in(600);
-    while (!said && alive() && std::chrono::steady_clock::now() < deadline) {
-      const std::string log = test::read_text(stderr_to);
-      for (std::string_view text : step.said) said = said || log.find(text, mark) != std::string::npos;
-      if (!said) std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    }
+    platform::testing::wait_until(
+        [&] {
+          const std::string log = test::read_text(stderr_to);
+          for (std::string_view text : step.said) said = said || log.find(text, mark) != std::string::npos;
+          return said || !alive();
+        },
+        600);
     ASSERT_TRUE(alive()) << "the program ended: " << test::read_text(stderr_to).substr(mark, 2000);
     EXPECT_TRUE(said) << "no message: " << test::read_text(stderr_to).substr(mark, 2000);
     EXPECT_TRUE(gui::testing::wait_until_answering(x.display, std::stoul(asked), 300)) << "the window answers";

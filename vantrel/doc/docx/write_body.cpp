@@ -711,6 +711,16 @@ const TableAsRead* still_as_read(const TableDef& def, const ParagraphList& body,
   return cells == memo->cells ? memo : nullptr;
 }
 
+// The paragraphs of the cell that body[i] begins, with the cell's end tag;
+// `i` ends past them.
+std::string write_cell_paragraphs(DocxWriteContext& ctx, const ParagraphList& body, std::size_t& i, std::size_t end) {
+  const std::uint32_t row = body[i].cell->row, col = body[i].cell->col;
+  std::string s;
+  std::uint32_t list_state = 0;
+  for (; i < end && body[i].cell->row == row && body[i].cell->col == col; ++i) s += write_paragraph(ctx, body[i], list_state);
+  return s + "</w:tc>";
+}
+
 std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::size_t first, std::size_t end) {
   const std::uint32_t id = body[first].cell->table;
   std::vector<float> widths;
@@ -731,12 +741,7 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
       while (i < end && body[i].cell->row == row) {
         const std::uint32_t col = body[i].cell->col;
         s += "<w:tc>" + as_read->cell_properties[row][col];
-        std::uint32_t list_state = 0;
-        while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
-          s += write_paragraph(ctx, body[i], list_state);
-          ++i;
-        }
-        s += "</w:tc>";
+        s += write_cell_paragraphs(ctx, body, i, end);
       }
       s += "</w:tr>";
     }
@@ -823,12 +828,7 @@ std::string write_table(DocxWriteContext& ctx, const ParagraphList& body, std::s
       if (valign != 0) cell.put("vAlign", valign == 1 ? R"(<w:vAlign w:val="center"/>)" : R"(<w:vAlign w:val="bottom"/>)");
       if (def && row < def->cell_kept.size() && col < def->cell_kept[row].size()) cell.keep(def->cell_kept[row][col]);
       s += "<w:tc><w:tcPr>" + cell.str() + "</w:tcPr>";
-      std::uint32_t list_state = 0;
-      while (i < end && body[i].cell->row == row && body[i].cell->col == col) {
-        s += write_paragraph(ctx, body[i], list_state);
-        ++i;
-      }
-      s += "</w:tc>";
+      s += write_cell_paragraphs(ctx, body, i, end);
     }
     s += "</w:tr>";
   }
